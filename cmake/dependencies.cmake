@@ -1,0 +1,12 @@
+# Which library depends on which, and on what outside the project.
+# The layering: platform <- engine <- graphics <- world <- control
+#               <- dialogs <- frontend.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+
+target_link_libraries(tarmo_platform PUBLIC PkgConfig::SDL2 Threads::Threads)
+target_link_libraries(tarmo_engine PUBLIC tarmo_platform ZLIB::ZLIB)
+target_link_libraries(tarmo_graphics PUBLIC tarmo_engine)
+target_link_libraries(tarmo_world PUBLIC tarmo_graphics)
+target_link_libraries(tarmo_control PUBLIC tarmo_world)
+target_link_libraries(tarmo_dialogs PUBLIC tarmo_graphics)
+target_link_libraries(tarmo_frontend PUBLIC tarmo_dialogs tarmo_control)

@@ -1,0 +1,26 @@
+# tarmo_library(<folder>): the static library tarmo_<folder> from every
+# .cpp in <folder>/ (not its subfolders named test or fuzz).
+function(tarmo_library folder)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.c)
+  if(NOT srcs)
+    set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(tarmo_${folder} STATIC ${srcs})
+  target_include_directories(tarmo_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# tarmo_test_suite(<folder> <libs...>): the test program test_<folder> from
+# every .cpp in tests/<folder>/, linked with GoogleTest and the given
+# libraries; each test case becomes one CTest test.
+function(tarmo_test_suite folder)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${folder} ${srcs})
+  target_link_libraries(test_${folder} PRIVATE ${ARGN} tarmo_testing GTest::gtest GTest::gmock)
+  gtest_discover_tests(test_${folder}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "TARMO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARMO_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test: the normal
+# build, then the unit tests again under AddressSanitizer + UBSan.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash tools/setup.sh
+jobs=$(nproc)
+cmake --preset default
+cmake --build --preset default -j "$jobs"
+ctest --preset default
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan
+if [ -x tools/fuzz.sh ]; then bash tools/fuzz.sh; fi
+echo "all tests passed"
