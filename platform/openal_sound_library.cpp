@@ -193,7 +193,8 @@ struct openal_sound_library::impl {
     }
   }
 
-  // Decodes the stream's next frames into buffer; false at the end.
+  // Decodes the stream's next frames into buffer; false at the end (a read
+  // error of the file ends the stream as well).
   bool Fill(al_channel &ch, ALuint buffer) {
     int channels = ch.Stream->Channels();
     Scratch.resize(size_t(ch.StreamFrames) * channels);
@@ -215,7 +216,8 @@ struct openal_sound_library::impl {
     alGetError();
     alBufferData(buffer, ch.StreamFormat, data, ALsizei(got * outChannels * 2), ch.StreamRate);
     if (alGetError() != AL_NO_ERROR) {
-      PlatformLog(3, "sound: a stream buffer cannot be filled");
+      // No log line: this runs on the feeder, and the log belongs to the
+      // main thread. The stream just ends early.
       ch.StreamEnded = true;
       return false;
     }
