@@ -193,6 +193,32 @@ struct openal_sound_library::impl {
     }
   }
 
+  // Sets one of the two pause flags of the busy channels that `which`
+  // selects, and pauses or resumes their sources to match.
+  template <class selector> void SetPause(bool al_channel::*flag, bool pause, selector which) {
+    MakeCurrent();
+    for (auto &ch : Slots) {
+      if (!ch.Handle || !which(ch))
+        continue;
+      if (Ended(ch)) {
+        Release(ch);
+        continue;
+      }
+      ch.*flag = pause;
+      ApplyPause(ch);
+    }
+  }
+
+  void DeleteSamples() {
+    for (auto &[handle, sample] : Samples) {
+      if (sample.Buffer)
+        alDeleteBuffers(1, &sample.Buffer);
+      if (sample.MonoBuffer)
+        alDeleteBuffers(1, &sample.MonoBuffer);
+    }
+    Samples.clear();
+  }
+
   // Decodes the stream's next frames into buffer; false at the end (a read
   // error of the file ends the stream as well).
   bool Fill(al_channel &ch, ALuint buffer) {
@@ -366,13 +392,7 @@ struct openal_sound_library::impl {
       alDeleteSources(1, &ch.Source);
     }
     Slots.clear();
-    for (auto &[handle, sample] : Samples) {
-      if (sample.Buffer)
-        alDeleteBuffers(1, &sample.Buffer);
-      if (sample.MonoBuffer)
-        alDeleteBuffers(1, &sample.MonoBuffer);
-    }
-    Samples.clear();
+    DeleteSamples();
     GroupVolume.clear();
     if (Context) {
       if (alcGetCurrentContext() == Context)
@@ -482,17 +502,7 @@ int openal_sound_library::Pause(int pause) {
   std::unique_lock<std::mutex> lock(AlMutex());
   if (!I->Open)
     return SOUND_ErrNotInit;
-  I->MakeCurrent();
-  for (auto &ch : I->Slots) {
-    if (!ch.Handle)
-      continue;
-    if (I->Ended(ch)) {
-      I->Release(ch);
-      continue;
-    }
-    ch.PausedGlobal = pause != 0;
-    I->ApplyPause(ch);
-  }
+  I->SetPause(&al_channel::PausedGlobal, pause != 0, [](const al_channel &) { return true; });
   return SOUND_Ok;
 }
 
@@ -574,13 +584,7 @@ int openal_sound_library::SampleUnloadAll() {
   for (auto &ch : I->Slots)
     if (ch.Handle)
       I->Release(ch);
-  for (auto &[handle, sample] : I->Samples) {
-    if (sample.Buffer)
-      alDeleteBuffers(1, &sample.Buffer);
-    if (sample.MonoBuffer)
-      alDeleteBuffers(1, &sample.MonoBuffer);
-  }
-  I->Samples.clear();
+  I->DeleteSamples();
   return SOUND_Ok;
 }
 
@@ -688,17 +692,8 @@ int openal_sound_library::ChannelGroupPause(int group, int pause) {
   std::unique_lock<std::mutex> lock(AlMutex());
   if (!I->Open)
     return SOUND_ErrNotInit;
-  I->MakeCurrent();
-  for (auto &ch : I->Slots) {
-    if (!ch.Handle || ch.Group != group)
-      continue;
-    if (I->Ended(ch)) {
-      I->Release(ch);
-      continue;
-    }
-    ch.PausedGroup = pause != 0;
-    I->ApplyPause(ch);
-  }
+  I->SetPause(&al_channel::PausedGroup, pause != 0,
+              [group](const al_channel &ch) { return ch.Group == group; });
   return SOUND_Ok;
 }
 
