@@ -2,8 +2,11 @@
 # The layering: platform <- engine <- graphics <- world <- control
 #               <- dialogs <- frontend.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 
 target_link_libraries(tarmo_platform PUBLIC PkgConfig::SDL2 Threads::Threads)
+target_link_libraries(tarmo_platform PUBLIC PkgConfig::SNDFILE PRIVATE PkgConfig::OPENAL)
 target_link_libraries(tarmo_engine PUBLIC tarmo_platform ZLIB::ZLIB)
 target_link_libraries(tarmo_graphics PUBLIC tarmo_engine)
 target_link_libraries(tarmo_world PUBLIC tarmo_graphics)
