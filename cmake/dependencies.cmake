@@ -4,9 +4,11 @@
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 
 target_link_libraries(tarmo_platform PUBLIC PkgConfig::SDL2 Threads::Threads)
 target_link_libraries(tarmo_platform PUBLIC PkgConfig::SNDFILE PRIVATE PkgConfig::OPENAL)
+target_link_libraries(tarmo_platform PRIVATE PkgConfig::FFMPEG)
 target_link_libraries(tarmo_engine PUBLIC tarmo_platform ZLIB::ZLIB)
 target_link_libraries(tarmo_graphics PUBLIC tarmo_engine)
 target_link_libraries(tarmo_world PUBLIC tarmo_graphics)
