@@ -72,6 +72,7 @@ path_mover *path_finder::AllocMover() {
     FreeHint = i + 1;
     m->Flags = MOVER_InUse | MOVER_NoPath;
     m->X = m->Y = 0;
+    m->Placed = false;
     m->Path = nullptr;
     m->StepIndex = 0;
     m->StepCount = 0;
@@ -119,20 +120,35 @@ cell_range Clip(int x, int y, int w, int h, int width, int height) {
 }
 } // namespace
 
-// Only the marks that carry the mover's own index are its own to clear.
+// Only the marks that carry the mover's own index are its own to clear. A
+// cleared cell that lies in the footprint of another mover on the grid (a
+// footprint that overlapped when it was taken all the same) becomes that
+// mover's.
 void path_finder::ClearFootprint(path_mover *mover) {
   const int self = MoverIndex(mover);
+  mover->Placed = false;
   cell_range r = Clip(mover->X, mover->Y, mover->Width, mover->Height, Width, Height);
+  bool cleared = false;
   for (int y = r.y0; y < r.y1; ++y)
     for (int x = r.x0; x < r.x1; ++x) {
       path_cell &c = Cells[static_cast<long>(y) * Width + x];
-      if (c.Occupant == self) c.Occupant = -1;
+      if (c.Occupant == self) {
+        c.Occupant = -1;
+        cleared = true;
+      }
     }
+  if (!cleared) return;
+  for (path_mover *other = FirstMover; other; other = other->Next) {
+    if (other == mover || !other->Placed) continue;
+    cell_range o = Clip(other->X, other->Y, other->Width, other->Height, Width, Height);
+    if (o.x0 < r.x1 && r.x0 < o.x1 && o.y0 < r.y1 && r.y0 < o.y1) MarkFootprint(other);
+  }
 }
 
 // A cell held by another mover keeps that mover's mark.
 void path_finder::MarkFootprint(path_mover *mover) {
   const int self = MoverIndex(mover);
+  mover->Placed = true;
   cell_range r = Clip(mover->X, mover->Y, mover->Width, mover->Height, Width, Height);
   for (int y = r.y0; y < r.y1; ++y)
     for (int x = r.x0; x < r.x1; ++x) {

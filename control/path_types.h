@@ -51,6 +51,9 @@ struct path_mover {
   int StepCount = 0;
   path_mover *Next = nullptr;
   path_mover *Prev = nullptr;
+  // On the grid: its footprint is marked (not saved; a loaded mover is on
+  // the grid when its top-left cell carries its index).
+  bool Placed = false;
 };
 
 enum : uint8_t {
