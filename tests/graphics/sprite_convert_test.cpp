@@ -162,20 +162,20 @@ TEST(Convert, PlainAndKeyedShareThePixels) {
   s.Flags |= SPR_KeyFromPixel;
   std::vector<uint8_t> before = Bytes(s);
   ASSERT_EQ(s.Convert(SPR_FormatKeyed), RES_Ok);
-  EXPECT_EQ(s.Flags, uint8_t(SPR_FormatKeyed | int(SPR_KeyFromPixel)));
+  EXPECT_EQ(s.Flags, SPR_FormatKeyed | SPR_KeyFromPixel);
   EXPECT_EQ(Bytes(s), before);
   ASSERT_EQ(s.Convert(SPR_FormatPlain), RES_Ok);
   EXPECT_EQ(s.Flags, 0);
 
   sprite *copy = nullptr;
-  s.Flags = uint8_t(SPR_FormatPlain | int(SPR_KeyFromPixel));
+  s.Flags = SPR_FormatPlain | SPR_KeyFromPixel;
   ASSERT_EQ(s.Convert(SPR_FormatKeyed, &copy), RES_Ok);
   std::unique_ptr<sprite> owned(copy);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->Flags, SPR_FormatKeyed);
   EXPECT_EQ(Bytes(*copy), before);
   EXPECT_NE(copy->Data, s.Data);
-  EXPECT_EQ(s.Flags, uint8_t(SPR_FormatPlain | int(SPR_KeyFromPixel)));
+  EXPECT_EQ(s.Flags, SPR_FormatPlain | SPR_KeyFromPixel);
 }
 
 TEST(Convert, CopyModeLeavesTheSourceAlone) {
