@@ -1,0 +1,3 @@
+#include "engine/game_system.h"
+
+game_system *TheSystem = nullptr;
