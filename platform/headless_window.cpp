@@ -45,10 +45,4 @@ bool headless_window::Get(window_event &event) {
   return false;
 }
 
-int headless_window::TakeWheelSteps() {
-  int steps = Wheel;
-  Wheel = 0;
-  return steps;
-}
-
 } // namespace platform

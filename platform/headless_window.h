@@ -24,8 +24,6 @@ public:
 
   void Push(const window_event &event) { Queue.push_back(event); }
   void PushActivate(bool active) { Push({WE_Activate, active ? 1 : 0}); }
-  void AddWheelSteps(int steps) { Wheel += steps; }
-  int TakeWheelSteps() override;
 
   // Scripting.
   std::function<void(headless_window &)> OnIdle;
@@ -40,7 +38,6 @@ public:
 private:
   std::deque<window_event> Queue;
   bool Alive = false;
-  int Wheel = 0;
 };
 
 } // namespace platform

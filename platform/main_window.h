@@ -61,8 +61,6 @@ public:
   // Hands the message to the procedure; answers its result (0 without one).
   intptr_t Dispatch(const window_event &event) { return Desc.Procedure ? Desc.Procedure(event) : 0; }
 
-  // Mouse wheel steps since the last call (positive away from the user).
-  virtual int TakeWheelSteps() { return 0; }
   // The backend's own handle (SDL_Window *); null for headless.
   virtual void *NativeHandle() const { return nullptr; }
 

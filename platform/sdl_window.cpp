@@ -31,6 +31,15 @@ public:
       return false;
     }
     VideoStarted = true;
+    // SDL falls back to a driver that shows nothing when there is no
+    // display; a program nobody can see would run for ever. Such a driver is
+    // used only when asked for by name (SDL_VIDEODRIVER=offscreen).
+    const char *driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+      Reason = "no display (DISPLAY or WAYLAND_DISPLAY is not set or cannot be opened)";
+      return false;
+    }
     Uint32 flags = SDL_WINDOW_SHOWN | (desc.Windowed ? 0u : Uint32(SDL_WINDOW_BORDERLESS));
     // SDL sizes the client area: the frame comes on top of it.
     Window = SDL_CreateWindow(desc.Title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -82,12 +91,6 @@ public:
     }
   }
 
-  int TakeWheelSteps() override {
-    int steps = Wheel;
-    Wheel = 0;
-    return steps;
-  }
-
   void *NativeHandle() const override { return Window; }
 
 private:
@@ -113,9 +116,6 @@ private:
       // SDL's answer to closing the last window: a request, like the close box.
       event = {WE_Close, 0};
       break;
-    case SDL_MOUSEWHEEL:
-      Wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-      break;
     default:
       break;
     }
@@ -124,7 +124,6 @@ private:
   SDL_Window *Window = nullptr;
   bool VideoStarted = false;
   bool Alive = false;
-  int Wheel = 0;
 };
 
 } // namespace
