@@ -2,32 +2,20 @@
 
 #include "engine/console.h"
 #include "engine/log.h"
+#include "engine/memory_manager.h"
+#include "engine/platform_log_bridge.h"
 #include "engine/random_table.h"
+#include "engine/script_interpreter.h"
 #include "engine/shell_link.h"
 #include "engine/trig_tables.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
 #include "platform/input_device.h"
 #include "platform/main_window.h"
+#include "platform/sound_library.h"
 
 game_system *TheSystem = nullptr;
 shell_link TheShellLink;
-
-namespace {
-
-// The settings the start-up steps read. They are config.ini's defaults; the
-// config (step 3) supplies them once config.ini is read.
-struct start_settings {
-  bool LogFile = true;
-  unsigned MinLevel = 0;
-  unsigned MaxLevel = 10;
-  bool WindowMode = false;
-  int ScreenWidth = 800;
-  int ScreenHeight = 600;
-};
-const start_settings KSettings;
-
-} // namespace
 
 std::string ProgramDirectoryOf(const std::string &path) {
   std::string::size_type cut = path.rfind('/');
@@ -59,18 +47,24 @@ int game_system::Init() {
   // Step 2: sine and cosine tables.
   BuildTrigTables();
 
-  // Step 3: [config: SetDefaults, then Load "config.ini" from the current
-  // directory; its result is not examined]
+  // Step 3: config.ini over the defaults. Its result is not examined: a
+  // missing or unreadable file leaves the defaults.
+  Config.SetDefaults();
+  // [config file: Config.Load("config.ini")]
 
-  // Step 4: the console, and with it a fresh console.log.
-  Console = new console(KSettings.LogFile);
-  Console->SetLevels(KSettings.MinLevel, KSettings.MaxLevel);
+  // Step 4: the console, and with it a fresh console.log. The platform
+  // layer's lines go to it from here on.
+  Console = new console(Config.LogFile());
+  Console->SetLevels(Config.MinLevelUsed(), Config.MaxLevelUsed());
+  ConnectPlatformLog();
 
   // Step 5.
   LogPrint(0, "game_system::Init : Begin Initialization");
   LogPrint(0, "game_system::Init : Init Script Interpreter");
 
-  // Step 6: [script: Script = new script_interpreter; RegisterInterface]
+  // Step 6: the Lua state, with the script interface the upper layers added.
+  Script = new script_interpreter;
+  Script->RegisterInterface();
 
   // Step 7.
   LogPrint(0, "game_system::Init : Load Texts");
@@ -90,8 +84,8 @@ int game_system::Init() {
   {
     platform::input_device *device =
         Instance.Headless ? new platform::scripted_input : platform::CreateSdlInputDevice();
-    if (Input.Init(device, 0, KSettings.ScreenWidth - 1, 0, KSettings.ScreenHeight - 1, 0, 10,
-                   KSettings.WindowMode) != 0) {
+    if (Input.Init(device, 0, Config.ScreenWidthUsed() - 1, 0, Config.ScreenHeightUsed() - 1, 0, 10,
+                   Config.WindowMode()) != 0) {
       LogPrint(3, "game_system::Init : no keyboard and mouse");
       goto error;
     }
@@ -101,8 +95,12 @@ int game_system::Init() {
   LogPrint(0, "game_system::Init : Init Audio");
   // [audio: Audio = new audio_system(Window); the outcome is not tested]
 
-  // Step 12: [main timer: id = Timers.FirstFreeId(); Timers.Add(id, 32.0);
-  // MainTimer.Init(id)]
+  // Step 12: the main timer.
+  {
+    int id = Timers.FirstFreeId();
+    Timers.Add(id, 32.0);
+    MainTimer.Init(Timers, id);
+  }
 
   // Step 13: the random table's two positions, from two separate reads.
   random_index = int(PlatformTimeMs() & 255);
@@ -122,9 +120,9 @@ int game_system::CreateMainWindow() {
   std::unique_ptr<platform::main_window> window = platform::NewMainWindow(Instance);
   platform::window_desc desc;
   desc.Title = "Tarmolinde";
-  desc.ClientWidth = KSettings.ScreenWidth;
-  desc.ClientHeight = KSettings.ScreenHeight;
-  desc.Windowed = KSettings.WindowMode;
+  desc.ClientWidth = Config.ScreenWidthUsed();
+  desc.ClientHeight = Config.ScreenHeightUsed();
+  desc.Windowed = Config.WindowMode();
   desc.Procedure = MainWindowProc;
   // The window may deliver its first activation while it is being shown.
   Window = window.get();
@@ -143,7 +141,8 @@ int game_system::DeInit() {
 
   // Step 1.
   LogPrint(0, "game_system::DeInit : Begin");
-  // Step 2: [timers: remove every timer]
+  // Step 2.
+  Timers.RemoveAll();
   // Step 3: [audio: delete Audio; Audio = null]
   // Step 4.
   Input.Release();
@@ -151,14 +150,18 @@ int game_system::DeInit() {
   // Step 6: [dialogs: DeleteAllItems]
   // Step 7: config.ini always lands in the program's directory.
   platform::SetCurrentDirectory(ExeDirectory);
-  // Step 8: [config: Save "config.ini"; the result is not examined]
+  // Step 8: [config file: Config.Save("config.ini"); the result is not
+  // examined]
   // Step 9: [fonts: remove every font]
   // Step 10: [texts: Clear]
-  // Step 11: [profiler report]
+  // Step 11: [profiler report: prints nothing while no profile records exist]
   // Step 12.
   LogPrint(0, "game_system::DeInit : End");
-  // Step 13: [memory report: PrintMemoryInfo]
-  // Step 14: [script: delete Script; Script = null]
+  // Step 13: the heap report.
+  PrintMemoryInfo();
+  // Step 14: closes the Lua state.
+  delete Script;
+  Script = nullptr;
   // Step 15.
   delete Console;
   Console = nullptr;
@@ -169,8 +172,10 @@ void game_system::RunFrame() {
   // Step 1: this frame's keyboard and mouse; the result is not examined.
   Input.Update();
   // Step 2: [dialogs: ProcessInput, every step]
-  // Step 3: [main timer: when MainTimer.Delta() != 0, Dialogs.Update(), then
-  // Dialogs.Animate()]
+  // Step 3: at most once per step, when at least one 1/32 s unit passed.
+  if (MainTimer.Delta() != 0) {
+    // [dialogs: Dialogs.Update(), then Dialogs.Animate()]
+  }
   // Step 4: the shell's tick (the world and the music).
   if (TheShellLink.Tick) TheShellLink.Tick();
   // Step 5.
@@ -184,12 +189,15 @@ void game_system::Render() {
 
 void game_system::Activate(bool active) {
   Active = active;
+  platform::sound_library *sound = platform::TheSoundLibrary();
   if (active) {
-    // [sound: resume all sound]
+    if (sound) sound->Pause(0);
     // [video: when Video is set, Video->Invalidate()]
-    // [main timer: MainTimer.Reset(); finds no timer before Init bound one]
+    // Time spent inactive is not caught up. Before Init binds the main timer
+    // this finds no timer.
+    MainTimer.Reset();
   } else {
-    // [sound: pause all sound]
+    if (sound) sound->Pause(1);
   }
 }
 

@@ -3,12 +3,15 @@
 // process. The one instance is reached through TheSystem; every subsystem
 // reads its members directly. Members keep this order (construction order,
 // and the order the shutdown reverses).
+#include "engine/config.h"
 #include "engine/input_system.h"
+#include "engine/timer.h"
 #include "platform/instance.h"
 
 #include <string>
 
 class console;
+class script_interpreter;
 namespace platform {
 class main_window;
 struct window_event;
@@ -16,7 +19,7 @@ struct window_event;
 
 class game_system {
 public:
-  explicit game_system(const platform::instance &instance);
+  explicit game_system(const platform::instance &instance = {});
   // DeInit, then the members go in reverse order.
   ~game_system();
   game_system(const game_system &) = delete;
@@ -44,12 +47,17 @@ public:
   platform::main_window *Window = nullptr;
   // The program's directory, no trailing separator; sized to the path.
   std::string ExeDirectory;
-  // [Config: config.ini settings]
-  // [Timers: every timer of the program]
-  // [MainTimer: the 32-units-per-second main timer]
+  // The settings of config.ini.
+  config Config;
+  // Every timer of the program.
+  timer_list Timers;
+  // The 32-units-per-second main timer; unbound until Init.
+  delta_timer MainTimer;
+  // The log; null until Init.
   console *Console = nullptr;
   // [Progress: the loading bar, embedded]
-  // [Script: the Lua host, null until Init]
+  // The Lua host; null until Init.
+  script_interpreter *Script = nullptr;
   input_system Input;
   // [Video: the display, null until Init]
   // [Audio: the sound device, null until Init]

@@ -41,9 +41,16 @@ bool LogHas(const std::string &log, const std::string &line) {
   return false;
 }
 
-std::string LastLogLine(const std::string &log) {
+// The shutdown ran in order: DeInit's first and last lines, in this order
+// (only the heap report follows the last).
+bool ShutDownInOrder(const std::string &log) {
   std::vector<std::string> lines = ReadConsoleLog(log);
-  return lines.empty() ? std::string() : lines.back();
+  std::size_t begin = lines.size(), end = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == "game_system::DeInit : Begin") begin = i;
+    if (lines[i] == "game_system::DeInit : End") end = i;
+  }
+  return begin < end && end < lines.size();
 }
 
 class GameProcess : public ::testing::Test {
@@ -83,7 +90,7 @@ TEST_F(GameProcess, SecondInstanceEndsAtOnceWithNoWindow) {
 
   one.Signal(SIGTERM);
   EXPECT_EQ(one.Wait(KEndMs), 0);
-  EXPECT_EQ(LastLogLine(log), "game_system::DeInit : End");
+  EXPECT_TRUE(ShutDownInOrder(log));
 }
 
 TEST_F(GameProcess, WithoutADisplayStartUpFailsWithTheReason) {
@@ -185,5 +192,5 @@ TEST_F(GameProcess, ShowsItsWindowOnADisplayAndEndsInOrder) {
 
   run.Signal(SIGTERM);
   EXPECT_EQ(run.Wait(KEndMs), 0);
-  EXPECT_EQ(LastLogLine(Root.File("game/console.log")), "game_system::DeInit : End");
+  EXPECT_TRUE(ShutDownInOrder(Root.File("game/console.log")));
 }
