@@ -107,6 +107,26 @@ TEST(Config, FileShapes) {
   EXPECT_TRUE(Same(Parsed(Utf16Le(many + u"Audio.SoundVolume = 12")), expected));
 }
 
+// Whatever the bytes, reading ends with the settings in some state and no
+// fault; the address sanitizer watches the buffers.
+TEST(Config, SurvivesGarbage) {
+  unsigned seed = 12345;
+  for (std::size_t size : {1u, 2u, 3u, 17u, 256u, 4097u, 65536u}) {
+    std::string bytes(size, '\0');
+    for (char &b : bytes) {
+      seed = seed * 1103515245u + 12345u;
+      b = static_cast<char>(seed >> 16);
+    }
+    config c = Defaults();
+    EXPECT_EQ(c.Parse(bytes.data(), bytes.size()), 0) << size;
+  }
+  // The text ends at a 0 unit.
+  std::string cut = Utf16Le(std::u16string(u"Audio.SoundVolume = 12") + char16_t(0) + u"Audio.MusicVolume = 5");
+  config expected = Defaults();
+  expected.SoundVolume = 12;
+  EXPECT_TRUE(Same(Parsed(cut), expected));
+}
+
 const char KDefaultText[] =
     "\n"
     "///////////////////////\n"
