@@ -1,5 +1,6 @@
 #include "platform/openal_sound_library.h"
 
+#include "platform/openal_reverb.h"
 #include "platform/platform_log.h"
 #include "platform/sound_decoder.h"
 
@@ -92,7 +93,8 @@ struct openal_sound_library::impl {
   int NextChannel = 1;
   uint64_t NextSerial = 1;
   std::map<int, int> GroupVolume; // groups not listed play at 100
-  int Preset = 0;
+  openal_reverb Reverb;
+  bool ReverbOn = false; // the 3-D channels send to the reverb
 
   std::vector<int16_t> Scratch;
   std::vector<int16_t> MonoScratch;
@@ -374,6 +376,7 @@ struct openal_sound_library::impl {
       alSourcef(ch.Source, AL_MAX_DISTANCE, FLT_MAX);
       alSourcef(ch.Source, AL_ROLLOFF_FACTOR, 0.0f);
     }
+    Reverb.Route(ch.Source, ReverbOn && ch.Is3D);
     ch.Handle = NextChannel;
     NextChannel = NextChannel == INT_MAX ? 1 : NextChannel + 1;
     ch.Serial = NextSerial++;
@@ -392,6 +395,8 @@ struct openal_sound_library::impl {
       alDeleteSources(1, &ch.Source);
     }
     Slots.clear();
+    Reverb.Destroy();
+    ReverbOn = false;
     DeleteSamples();
     GroupVolume.clear();
     if (Context) {
@@ -510,8 +515,18 @@ int openal_sound_library::ListenerEaxSetPreset(int preset) {
   std::unique_lock<std::mutex> lock(AlMutex());
   if (!I->Open)
     return SOUND_ErrNotInit;
-  // The room preset is kept but not rendered: the mixer plays dry.
-  I->Preset = preset;
+  if (preset < 0 || preset >= openal_reverb::KPresets)
+    return SOUND_ErrParam;
+  I->MakeCurrent();
+  // Without the effect extension the sound stays dry, which is no failure.
+  if (!I->Reverb.SetPreset(I->Device, preset)) {
+    PlatformLog(3, "sound: no reverb on this device, the room preset is not heard");
+    return SOUND_Ok;
+  }
+  I->ReverbOn = true;
+  for (auto &ch : I->Slots)
+    if (ch.Handle && ch.Is3D)
+      I->Reverb.Route(ch.Source, true);
   return SOUND_Ok;
 }
 

@@ -102,7 +102,7 @@ TEST_P(EveryBackend, LoadingChecksTheFile) {
   EXPECT_LT(Lib->SampleLoadFile(nullptr, 1), 0);
 }
 
-TEST_P(EveryBackend, BadHandlesFail) {
+TEST_P(EveryBackend, BadHandlesAndArgumentsFail) {
   ASSERT_EQ(Lib->Init(sound_init_params{}), SOUND_Ok);
   ASSERT_TRUE(sound_fixtures::WriteTone(Dir.File("a.wav"), file_kind::Wav, 0.1));
   int sample = Lib->SampleLoadFile(Dir.File("a.wav").c_str(), 1);
@@ -115,6 +115,9 @@ TEST_P(EveryBackend, BadHandlesFail) {
   EXPECT_LT(Lib->ChannelStop(12345), 0);
   EXPECT_EQ(Lib->ChannelStatus(12345), SOUND_StatusEnded);
   EXPECT_LT(Lib->ChannelSet3DPosition(12345, &pos), 0);
+  EXPECT_LT(Lib->ListenerEaxSetPreset(-1), 0);
+  EXPECT_LT(Lib->ListenerEaxSetPreset(SOUND_RoomPresets), 0);
+  EXPECT_EQ(Lib->ListenerEaxSetPreset(16), SOUND_Ok);
 
   // After SampleUnloadAll the old handle no longer plays.
   EXPECT_EQ(Lib->SampleUnloadAll(), SOUND_Ok);
