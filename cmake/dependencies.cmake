@@ -23,3 +23,11 @@ target_link_libraries(tarmo_world PUBLIC tarmo_graphics)
 target_link_libraries(tarmo_control PUBLIC tarmo_world)
 target_link_libraries(tarmo_dialogs PUBLIC tarmo_graphics)
 target_link_libraries(tarmo_frontend PUBLIC tarmo_dialogs tarmo_control)
+
+# The program's heap replaces the global allocation operators. Every program
+# that links the engine must take the object defining them even where nothing
+# names it, or it would silently run on the C library heap.
+target_link_options(tarmo_engine INTERFACE "LINKER:--require-defined=tarmo_heap_operators_replaced")
+if(TARMO_SYSTEM_ALLOCATOR)
+  target_compile_definitions(tarmo_engine PRIVATE TARMO_SYSTEM_ALLOCATOR)
+endif()
