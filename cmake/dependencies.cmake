@@ -4,12 +4,30 @@
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
+# Scripts: Lua 5.2 (always by the name lua5.2: the plain name may be another
+# Lua, whose headers luabind does not link with), luabind and Boost's headers
+# (in the compiler's default path).
+pkg_check_modules(LUA52 REQUIRED IMPORTED_TARGET lua5.2)
+find_library(LUABIND_LIBRARY luabind REQUIRED)
 
 target_link_libraries(tarmo_platform PUBLIC PkgConfig::SDL2 Threads::Threads)
 target_link_libraries(tarmo_platform PUBLIC PkgConfig::SNDFILE PRIVATE PkgConfig::OPENAL)
-target_link_libraries(tarmo_engine PUBLIC tarmo_platform ZLIB::ZLIB)
+target_link_libraries(tarmo_platform PRIVATE PkgConfig::FFMPEG)
+target_link_libraries(tarmo_engine PUBLIC tarmo_platform ZLIB::ZLIB ${LUABIND_LIBRARY} PkgConfig::LUA52)
+# luabind's symbols carry its C++11 configuration; Boost's bind placeholders
+# stay in the global namespace as luabind expects.
+target_compile_definitions(tarmo_engine PUBLIC LUABIND_USE_CXX11 BOOST_BIND_GLOBAL_PLACEHOLDERS)
 target_link_libraries(tarmo_graphics PUBLIC tarmo_engine)
 target_link_libraries(tarmo_world PUBLIC tarmo_graphics)
 target_link_libraries(tarmo_control PUBLIC tarmo_world)
 target_link_libraries(tarmo_dialogs PUBLIC tarmo_graphics)
 target_link_libraries(tarmo_frontend PUBLIC tarmo_dialogs tarmo_control)
+
+# The program's heap replaces the global allocation operators. Every program
+# that links the engine must take the object defining them even where nothing
+# names it, or it would silently run on the C library heap.
+target_link_options(tarmo_engine INTERFACE "LINKER:--require-defined=tarmo_heap_operators_replaced")
+if(TARMO_SYSTEM_ALLOCATOR)
+  target_compile_definitions(tarmo_engine PRIVATE TARMO_SYSTEM_ALLOCATOR)
+endif()

@@ -1,5 +1,6 @@
 #include "platform/openal_sound_library.h"
 
+#include "platform/openal_reverb.h"
 #include "platform/platform_log.h"
 #include "platform/sound_decoder.h"
 
@@ -92,7 +93,8 @@ struct openal_sound_library::impl {
   int NextChannel = 1;
   uint64_t NextSerial = 1;
   std::map<int, int> GroupVolume; // groups not listed play at 100
-  int Preset = 0;
+  openal_reverb Reverb;
+  bool ReverbOn = false; // the 3-D channels send to the reverb
 
   std::vector<int16_t> Scratch;
   std::vector<int16_t> MonoScratch;
@@ -193,7 +195,34 @@ struct openal_sound_library::impl {
     }
   }
 
-  // Decodes the stream's next frames into buffer; false at the end.
+  // Sets one of the two pause flags of the busy channels that `which`
+  // selects, and pauses or resumes their sources to match.
+  template <class selector> void SetPause(bool al_channel::*flag, bool pause, selector which) {
+    MakeCurrent();
+    for (auto &ch : Slots) {
+      if (!ch.Handle || !which(ch))
+        continue;
+      if (Ended(ch)) {
+        Release(ch);
+        continue;
+      }
+      ch.*flag = pause;
+      ApplyPause(ch);
+    }
+  }
+
+  void DeleteSamples() {
+    for (auto &[handle, sample] : Samples) {
+      if (sample.Buffer)
+        alDeleteBuffers(1, &sample.Buffer);
+      if (sample.MonoBuffer)
+        alDeleteBuffers(1, &sample.MonoBuffer);
+    }
+    Samples.clear();
+  }
+
+  // Decodes the stream's next frames into buffer; false at the end (a read
+  // error of the file ends the stream as well).
   bool Fill(al_channel &ch, ALuint buffer) {
     int channels = ch.Stream->Channels();
     Scratch.resize(size_t(ch.StreamFrames) * channels);
@@ -215,7 +244,8 @@ struct openal_sound_library::impl {
     alGetError();
     alBufferData(buffer, ch.StreamFormat, data, ALsizei(got * outChannels * 2), ch.StreamRate);
     if (alGetError() != AL_NO_ERROR) {
-      PlatformLog(3, "sound: a stream buffer cannot be filled");
+      // No log line: this runs on the feeder, and the log belongs to the
+      // main thread. The stream just ends early.
       ch.StreamEnded = true;
       return false;
     }
@@ -346,6 +376,7 @@ struct openal_sound_library::impl {
       alSourcef(ch.Source, AL_MAX_DISTANCE, FLT_MAX);
       alSourcef(ch.Source, AL_ROLLOFF_FACTOR, 0.0f);
     }
+    Reverb.Route(ch.Source, ReverbOn && ch.Is3D);
     ch.Handle = NextChannel;
     NextChannel = NextChannel == INT_MAX ? 1 : NextChannel + 1;
     ch.Serial = NextSerial++;
@@ -364,13 +395,9 @@ struct openal_sound_library::impl {
       alDeleteSources(1, &ch.Source);
     }
     Slots.clear();
-    for (auto &[handle, sample] : Samples) {
-      if (sample.Buffer)
-        alDeleteBuffers(1, &sample.Buffer);
-      if (sample.MonoBuffer)
-        alDeleteBuffers(1, &sample.MonoBuffer);
-    }
-    Samples.clear();
+    Reverb.Destroy();
+    ReverbOn = false;
+    DeleteSamples();
     GroupVolume.clear();
     if (Context) {
       if (alcGetCurrentContext() == Context)
@@ -480,17 +507,7 @@ int openal_sound_library::Pause(int pause) {
   std::unique_lock<std::mutex> lock(AlMutex());
   if (!I->Open)
     return SOUND_ErrNotInit;
-  I->MakeCurrent();
-  for (auto &ch : I->Slots) {
-    if (!ch.Handle)
-      continue;
-    if (I->Ended(ch)) {
-      I->Release(ch);
-      continue;
-    }
-    ch.PausedGlobal = pause != 0;
-    I->ApplyPause(ch);
-  }
+  I->SetPause(&al_channel::PausedGlobal, pause != 0, [](const al_channel &) { return true; });
   return SOUND_Ok;
 }
 
@@ -498,8 +515,18 @@ int openal_sound_library::ListenerEaxSetPreset(int preset) {
   std::unique_lock<std::mutex> lock(AlMutex());
   if (!I->Open)
     return SOUND_ErrNotInit;
-  // The room preset is kept but not rendered: the mixer plays dry.
-  I->Preset = preset;
+  if (preset < 0 || preset >= openal_reverb::KPresets)
+    return SOUND_ErrParam;
+  I->MakeCurrent();
+  // Without the effect extension the sound stays dry, which is no failure.
+  if (!I->Reverb.SetPreset(I->Device, preset)) {
+    PlatformLog(3, "sound: no reverb on this device, the room preset is not heard");
+    return SOUND_Ok;
+  }
+  I->ReverbOn = true;
+  for (auto &ch : I->Slots)
+    if (ch.Handle && ch.Is3D)
+      I->Reverb.Route(ch.Source, true);
   return SOUND_Ok;
 }
 
@@ -572,13 +599,7 @@ int openal_sound_library::SampleUnloadAll() {
   for (auto &ch : I->Slots)
     if (ch.Handle)
       I->Release(ch);
-  for (auto &[handle, sample] : I->Samples) {
-    if (sample.Buffer)
-      alDeleteBuffers(1, &sample.Buffer);
-    if (sample.MonoBuffer)
-      alDeleteBuffers(1, &sample.MonoBuffer);
-  }
-  I->Samples.clear();
+  I->DeleteSamples();
   return SOUND_Ok;
 }
 
@@ -686,17 +707,8 @@ int openal_sound_library::ChannelGroupPause(int group, int pause) {
   std::unique_lock<std::mutex> lock(AlMutex());
   if (!I->Open)
     return SOUND_ErrNotInit;
-  I->MakeCurrent();
-  for (auto &ch : I->Slots) {
-    if (!ch.Handle || ch.Group != group)
-      continue;
-    if (I->Ended(ch)) {
-      I->Release(ch);
-      continue;
-    }
-    ch.PausedGroup = pause != 0;
-    I->ApplyPause(ch);
-  }
+  I->SetPause(&al_channel::PausedGroup, pause != 0,
+              [group](const al_channel &ch) { return ch.Group == group; });
   return SOUND_Ok;
 }
 

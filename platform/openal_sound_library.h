@@ -8,9 +8,13 @@
 // buffers that a feeding thread of the library refills. The feeder works on
 // its own, so streams go on playing while the program's main loop is held.
 //
+// The room preset is an OpenAL reverb that the 3-D channels send to; the
+// channels without position (interface sounds, music) stay dry.
+//
 // All OpenAL calls of every instance, from the caller's thread and the
 // feeder, happen under one lock of the process (the current OpenAL context
 // is process-wide), and each instance makes its context current under it.
+// Log lines come only from calls of the owner's thread, never the feeder.
 //
 // The device is the system's output (by name, or the default one), or an
 // OpenAL loopback device that mixes only when Render is called: tests render

@@ -52,7 +52,9 @@ int silent_sound_library::Pause(int pause) {
 
 int silent_sound_library::ListenerEaxSetPreset(int preset) {
   Note("ListenerEaxSetPreset %d", preset);
-  return Open ? SOUND_Ok : SOUND_ErrNotInit;
+  if (!Open)
+    return SOUND_ErrNotInit;
+  return preset >= 0 && preset < SOUND_RoomPresets ? SOUND_Ok : SOUND_ErrParam;
 }
 
 int silent_sound_library::SampleLoadFile(const char *name, int memoryFlag) {

@@ -36,6 +36,9 @@ enum : int {
   SOUND_StatusPaused = 2,
 };
 
+// Room reverb presets of ListenerEaxSetPreset: 0 to SOUND_RoomPresets - 1.
+constexpr int SOUND_RoomPresets = 26;
+
 // Channel groups the program uses.
 enum : int {
   SOUND_GroupEffects = 1,
@@ -80,10 +83,12 @@ public:
   // 1 pauses every busy channel, 0 resumes the channels it paused.
   virtual int Pause(int pause) = 0;
   // Room reverb preset of the listener (the classic environment numbers,
-  // 0 generic ... 25 psychotic).
+  // 0 generic ... 16 city ... 25 psychotic); the 3-D channels are heard in
+  // that room. Where the mixer has no reverb, the sound stays dry.
   virtual int ListenerEaxSetPreset(int preset) = 0;
 
-  // Loads a sound file (WAV, OGG Vorbis ...). memoryFlag 1 decodes it whole
+  // Loads a sound file (WAV, OGG Vorbis ...), named the program's way
+  // ("data\Music\Track1.ogg", any letter case). memoryFlag 1 decodes it whole
   // into memory, 0 keeps only the file name and streams it from the file on
   // every play. Answers the sample handle.
   virtual int SampleLoadFile(const char *name, int memoryFlag) = 0;

@@ -280,3 +280,27 @@ TEST_F(LoopbackSound, APausedStreamWaitsAndResumes) {
 }
 
 } // namespace
+
+namespace {
+
+// The room preset: a 3-D sound rings on after it has ended, a sound
+// without position stays dry.
+TEST_F(LoopbackSound, TheRoomPresetAddsReverbToThreeDSoundsOnly) {
+  int click = Load("click.wav", file_kind::Wav, 0.05);
+  sound_vector at{0, -5, 0};
+  auto tailAfter = [&](bool threeD) {
+    int channel = threeD ? Lib.SamplePlay3DEx(click, 0, 1, 1, &at, nullptr, 10, 100, 0, 10, 100)
+                         : Lib.SamplePlayEx(click, 0, 1, 1, 10, 100, 0, 50);
+    EXPECT_GT(channel, 0);
+    Render(RATE / 10); // the click and a little more
+    double tail = Rms(Render(RATE / 10));
+    return tail;
+  };
+  EXPECT_LT(tailAfter(true), QUIET);
+  EXPECT_LT(Lib.ListenerEaxSetPreset(SOUND_RoomPresets), 0);
+  ASSERT_EQ(Lib.ListenerEaxSetPreset(7), SOUND_Ok); // concert hall
+  EXPECT_LT(tailAfter(false), QUIET);
+  EXPECT_GT(tailAfter(true), 20.0);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // What every backend of the sound library answers alike: loading checks the
 // file, bad handles and calls before Init fail, and the automatic choice
 // falls back to silence without a device.
+#include "platform/platform_log.h"
 #include "platform/silent_sound_library.h"
 #include "platform/sound_library.h"
 
@@ -9,12 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 
 namespace {
 
 using namespace platform;
 using sound_fixtures::file_kind;
+
+std::vector<std::string> LoggedLines;
+void KeepLine(int, const char *text) { LoggedLines.emplace_back(text); }
 
 class EveryBackend : public ::testing::TestWithParam<sound_backend> {
 protected:
@@ -75,12 +79,17 @@ TEST_P(EveryBackend, LoadingChecksTheFile) {
       {"noise.ogg", false},  {"zero.wav", false},   {"missing.wav", false},
   };
   ASSERT_EQ(Lib->Init(sound_init_params{}), SOUND_Ok);
+  SetLogSink(KeepLine);
   for (const auto &c : cases) {
     for (int memory : {1, 0}) {
       SCOPED_TRACE(std::string(c.Name) + (memory ? " in memory" : " streamed"));
+      LoggedLines.clear();
       int sample = Lib->SampleLoadFile(Dir.File(c.Name).c_str(), memory);
       if (!c.Loads) {
         EXPECT_LT(sample, 0);
+        // The refusal is logged with the file's name.
+        ASSERT_EQ(LoggedLines.size(), 1u);
+        EXPECT_NE(LoggedLines[0].find(c.Name), std::string::npos) << LoggedLines[0];
         continue;
       }
       ASSERT_GT(sample, 0);
@@ -89,10 +98,23 @@ TEST_P(EveryBackend, LoadingChecksTheFile) {
       Lib->ChannelStop(channel);
     }
   }
+  SetLogSink(nullptr);
   EXPECT_LT(Lib->SampleLoadFile(nullptr, 1), 0);
 }
 
-TEST_P(EveryBackend, BadHandlesFail) {
+TEST_P(EveryBackend, LoadsFilesNamedTheWindowsWay) {
+  std::filesystem::create_directories(Dir.File("Data/Music"));
+  ASSERT_TRUE(sound_fixtures::WriteTone(Dir.File("Data/Music/Track1.OGG"), file_kind::Ogg, 0.2));
+  testing_support::scoped_cwd cwd(Dir.Path());
+  ASSERT_EQ(Lib->Init(sound_init_params{}), SOUND_Ok);
+  for (int memory : {1, 0}) {
+    int sample = Lib->SampleLoadFile("data\\music\\track1.ogg", memory);
+    ASSERT_GT(sample, 0) << (memory ? "in memory" : "streamed");
+    EXPECT_GT(Lib->SamplePlayEx(sample, 1, 2, 1, 100, 90, 0, 50), 0);
+  }
+}
+
+TEST_P(EveryBackend, BadHandlesAndArgumentsFail) {
   ASSERT_EQ(Lib->Init(sound_init_params{}), SOUND_Ok);
   ASSERT_TRUE(sound_fixtures::WriteTone(Dir.File("a.wav"), file_kind::Wav, 0.1));
   int sample = Lib->SampleLoadFile(Dir.File("a.wav").c_str(), 1);
@@ -105,6 +127,9 @@ TEST_P(EveryBackend, BadHandlesFail) {
   EXPECT_LT(Lib->ChannelStop(12345), 0);
   EXPECT_EQ(Lib->ChannelStatus(12345), SOUND_StatusEnded);
   EXPECT_LT(Lib->ChannelSet3DPosition(12345, &pos), 0);
+  EXPECT_LT(Lib->ListenerEaxSetPreset(-1), 0);
+  EXPECT_LT(Lib->ListenerEaxSetPreset(SOUND_RoomPresets), 0);
+  EXPECT_EQ(Lib->ListenerEaxSetPreset(16), SOUND_Ok);
 
   // After SampleUnloadAll the old handle no longer plays.
   EXPECT_EQ(Lib->SampleUnloadAll(), SOUND_Ok);

@@ -1,0 +1,502 @@
+#include "engine/archive.h"
+
+#include "engine/archive_io.h"
+#include "engine/log.h"
+#include "platform/host_file.h"
+
+#include <zlib.h>
+
+#include <new>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t SIG_Local = 0x04034B50;
+constexpr std::uint32_t SIG_Central = 0x02014B50;
+constexpr std::uint32_t SIG_End = 0x06054B50;
+constexpr std::size_t KLocalHeader = 30;
+constexpr std::size_t KEndRecord = 22;
+constexpr std::uint64_t KLongestEnd = KEndRecord + 65535;
+constexpr std::size_t KMaxName = 1024;
+// Deflate cannot expand a stream by more than about 1032 to 1.
+constexpr std::uint64_t KMaxInflateRatio = 1032;
+constexpr std::uint16_t KVersionMadeBy = 22 | (6 << 8);
+constexpr std::uint16_t KVersionNeeded = 20;
+constexpr std::uint16_t FLAG_Encrypted = 0x0001;
+constexpr std::uint16_t FLAG_DataDescriptor = 0x0008;
+
+bool IsDirectoryName(const std::string &name) {
+  return !name.empty() && (name.back() == '/' || name.back() == ':');
+}
+
+unsigned char *NewBlock(std::size_t n) { return new (std::nothrow) unsigned char[n ? n : 1]; }
+
+} // namespace
+
+archive_entry::~archive_entry() { delete[] Data; }
+
+void archive_entry::CopyHeader(const archive_entry &from) {
+  VersionMadeBy = from.VersionMadeBy;
+  VersionNeeded = from.VersionNeeded;
+  Flags = from.Flags;
+  Method = from.Method;
+  Time = from.Time;
+  Date = from.Date;
+  Crc = from.Crc;
+  CompressedSize = from.CompressedSize;
+  UncompressedSize = from.UncompressedSize;
+  NameLength = from.NameLength;
+  ExtraLength = from.ExtraLength;
+  CommentLength = from.CommentLength;
+  DiskNumberStart = from.DiskNumberStart;
+  InternalAttributes = from.InternalAttributes;
+  ExternalAttributes = from.ExternalAttributes;
+  LocalHeaderOffset = from.LocalHeaderOffset;
+}
+
+bool archive_entry::Store(archive_writer &out) {
+  std::uint64_t at = out.Tell();
+  if (at > 0xFFFFFFFFu) return false;
+  LocalHeaderOffset = static_cast<std::uint32_t>(at);
+  Crc = static_cast<std::uint32_t>(crc32(0, Data, UncompressedSize));
+  // Sizes are written in the header itself, so no data descriptor follows.
+  Flags = static_cast<std::uint16_t>(Flags & ~FLAG_DataDescriptor);
+
+  const unsigned char *payload = Data;
+  std::uint32_t payloadSize = UncompressedSize;
+  unsigned char *packed = nullptr;
+  if (Method == ZIP_Deflated) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
+      uLong bound = deflateBound(&z, UncompressedSize);
+      packed = NewBlock(bound);
+      if (packed) {
+        z.next_in = Data;
+        z.avail_in = UncompressedSize;
+        z.next_out = packed;
+        z.avail_out = static_cast<uInt>(bound);
+        if (deflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out < UncompressedSize) {
+          payload = packed;
+          payloadSize = static_cast<std::uint32_t>(z.total_out);
+        }
+      }
+      deflateEnd(&z);
+    }
+    // Data that deflate does not make smaller is stored as it is.
+    if (payload == Data) Method = ZIP_Stored;
+  }
+  CompressedSize = payloadSize;
+  NameLength = static_cast<std::uint16_t>(Name.size());
+  ExtraLength = static_cast<std::uint16_t>(Extra.size());
+
+  out.Put32(SIG_Local);
+  out.Put16(VersionNeeded);
+  out.Put16(Flags);
+  out.Put16(Method);
+  out.Put16(Time);
+  out.Put16(Date);
+  out.Put32(Crc);
+  out.Put32(CompressedSize);
+  out.Put32(UncompressedSize);
+  out.Put16(NameLength);
+  out.Put16(ExtraLength);
+  out.Write(Name.data(), Name.size());
+  out.Write(Extra.data(), Extra.size());
+  out.Write(payload, payloadSize);
+  delete[] packed;
+  return !out.Failed();
+}
+
+// ---------------------------------------------------------------------------
+
+archive::archive(const char *fileName) : FileName(fileName ? fileName : "") {
+  File = platform::HostOpen(FileName.c_str(), platform::HOST_Read);
+  if (File < 0) {
+    if (platform::HostExists(FileName.c_str())) {
+      // Present but not readable: never replace what cannot be read.
+      Unreadable = true;
+      LogPrint(3, "archive : %s cannot be read", FileName.c_str());
+      return;
+    }
+    int created = platform::HostOpen(FileName.c_str(), platform::HOST_CreateNew);
+    if (created >= 0) {
+      platform::HostClose(created);
+      File = platform::HostOpen(FileName.c_str(), platform::HOST_Read);
+    }
+    return;
+  }
+  if (!platform::HostSize(File, &FileLength)) FileLength = 0;
+  ReadDirectory();
+}
+
+archive::~archive() {
+  FreeList(Entries);
+  FreeList(Pending);
+  FreeList(Detached);
+  if (File >= 0) platform::HostClose(File);
+}
+
+void archive::FreeList(archive_entry *&head) {
+  while (head) {
+    archive_entry *next = head->Next;
+    delete head;
+    head = next;
+  }
+}
+
+archive_entry *archive::FindEntry(const char *name) {
+  if (!name) return nullptr;
+  auto it = ByName.find(name);
+  return it == ByName.end() ? nullptr : it->second;
+}
+
+archive_entry *archive::AddEntry(archive_entry *entry) {
+  auto it = ByName.find(entry->Name);
+  if (it != ByName.end()) {
+    // A later directory row of the same name replaces the earlier in place.
+    archive_entry *old = it->second;
+    old->CopyHeader(*entry);
+    old->Extra = std::move(entry->Extra);
+    old->EntryComment = std::move(entry->EntryComment);
+    delete entry;
+    return old;
+  }
+  entry->State = ENTRY_Listed;
+  entry->Next = nullptr;
+  if (EntriesTail)
+    EntriesTail->Next = entry;
+  else
+    Entries = entry;
+  EntriesTail = entry;
+  ByName.emplace(entry->Name, entry);
+  ++ListedCount;
+  return entry;
+}
+
+void archive::ReadDirectory() {
+  if (!ReadCentralDirectory()) ReadLocalHeaders();
+}
+
+// False when the directory is missing or yields no entry and the local
+// headers are to be walked instead.
+bool archive::ReadCentralDirectory() {
+  if (FileLength < KEndRecord) return false;
+  std::uint64_t low = FileLength > KLongestEnd ? FileLength - KLongestEnd : 0;
+  std::size_t tailSize = static_cast<std::size_t>(FileLength - low);
+  std::vector<unsigned char> tail(tailSize);
+  if (platform::HostReadAt(File, low, tail.data(), tailSize) != static_cast<long long>(tailSize))
+    return false;
+  // The end record nearest the end of the file wins.
+  std::size_t hit = tailSize;
+  for (std::size_t i = tailSize - KEndRecord + 1; i-- > 0;) {
+    if (Get32(&tail[i]) == SIG_End) {
+      hit = i;
+      break;
+    }
+  }
+  if (hit == tailSize) return false;
+  const unsigned char *end = &tail[hit];
+  std::uint32_t dirOffset = Get32(end + 16);
+  std::uint16_t commentLength = Get16(end + 20);
+  if (hit + KEndRecord + commentLength > tailSize) return false;
+  ArchiveComment.assign(reinterpret_cast<const char *>(end + KEndRecord), commentLength);
+  if (dirOffset >= FileLength) return false;
+
+  archive_reader in(File, FileLength);
+  in.Seek(dirOffset);
+  std::size_t added = 0;
+  unsigned char h[46];
+  for (;;) {
+    if (!in.ReadAll(h, 4) || Get32(h) != SIG_Central) break;
+    if (!in.ReadAll(h + 4, 42)) return true;
+    std::uint16_t nameLength = Get16(h + 28), extraLength = Get16(h + 30), commentLen = Get16(h + 32);
+    if (nameLength > KMaxName) return true;
+    std::string name(nameLength, '\0');
+    if (!in.ReadAll(name.data(), nameLength)) return true;
+    if (IsDirectoryName(name)) {
+      in.Skip(std::uint64_t(extraLength) + commentLen);
+      continue;
+    }
+    auto *e = new (std::nothrow) archive_entry;
+    if (!e) return true;
+    e->Name = std::move(name);
+    e->VersionMadeBy = Get16(h + 4);
+    e->VersionNeeded = Get16(h + 6);
+    e->Flags = Get16(h + 8);
+    e->Method = Get16(h + 10);
+    e->Time = Get16(h + 12);
+    e->Date = Get16(h + 14);
+    e->Crc = Get32(h + 16);
+    e->CompressedSize = Get32(h + 20);
+    e->UncompressedSize = Get32(h + 24);
+    e->NameLength = nameLength;
+    e->ExtraLength = extraLength;
+    e->CommentLength = commentLen;
+    e->DiskNumberStart = Get16(h + 34);
+    e->InternalAttributes = Get16(h + 36);
+    e->ExternalAttributes = Get32(h + 38);
+    e->LocalHeaderOffset = Get32(h + 42);
+    e->Extra.resize(extraLength);
+    e->EntryComment.resize(commentLen);
+    bool whole = in.ReadAll(e->Extra.data(), extraLength) && in.ReadAll(e->EntryComment.data(), commentLen);
+    AddEntry(e);
+    ++added;
+    if (!whole) return true;
+  }
+  return added > 0;
+}
+
+void archive::ReadLocalHeaders() {
+  archive_reader in(File, FileLength);
+  unsigned char h[KLocalHeader];
+  for (;;) {
+    std::uint64_t at = in.Tell();
+    if (!in.ReadAll(h, KLocalHeader) || Get32(h) != SIG_Local) return;
+    std::uint16_t nameLength = Get16(h + 26), extraLength = Get16(h + 28);
+    std::uint32_t compressed = Get32(h + 18);
+    if (nameLength > KMaxName || at > 0xFFFFFFFFu) return;
+    std::string name(nameLength, '\0');
+    std::string extra(extraLength, '\0');
+    if (!in.ReadAll(name.data(), nameLength) || !in.ReadAll(extra.data(), extraLength)) return;
+    if (!IsDirectoryName(name)) {
+      auto *e = new (std::nothrow) archive_entry;
+      if (!e) return;
+      e->Name = std::move(name);
+      e->VersionNeeded = Get16(h + 4);
+      e->Flags = Get16(h + 6);
+      e->Method = Get16(h + 8);
+      e->Time = Get16(h + 10);
+      e->Date = Get16(h + 12);
+      e->Crc = Get32(h + 14);
+      e->CompressedSize = compressed;
+      e->UncompressedSize = Get32(h + 22);
+      e->LocalHeaderOffset = static_cast<std::uint32_t>(at);
+      e->Extra = std::move(extra);
+      AddEntry(e);
+    }
+    in.Seek(at + KLocalHeader + nameLength + extraLength + compressed);
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+bool archive::HasPendingDeletion(const std::string &name) const {
+  auto it = PendingNames.find(name);
+  return it != PendingNames.end() && it->second.Deletions > 0;
+}
+
+void archive::AppendPending(archive_entry *entry) {
+  entry->State = ENTRY_Pending;
+  entry->Next = nullptr;
+  if (PendingTail)
+    PendingTail->Next = entry;
+  else
+    Pending = entry;
+  PendingTail = entry;
+}
+
+archive_entry *archive::AddDeletion(const std::string &name, bool fromOpen) {
+  auto *record = new (std::nothrow) archive_entry;
+  if (!record) return nullptr;
+  record->Name = name;
+  record->Method = ZIP_DeletionRecord;
+  record->FromOpen = fromOpen;
+  AppendPending(record);
+  pending_name &p = PendingNames[name];
+  ++p.Deletions;
+  if (fromOpen) ++p.OpenDeletions;
+  return record;
+}
+
+bool archive::ReadEntryData(const archive_entry &found, archive_entry &copy) {
+  const char *name = found.Name.c_str();
+  if (File < 0) return false;
+  if (found.Flags & FLAG_Encrypted) {
+    LogPrint(3, "archive::OpenEntry : %s : %s is encrypted", FileName.c_str(), name);
+    return false;
+  }
+  unsigned char h[KLocalHeader];
+  std::uint64_t at = found.LocalHeaderOffset;
+  if (platform::HostReadAt(File, at, h, KLocalHeader) != static_cast<long long>(KLocalHeader) ||
+      Get32(h) != SIG_Local) {
+    LogPrint(3, "archive::OpenEntry : %s : no local header for %s", FileName.c_str(), name);
+    return false;
+  }
+  std::uint64_t start = at + KLocalHeader + Get16(h + 26) + Get16(h + 28);
+  std::uint32_t packed = found.CompressedSize, size = found.UncompressedSize;
+  bool sizesOk = start + packed <= FileLength;
+  if (found.Method == ZIP_Stored)
+    sizesOk = sizesOk && packed == size;
+  else if (found.Method == ZIP_Deflated)
+    sizesOk = sizesOk && size <= std::uint64_t(packed) * KMaxInflateRatio + 1024;
+  else {
+    LogPrint(3, "archive::OpenEntry : %s : %s has method %u", FileName.c_str(), name, found.Method);
+    return false;
+  }
+  if (!sizesOk) {
+    LogPrint(3, "archive::OpenEntry : %s : %s has impossible sizes", FileName.c_str(), name);
+    return false;
+  }
+  unsigned char *data = NewBlock(size);
+  if (!data) {
+    LogPrint(3, "archive::OpenEntry : %s : no memory for %s (%u bytes)", FileName.c_str(), name, size);
+    return false;
+  }
+  bool ok;
+  if (found.Method == ZIP_Stored) {
+    ok = platform::HostReadAt(File, start, data, size) == static_cast<long long>(size);
+  } else {
+    ok = Inflater.Run(File, start, packed, data, size);
+  }
+  if (ok && static_cast<std::uint32_t>(crc32(0, data, size)) != found.Crc) {
+    LogPrint(3, "archive::OpenEntry : %s : %s fails its CRC check", FileName.c_str(), name);
+    delete[] data;
+    return false;
+  }
+  if (!ok) {
+    LogPrint(3, "archive::OpenEntry : %s : %s is damaged", FileName.c_str(), name);
+    delete[] data;
+    return false;
+  }
+  copy.Data = data;
+  copy.UncompressedSize = size;
+  return true;
+}
+
+archive_entry *archive::OpenEntry(const char *name) {
+  if (!name) return nullptr;
+  std::string key(name);
+  bool openedBefore = false;
+  auto pn = PendingNames.find(key);
+  if (pn != PendingNames.end()) {
+    // A deletion or new entry of the name's own is pending: not openable.
+    if (pn->second.Deletions > pn->second.OpenDeletions || pn->second.NewEntries > 0) return nullptr;
+    openedBefore = pn->second.OpenDeletions > 0;
+  }
+  archive_entry *found = FindEntry(name);
+  if (!found) return nullptr;
+  auto *copy = new (std::nothrow) archive_entry;
+  if (!copy) return nullptr;
+  copy->Name = key;
+  copy->CopyHeader(*found);
+  copy->VersionMadeBy = KVersionMadeBy;
+  copy->VersionNeeded = KVersionNeeded;
+  copy->ExtraLength = 0;
+  copy->CommentLength = 0;
+  EntryTimeNow(&copy->Time, &copy->Date);
+  if (!ReadEntryData(*found, *copy)) {
+    delete copy;
+    return nullptr;
+  }
+  // Every opened entry is a pending replacement of itself; a second working
+  // copy of the same entry shares the first one's deletion record.
+  if (!openedBefore && !AddDeletion(key, true)) {
+    delete copy;
+    return nullptr;
+  }
+  AppendPending(copy);
+  copy->Position = 0;
+  return copy;
+}
+
+archive_entry *archive::CreateEntry(const char *name, unsigned sizeHint, bool deflate) {
+  if (!name) return nullptr;
+  std::string key(name);
+  auto pn = PendingNames.find(key);
+  if (pn != PendingNames.end() && (pn->second.Deletions > 0 || pn->second.NewEntries > 0)) return nullptr;
+  auto *entry = new (std::nothrow) archive_entry;
+  if (!entry) return nullptr;
+  entry->Data = NewBlock(sizeHint);
+  if (!entry->Data) {
+    delete entry;
+    return nullptr;
+  }
+  std::memset(entry->Data, 0, sizeHint);
+  if (FindEntry(name) && !AddDeletion(key, false)) {
+    delete entry;
+    return nullptr;
+  }
+  entry->Name = std::move(key);
+  entry->VersionMadeBy = KVersionMadeBy;
+  entry->VersionNeeded = KVersionNeeded;
+  entry->Method = deflate ? ZIP_Deflated : ZIP_Stored;
+  entry->UncompressedSize = sizeHint;
+  EntryTimeNow(&entry->Time, &entry->Date);
+  AppendPending(entry);
+  ++PendingNames[entry->Name].NewEntries;
+  return entry;
+}
+
+bool archive::DeleteEntry(const char *name) {
+  if (!name || HasPendingDeletion(name)) return false;
+  return AddDeletion(name, false) != nullptr;
+}
+
+bool archive::SeekEntry(archive_entry *entry, unsigned pos) {
+  if (!entry || !entry->Data || pos >= entry->UncompressedSize) return false;
+  entry->Position = pos;
+  return true;
+}
+
+unsigned archive::ReadEntry(archive_entry *entry, void *dst, unsigned n) {
+  if (!entry || !entry->Data) return 0;
+  std::uint32_t left = entry->Position < entry->UncompressedSize ? entry->UncompressedSize - entry->Position : 0;
+  if (left < n) {
+    std::memcpy(dst, entry->Data + entry->Position, left);
+    entry->Position = 0;
+    return left;
+  }
+  std::memcpy(dst, entry->Data + entry->Position, n);
+  entry->Position += n;
+  return n;
+}
+
+bool archive::WriteEntry(archive_entry *entry, const void *src, unsigned n) {
+  if (!entry || !entry->Data || entry->IsDeletion()) return false;
+  std::uint64_t end = std::uint64_t(entry->Position) + n;
+  if (end > 0xFFFFFFFFu) return false;
+  if (end > entry->UncompressedSize) {
+    unsigned char *grown = NewBlock(static_cast<std::size_t>(end));
+    if (!grown) return false;
+    std::memcpy(grown, entry->Data, entry->UncompressedSize);
+    std::memset(grown + entry->UncompressedSize, 0, static_cast<std::size_t>(end - entry->UncompressedSize));
+    delete[] entry->Data;
+    entry->Data = grown;
+    entry->UncompressedSize = static_cast<std::uint32_t>(end);
+  }
+  if (entry->State == ENTRY_Detached) {
+    // A copy written after a flush stored it becomes a pending change again.
+    for (archive_entry **p = &Detached; *p; p = &(*p)->Next)
+      if (*p == entry) {
+        *p = entry->Next;
+        break;
+      }
+    if (!HasPendingDeletion(entry->Name) && FindEntry(entry->Name.c_str())) AddDeletion(entry->Name, true);
+    AppendPending(entry);
+  }
+  std::memcpy(entry->Data + entry->Position, src, n);
+  entry->Position += n;
+  entry->Modified = true;
+  return true;
+}
+
+void archive::ReleaseEntry(archive_entry *entry) {
+  if (!entry) return;
+  if (entry->Holders > 0) --entry->Holders;
+  if (entry->State != ENTRY_Detached || entry->Holders > 0) return;
+  for (archive_entry **p = &Detached; *p; p = &(*p)->Next)
+    if (*p == entry) {
+      *p = entry->Next;
+      delete entry;
+      return;
+    }
+}
+
+bool archive::Flush() { return Pending ? Rewrite() : true; }
+
+bool archive::HasDataDescriptors() const {
+  for (const archive_entry *e = Entries; e; e = e->Next)
+    if (e->Flags & FLAG_DataDescriptor) return true;
+  return false;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// All file input and output of the program: one handle type over three kinds
+// of stream (an archive entry held in memory, a disk file, a growable memory
+// block). A path names a file on disk and, normalised, an entry of the named
+// archive; the mode says where to look:
+//
+//   mode  FileOpen                          FileCreate
+//   0     disk first, then the archive      the archive first, then disk
+//   1     the archive only                  the archive only
+//   2     disk only                         disk only
+//   3     as 0                              archive, then disk, then memory
+//
+// Only the two low bits of the mode count. A null archive name means disk
+// only. Paths are Windows-style program names (platform/path_resolver.h).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class archive;
+struct archive_entry;
+
+// 100 ns units since 1 January 1601; later times are larger numbers.
+using FILETIME = std::uint64_t;
+
+enum : unsigned char {
+  STREAM_Entry = 1,  // an archive entry's working copy
+  STREAM_Disk = 2,   // a host file
+  STREAM_Memory = 3, // a heap block
+};
+
+struct file_stream {
+  unsigned char Kind = 0;
+  archive *Archive = nullptr;     // kind 1
+  bool Registered = false;        // kind 1: Archive belongs to the registry
+  int Handle = -1;                // kind 2
+  unsigned char *Block = nullptr; // kind 3
+  archive_entry *Entry = nullptr; // kind 1
+  unsigned Position = 0;          // kind 3
+  bool Written = false;           // kind 1: created or written
+  unsigned Size = 0;              // kind 3: bytes held
+  unsigned Capacity = 0;          // kind 3: size of Block
+};
+
+file_stream *FileOpen(const char *path, const char *archiveName, unsigned mode);
+file_stream *FileCreate(const char *path, const char *archiveName, unsigned mode);
+// A null stream is a success. Closing a written archive entry rewrites the
+// archive and answers whether that worked.
+bool FileClose(file_stream *stream);
+// True only when exactly n bytes were read.
+bool FileRead(file_stream *stream, void *dst, unsigned n);
+bool FileWrite(file_stream *stream, const void *src, unsigned n);
+unsigned FileSize(file_stream *stream);
+// Absolute position from the start.
+bool FileSeek(file_stream *stream, unsigned pos);
+// The last-write time; false for memory streams.
+bool FileGetTime(file_stream *stream, FILETIME *out);
+bool FileDelete(const char *path, const char *archiveName);
+
+// Negative when a is earlier than b, 0 when equal, positive when later.
+inline int CompareFileTime(const FILETIME *a, const FILETIME *b) {
+  return *a < *b ? -1 : (*a > *b ? 1 : 0);
+}
+
+// File names. `name` and `ext` are each taken up to their first '.', so
+// "units.tls" with "txt" gives "units.txt" (a dot in a directory part cuts
+// there). The output is cut to fit `outSize` bytes with its terminator.
+char *MakeFileName(const char *name, const char *ext, char *out, std::size_t outSize);
+// dir + "\" + the name up to its first '.' + "." + ext up to its first '.'.
+char *MakeFilePath(const char *dir, const char *name, const char *ext, char *out, std::size_t outSize);
+std::string MakeFileName(const char *name, const char *ext);
+std::string MakeFilePath(const char *dir, const char *name, const char *ext);
+// The part after the last backslash (slashes are not separators here).
+const char *FileNamePart(const char *path);

@@ -1,0 +1,371 @@
+#include "engine/memory_manager.h"
+
+#include "engine/log.h"
+
+#include <cstdlib>
+#include <new>
+
+// The header placed before each block's data. The neighbours and list links
+// are offsets of headers from their region's base (a region is smaller than
+// 4 GiB), which keeps the header at 32 bytes with 64-bit pointers.
+struct local_block {
+  uint32_t AddrPrev;
+  uint32_t AddrNext; // KNone for the last block of the region
+  uint32_t ListPrev;
+  uint32_t ListNext;
+  int32_t State; // KFree or KUsed
+  uint32_t Reserved;
+  // The header's own address mixed with a key while the block is in use,
+  // zero otherwise: a pointer that is not a block in use is told apart.
+  uint64_t Check;
+};
+
+// One region; its descriptor lives on the C library heap.
+struct global_block {
+  char *Base;
+  uint32_t FreeList; // the most recently freed first
+  uint32_t UsedList; // the most recently allocated first
+  std::size_t Size;
+  std::size_t FreeBytes;
+  std::size_t Count;
+  global_block *Next;
+  global_block *Prev;
+};
+
+namespace {
+
+constexpr uint32_t KNone = 0xFFFFFFFFu;
+constexpr int32_t KFree = 0;
+constexpr int32_t KUsed = -1;
+constexpr uint64_t KCheckKey = 0x9E3779B97F4A7C15ull;
+constexpr std::size_t KHeader = memory_manager::KHeaderSize;
+// A block is split only when its remainder can hold a header and 32 bytes.
+constexpr std::size_t KMinSplit = 64;
+
+static_assert(sizeof(local_block) == KHeader, "block headers are 32 bytes");
+
+std::size_t RoundUp(std::size_t n) {
+  // A request of 0 bytes is served as 32 so that every block has a
+  // capacity; n is at most KMaxRequest here, so this cannot wrap.
+  if (n == 0) return memory_manager::KAlign;
+  return (n + memory_manager::KAlign - 1) & ~(memory_manager::KAlign - 1);
+}
+
+local_block *At(const global_block *g, uint32_t off) { return reinterpret_cast<local_block *>(g->Base + off); }
+
+uint32_t OffsetOf(const global_block *g, const local_block *h) {
+  return static_cast<uint32_t>(reinterpret_cast<const char *>(h) - g->Base);
+}
+
+uint64_t CheckOf(const local_block *h) { return reinterpret_cast<uintptr_t>(h) ^ KCheckKey; }
+
+std::size_t Capacity(const global_block *g, uint32_t off) {
+  std::size_t end = At(g, off)->AddrNext == KNone ? g->Size : At(g, off)->AddrNext;
+  return end - off - KHeader;
+}
+
+void Unlink(global_block *g, uint32_t &head, uint32_t off) {
+  local_block *h = At(g, off);
+  if (h->ListPrev != KNone)
+    At(g, h->ListPrev)->ListNext = h->ListNext;
+  else
+    head = h->ListNext;
+  if (h->ListNext != KNone) At(g, h->ListNext)->ListPrev = h->ListPrev;
+  h->ListPrev = h->ListNext = KNone;
+}
+
+void PushFront(global_block *g, uint32_t &head, uint32_t off) {
+  local_block *h = At(g, off);
+  h->ListPrev = KNone;
+  h->ListNext = head;
+  if (head != KNone) At(g, head)->ListPrev = off;
+  head = off;
+}
+
+// The block at off absorbs its address successor (which is free).
+void Absorb(global_block *g, uint32_t off) {
+  local_block *h = At(g, off);
+  uint32_t next = h->AddrNext;
+  local_block *n = At(g, next);
+  Unlink(g, g->FreeList, next);
+  h->AddrNext = n->AddrNext;
+  if (n->AddrNext != KNone) At(g, n->AddrNext)->AddrPrev = off;
+  n->State = KFree;
+  n->Check = 0;
+  --g->Count;
+  g->FreeBytes += KHeader;
+}
+
+void *RegionAlloc(global_block *g, std::size_t n) {
+  std::size_t b = RoundUp(n);
+  if (b > g->FreeBytes) return nullptr;
+  uint32_t off = g->FreeList;
+  std::size_t cap = 0;
+  for (; off != KNone; off = At(g, off)->ListNext) {
+    cap = Capacity(g, off);
+    if (cap >= b) break;
+  }
+  if (off == KNone) return nullptr;
+  local_block *h = At(g, off);
+  if (cap - b >= KMinSplit) {
+    uint32_t rest = static_cast<uint32_t>(off + KHeader + b);
+    local_block *r = At(g, rest);
+    r->AddrPrev = off;
+    r->AddrNext = h->AddrNext;
+    if (h->AddrNext != KNone) At(g, h->AddrNext)->AddrPrev = rest;
+    h->AddrNext = rest;
+    r->State = KFree;
+    r->Reserved = 0;
+    r->Check = 0;
+    // Directly after the block in the free list.
+    r->ListPrev = off;
+    r->ListNext = h->ListNext;
+    if (h->ListNext != KNone) At(g, h->ListNext)->ListPrev = rest;
+    h->ListNext = rest;
+    g->FreeBytes -= KHeader;
+    ++g->Count;
+    cap = b;
+  }
+  h->State = KUsed;
+  h->Check = CheckOf(h);
+  g->FreeBytes -= cap;
+  Unlink(g, g->FreeList, off);
+  PushFront(g, g->UsedList, off);
+  return g->Base + off + KHeader;
+}
+
+// The header of the block in use whose data starts at p, or null.
+local_block *UsedBlock(const global_block *g, const void *p) {
+  std::size_t pos = static_cast<std::size_t>(static_cast<const char *>(p) - g->Base);
+  if (pos < KHeader || pos % memory_manager::KAlign != 0) return nullptr;
+  local_block *h = At(g, static_cast<uint32_t>(pos - KHeader));
+  if (h->State != KUsed || h->Check != CheckOf(h)) return nullptr;
+  return h;
+}
+
+} // namespace
+
+memory_manager::memory_manager(region_source &source) : Handles(*this), HandleMap(*this), Source(&source) {
+  Handles.Reserve(1000);
+  HandleMap.Reserve(1);
+}
+
+memory_manager::~memory_manager() {
+  Handles.Free();
+  HandleMap.Free();
+  while (Blocks)
+    ReleaseRegion(Blocks);
+}
+
+global_block *memory_manager::RegionOf(const void *p) const {
+  const char *c = static_cast<const char *>(p);
+  for (global_block *g = Blocks; g; g = g->Next)
+    if (c >= g->Base && c < g->Base + g->Size) return g;
+  return nullptr;
+}
+
+global_block *memory_manager::MakeRegion(std::size_t size) {
+  auto *g = static_cast<global_block *>(std::calloc(1, sizeof(global_block)));
+  if (!g) return nullptr;
+  g->Base = static_cast<char *>(Source->MapRegion(size));
+  if (!g->Base) {
+    std::free(g);
+    return nullptr;
+  }
+  g->Size = size;
+  local_block *first = At(g, 0);
+  *first = local_block{KNone, KNone, KNone, KNone, KFree, 0, 0};
+  g->FreeList = 0;
+  g->UsedList = KNone;
+  g->FreeBytes = size - KHeader;
+  g->Count = 1;
+  g->Prev = nullptr;
+  g->Next = Blocks;
+  if (Blocks) Blocks->Prev = g;
+  Blocks = g;
+  return g;
+}
+
+void memory_manager::ReleaseRegion(global_block *g) {
+  if (g->Prev)
+    g->Prev->Next = g->Next;
+  else
+    Blocks = g->Next;
+  if (g->Next) g->Next->Prev = g->Prev;
+  Source->UnmapRegion(g->Base, g->Size);
+  std::free(g);
+}
+
+void *memory_manager::AllocLocked(std::size_t n) {
+  if (n > KMaxRequest) return nullptr;
+  for (global_block *g = Blocks; g; g = g->Next)
+    if (void *p = RegionAlloc(g, n)) return p;
+  std::size_t size = RoundUp(n) + KHeader;
+  if (size < KGlobalBlockSize) size = KGlobalBlockSize;
+  global_block *g = MakeRegion(size);
+  return g ? RegionAlloc(g, n) : nullptr;
+}
+
+memory_manager::free_result memory_manager::FreeLocked(void *p) {
+  global_block *g = RegionOf(p);
+  if (!g) return free_result::NotHere;
+  local_block *h = UsedBlock(g, p);
+  if (!h) return free_result::NotInUse;
+  uint32_t off = OffsetOf(g, h);
+  g->FreeBytes += Capacity(g, off);
+  h->State = KFree;
+  h->Check = 0;
+  Unlink(g, g->UsedList, off);
+  if (h->AddrPrev != KNone && At(g, h->AddrPrev)->State == KFree) {
+    // The previous block absorbs this one and takes its place.
+    uint32_t prev = h->AddrPrev;
+    Unlink(g, g->FreeList, prev);
+    local_block *p2 = At(g, prev);
+    p2->AddrNext = h->AddrNext;
+    if (h->AddrNext != KNone) At(g, h->AddrNext)->AddrPrev = prev;
+    --g->Count;
+    g->FreeBytes += KHeader;
+    off = prev;
+    h = p2;
+  }
+  if (h->AddrNext != KNone && At(g, h->AddrNext)->State == KFree) Absorb(g, off);
+  PushFront(g, g->FreeList, off);
+  if (g->Count == 1 && At(g, 0)->State == KFree) ReleaseRegion(g);
+  return free_result::Freed;
+}
+
+void *memory_manager::Alloc(std::size_t n) {
+  std::lock_guard<std::mutex> guard(Lock);
+  return AllocLocked(n);
+}
+
+bool memory_manager::Free(void *p) {
+  if (!p) return true;
+  free_result r;
+  {
+    std::lock_guard<std::mutex> guard(Lock);
+    r = FreeLocked(p);
+    if (r == free_result::NotInUse) ++Refused;
+  }
+  if (r == free_result::NotInUse) ReportRefusal("Free", p);
+  return r == free_result::Freed;
+}
+
+std::size_t memory_manager::GetSize(const void *p) {
+  std::lock_guard<std::mutex> guard(Lock);
+  global_block *g = RegionOf(p);
+  if (!g) return KNotOwned;
+  const char *c = static_cast<const char *>(p);
+  const local_block *h = reinterpret_cast<const local_block *>(c - KHeader);
+  std::size_t end = h->AddrNext == KNone ? g->Size : h->AddrNext;
+  return end - static_cast<std::size_t>(c - g->Base);
+}
+
+void *memory_manager::Realloc(void *p, std::size_t n) {
+  if (!p) return Alloc(n);
+  void *fresh = nullptr;
+  bool refused = false;
+  {
+    std::lock_guard<std::mutex> guard(Lock);
+    global_block *g = RegionOf(p);
+    local_block *h = g ? UsedBlock(g, p) : nullptr;
+    if (!h) {
+      refused = true;
+      ++Refused;
+    } else {
+      std::size_t old = Capacity(g, OffsetOf(g, h));
+      fresh = AllocLocked(n);
+      if (fresh) {
+        std::memcpy(fresh, p, n < old ? n : old);
+        FreeLocked(p);
+      }
+    }
+  }
+  if (refused) ReportRefusal("Realloc", p);
+  return fresh;
+}
+
+void memory_manager::GetInfo(memory_info &info) {
+  info.Blocks.Clear();
+  info.GlobalBlocks = info.LocalBlocks = info.TotalUsed = info.Free = info.Allocated = 0;
+  info.GlobalBlockSize = KGlobalBlockSize;
+  info.MemoryAlign = KAlign;
+  global_block_info *rows = nullptr;
+  {
+    // The region rows are gathered on the C library heap: the report's list
+    // allocates through the global operators, which may lead back here.
+    std::lock_guard<std::mutex> guard(Lock);
+    for (global_block *g = Blocks; g; g = g->Next)
+      ++info.GlobalBlocks;
+    rows = static_cast<global_block_info *>(std::calloc(info.GlobalBlocks ? info.GlobalBlocks : 1, sizeof *rows));
+    std::size_t i = 0;
+    for (global_block *g = Blocks; g; g = g->Next, ++i) {
+      info.LocalBlocks += g->Count;
+      info.TotalUsed += g->Size;
+      info.Free += g->FreeBytes;
+      for (uint32_t off = g->UsedList; off != KNone; off = At(g, off)->ListNext)
+        info.Allocated += Capacity(g, off);
+      if (rows) rows[i] = global_block_info{reinterpret_cast<intptr_t>(g->Base), g->Size, g->Count, g->FreeBytes};
+    }
+  }
+  info.Service = KHeader * info.LocalBlocks;
+  std::size_t divisor = info.Allocated + info.Service;
+  info.ServicePercent = divisor ? info.Service * 100 / divisor : 0;
+  if (rows) {
+    for (std::size_t i = 0; i < info.GlobalBlocks; ++i)
+      info.Blocks.PushBack(rows[i]);
+    std::free(rows);
+  }
+}
+
+const char *memory_manager::Verify() {
+  std::lock_guard<std::mutex> guard(Lock);
+  for (global_block *g = Blocks; g; g = g->Next) {
+    if (g->Next && g->Next->Prev != g) return "region links";
+    std::size_t count = 0, freeBytes = 0, freeCount = 0;
+    uint32_t prev = KNone;
+    bool prevFree = false;
+    for (uint32_t off = 0; off != KNone;) {
+      if (off % KAlign != 0 || off + KHeader > g->Size) return "block outside its region";
+      local_block *h = At(g, off);
+      if (h->AddrPrev != prev) return "address links";
+      if (h->AddrNext != KNone && h->AddrNext < off + KHeader) return "blocks do not tile the region";
+      if (h->State == KFree) {
+        if (prevFree) return "two free neighbours";
+        freeBytes += Capacity(g, off);
+        ++freeCount;
+      } else if (h->State != KUsed || h->Check != CheckOf(h)) {
+        return "block state";
+      }
+      prevFree = h->State == KFree;
+      ++count;
+      prev = off;
+      off = h->AddrNext;
+    }
+    if (count != g->Count) return "Count";
+    if (freeBytes != g->FreeBytes) return "FreeBytes";
+    std::size_t onFree = 0, onUsed = 0;
+    prev = KNone;
+    for (uint32_t off = g->FreeList; off != KNone; off = At(g, off)->ListNext, ++onFree) {
+      if (onFree > count || At(g, off)->State != KFree || At(g, off)->ListPrev != prev) return "free list";
+      prev = off;
+    }
+    prev = KNone;
+    for (uint32_t off = g->UsedList; off != KNone; off = At(g, off)->ListNext, ++onUsed) {
+      if (onUsed > count || At(g, off)->State != KUsed || At(g, off)->ListPrev != prev) return "used list";
+      prev = off;
+    }
+    if (onFree != freeCount || onFree + onUsed != count) return "list membership";
+  }
+  return nullptr;
+}
+
+void memory_manager::ReportRefusal(const char *operation, const void *p) {
+  LogPrint(3, "memory_manager::%s : %p is not a block in use, refused", operation, p);
+}
+
+memory_manager &TheMemory() {
+  alignas(memory_manager) static unsigned char storage[sizeof(memory_manager)];
+  static memory_manager *heap = new (storage) memory_manager(SystemRegions());
+  return *heap;
+}

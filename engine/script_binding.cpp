@@ -1,0 +1,5 @@
+#include "engine/script_binding.h"
+
+#include <luabind/luabind.hpp>
+
+void OpenScriptBinding(lua_State *L) { luabind::open(L); }

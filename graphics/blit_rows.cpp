@@ -1,0 +1,95 @@
+#include "graphics/blit_rows.h"
+
+#include <cstring>
+#include <emmintrin.h>
+
+#include "graphics/display_format.h"
+
+blend_layout CurrentBlendLayout() {
+  const display_format &f = DisplayFormat();
+  return f.Bits == 16 ? blend_layout{11, 0x3F} : blend_layout{10, 0x1F};
+}
+
+void CopyRowKeyed(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) {
+  size_t i = 0;
+  const __m128i k = _mm_set1_epi16(int16_t(key));
+  for (; i + 8 <= n; i += 8) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
+    __m128i hole = _mm_cmpeq_epi16(s, k);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i),
+                     _mm_or_si128(_mm_and_si128(hole, d), _mm_andnot_si128(hole, s)));
+  }
+  for (; i < n; ++i) {
+    uint16_t s = src[i];
+    uint16_t keep = uint16_t(-(s == key)); // all ones for a hole
+    dst[i] = uint16_t((dst[i] & keep) | (s & ~keep));
+  }
+}
+
+uint16_t BlendPixel(uint16_t d, uint16_t s, unsigned a, blend_layout l) {
+  if (a == 0) return d;
+  int ia = int(a);
+  int db = d & 31, sb = s & 31;
+  int dg = (d >> 5) & int(l.GreenMax), sg = (s >> 5) & int(l.GreenMax);
+  int dr = (d >> l.RedShift) & 31, sr = (s >> l.RedShift) & 31;
+  int ob = db + ((sb - db) * ia >> 8);
+  int og = dg + ((sg - dg) * ia >> 8);
+  int orr = dr + ((sr - dr) * ia >> 8);
+  return uint16_t(ob | og << 5 | orr << l.RedShift);
+}
+
+namespace {
+
+inline uint16_t Word(const uint8_t *p) { return uint16_t(p[0] | p[1] << 8); }
+
+template <int RedShift, int GreenMax>
+inline __m128i Blend8(__m128i d, __m128i s, __m128i a) {
+  const __m128i m5 = _mm_set1_epi16(31), mg = _mm_set1_epi16(GreenMax);
+  __m128i db = _mm_and_si128(d, m5), sb = _mm_and_si128(s, m5);
+  __m128i dg = _mm_and_si128(_mm_srli_epi16(d, 5), mg), sg = _mm_and_si128(_mm_srli_epi16(s, 5), mg);
+  __m128i dr = _mm_and_si128(_mm_srli_epi16(d, RedShift), m5);
+  __m128i sr = _mm_and_si128(_mm_srli_epi16(s, RedShift), m5);
+  __m128i ob = _mm_add_epi16(db, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(sb, db), a), 8));
+  __m128i og = _mm_add_epi16(dg, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(sg, dg), a), 8));
+  __m128i orr = _mm_add_epi16(dr, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(sr, dr), a), 8));
+  __m128i out = _mm_or_si128(ob, _mm_or_si128(_mm_slli_epi16(og, 5), _mm_slli_epi16(orr, RedShift)));
+  if constexpr (RedShift == 10) { // alpha 0 keeps the unused top bit as well
+    __m128i clear = _mm_cmpeq_epi16(a, _mm_setzero_si128());
+    out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+  }
+  return out;
+}
+
+template <int RedShift, int GreenMax>
+void BlendRowT(uint8_t *dst, const uint8_t *src, size_t n) {
+  const blend_layout l{RedShift, GreenMax};
+  const __m128i zero = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint8_t *p = src + i * 3;
+    __m128i a = _mm_setr_epi16(p[2], p[5], p[8], p[11], p[14], p[17], p[20], p[23]);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(a, zero)) == 0xFFFF) continue; // all clear
+    __m128i s = _mm_setr_epi16(int16_t(Word(p)), int16_t(Word(p + 3)), int16_t(Word(p + 6)),
+                               int16_t(Word(p + 9)), int16_t(Word(p + 12)), int16_t(Word(p + 15)),
+                               int16_t(Word(p + 18)), int16_t(Word(p + 21)));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i * 2));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i * 2), Blend8<RedShift, GreenMax>(d, s, a));
+  }
+  for (; i < n; ++i) {
+    const uint8_t *p = src + i * 3;
+    uint16_t d;
+    std::memcpy(&d, dst + i * 2, 2);
+    d = BlendPixel(d, Word(p), p[2], l);
+    std::memcpy(dst + i * 2, &d, 2);
+  }
+}
+
+} // namespace
+
+void BlendRow(uint8_t *dst, const uint8_t *src, size_t n, blend_layout layout) {
+  if (layout.RedShift == 11)
+    BlendRowT<11, 0x3F>(dst, src, n);
+  else
+    BlendRowT<10, 0x1F>(dst, src, n);
+}

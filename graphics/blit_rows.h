@@ -1,0 +1,21 @@
+#pragma once
+// The row loops of the blitters: n pixels from a source row to a target row.
+// Pointers need no alignment. The blend is the channels' mix of
+// blit_reference.h, computed with the channels shifted down (the same
+// result: the channel's low bits drop out of the masked sum either way).
+#include <cstddef>
+#include <cstdint>
+
+struct blend_layout {
+  int RedShift;      // 11 for 5-6-5, 10 for 5-5-5
+  uint32_t GreenMax; // 0x3F or 0x1F
+};
+
+blend_layout CurrentBlendLayout();
+
+// Keyed copy: pixels equal to key keep the target's value.
+void CopyRowKeyed(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key);
+// Source pixels of 3 bytes (colour word, alpha byte) blended over 16-bit
+// target pixels.
+void BlendRow(uint8_t *dst, const uint8_t *src, size_t n, blend_layout layout);
+uint16_t BlendPixel(uint16_t dst, uint16_t src, unsigned a, blend_layout layout);

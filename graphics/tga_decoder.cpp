@@ -1,0 +1,58 @@
+// Targa pictures: uncompressed or run-length true colour at 24 or 32 bits.
+#include "graphics/byte_reader.h"
+#include "graphics/image_decoders.h"
+
+bool DecodeTga(const uint8_t *file, std::size_t size, int bits, decoded_image &out) {
+  byte_reader in(file, size);
+  uint8_t idLength = in.U8(0);
+  uint8_t mapType = in.U8(1);
+  uint8_t type = in.U8(2);
+  uint16_t width = in.U16LE(12);
+  uint16_t height = in.U16LE(14);
+  uint8_t depth = in.U8(16);
+  uint8_t descriptor = in.U8(17);
+  if (!in.Ok() || mapType != 0 || (type != 2 && type != 10) || (depth != 24 && depth != 32)) return false;
+  bool alpha = depth == 32;
+  if (!PrepareImage(out, width, height, alpha ? IMG_Alpha : IMG_KeyBlack)) return false;
+  bool topFirst = (descriptor & 0x20) != 0;
+  std::size_t pixelBytes = depth / 8;
+  // The image ID field sits between the header and the pixels.
+  std::size_t pos = 18 + std::size_t(idLength);
+  std::size_t total = std::size_t(width) * height;
+
+  auto put = [&](std::size_t i, const uint8_t *px) {
+    std::size_t row = i / width, x = i % width;
+    std::size_t y = topFirst ? row : height - 1 - row;
+    std::size_t at = y * width + x;
+    out.Color[at] = PackColor(px[2], px[1], px[0], bits);
+    if (alpha) out.Alpha[at] = px[3];
+  };
+
+  if (type == 2) {
+    if (!in.Has(pos, total * pixelBytes)) return false;
+    for (std::size_t i = 0; i < total; ++i)
+      put(i, in.At(pos + i * pixelBytes));
+    return true;
+  }
+  // Run-length packets carry on across row ends; a packet reaching past
+  // the last pixel is cut there.
+  std::size_t i = 0;
+  while (i < total) {
+    uint8_t h = in.U8(pos++);
+    if (!in.Ok()) return false;
+    std::size_t count = (h & 0x7F) + 1u;
+    if (count > total - i) count = total - i;
+    if (h & 0x80) {
+      if (!in.Has(pos, pixelBytes)) return false;
+      const uint8_t *px = in.At(pos);
+      pos += pixelBytes;
+      for (std::size_t k = 0; k < count; ++k)
+        put(i++, px);
+    } else {
+      if (!in.Has(pos, count * pixelBytes)) return false;
+      for (std::size_t k = 0; k < count; ++k, pos += pixelBytes)
+        put(i++, in.At(pos));
+    }
+  }
+  return true;
+}

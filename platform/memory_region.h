@@ -1,0 +1,20 @@
+#pragma once
+// Where the program's heap takes its regions from: large, zero-filled,
+// page-aligned blocks of virtual memory, given back whole.
+#include <cstddef>
+
+class region_source {
+public:
+  // Null when the system refuses.
+  virtual void *MapRegion(std::size_t size) = 0;
+  virtual void UnmapRegion(void *base, std::size_t size) = 0;
+
+protected:
+  // Sources live as long as every heap that uses them and are never
+  // destroyed through this interface (the program's own one is never
+  // destroyed at all: the heap outlives every static destructor).
+  ~region_source() = default;
+};
+
+// The system's virtual memory (anonymous private mappings).
+region_source &SystemRegions();

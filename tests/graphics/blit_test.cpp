@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/result.h"
+#include "graphics/blit_reference.h"
+#include "graphics/display_format.h"
+#include "graphics/sprite.h"
+#include "sprite_fixtures.h"
+
+using namespace sprite_fixtures;
+
+namespace {
+
+// A target of W x H pixels whose rows are padded and which has guard bytes
+// before and after; the padding and guards are random and must survive.
+struct target {
+  static constexpr int Guard = 32;
+  int W, H, Bpp, Pitch;
+  std::vector<uint8_t> Bytes;
+
+  target(int w, int h, bool alpha, uint32_t seed) : W(w), H(h), Bpp(alpha ? 3 : 2) {
+    Pitch = W * Bpp + 6;
+    Bytes.resize(size_t(Guard * 2 + Pitch * H));
+    std::mt19937 rng(seed);
+    for (auto &b : Bytes) b = uint8_t(rng());
+  }
+  void *Pixels() { return Bytes.data() + Guard; }
+};
+
+const char *FormatName(uint8_t f) {
+  switch (f) {
+  case 0: return "plain";
+  case 2: return "keyed";
+  case 3: return "rle";
+  case 10: return "alpha";
+  default: return "rle-alpha";
+  }
+}
+
+const uint8_t kFormats[] = {SPR_FormatPlain, SPR_FormatKeyed, SPR_FormatRle, SPR_FormatAlpha,
+                            SPR_FormatRleAlpha};
+
+} // namespace
+
+TEST(Blend, ChannelsFollowTheFloorOfTheMix) {
+  struct row {
+    uint16_t dst, src;
+    unsigned a;
+    uint16_t want;
+  } rows[] = {
+      {0x1234, 0xFFFF, 0, 0x1234},   // alpha 0 leaves the target
+      {0x0000, 0x001F, 255, 0x001E}, // source above the target: one step below
+      {0x0000, 0xF800, 255, 0xF000},
+      {0x0000, 0x07E0, 255, 0x07C0},
+      {0xFFFF, 0x0000, 255, 0x0000}, // source below the target: exact
+      {0x001F, 0x0010, 255, 0x0010},
+      {0x0000, 0x001F, 128, 0x000F}, // 31 * 128 / 256 = 15.5 -> 15
+      {0x001F, 0x0000, 128, 0x000F}, // 31 - 15.5 -> 15 (toward minus infinity)
+      {0x0010, 0x0011, 255, 0x0010},
+      {0x0011, 0x0010, 1, 0x0010},   // -1 * 1 / 256 floors to -1
+  };
+  for (const row &r : rows)
+    EXPECT_EQ(BlendReference(r.dst, r.src, r.a), r.want)
+        << std::hex << r.dst << " " << r.src << " a=" << std::dec << r.a;
+}
+
+TEST(Blend, FiveFiveFiveChannels) {
+  scoped_display_format f(display_format::Rgb555());
+  EXPECT_EQ(BlendReference(0x0000, 0x7C00, 255), 0x7800);
+  EXPECT_EQ(BlendReference(0x0000, 0x03E0, 255), 0x03C0);
+  EXPECT_EQ(BlendReference(0x7FFF, 0x0000, 255), 0x0000);
+  EXPECT_EQ(BlendReference(0x8000, 0x7FFF, 0), 0x8000);
+}
+
+// Every format into both target kinds, widths 1 to 9 and 33, at and across
+// each edge of the clip area, in both display layouts: the fast blitters
+// give the reference's pixels and touch nothing else.
+TEST(Blit, MatchesTheReferenceEverywhere) {
+  for (display_format df : {display_format::Rgb565(), display_format::Rgb555()}) {
+    scoped_display_format scoped(df);
+    uint32_t seed = 1;
+    for (uint8_t format : kFormats)
+      for (int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 33})
+        for (int h : {1, 4}) {
+          sprite s;
+          MakeRandom(s, w, h, format, seed++);
+          ASSERT_EQ(s.Format(), format);
+          const int W = 40, H = 7;
+          const int xs[] = {-w - 1, -w, -w + 1, -1, 0, 1, W - w - 1, W - w, W - w + 1, W - 1, W};
+          const int ys[] = {-h - 1, -h, -h + 1, -1, 0, 2, H - h, H - h + 1, H - 1, H};
+          for (bool alphaTarget : {false, true})
+            for (uint8_t alpha : {uint8_t(255), uint8_t(254)})
+              for (int x : xs)
+                for (int y : ys) {
+                  target fast(W, H, alphaTarget, seed), ref(W, H, alphaTarget, seed);
+                  uint8_t tf = alphaTarget ? SPR_Alpha : 0;
+                  s.Blit(x, y, fast.Pixels(), fast.Pitch, W, H, tf, alpha);
+                  BlitReference(s, x, y, ref.Pixels(), ref.Pitch, W, H, tf, alpha);
+                  ASSERT_EQ(fast.Bytes, ref.Bytes)
+                      << FormatName(format) << " " << w << "x" << h << " at " << x << "," << y
+                      << (alphaTarget ? " alpha target" : "") << " alpha " << int(alpha)
+                      << " bits " << df.Bits;
+                }
+        }
+  }
+}
+
+TEST(Blit, ClipAnswers) {
+  sprite s;
+  MakeRandom(s, 5, 3, SPR_FormatKeyed, 7);
+  target t(20, 10, false, 1);
+  struct row {
+    int x, y, want;
+  } rows[] = {
+      {-5, 0, RES_Ok},     // right edge touches the clip area's left edge: nothing drawn
+      {20, 0, RES_Bounds}, // at W
+      {0, 10, RES_Bounds},
+      {-6, 0, RES_Bounds},
+      {0, -4, RES_Bounds},
+      {-2, -1, RES_Ok},
+  };
+  for (const row &r : rows) {
+    std::vector<uint8_t> before = t.Bytes;
+    EXPECT_EQ(s.Blit(r.x, r.y, t.Pixels(), t.Pitch, t.W, t.H, 0, 255), r.want) << r.x << "," << r.y;
+    if (r.want == RES_Bounds || r.x == -5) {
+      EXPECT_EQ(t.Bytes, before);
+    }
+  }
+}
+
+TEST(Blit, WithoutPixelsDrawsNothing) {
+  sprite s;
+  s.Init("", 4, 4, 0, 0, SPR_FormatKeyed, 0, false);
+  target t(8, 8, false, 3);
+  std::vector<uint8_t> before = t.Bytes;
+  EXPECT_EQ(s.Blit(0, 0, t.Pixels(), t.Pitch, t.W, t.H, 0, 255), RES_Ok);
+  // A block too small for the size it claims is not read either.
+  s.AllocBitData(10);
+  EXPECT_EQ(s.Blit(0, 0, t.Pixels(), t.Pitch, t.W, t.H, 0, 255), RES_Ok);
+  EXPECT_EQ(t.Bytes, before);
+}
+
+TEST(Blit, RunLengthWithAlphaIntoAlphaTargetIsRefused) {
+  sprite s;
+  MakeRandom(s, 6, 3, SPR_FormatRleAlpha, 9);
+  target t(8, 8, true, 3);
+  std::vector<uint8_t> before = t.Bytes;
+  EXPECT_EQ(s.Blit(0, 0, t.Pixels(), t.Pitch, t.W, t.H, SPR_Alpha, 255), RES_Unsupported);
+  EXPECT_EQ(t.Bytes, before);
+}
+
+TEST(Blit, TallRunLengthSpriteIntoAlphaTargetDrawsEveryRow) {
+  std::vector<uint16_t> colors(2 * 300, 0x1234);
+  sprite s;
+  MakeRaw(s, 2, 300, SPR_FormatKeyed, colors);
+  ASSERT_EQ(s.Convert(SPR_FormatRle), RES_Ok);
+  target t(2, 300, true, 5);
+  ASSERT_EQ(s.Blit(0, 0, t.Pixels(), t.Pitch, t.W, t.H, SPR_Alpha, 254), RES_Ok);
+  for (int y = 0; y < 300; ++y) {
+    const uint8_t *p = static_cast<uint8_t *>(t.Pixels()) + y * t.Pitch;
+    ASSERT_EQ(Word(p + 3), 0x1234) << y;
+    ASSERT_EQ(p[5], 254) << y;
+  }
+}
+
+// Alpha bytes under text drawn with alpha 254 into a sprite with alpha
+// bytes: kept under raw keyed glyphs, set under run-length glyphs.
+TEST(Blit, AlphaByteRulesOfKeyedSources) {
+  std::vector<uint16_t> colors = {0x0000, 0x4321};
+  for (uint8_t format : {SPR_FormatKeyed, SPR_FormatRle}) {
+    sprite glyph;
+    MakeRaw(glyph, 2, 1, SPR_FormatKeyed, colors);
+    if (format == SPR_FormatRle) {
+      ASSERT_EQ(glyph.Convert(SPR_FormatRle), RES_Ok);
+    }
+    uint8_t buf[6] = {0x11, 0x11, 0x77, 0x22, 0x22, 0x66};
+    glyph.Blit(0, 0, buf, 6, 2, 1, SPR_Alpha, 254);
+    EXPECT_EQ(Word(buf), 0x1111); // the hole
+    EXPECT_EQ(buf[2], 0x77);
+    EXPECT_EQ(Word(buf + 3), 0x4321);
+    EXPECT_EQ(buf[5], format == SPR_FormatRle ? 254 : 0x66);
+  }
+}
+
+TEST(BlitRect, MatchesTheReferenceForRectanglesInAndOut) {
+  std::mt19937 rng(42);
+  for (uint8_t format : kFormats) {
+    sprite s;
+    MakeRandom(s, 13, 6, format, 100 + format);
+    for (int i = 0; i < 600; ++i) {
+      int left = int(rng() % 24) - 6, top = int(rng() % 12) - 3;
+      int right = left + int(rng() % 24) - 4, bottom = top + int(rng() % 12) - 2;
+      int x = int(rng() % 40) - 15, y = int(rng() % 20) - 8;
+      bool alphaTarget = rng() % 2;
+      uint8_t tf = alphaTarget ? SPR_Alpha : 0;
+      target fast(20, 9, alphaTarget, i), ref(20, 9, alphaTarget, i);
+      s.BlitRect(x, y, left, top, right, bottom, fast.Pixels(), fast.Pitch, 20, 9, tf, 255);
+      BlitRectReference(s, x, y, left, top, right, bottom, ref.Pixels(), ref.Pitch, 20, 9, tf, 255);
+      ASSERT_EQ(fast.Bytes, ref.Bytes) << FormatName(format) << " rect " << left << "," << top << "-"
+                                       << right << "," << bottom << " at " << x << "," << y;
+    }
+  }
+}
+
+TEST(BlitRect, Answers) {
+  sprite s;
+  MakeRandom(s, 6, 4, SPR_FormatKeyed, 3);
+  target t(10, 10, false, 1);
+  struct row {
+    int x, y, l, t, r, b, want;
+  } rows[] = {
+      {5, 0, 4, 1, 2, 3, RES_Ok},      // inverted: nothing
+      {0, 0, 2, 2, 2, 3, RES_Ok},      // empty
+      {10, 0, 0, 0, 6, 4, RES_Bounds}, // wholly right of the area
+      {-7, 0, 0, 0, 6, 4, RES_Bounds}, // wholly left
+      {3, 3, 7, 0, 9, 4, RES_Ok},      // starts right of the sprite: empty after clipping
+      {-20, 0, 0, 0, 6, 4, RES_Bounds},
+  };
+  for (const row &r : rows) {
+    std::vector<uint8_t> before = t.Bytes;
+    EXPECT_EQ(s.BlitRect(r.x, r.y, r.l, r.t, r.r, r.b, t.Pixels(), t.Pitch, t.W, t.H, 0, 255), r.want)
+        << r.x << "," << r.y << " rect " << r.l << "," << r.t << "-" << r.r << "," << r.b;
+    EXPECT_EQ(t.Bytes, before);
+  }
+}
+
+TEST(BlitRect, NegativeLeftShiftsTheDrawing) {
+  std::vector<uint16_t> colors = {1, 2, 3, 4};
+  sprite s;
+  MakeRaw(s, 4, 1, SPR_FormatPlain, colors);
+  uint16_t buf[12] = {};
+  EXPECT_EQ(s.BlitRect(0, 0, -5, 0, 4, 1, buf, 24, 12, 1, 0, 255), RES_Ok);
+  EXPECT_EQ(buf[4], 0);
+  EXPECT_EQ(buf[5], 1);
+  EXPECT_EQ(buf[8], 4);
+}
