@@ -12,6 +12,7 @@
 
 class console;
 class script_interpreter;
+class video_device;
 namespace platform {
 class main_window;
 struct window_event;
@@ -59,7 +60,8 @@ public:
   // The Lua host; null until Init.
   script_interpreter *Script = nullptr;
   input_system Input;
-  // [Video: the display, null until Init]
+  // The display (graphics layer, engine/video_link.h); null until Init.
+  video_device *Video = nullptr;
   // [Audio: the sound device, null until Init]
   // [Texts: the interface texts, embedded]
   // [Fonts: the loaded bitmap fonts, embedded]
