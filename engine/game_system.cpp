@@ -5,6 +5,7 @@
 #include "engine/memory_manager.h"
 #include "engine/platform_log_bridge.h"
 #include "engine/random_table.h"
+#include "engine/resource.h"
 #include "engine/script_interpreter.h"
 #include "engine/shell_link.h"
 #include "engine/trig_tables.h"
@@ -68,7 +69,7 @@ int game_system::Init() {
 
   // Step 7.
   LogPrint(0, "game_system::Init : Load Texts");
-  // [texts: Texts.LoadResource(102); false: goto error]
+  if (!Texts.LoadResource(RESOURCE_InterfaceTexts)) goto error;
 
   // Step 8.
   LogPrint(0, "game_system::Init : Init Main Window");
@@ -153,7 +154,8 @@ int game_system::DeInit() {
   // Step 8: [config file: Config.Save("config.ini"); the result is not
   // examined]
   // Step 9: [fonts: remove every font]
-  // Step 10: [texts: Clear]
+  // Step 10.
+  Texts.Clear();
   // Step 11: [profiler report: prints nothing while no profile records exist]
   // Step 12.
   LogPrint(0, "game_system::DeInit : End");
