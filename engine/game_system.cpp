@@ -51,7 +51,7 @@ int game_system::Init() {
   // Step 3: config.ini over the defaults. Its result is not examined: a
   // missing or unreadable file leaves the defaults.
   Config.SetDefaults();
-  // [config file: Config.Load("config.ini")]
+  Config.Load("config.ini");
 
   // Step 4: the console, and with it a fresh console.log. The platform
   // layer's lines go to it from here on.
@@ -151,8 +151,8 @@ int game_system::DeInit() {
   // Step 6: [dialogs: DeleteAllItems]
   // Step 7: config.ini always lands in the program's directory.
   platform::SetCurrentDirectory(ExeDirectory);
-  // Step 8: [config file: Config.Save("config.ini"); the result is not
-  // examined]
+  // Step 8: the result is not examined.
+  Config.Save("config.ini");
   // Step 9: [fonts: remove every font]
   // Step 10.
   Texts.Clear();
