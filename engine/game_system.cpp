@@ -5,6 +5,7 @@
 #include "engine/memory_manager.h"
 #include "engine/platform_log_bridge.h"
 #include "engine/random_table.h"
+#include "engine/resource.h"
 #include "engine/script_interpreter.h"
 #include "engine/shell_link.h"
 #include "engine/trig_tables.h"
@@ -56,7 +57,7 @@ int game_system::Init() {
   // Step 3: config.ini over the defaults. Its result is not examined: a
   // missing or unreadable file leaves the defaults.
   Config.SetDefaults();
-  // [config file: Config.Load("config.ini")]
+  Config.Load("config.ini");
 
   // Step 4: the console, and with it a fresh console.log. The platform
   // layer's lines go to it from here on.
@@ -74,7 +75,7 @@ int game_system::Init() {
 
   // Step 7.
   LogPrint(0, "game_system::Init : Load Texts");
-  // [texts: Texts.LoadResource(102); false: goto error]
+  if (!Texts.LoadResource(RESOURCE_InterfaceTexts)) goto error;
 
   // Step 8.
   LogPrint(0, "game_system::Init : Init Main Window");
@@ -162,10 +163,11 @@ int game_system::DeInit() {
   // Step 6: [dialogs: DeleteAllItems]
   // Step 7: config.ini always lands in the program's directory.
   platform::SetCurrentDirectory(ExeDirectory);
-  // Step 8: [config file: Config.Save("config.ini"); the result is not
-  // examined]
+  // Step 8: the result is not examined.
+  Config.Save("config.ini");
   // Step 9: [fonts: remove every font]
-  // Step 10: [texts: Clear]
+  // Step 10.
+  Texts.Clear();
   // Step 11: [profiler report: prints nothing while no profile records exist]
   // Step 12.
   LogPrint(0, "game_system::DeInit : End");

@@ -81,6 +81,8 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   EXPECT_EQ(system.Window->Description().ClientWidth, 800);
   EXPECT_EQ(system.Window->Description().ClientHeight, 600);
   EXPECT_NE(system.Input.Device, nullptr);
+  ASSERT_NE(system.Texts.Get(7), nullptr); // the interface texts are loaded
+  EXPECT_EQ(std::u16string(system.Texts.Get(7)), u"OK");
 
   // DeInit goes back to the program directory, wherever the program went.
   testing_support::temp_dir elsewhere;
@@ -89,7 +91,11 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   EXPECT_EQ(platform::CurrentDirectory(), Canonical(Dir.Path()));
   EXPECT_EQ(system.Console, nullptr);
   EXPECT_EQ(system.Input.Device, nullptr);
+  EXPECT_EQ(system.Texts.Count(), 0u);
   EXPECT_EQ(system.DeInit(), 0); // a second call does nothing
+  // No config.ini at the start: the defaults are written back beside the
+  // program at the end.
+  EXPECT_TRUE(std::filesystem::exists(Dir.File("config.ini")));
 
   std::vector<std::string> expected = {
       "game_system::Init : Begin Initialization", "game_system::Init : Init Script Interpreter",
@@ -102,6 +108,26 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   for (const std::string &line : ReadConsoleLog(Dir.File("console.log")))
     if (line.rfind("game_system::", 0) == 0) got.push_back(line);
   EXPECT_EQ(got, expected);
+}
+
+TEST_F(GameSystem, ConfigIniShapesTheWindowAndTheMouseRange) {
+  config settings;
+  settings.SetDefaults();
+  settings.VideoFlags |= config::CFG_WindowMode;
+  settings.ScreenWidth = 640;
+  settings.ScreenHeight = 480;
+  ASSERT_TRUE(testing_support::WriteFileBytes(Dir.File("config.ini"), settings.Format()));
+
+  game_system &system = Make(Dir.Path());
+  ASSERT_EQ(system.Init(), 0);
+  const platform::window_desc &desc = system.Window->Description();
+  EXPECT_TRUE(desc.Windowed);
+  EXPECT_EQ(desc.ClientWidth, 640);
+  EXPECT_EQ(desc.ClientHeight, 480);
+  EXPECT_TRUE(system.Input.Windowed);
+  EXPECT_EQ(system.Input.Range.x1, 639);
+  EXPECT_EQ(system.Input.Range.y1, 479);
+  EXPECT_EQ(system.Input.Range.z1, 10);
 }
 
 TEST(ProgramDirectory, IsThePathUpToTheLastSeparator) {
