@@ -127,6 +127,28 @@ TEST_F(GameSystem, ConfigIniShapesTheWindowAndTheMouseRange) {
   EXPECT_EQ(system.Input.Range.z1, 10);
 }
 
+// Settings out of range are used clamped, and written back as they were read.
+TEST_F(GameSystem, ConfigIniOutOfRangeIsClampedAndKept) {
+  const std::u16string text = u"\uFEFFVideo.ScreenWidth = 0\nVideo.ScreenHeight = -7\nAudio.SoundVolume = -5\n";
+  std::string bytes;
+  for (char16_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  ASSERT_TRUE(testing_support::WriteFileBytes(Dir.File("config.ini"), bytes));
+
+  game_system &system = Make(Dir.Path());
+  ASSERT_EQ(system.Init(), 0);
+  EXPECT_EQ(system.Window->Description().ClientWidth, 800);
+  EXPECT_EQ(system.Window->Description().ClientHeight, 600);
+  EXPECT_EQ(system.Config.SoundVolumeUsed(), 0);
+  ASSERT_EQ(system.DeInit(), 0);
+
+  config back;
+  const std::string saved = testing_support::ReadFileBytes(Dir.File("config.ini"));
+  ASSERT_EQ(back.Parse(saved.data(), saved.size()), 0);
+  EXPECT_EQ(back.ScreenWidth, 0);
+  EXPECT_EQ(back.ScreenHeight, -7);
+  EXPECT_EQ(back.SoundVolume, -5);
+}
+
 TEST(ProgramDirectory, IsThePathUpToTheLastSeparator) {
   struct row {
     std::string Path, Directory;
