@@ -108,6 +108,8 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   EXPECT_EQ(system.Window->Description().ClientWidth, 800);
   EXPECT_EQ(system.Window->Description().ClientHeight, 600);
   EXPECT_NE(system.Input.Device, nullptr);
+  ASSERT_NE(system.Texts.Get(7), nullptr); // the interface texts are loaded
+  EXPECT_EQ(std::u16string(system.Texts.Get(7)), u"OK");
 
   // DeInit goes back to the program directory, wherever the program went.
   testing_support::temp_dir elsewhere;
@@ -116,6 +118,7 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   EXPECT_EQ(platform::CurrentDirectory(), Canonical(Dir.Path()));
   EXPECT_EQ(system.Console, nullptr);
   EXPECT_EQ(system.Input.Device, nullptr);
+  EXPECT_EQ(system.Texts.Count(), 0u);
   EXPECT_EQ(system.DeInit(), 0); // a second call does nothing
   // No config.ini at the start: the defaults are written back beside the
   // program at the end.
