@@ -13,6 +13,7 @@
 
 class console;
 class script_interpreter;
+class video_device;
 namespace platform {
 class main_window;
 struct window_event;
@@ -60,7 +61,8 @@ public:
   // The Lua host; null until Init.
   script_interpreter *Script = nullptr;
   input_system Input;
-  // [Video: the display, null until Init]
+  // The display (graphics layer, engine/video_link.h); null until Init.
+  video_device *Video = nullptr;
   // [Audio: the sound device, null until Init]
   // The interface texts, compiled into the program.
   text_table Texts;

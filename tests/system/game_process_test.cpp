@@ -93,6 +93,24 @@ TEST_F(GameProcess, SecondInstanceEndsAtOnceWithNoWindow) {
   EXPECT_TRUE(ShutDownInOrder(log));
 }
 
+TEST_F(GameProcess, TerminationSignalsEndThroughTheOrdinaryShutdown) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    std::string dir = Root.File("game" + std::to_string(sig));
+    std::string game = InstallGame(dir);
+    child_process run;
+    ASSERT_TRUE(run.Start({game}, {"XDG_RUNTIME_DIR=" + LockDir, "SDL_VIDEODRIVER=offscreen"},
+                          {"DISPLAY", "WAYLAND_DISPLAY"}, Root.Path(), dir + "/run.out"));
+    ASSERT_TRUE(WaitFor([&] { return LogHas(dir + "/console.log", "game_system::Init : End Initialization"); },
+                        KStartMs));
+    run.Signal(sig);
+    EXPECT_EQ(run.Wait(KEndMs), 0);
+    EXPECT_TRUE(ShutDownInOrder(dir + "/console.log"));
+    // The settings are written back beside the program.
+    EXPECT_TRUE(fs::exists(dir + "/config.ini"));
+  }
+}
+
 TEST_F(GameProcess, WithoutADisplayStartUpFailsWithTheReason) {
   std::string game = InstallGame(Root.File("game"));
   child_process run;
@@ -105,6 +123,8 @@ TEST_F(GameProcess, WithoutADisplayStartUpFailsWithTheReason) {
   EXPECT_EQ(lines.back(), "game_system::Init : Initialization Error!");
   EXPECT_NE(lines[lines.size() - 2].find("game_system::CreateMainWindow : no display"), std::string::npos)
       << lines[lines.size() - 2];
+  // A run that never started does not write its settings back.
+  EXPECT_FALSE(fs::exists(Root.File("game/config.ini")));
 }
 
 namespace {
