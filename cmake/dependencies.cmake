@@ -31,3 +31,7 @@ target_link_options(tarmo_engine INTERFACE "LINKER:--require-defined=tarmo_heap_
 if(TARMO_SYSTEM_ALLOCATOR)
   target_compile_definitions(tarmo_engine PRIVATE TARMO_SYSTEM_ALLOCATOR)
 endif()
+
+# The interface texts are part of the program (resource TEXT_STRINGS 102).
+include(cmake/embed.cmake)
+tarmo_embed(tarmo_engine InterfaceTexts ${PROJECT_SOURCE_DIR}/data/texts/interface_texts.txt)

@@ -1,5 +1,6 @@
 #include "engine/script_interpreter.h"
 
+#include "engine/file_stream.h"
 #include "engine/log.h"
 #include "engine/result.h"
 #include "engine/script_binding.h"
@@ -148,6 +149,29 @@ int script_interpreter::Run(const char *data, unsigned long size, const char *ch
   if (status != LUA_OK) LogPrint(3, "script_interpreter::%s : %s", what, ErrorText(L).c_str());
   lua_settop(L, top);  // L stays valid: its release waits for Depth 0
   return status == LUA_OK ? RES_Ok : RES_Fail;
+}
+
+int script_interpreter::RunFile(const char *path, const char *archiveName) {
+  if (!path || !Main) return RES_Fail;
+  file_stream *file = FileOpen(path, archiveName, 0);
+  if (!file) {
+    LogPrint(3, "script_interpreter::RunFile : cannot open %s", path);
+    return RES_Fail;
+  }
+  const unsigned size = FileSize(file);
+  std::vector<char> text;
+  bool read = size <= KMaxScriptSize;
+  if (read) {
+    text.resize(size);
+    read = size == 0 || FileRead(file, text.data(), size);
+  }
+  FileClose(file);
+  if (!read) {
+    LogPrint(3, "script_interpreter::RunFile : cannot read %s (%u bytes)", path, size);
+    return RES_Fail;
+  }
+  const std::string chunkName = std::string("@") + path;
+  return Run(text.data(), size, chunkName.c_str(), "RunFile");
 }
 
 int script_interpreter::RunString(const char *chunk) {

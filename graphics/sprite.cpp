@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/log.h"
 #include "engine/result.h"
 #include "graphics/display_format.h"
 #include "graphics/run_length.h"
@@ -41,7 +42,11 @@ sprite &sprite::operator=(const sprite &src) {
 void sprite::SetFileName(const char *name) {
   std::memset(FileName, 0, sizeof FileName);
   if (!name) return;
-  size_t n = strnlen(name, sizeof FileName - 1);
+  size_t n = strnlen(name, sizeof FileName);
+  if (n == sizeof FileName) {
+    n = sizeof FileName - 1;
+    LogPrint(3, "sprite : file name longer than %d characters cut: %.*s", int(n), int(n), name);
+  }
   std::memcpy(FileName, name, n);
 }
 

@@ -35,10 +35,8 @@ enum : uint8_t {
   SPR_ColorKey = 2,
   SPR_KeyFromPixel = 4, // ignored by every format test
   SPR_Alpha = 8,
-};
 
-// The formats, as values of Format().
-enum : uint8_t {
+  // The formats, as values of Format().
   SPR_FormatPlain = 0,
   SPR_FormatKeyed = SPR_ColorKey,
   SPR_FormatRle = SPR_ColorKey | SPR_Rle,

@@ -153,8 +153,12 @@ int sprite::Convert(uint8_t targetFlags, sprite **out) {
   return RES_Ok;
 }
 
+// 5-6-5 to 5-5-5: red and green move down one bit and green's lowest bit
+// drops. Bit 15 of a 5-6-5 word is red's top bit; kept, it would set the
+// unused bit of the 5-5-5 word and a red key (magenta, say) would no longer
+// equal the key colour, so it is cleared.
 int sprite::To555() {
-  ForEachColorWord(*this, [](uint16_t w) { return uint16_t((w & 0x801F) | ((w >> 1) & 0x7FE0)); });
+  ForEachColorWord(*this, [](uint16_t w) { return uint16_t((w & 0x001F) | ((w >> 1) & 0x7FE0)); });
   return RES_Ok;
 }
 

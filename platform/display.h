@@ -52,6 +52,7 @@ public:
   virtual int Fill(uint16_t colour) = 0;
   // Brings a lost surface back (its contents are undefined afterwards).
   virtual int Restore() = 0;
+  virtual bool IsLost() = 0;
 };
 
 class display {
@@ -71,7 +72,7 @@ public:
   virtual int CreateOffscreen(int width, int height, display_surface **out) = 0;
   virtual int GetPixelFormat(pixel_masks *masks) = 0;
   // Shows the picture of the surface (the primary or one of its size) in
-  // the window.
+  // the window. DISPLAY_SurfaceLost when the picture or the primary is lost.
   virtual int Present(display_surface *picture) = 0;
   // A window position (mouse) in picture coordinates; in full screen the
   // picture is scaled and centred, so positions are mapped back.

@@ -67,6 +67,8 @@ public:
     return DISPLAY_Ok;
   }
 
+  bool IsLost() override { return Lost; }
+
   uint8_t *Row(int y) { return Bytes.data() + static_cast<std::size_t>(y) * Pitch; }
   const uint8_t *Row(int y) const { return Bytes.data() + static_cast<std::size_t>(y) * Pitch; }
   void FillWith(uint16_t colour) {
@@ -172,6 +174,8 @@ int headless_display::Present(display_surface *picture) {
   auto *s = static_cast<surface *>(picture);
   if (!s) return DISPLAY_Failed;
   if (s->Lost) return DISPLAY_SurfaceLost;
+  for (const surface *other : Surfaces)
+    if (other->Primary && other->Lost) return DISPLAY_SurfaceLost;
   if (Busy()) return DISPLAY_StillDrawing;
   if (s->Locked) return DISPLAY_Failed;
   FrameWidth = s->Width;

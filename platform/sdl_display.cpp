@@ -23,6 +23,7 @@ public:
   int GetDesc(surface_desc *desc) override;
   int Fill(uint16_t colour) override;
   int Restore() override;
+  bool IsLost() override;
 
   sdl_display *Owner;
   int Width, Height, Pitch;
@@ -106,7 +107,7 @@ public:
     TakeEvents();
     auto *s = static_cast<sdl_surface *>(picture);
     if (!s || s->Locked) return DISPLAY_Failed;
-    if (s->Lost) return DISPLAY_SurfaceLost;
+    if (s->Lost || TextureLost) return DISPLAY_SurfaceLost;
     if (!Renderer) return DISPLAY_Failed;
     if ((!Texture || TextureWidth != s->Width || TextureHeight != s->Height) &&
         !MakeTexture(s->Width, s->Height))
@@ -254,6 +255,11 @@ int sdl_surface::Fill(uint16_t colour) {
       std::memcpy(row + x * 2, &colour, 2);
   }
   return DISPLAY_Ok;
+}
+
+bool sdl_surface::IsLost() {
+  if (Owner) Owner->TakeEvents();
+  return Lost;
 }
 
 int sdl_surface::Restore() {

@@ -1,5 +1,6 @@
 #include "platform/sound_decoder.h"
 
+#include "platform/path_resolver.h"
 #include "platform/platform_log.h"
 #include "platform/sound_library.h"
 
@@ -16,8 +17,9 @@ void sound_decoder::Close() {
   ChannelCount = SampleRate = 0;
 }
 
-int sound_decoder::Open(const std::string &path) {
+int sound_decoder::Open(const std::string &name) {
   Close();
+  std::string path = ResolvePath(name.c_str());
   SF_INFO info{};
   SNDFILE *file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {

@@ -18,8 +18,9 @@ public:
   sound_decoder &operator=(const sound_decoder &) = delete;
 
   // Opens the file and checks that it holds sound this layer plays; 0, or a
-  // negative SOUND_Err code with a log line.
-  int Open(const std::string &path);
+  // negative SOUND_Err code with a log line. The name is the program's
+  // ("data\Music\Track1.ogg", any letter case) or a host path.
+  int Open(const std::string &name);
   void Close();
 
   int Channels() const { return ChannelCount; }
@@ -48,8 +49,9 @@ struct sound_pcm {
 // The longest sound held in memory, in frames (about 25 minutes at 44.1 kHz).
 constexpr int64_t SOUND_MaxMemoryFrames = int64_t(1) << 26;
 
-// Decodes a whole file; 0, or a negative SOUND_Err code with a log line.
-int DecodeSoundFile(const std::string &path, sound_pcm &out);
+// Decodes a whole file (named as for sound_decoder::Open); 0, or a negative
+// SOUND_Err code with a log line.
+int DecodeSoundFile(const std::string &name, sound_pcm &out);
 
 // The average of the channels of interleaved stereo into out (frames samples).
 void DownmixToMono(const int16_t *stereo, int frames, int16_t *out);

@@ -87,7 +87,8 @@ public:
   // that room. Where the mixer has no reverb, the sound stays dry.
   virtual int ListenerEaxSetPreset(int preset) = 0;
 
-  // Loads a sound file (WAV, OGG Vorbis ...). memoryFlag 1 decodes it whole
+  // Loads a sound file (WAV, OGG Vorbis ...), named the program's way
+  // ("data\Music\Track1.ogg", any letter case). memoryFlag 1 decodes it whole
   // into memory, 0 keeps only the file name and streams it from the file on
   // every play. Answers the sample handle.
   virtual int SampleLoadFile(const char *name, int memoryFlag) = 0;

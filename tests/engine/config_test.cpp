@@ -1,7 +1,12 @@
 #include "engine/config.h"
 
+#include "engine/file_stream.h"
+#include "platform/host_file.h"
+#include "tests/testing/temp_dir.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -107,6 +112,26 @@ TEST(Config, FileShapes) {
   EXPECT_TRUE(Same(Parsed(Utf16Le(many + u"Audio.SoundVolume = 12")), expected));
 }
 
+// Whatever the bytes, reading ends with the settings in some state and no
+// fault; the address sanitizer watches the buffers.
+TEST(Config, SurvivesGarbage) {
+  unsigned seed = 12345;
+  for (std::size_t size : {1u, 2u, 3u, 17u, 256u, 4097u, 65536u}) {
+    std::string bytes(size, '\0');
+    for (char &b : bytes) {
+      seed = seed * 1103515245u + 12345u;
+      b = static_cast<char>(seed >> 16);
+    }
+    config c = Defaults();
+    EXPECT_EQ(c.Parse(bytes.data(), bytes.size()), 0) << size;
+  }
+  // The text ends at a 0 unit.
+  std::string cut = Utf16Le(std::u16string(u"Audio.SoundVolume = 12") + char16_t(0) + u"Audio.MusicVolume = 5");
+  config expected = Defaults();
+  expected.SoundVolume = 12;
+  EXPECT_TRUE(Same(Parsed(cut), expected));
+}
+
 const char KDefaultText[] =
     "\n"
     "///////////////////////\n"
@@ -196,6 +221,53 @@ TEST(Config, ValuesAreClampedWhereUsed) {
     EXPECT_EQ(c.ScreenHeightUsed(), cc.height) << cc.stored;
     EXPECT_EQ(c.SoundVolume, cc.stored);  // the stored value is written back as read
   }
+}
+
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+TEST(ConfigFile, LoadAndSave) {
+  testing_support::temp_dir dir;
+  testing_support::scoped_cwd cwd(dir.Path());
+  config c = Defaults();
+  EXPECT_EQ(c.Load("config.ini"), 5);
+  EXPECT_TRUE(Same(c, Defaults()));
+
+  c.SoundVolume = 33;
+  c.VideoFlags = 1;
+  ASSERT_EQ(c.Save("config.ini"), 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("config.ini")), c.Format());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("config.ini.tmp")));
+  config back = Defaults();
+  ASSERT_EQ(back.Load("CONFIG.INI"), 0);  // names resolve in any case
+  EXPECT_TRUE(Same(back, c));
+
+  // Too large to be a config file: refused, nothing changes.
+  ASSERT_TRUE(WriteFileBytes(dir.File("big.ini"), std::string(config::KMaxFileSize + 2, 'a')));
+  config big = Defaults();
+  EXPECT_EQ(big.Load("big.ini"), 255);
+  EXPECT_TRUE(Same(big, Defaults()));
+}
+
+bool FailWrites(int, std::size_t) { return false; }
+
+// A save that fails part way leaves the config.ini that was there.
+TEST(ConfigFile, FailedSaveKeepsTheOldFile) {
+  testing_support::temp_dir dir;
+  testing_support::scoped_cwd cwd(dir.Path());
+  const std::string old = "old settings";
+  ASSERT_TRUE(WriteFileBytes(dir.File("config.ini"), old));
+  config c = Defaults();
+
+  platform::SetHostWriteHook(FailWrites);
+  EXPECT_EQ(c.Save("config.ini"), 255);
+  platform::SetHostWriteHook(nullptr);
+  EXPECT_EQ(ReadFileBytes(dir.File("config.ini")), old);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("config.ini.tmp")));
+
+  std::filesystem::create_directory(dir.File("config.ini.tmp"));  // cannot be created
+  EXPECT_EQ(c.Save("config.ini"), 5);
+  EXPECT_EQ(ReadFileBytes(dir.File("config.ini")), old);
 }
 
 } // namespace

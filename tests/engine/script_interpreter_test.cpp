@@ -1,10 +1,13 @@
 #include "engine/script_interpreter.h"
 
+#include "engine/file_stream.h"
 #include "log_capture.h"
+#include "tests/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -63,6 +66,8 @@ TEST_F(ScriptInterpreter, RunStringReportsFailures) {
   EXPECT_TRUE(Log.Logged({"RunString", "x = = 1"}));
   EXPECT_EQ(Script.RunString("print('no standard library')"), 255);
   EXPECT_TRUE(Log.Logged({"RunString", "print"}));
+  EXPECT_EQ(Script.RunString("local function f() return 1 + f() end f()"), 255);
+  EXPECT_TRUE(Log.Logged({"RunString", "stack overflow"}));
   EXPECT_EQ(Script.RunString("ok = 1"), 0);
 }
 
@@ -109,6 +114,47 @@ TEST_F(ScriptInterpreter, ManyThreadsDoNotPileUp) {
   EXPECT_LT(lua_gc(Script.Main, LUA_GCCOUNT, 0), kilobytes + 16);
   EXPECT_EQ(lua_gettop(Script.Main), mainTop);
   EXPECT_EQ(Script.RunString("if count ~= 1000 then undefined_function() end"), 0);
+}
+
+TEST_F(ScriptInterpreter, RunFileReadsThroughTheFileLayer) {
+  testing_support::temp_dir dir;
+  testing_support::scoped_cwd cwd(dir.Path());
+  std::filesystem::create_directories("Data/Scripts");
+  ASSERT_TRUE(testing_support::WriteFileBytes("Data/Scripts/Interface.lua", "function loaded() return 11 end"));
+  ASSERT_TRUE(testing_support::WriteFileBytes("broken.lua", "function ("));
+  ASSERT_TRUE(testing_support::WriteFileBytes("empty.lua", ""));
+
+  EXPECT_EQ(Script.RunFile("data\\scripts\\Interface.lua"), 0);
+  EXPECT_EQ(Script.CallFunction("loaded", 0, 0, 0, 0), 11);
+  EXPECT_EQ(Script.RunFile("empty.lua"), 0);
+
+  struct failure_case {
+    const char *path;
+    const char *logged;
+  } cases[] = {
+      {"missing.lua", "cannot open missing.lua"},
+      {"broken.lua", "broken.lua:1:"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(Script.RunFile(c.path), 255) << c.path;
+    EXPECT_TRUE(Log.Logged({"RunFile", c.logged})) << c.path;
+  }
+  EXPECT_EQ(Script.RunFile(nullptr), 255);
+}
+
+TEST_F(ScriptInterpreter, RunFileFromAnArchive) {
+  testing_support::temp_dir dir;
+  testing_support::scoped_cwd cwd(dir.Path());
+  const std::string text = "function level() return 5 end";
+  file_stream *entry = FileCreate("scripts\\level01.lua", "level01.arh", 1);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(FileWrite(entry, text.data(), static_cast<unsigned>(text.size())));
+  ASSERT_TRUE(FileClose(entry));
+
+  Script.NewThread();
+  EXPECT_EQ(Script.RunFile("scripts\\level01.lua", "level01.arh"), 0);
+  EXPECT_EQ(Script.CallFunction("level", 0, 0, 0, 0), 5);
+  EXPECT_EQ(Script.RunFile("scripts\\level01.lua"), 255);  // not on disk
 }
 
 // A level restarted from a chunk that runs in the level's own thread: the

@@ -73,6 +73,8 @@ TEST(HeadlessDisplay, ScriptedEvents) {
   EXPECT_EQ(primary->Restore(), DISPLAY_WrongMode);
   EXPECT_EQ(memory->Restore(), DISPLAY_Ok);
   auto fresh = Make(d, true);
+  EXPECT_EQ(d.Present(fresh.get()), DISPLAY_SurfaceLost) << "while the old primary is lost";
+  primary.reset();
   EXPECT_EQ(fresh->Lock(&desc), DISPLAY_Ok);
   fresh->Unlock();
 
@@ -87,4 +89,5 @@ TEST(HeadlessDisplay, ScriptedEvents) {
   EXPECT_EQ(fresh->Lock(&desc), DISPLAY_Ok);
   fresh->Unlock();
   EXPECT_EQ(d.Calls(HEADLESS_Lock), 6);
+  EXPECT_EQ(d.Calls(HEADLESS_Present), 3);
 }

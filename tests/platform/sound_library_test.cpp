@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 
 namespace {
 
@@ -100,6 +100,18 @@ TEST_P(EveryBackend, LoadingChecksTheFile) {
   }
   SetLogSink(nullptr);
   EXPECT_LT(Lib->SampleLoadFile(nullptr, 1), 0);
+}
+
+TEST_P(EveryBackend, LoadsFilesNamedTheWindowsWay) {
+  std::filesystem::create_directories(Dir.File("Data/Music"));
+  ASSERT_TRUE(sound_fixtures::WriteTone(Dir.File("Data/Music/Track1.OGG"), file_kind::Ogg, 0.2));
+  testing_support::scoped_cwd cwd(Dir.Path());
+  ASSERT_EQ(Lib->Init(sound_init_params{}), SOUND_Ok);
+  for (int memory : {1, 0}) {
+    int sample = Lib->SampleLoadFile("data\\music\\track1.ogg", memory);
+    ASSERT_GT(sample, 0) << (memory ? "in memory" : "streamed");
+    EXPECT_GT(Lib->SamplePlayEx(sample, 1, 2, 1, 100, 90, 0, 50), 0);
+  }
 }
 
 TEST_P(EveryBackend, BadHandlesAndArgumentsFail) {

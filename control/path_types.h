@@ -1,0 +1,70 @@
+#pragma once
+// The records of the path finder's grid: cells, movers, path steps and
+// queued requests.
+#include <cstdint>
+
+// What the world and the movers keep on one 16-pixel cell. The cell's own
+// coordinates follow from its place in the grid (path_finder::CellX/CellY);
+// the search's per-cell data lives apart in path_node.
+struct path_cell {
+  int Cost = 0;      // terrain cost of entering from this cell; BlockedCost or more is impassable
+  int Occupant = -1; // index of the mover standing here, -1 none
+  int Traffic = 0;   // TrafficStep for every reserved path step on the cell
+};
+
+// Search data of one cell, written by every A* search that reaches it.
+struct path_node {
+  unsigned Stamp = 0; // the search that reached the cell last
+  int HeapIndex = 0;  // position in the open list, 0 when not held
+  int G = 0;          // cost from the start, penalties included
+  int F = 0;          // the open list's key
+  int H = 0;          // heuristic estimate to the goal
+  int Depth = 0;      // steps from the start
+  int Parent = -1;    // cell number this one was reached from, -1 never
+};
+
+enum : uint8_t {
+  STEP_Last = 0x1,     // the path's last step
+  STEP_Reserved = 0x2, // the step's cell carries TrafficStep for it
+};
+
+struct path_step {
+  uint8_t Flags = 0;
+  int X = 0;
+  int Y = 0;
+};
+
+enum : int {
+  MOVER_InUse = 0x1,
+  MOVER_NoPath = 0x4, // waiting for a path
+  MOVER_Bit3 = 0x8,   // cleared whenever the path is dropped
+  MOVER_Drop = 0x10,  // cleared whenever the path is dropped; forces a drop without a path
+};
+
+struct path_mover {
+  int Flags = 0;
+  int X = 0, Y = 0; // top-left cell of the footprint
+  int8_t Width = 0, Height = 0;
+  int TargetX = 0, TargetY = 0;
+  path_step *Path = nullptr;
+  int StepIndex = 0; // the step the mover stands on
+  int StepCount = 0;
+  path_mover *Next = nullptr;
+  path_mover *Prev = nullptr;
+  // On the grid: its footprint is marked (not saved; a loaded mover is on
+  // the grid when its top-left cell carries its index).
+  bool Placed = false;
+};
+
+enum : uint8_t {
+  SEARCH_Path = 0,      // FindPath with the mover's footprint
+  SEARCH_Penalised = 1, // FindPathPenalised
+  SEARCH_Free = 2,      // FindPathFree
+  SEARCH_Line = 3,      // FindLine
+};
+
+struct path_request {
+  int Mover = 0;
+  int X = 0, Y = 0;
+  uint8_t Type = 0;
+};

@@ -1,0 +1,292 @@
+#include "graphics/renderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "engine/result.h"
+#include "graphics/effect_cache.h"
+#include "graphics/sprite.h"
+#include "graphics/video_device.h"
+
+using namespace platform;
+
+draw_list::~draw_list() {
+  for (draw_item *item : Items)
+    delete item;
+}
+
+draw_item *draw_list::Append() {
+  if (Count == Items.size()) {
+    draw_item *item = new (std::nothrow) draw_item;
+    if (!item) return nullptr;
+    Items.push_back(item);
+  }
+  return Items[Count++];
+}
+
+void draw_list::Clear() {
+  for (std::size_t i = 0; i < Count; ++i)
+    Items[i]->Effects.Clear();
+  Count = 0;
+}
+
+renderer::renderer(display_surface *target, int tileWidth, int tileHeight, video_device *video)
+    : Target(target), Video(video), TileWidth(tileWidth), TileHeight(tileHeight), Current(new draw_list),
+      Previous(new draw_list) {
+  surface_desc desc;
+  if (target && video && video->GetSurfaceDesc(target, &desc) == DISPLAY_Ok) {
+    Width = desc.Width;
+    Height = desc.Height;
+  } else if (video) {
+    // No surface yet: the screen size the device was asked for.
+    Width = video->Width;
+    Height = video->Height;
+  }
+  if (Width < 0) Width = 0;
+  if (Height < 0) Height = 0;
+  if (video && video->Display && Width > 0 && Height > 0) video->Display->CreateOffscreen(Width, Height, &WorkSurface);
+  TileCols = (Width + TileWidth - 1) / TileWidth;
+  TileRows = (Height + TileHeight - 1) / TileHeight;
+  // The whole screen is composed by the first frame.
+  DirtyMap.assign(static_cast<std::size_t>(TileCols) * TileRows, 255);
+}
+
+renderer::~renderer() {
+  delete WorkSurface;
+  delete Current;
+  delete Previous;
+}
+
+int renderer::DrawSprite(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow) {
+  if (x >= Width || y >= Height) return RES_Bounds;
+  draw_item *item = Current->Append();
+  if (!item) return RES_NoMemory;
+  item->ID = id;
+  item->X = x;
+  item->Y = y;
+  item->Width = image->Width;
+  item->Height = image->Height;
+  item->Image = image;
+  item->ImageWidth = image->Width;
+  item->ImageHeight = image->Height;
+  item->ImageVersion = image->Version;
+  if (effects) {
+    for (const sprite_effect &effect : *effects) {
+      item->Effects.PushBack(effect);
+      effect.AdjustRect(&item->X, &item->Y, &item->Width, &item->Height);
+    }
+  }
+  if (dirtyNow) SetDirty(x, y, image->Width, image->Height);
+  return RES_Ok;
+}
+
+void renderer::SetDirty(int x, int y, int w, int h) {
+  if (x < 0) {
+    w += x;
+    x = 0;
+    if (w < 0) return;
+  }
+  if (x >= Width) return;
+  if (y < 0) {
+    h += y;
+    y = 0;
+    if (h < 0) return;
+  }
+  if (y >= Height) return;
+  w = std::min(w, Width - x);
+  h = std::min(h, Height - y);
+  int c0 = x / TileWidth, c1 = (x + w + TileWidth - 1) / TileWidth;
+  int r0 = y / TileHeight, r1 = (y + h + TileHeight - 1) / TileHeight;
+  for (int r = r0; r < r1; ++r)
+    std::memset(&DirtyMap[static_cast<std::size_t>(r) * TileCols + c0], 255, static_cast<std::size_t>(c1 - c0));
+}
+
+bool renderer::AnyDirty() const {
+  return std::any_of(DirtyMap.begin(), DirtyMap.end(), [](uint8_t t) { return t != 0; });
+}
+
+int renderer::EndFrame() {
+  DiffLists();
+  Render();
+  Previous->Clear();
+  std::swap(Current, Previous);
+  return RES_Ok;
+}
+
+namespace {
+
+uint32_t Mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return static_cast<uint32_t>(h);
+}
+
+// Hash of everything two items must share to be the same picture at the
+// same place, apart from the effect parameters (compared on a hit).
+uint32_t IdentityHash(const draw_item &item) {
+  uint64_t h = reinterpret_cast<uintptr_t>(item.Image);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(item.ImageWidth);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(item.ImageHeight);
+  h = h * 0x9E3779B97F4A7C15ull + item.ImageVersion;
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(item.X);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(item.Y);
+  h = h * 0x9E3779B97F4A7C15ull + item.Effects.Size();
+  return Mix(h);
+}
+
+bool SameItem(const draw_item &p, const draw_item &c) {
+  return p.Image == c.Image && p.ImageWidth == c.ImageWidth && p.ImageHeight == c.ImageHeight &&
+         p.ImageVersion == c.ImageVersion && p.X == c.X && p.Y == c.Y && EffectListsEqual(p.Effects, c.Effects);
+}
+
+} // namespace
+
+// Every item of this frame takes the first still unmatched item of the
+// previous frame that shows the same picture at the same place; items left
+// over on either side are dirty, and so are items whose drawing order
+// changed against an earlier one. The previous items are indexed by hash,
+// each chain in list order, so the first match is the one a walk over the
+// whole previous list would find.
+void renderer::DiffLists() {
+  const std::size_t previousCount = Previous->Size();
+  std::size_t buckets = 16;
+  while (buckets < previousCount * 2)
+    buckets <<= 1;
+  const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+  HashHeads.assign(buckets, -1);
+  HashNext.assign(previousCount, -1);
+  Matched.assign(previousCount, 0);
+  // Built back to front, so that each chain runs in list order.
+  for (std::size_t i = previousCount; i-- > 0;) {
+    uint32_t b = IdentityHash((*Previous)[i]) & mask;
+    HashNext[i] = HashHeads[b];
+    HashHeads[b] = static_cast<int32_t>(i);
+  }
+
+  int32_t latest = -1;
+  for (std::size_t ci = 0; ci < Current->Size(); ++ci) {
+    const draw_item &c = (*Current)[ci];
+    int32_t match = -1;
+    for (int32_t pi = HashHeads[IdentityHash(c) & mask]; pi >= 0; pi = HashNext[pi]) {
+      if (Matched[pi] || !SameItem((*Previous)[pi], c)) continue;
+      Matched[pi] = 1;
+      match = pi;
+      break;
+    }
+    // An unchanged item now drawn after one that it came before may now be
+    // covered differently: its rectangle is composed again.
+    if (match < 0 || match < latest)
+      SetDirty(c.X, c.Y, c.Width, c.Height);
+    else
+      latest = match;
+  }
+  for (std::size_t pi = 0; pi < previousCount; ++pi) {
+    if (Matched[pi]) continue;
+    const draw_item &p = (*Previous)[pi];
+    SetDirty(p.X, p.Y, p.Width, p.Height);
+  }
+}
+
+void renderer::ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int targetPitch, int x0, int y0, int x1,
+                            int y1) {
+  const int w = x1 - x0, h = y1 - y0;
+  uint8_t *block = work + static_cast<std::size_t>(y0) * workPitch + static_cast<std::size_t>(x0) * 2;
+  for (int y = 0; y < h; ++y)
+    std::memset(block + static_cast<std::size_t>(y) * workPitch, 0, static_cast<std::size_t>(w) * 2);
+
+  effect_cache *cache = Video ? Video->Cache : nullptr;
+  for (std::size_t i = 0; i < Current->Size(); ++i) {
+    const draw_item &item = (*Current)[i];
+    if (item.X >= x1 || item.Y >= y1 || item.X + item.Width <= x0 || item.Y + item.Height <= y0) continue;
+    sprite *picture = item.Image;
+    if (!item.Effects.Empty()) {
+      if (!cache || cache->Get(item.Image, &item.Effects, &picture) != RES_Ok) continue;
+    }
+    picture->Blit(item.X - x0, item.Y - y0, block, workPitch, w, h, 0, 255);
+  }
+
+  uint8_t *out = target + static_cast<std::size_t>(y0) * targetPitch + static_cast<std::size_t>(x0) * 2;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(out + static_cast<std::size_t>(y) * targetPitch, block + static_cast<std::size_t>(y) * workPitch,
+                static_cast<std::size_t>(w) * 2);
+}
+
+int renderer::Render() {
+  if (!Video || Width <= 0 || Height <= 0) return RES_DirectX;
+  surface_desc target, work;
+  for (int attempt = 0;; ++attempt) {
+    Target = Video->RenderTarget();
+    if (!Target) return RES_DirectX;
+    if (!WorkSurface && Video->Display) Video->Display->CreateOffscreen(Width, Height, &WorkSurface);
+    if (!WorkSurface) return RES_DirectX;
+    unsigned generation = Video->Generation();
+    if (Video->LockSurface(Target, &target) == DISPLAY_Ok) break;
+    // The device made new surfaces while recovering: compose on the new
+    // target (the recovery made every tile dirty).
+    if (Video->Generation() == generation || attempt > 0) return RES_DirectX;
+  }
+  if (Video->LockSurface(WorkSurface, &work) != DISPLAY_Ok) {
+    Video->UnlockSurface(Target);
+    return RES_DirectX;
+  }
+  // Never outside either surface, whatever size they have now.
+  const int width = std::min({Width, target.Width, work.Width});
+  const int height = std::min({Height, target.Height, work.Height});
+  auto *targetPixels = static_cast<uint8_t *>(target.Pixels);
+  auto *workPixels = static_cast<uint8_t *>(work.Pixels);
+
+  for (int row = 0; row < TileRows; ++row) {
+    uint8_t *line = &DirtyMap[static_cast<std::size_t>(row) * TileCols];
+    int col = 0;
+    while (col < TileCols) {
+      if (!line[col]) {
+        ++col;
+        continue;
+      }
+      int len = 0;
+      while (col + len < TileCols && line[col + len]) {
+        line[col + len] = 0;
+        ++len;
+      }
+      // The block grows downward while the row added last was dirty over
+      // the whole run; the row added is composed over the whole run, its
+      // tiles are cleared up to its first clean one (the rest are found
+      // later).
+      int rows = 1;
+      bool whole = true;
+      while (whole && row + rows < TileRows) {
+        uint8_t *next = &DirtyMap[static_cast<std::size_t>(row + rows) * TileCols + col];
+        int i = 0;
+        while (i < len && next[i]) {
+          next[i] = 0;
+          ++i;
+        }
+        whole = i == len;
+        ++rows;
+      }
+      int x0 = col * TileWidth, x1 = std::min((col + len) * TileWidth, width);
+      int y0 = row * TileHeight, y1 = std::min((row + rows) * TileHeight, height);
+      if (x0 < x1 && y0 < y1) ComposeBlock(workPixels, work.Pitch, targetPixels, target.Pitch, x0, y0, x1, y1);
+      col += len;
+    }
+  }
+
+  Video->UnlockSurface(WorkSurface);
+  Video->UnlockSurface(Target);
+  return RES_Ok;
+}
+
+int renderer::Scroll(int dx, int dy) {
+  for (std::size_t i = 0; i < Previous->Size(); ++i) {
+    draw_item &item = (*Previous)[i];
+    if (item.ID != 0) continue;
+    item.X += dx;
+    item.Y += dy;
+  }
+  SetDirty(0, 0, Width, Height - 160);
+  return RES_Ok;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The compositor between everything that draws and the screen. During a
+// frame every drawable queues its sprites; at the end of the frame the
+// queued items are compared with the previous frame's, the screen tiles
+// (16 x 16) that changed are marked dirty, and only those are composed anew,
+// back to front, in a memory work surface and copied to the target. A frame
+// in which nothing changed draws nothing.
+#include <cstdint>
+#include <vector>
+
+#include "graphics/sprite_effect.h"
+#include "platform/display.h"
+
+class sprite;
+class video_device;
+
+// One queued sprite.
+struct draw_item {
+  int32_t ID = 0; // 0: a world item that Scroll moves; dialog items and text use 1
+  int32_t X = 0, Y = 0;          // the rectangle after the effects adjusted it
+  int32_t Width = 0, Height = 0; //
+  sprite *Image = nullptr;       // not owned; lives until the frame is shown
+  // The picture's identity when it was queued: the sprite, its size and
+  // version stamp. Equal identities mean equal pictures.
+  int32_t ImageWidth = 0, ImageHeight = 0;
+  uint32_t ImageVersion = 0;
+  effect_list Effects; // clones, owned
+};
+
+// The items of one frame in drawing order (later items cover earlier ones).
+// Items past Count are kept for reuse.
+class draw_list {
+public:
+  draw_list() = default;
+  draw_list(const draw_list &) = delete;
+  draw_list &operator=(const draw_list &) = delete;
+  ~draw_list();
+
+  std::size_t Size() const { return Count; }
+  draw_item &operator[](std::size_t i) { return *Items[i]; }
+  const draw_item &operator[](std::size_t i) const { return *Items[i]; }
+  // A fresh item at the end (its effect list empty); null without memory.
+  draw_item *Append();
+  void Clear();
+
+private:
+  std::vector<draw_item *> Items;
+  std::size_t Count = 0;
+};
+
+class renderer {
+public:
+  renderer(platform::display_surface *target, int tileWidth, int tileHeight, video_device *video);
+  ~renderer();
+  renderer(const renderer &) = delete;
+  renderer &operator=(const renderer &) = delete;
+
+  // 0, or 4 for a position right of or below the screen. dirtyNow forces
+  // the sprite's own rectangle (before the effects) to be composed.
+  int DrawSprite(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow);
+  // Forces a screen rectangle to be composed at the end of the frame.
+  void SetDirty(int x, int y, int w, int h);
+  int EndFrame();
+  // Marks the tiles of the items that appeared, changed or went.
+  void DiffLists();
+  // Composes the dirty tiles and copies them to the target; 0, or 2 when
+  // there is no target or a surface cannot be locked (the tiles stay dirty).
+  int Render();
+  // The world view moved by (dx, dy) pixels.
+  int Scroll(int dx, int dy);
+
+  bool TileDirty(int col, int row) const { return DirtyMap[static_cast<std::size_t>(row) * TileCols + col] != 0; }
+  bool AnyDirty() const;
+
+  int32_t Width = 0, Height = 0;
+  platform::display_surface *WorkSurface = nullptr; // owned
+  // The surface of the last frame; the current one is asked of the video
+  // device at every frame (the device may have made new surfaces).
+  platform::display_surface *Target = nullptr;
+  video_device *Video;
+  int32_t TileWidth, TileHeight;
+  int32_t TileCols = 0, TileRows = 0;
+  std::vector<uint8_t> DirtyMap; // 255 dirty, 0 clean, row by row
+  draw_list *Current;
+  draw_list *Previous;
+
+private:
+  void ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int targetPitch, int x0, int y0, int x1, int y1);
+
+  // The index of the previous frame's items by identity, rebuilt by
+  // every DiffLists: chains of equal hashes in list order.
+  std::vector<int32_t> HashHeads;
+  std::vector<int32_t> HashNext;
+  std::vector<uint8_t> Matched;
+};

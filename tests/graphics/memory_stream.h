@@ -1,0 +1,34 @@
+#pragma once
+// Memory streams holding given bytes, for record tests.
+#include <string>
+#include <vector>
+
+#include "engine/file_stream.h"
+
+namespace sprite_fixtures {
+
+// A memory stream positioned at the start of the bytes; close it with
+// FileClose.
+inline file_stream *StreamOf(const std::vector<uint8_t> &bytes) {
+  file_stream *f = FileCreate(nullptr, nullptr, 3);
+  if (!bytes.empty()) FileWrite(f, bytes.data(), unsigned(bytes.size()));
+  FileSeek(f, 0);
+  return f;
+}
+
+// Everything written to a stream by fn.
+template <typename Fn> std::vector<uint8_t> BytesWritten(Fn fn) {
+  file_stream *f = FileCreate(nullptr, nullptr, 3);
+  fn(f);
+  std::vector<uint8_t> out(FileSize(f));
+  FileSeek(f, 0);
+  if (!out.empty()) FileRead(f, out.data(), unsigned(out.size()));
+  FileClose(f);
+  return out;
+}
+
+inline void Put32(std::vector<uint8_t> &v, uint32_t x) {
+  for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
+}
+
+} // namespace sprite_fixtures
