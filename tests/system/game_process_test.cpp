@@ -198,6 +198,8 @@ TEST_F(GameProcess, ShowsItsWindowOnADisplayAndEndsInOrder) {
   EXPECT_NE(info.find("Width: 800"), std::string::npos) << info;
   EXPECT_NE(info.find("Height: 600"), std::string::npos) << info;
   EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+  std::string wmClass = ShellOutput("xprop -display " + server.Display + " -id " + windows[0] + " WM_CLASS");
+  EXPECT_NE(wmClass.find("\"QZ_GAME_WIN_CLASS\""), std::string::npos) << wmClass;
 
   std::string shot = Root.File("screen.xwd");
   ShellOutput("xwd -display " + server.Display + " -root -silent -out '" + shot + "'");
