@@ -157,8 +157,9 @@ private:
   child_process Server;
 };
 
+// The mapped (visible) windows of that exact name.
 std::vector<std::string> WindowsNamed(const std::string &display, const std::string &name) {
-  std::string out = ShellOutput("DISPLAY=" + display + " xdotool search --name '^" + name + "$' 2>/dev/null");
+  std::string out = ShellOutput("DISPLAY=" + display + " xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null");
   std::vector<std::string> ids;
   std::string id;
   for (char c : out) {
