@@ -11,8 +11,10 @@
 
 #include <string>
 
+class audio_system;
 class console;
 class script_interpreter;
+class video_device;
 namespace platform {
 class main_window;
 struct window_event;
@@ -60,8 +62,10 @@ public:
   // The Lua host; null until Init.
   script_interpreter *Script = nullptr;
   input_system Input;
-  // [Video: the display, null until Init]
-  // [Audio: the sound device, null until Init]
+  // The display (graphics layer, engine/video_link.h); null until Init.
+  video_device *Video = nullptr;
+  // The sound device; null until Init.
+  audio_system *Audio = nullptr;
   // The interface texts, compiled into the program.
   text_table Texts;
   // [Fonts: the loaded bitmap fonts, embedded]
