@@ -1,5 +1,6 @@
 // The searches that turn a request into a path: A* on the 8-connected grid
 // in three variants, and a Bresenham straight line.
+#include <cstdint>
 #include <cstdlib>
 
 #include "control/path_finder.h"
@@ -69,6 +70,9 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
   const int factor = HeuristicFactor;
   const int blocked = BlockedCost;
   const int stepCost[2] = {StraightCost, DiagonalCost};
+  // Footprints up to 30 x 62 are tested through bit rows.
+  const bool wideMask = Kind == KIND_Footprint && !(w == 1 && h == 1) && w >= 1 && h >= 1 && w <= 30 && h <= 62;
+  const uint32_t rowMask = wideMask ? (1u << w) - 1 : 0;
   int offset[8];
   for (int k = 0; k < 8; ++k)
     offset[k] = NeighbourDY[k] * width + NeighbourDX[k];
@@ -101,6 +105,7 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
   while (open.Count > 0) {
     const int cur = open.Root();
     open.Remove(cur);
+    ++Expansions;
     const path_node &cn = Nodes[cur];
     const path_node &bn = Nodes[best];
     if (cn.H < bn.H || (cn.H == bn.H && cn.G > bn.G)) best = cur;
@@ -110,6 +115,27 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
     const int baseG = Kind == KIND_Footprint ? cn.G + cc.Cost : cn.G;
     const int traffic = cc.Traffic;
     const int depth = cn.Depth + 1;
+    // A wide footprint: which cells around the current area are unusable,
+    // one bit per cell, so that each neighbour's area is a window of bits.
+    uint32_t bad[64];
+    if constexpr (Kind == KIND_Footprint)
+      if (wideMask) {
+        for (int j = 0; j < h + 2; ++j) {
+          const int y = cy - 1 + j;
+          uint32_t bits = 0;
+          for (int i = 0; i < w + 2; ++i) {
+            const int x = cx - 1 + i;
+            if (static_cast<unsigned>(x) >= static_cast<unsigned>(width) ||
+                static_cast<unsigned>(y) >= static_cast<unsigned>(height)) {
+              bits |= 1u << i;
+              continue;
+            }
+            const path_cell &c = Cells[static_cast<long>(y) * width + x];
+            if (c.Cost >= blocked || (c.Occupant != -1 && c.Occupant != moverIndex)) bits |= 1u << i;
+          }
+          bad[j] = bits;
+        }
+      }
     for (int k = 0; k < 8; ++k) {
       const int nx = cx + NeighbourDX[k];
       const int ny = cy + NeighbourDY[k];
@@ -122,6 +148,13 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
       if constexpr (Kind == KIND_Footprint) {
         if (w == 1 && h == 1) {
           if (nc.Cost >= blocked || (nc.Occupant != -1 && nc.Occupant != moverIndex)) continue;
+        } else if (wideMask) {
+          const int shift = NeighbourDX[k] + 1;
+          const int row = NeighbourDY[k] + 1;
+          uint32_t any = 0;
+          for (int j = 0; j < h; ++j)
+            any |= (bad[row + j] >> shift) & rowMask;
+          if (any) continue;
         } else if (!IsAreaFree(nx, ny, w, h, moverIndex)) {
           continue;
         }
