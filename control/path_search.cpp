@@ -10,15 +10,19 @@ namespace {
 // ones are diagonal.
 constexpr int NeighbourDX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int NeighbourDY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+// Costs add in 32 bits and wrap rather than overflow, whatever the grid holds.
+inline int Add(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
+inline int Mul(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
 } // namespace
 
 int path_finder::Heuristic(path_finder *finder, const path_cell *cell, const path_cell *goal) {
   const int dx = std::abs(finder->CellX(cell) - finder->CellX(goal));
   const int dy = std::abs(finder->CellY(cell) - finder->CellY(goal));
-  return (dx + dy) * finder->HeuristicFactor;
+  return Mul(dx + dy, finder->HeuristicFactor);
 }
 
-int path_finder::TotalCost(path_finder *, int g, int h, int penalty) { return g + h + penalty; }
+int path_finder::TotalCost(path_finder *, int g, int h, int penalty) { return Add(Add(g, h), penalty); }
 
 // A stamp that no cell carries: when the counter wraps, every cell forgets.
 unsigned path_finder::NextStamp() {
@@ -79,13 +83,13 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
 
   auto heuristic = [&](int cell, int x, int y) {
     if constexpr (DefaultCosts)
-      return (std::abs(x - goalX) + std::abs(y - goalY)) * factor;
+      return Mul(std::abs(x - goalX) + std::abs(y - goalY), factor);
     else
       return HeuristicFn(this, Cells + cell, goal);
   };
   auto total = [&](int g, int hv, int penalty) {
     if constexpr (DefaultCosts)
-      return g + hv + penalty;
+      return Add(Add(g, hv), penalty);
     else
       return TotalCostFn(this, g, hv, penalty);
   };
@@ -112,7 +116,7 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
     const int cx = cur % width;
     const int cy = cur / width;
     const path_cell &cc = Cells[cur];
-    const int baseG = Kind == KIND_Footprint ? cn.G + cc.Cost : cn.G;
+    const int baseG = Kind == KIND_Footprint ? Add(cn.G, cc.Cost) : cn.G;
     const int traffic = cc.Traffic;
     const int depth = cn.Depth + 1;
     // A wide footprint: which cells around the current area are unusable,
@@ -159,21 +163,22 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
           continue;
         }
         if (nc.Occupant != -1)
-          penalty += (Movers[nc.Occupant].Flags & MOVER_NoPath) ? WaitingPenalty : OccupiedPenalty;
+          penalty = Add(penalty, (Movers[nc.Occupant].Flags & MOVER_NoPath) ? WaitingPenalty : OccupiedPenalty);
       } else if constexpr (Kind == KIND_Penalised) {
         if (nc.Cost >= blocked) continue;
-        if (nc.Occupant != -1) penalty += OccupiedPenalty;
+        if (nc.Occupant != -1) penalty = Add(penalty, OccupiedPenalty);
       } else {
         if (nc.Cost >= blocked || nc.Occupant != -1) continue;
       }
-      const int g1 = baseG + stepCost[k & 1];
+      const int g1 = Add(baseG, stepCost[k & 1]);
+      const int g = Add(g1, penalty);
       path_node &nn = Nodes[n];
       if (nn.Stamp == stamp) {
-        if (nn.HeapIndex == 0 || g1 + penalty >= nn.G) continue;
+        if (nn.HeapIndex == 0 || g >= nn.G) continue;
         nn.H = heuristic(n, nx, ny);
         nn.Depth = depth;
         nn.F = total(g1, nn.H, penalty);
-        nn.G = g1 + penalty;
+        nn.G = g;
         nn.Parent = cur;
         open.SetKey(nn.HeapIndex, nn.F);
         open.SiftUp(nn.HeapIndex);
@@ -182,7 +187,7 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
         nn.H = heuristic(n, nx, ny);
         nn.Depth = depth;
         nn.F = total(g1, nn.H, penalty);
-        nn.G = g1 + penalty;
+        nn.G = g;
         nn.Parent = cur;
         if (open.Push(n) == 2) {
           end = best;
