@@ -1,13 +1,16 @@
 #include "engine/game_system.h"
 
+#include "engine/audio_system.h"
 #include "engine/console.h"
 #include "engine/log.h"
 #include "engine/memory_manager.h"
 #include "engine/platform_log_bridge.h"
 #include "engine/random_table.h"
+#include "engine/resource.h"
 #include "engine/script_interpreter.h"
 #include "engine/shell_link.h"
 #include "engine/trig_tables.h"
+#include "engine/video_link.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
 #include "platform/input_device.h"
@@ -16,6 +19,11 @@
 
 game_system *TheSystem = nullptr;
 shell_link TheShellLink;
+
+// Print Screen released: a screenshot of the last frame.
+static void TakeScreenshot() {
+  if (TheSystem && TheSystem->Video && TheVideoLink.SaveScreenshot) TheVideoLink.SaveScreenshot(TheSystem->Video);
+}
 
 std::string ProgramDirectoryOf(const std::string &path) {
   std::string::size_type cut = path.rfind('/');
@@ -68,7 +76,7 @@ int game_system::Init() {
 
   // Step 7.
   LogPrint(0, "game_system::Init : Load Texts");
-  // [texts: Texts.LoadResource(102); false: goto error]
+  if (!Texts.LoadResource(RESOURCE_InterfaceTexts)) goto error;
 
   // Step 8.
   LogPrint(0, "game_system::Init : Init Main Window");
@@ -76,8 +84,11 @@ int game_system::Init() {
 
   // Step 9. The window hides the system cursor itself.
   LogPrint(0, "game_system::Init : Init Video");
-  // [video: Video = new video_device(this, WindowMode, ScreenWidth,
-  // ScreenHeight); Video->ClearPrimary(); the outcome is not tested]
+  if (TheVideoLink.Create) {
+    // The outcome is not tested: without a display nothing is drawn.
+    Video = TheVideoLink.Create(this, Config.WindowMode(), Config.ScreenWidthUsed(), Config.ScreenHeightUsed());
+    if (Video) TheVideoLink.ClearPrimary(Video);
+  }
 
   // Step 10.
   LogPrint(0, "game_system::Init : Init Input");
@@ -89,11 +100,15 @@ int game_system::Init() {
       LogPrint(3, "game_system::Init : no keyboard and mouse");
       goto error;
     }
+    Input.ScreenshotHook = TakeScreenshot;
   }
 
   // Step 11.
   LogPrint(0, "game_system::Init : Init Audio");
-  // [audio: Audio = new audio_system(Window); the outcome is not tested]
+  // The outcome is not tested: without a sound device everything plays
+  // silently.
+  Audio = Instance.Headless ? new audio_system(reinterpret_cast<intptr_t>(Window), platform::sound_backend::Silent)
+                            : new audio_system(reinterpret_cast<intptr_t>(Window));
 
   // Step 12: the main timer.
   {
@@ -143,17 +158,22 @@ int game_system::DeInit() {
   LogPrint(0, "game_system::DeInit : Begin");
   // Step 2.
   Timers.RemoveAll();
-  // Step 3: [audio: delete Audio; Audio = null]
+  // Step 3.
+  delete Audio;
+  Audio = nullptr;
   // Step 4.
   Input.Release();
-  // Step 5: [video: delete Video; Video = null]
+  // Step 5.
+  if (Video && TheVideoLink.Destroy) TheVideoLink.Destroy(Video);
+  Video = nullptr;
   // Step 6: [dialogs: DeleteAllItems]
   // Step 7: config.ini always lands in the program's directory.
   platform::SetCurrentDirectory(ExeDirectory);
   // Step 8: the result is not examined.
   Config.Save("config.ini");
   // Step 9: [fonts: remove every font]
-  // Step 10: [texts: Clear]
+  // Step 10.
+  Texts.Clear();
   // Step 11: [profiler report: prints nothing while no profile records exist]
   // Step 12.
   LogPrint(0, "game_system::DeInit : End");
@@ -184,7 +204,7 @@ void game_system::RunFrame() {
 
 void game_system::Render() {
   // [dialogs: Dialogs.Draw(Video->Renderer)]
-  // [video: Video->Present()]
+  if (Video && TheVideoLink.Present) TheVideoLink.Present(Video);
 }
 
 void game_system::Activate(bool active) {
@@ -192,7 +212,7 @@ void game_system::Activate(bool active) {
   platform::sound_library *sound = platform::TheSoundLibrary();
   if (active) {
     if (sound) sound->Pause(0);
-    // [video: when Video is set, Video->Invalidate()]
+    if (Video && TheVideoLink.Invalidate) TheVideoLink.Invalidate(Video);
     // Time spent inactive is not caught up. Before Init binds the main timer
     // this finds no timer.
     MainTimer.Reset();

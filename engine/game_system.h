@@ -5,13 +5,16 @@
 // and the order the shutdown reverses).
 #include "engine/config.h"
 #include "engine/input_system.h"
+#include "engine/text_table.h"
 #include "engine/timer.h"
 #include "platform/instance.h"
 
 #include <string>
 
+class audio_system;
 class console;
 class script_interpreter;
+class video_device;
 namespace platform {
 class main_window;
 struct window_event;
@@ -59,9 +62,12 @@ public:
   // The Lua host; null until Init.
   script_interpreter *Script = nullptr;
   input_system Input;
-  // [Video: the display, null until Init]
-  // [Audio: the sound device, null until Init]
-  // [Texts: the interface texts, embedded]
+  // The display (graphics layer, engine/video_link.h); null until Init.
+  video_device *Video = nullptr;
+  // The sound device; null until Init.
+  audio_system *Audio = nullptr;
+  // The interface texts, compiled into the program.
+  text_table Texts;
   // [Fonts: the loaded bitmap fonts, embedded]
   // [Dialogs: all dialog items, embedded]
   // True while the application is the active one.

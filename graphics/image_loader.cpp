@@ -1,7 +1,10 @@
 #include "graphics/image_loader.h"
 
+#include "graphics/image_file.h"
+
 namespace {
-image_loader Installed;
+// The image files on disk and in archives, unless someone installs another.
+image_loader Installed{&LoadImageFile, &CloseImageStreams};
 }
 
 void SetImageLoader(const image_loader &loader) { Installed = loader; }

@@ -1,7 +1,7 @@
 #pragma once
-// Where sprites get their source images from. The image loading module
-// installs its loader at start-up; until then (and in tests that give
-// sprites their pixels directly) no image can be loaded.
+// Where sprites get their source images from: the image files
+// (image_file.h) unless another loader is installed (tests that give
+// sprites their pixels directly install their own, or none).
 class sprite;
 
 struct image_loader {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/game_system.h"
 #include "engine/log.h"
 #include "engine/result.h"
 #include "graphics/video_device.h"
@@ -112,7 +113,12 @@ int video_device::WriteScreenshotIn(display_surface *surface, const std::string 
 }
 
 int video_device::SaveScreenshot() {
-  std::error_code error;
-  std::string dir = std::filesystem::current_path(error).string();
+  std::string dir;
+  if (System && !System->ExeDirectory.empty()) {
+    dir = System->ExeDirectory;
+  } else {
+    std::error_code error;
+    dir = std::filesystem::current_path(error).string();
+  }
   return WriteScreenshotIn(RenderTarget(), dir);
 }

@@ -13,6 +13,14 @@ bool DecodeTga(const uint8_t *file, std::size_t size, int bits, decoded_image &o
   uint8_t descriptor = in.U8(17);
   if (!in.Ok() || mapType != 0 || (type != 2 && type != 10) || (depth != 24 && depth != 32)) return false;
   bool alpha = depth == 32;
+  // The least the pixel data can take: raw, every pixel; run-length, one
+  // packet of 128 pixels after another. A shorter file is refused before
+  // the picture is allocated.
+  {
+    uint64_t pixels = uint64_t(width) * height, pb = depth / 8;
+    uint64_t least = type == 2 ? pixels * pb : (pixels + 127) / 128 * (1 + pb);
+    if (!in.Has(18 + std::size_t(idLength), 0) || least > size - 18 - idLength) return false;
+  }
   if (!PrepareImage(out, width, height, alpha ? IMG_Alpha : IMG_KeyBlack)) return false;
   bool topFirst = (descriptor & 0x20) != 0;
   std::size_t pixelBytes = depth / 8;
@@ -20,12 +28,22 @@ bool DecodeTga(const uint8_t *file, std::size_t size, int bits, decoded_image &o
   std::size_t pos = 18 + std::size_t(idLength);
   std::size_t total = std::size_t(width) * height;
 
-  auto put = [&](std::size_t i, const uint8_t *px) {
-    std::size_t row = i / width, x = i % width;
-    std::size_t y = topFirst ? row : height - 1 - row;
-    std::size_t at = y * width + x;
-    out.Color[at] = PackColor(px[2], px[1], px[0], bits);
-    if (alpha) out.Alpha[at] = px[3];
+  // Pixels arrive in file order; the cursor walks the rows of the picture
+  // (upwards unless the file stores the top row first).
+  std::size_t x = 0, row = 0;
+  uint16_t *color = out.Color.data() + (topFirst ? 0 : (std::size_t(height) - 1) * width);
+  uint8_t *alphaRow = alpha ? out.Alpha.data() + (color - out.Color.data()) : nullptr;
+  auto put = [&](std::size_t, const uint8_t *px) {
+    color[x] = PackColor(px[2], px[1], px[0], bits);
+    if (alpha) alphaRow[x] = px[3];
+    if (++x == width) {
+      x = 0;
+      if (++row < height) {
+        std::ptrdiff_t step = topFirst ? std::ptrdiff_t(width) : -std::ptrdiff_t(width);
+        color += step;
+        if (alpha) alphaRow += step;
+      }
+    }
   };
 
   if (type == 2) {

@@ -12,6 +12,9 @@
 #include "graphics/effect_cache.h"
 #include "graphics/renderer.h"
 #include "platform/clock.h"
+#include "platform/headless_display.h"
+#include "platform/main_window.h"
+#include "platform/sdl_display.h"
 
 using namespace platform;
 
@@ -39,7 +42,12 @@ video_device::~video_device() {
   ReleaseDirectDraw();
 }
 
-display *video_device::MakeSystemDisplay() { return nullptr; }
+display *video_device::MakeSystemDisplay() {
+  if (!System) return nullptr;
+  if (System->Instance.Headless) return new headless_display;
+  if (!System->Window) return nullptr;
+  return CreateSdlDisplay(static_cast<SDL_Window *>(System->Window->NativeHandle()));
+}
 
 int video_device::CreateDirectDraw() {
   if (!Display) Display = MakeSystemDisplay();

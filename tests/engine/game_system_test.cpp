@@ -4,7 +4,9 @@
 #include "engine/message_loop.h"
 #include "engine/shell_link.h"
 #include "platform/directories.h"
+#include "platform/clock.h"
 #include "platform/headless_window.h"
+#include "platform/silent_sound_library.h"
 #include "platform/termination.h"
 #include "tests/testing/console_log.h"
 #include "tests/testing/temp_dir.h"
@@ -59,6 +61,7 @@ protected:
 
 TEST_F(GameSystem, ActivateBeforeAnyDeviceExists) {
   game_system &system = Make(Dir.Path());
+  ASSERT_EQ(platform::TheSoundLibrary(), nullptr);
   EXPECT_TRUE(system.Active);
   system.Activate(false);
   EXPECT_FALSE(system.Active);
@@ -68,6 +71,30 @@ TEST_F(GameSystem, ActivateBeforeAnyDeviceExists) {
   EXPECT_EQ(MainWindowProc({platform::WE_Activate, 0}), 0);
   EXPECT_FALSE(system.Active);
   EXPECT_EQ(MainWindowProc({platform::WE_Destroy, 0}), 0);
+}
+
+TEST_F(GameSystem, ActivationPausesAndResumesAllSound) {
+  platform::silent_sound_library sound; // not even opened
+  platform::SetTheSoundLibrary(&sound);
+  game_system &system = Make(Dir.Path());
+  system.Activate(false);
+  system.Activate(true);
+  platform::SetTheSoundLibrary(nullptr);
+  EXPECT_EQ(sound.Calls(), (std::vector<std::string>{"Pause 1", "Pause 0"}));
+}
+
+TEST_F(GameSystem, ReactivationDropsTheTimeSpentInactive) {
+  platform::fake_clock clock;
+  game_system &system = Make(Dir.Path());
+  ASSERT_EQ(system.Init(), 0);
+  clock.AdvanceMs(100); // 3 units of 1/32 s
+  EXPECT_EQ(system.MainTimer.Delta(), 3);
+  system.Activate(false);
+  clock.AdvanceMs(10000);
+  system.Activate(true);
+  EXPECT_EQ(system.MainTimer.Delta(), 0);
+  clock.AdvanceMs(32);
+  EXPECT_EQ(system.MainTimer.Delta(), 1);
 }
 
 TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
@@ -81,6 +108,8 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   EXPECT_EQ(system.Window->Description().ClientWidth, 800);
   EXPECT_EQ(system.Window->Description().ClientHeight, 600);
   EXPECT_NE(system.Input.Device, nullptr);
+  ASSERT_NE(system.Texts.Get(7), nullptr); // the interface texts are loaded
+  EXPECT_EQ(std::u16string(system.Texts.Get(7)), u"OK");
 
   // DeInit goes back to the program directory, wherever the program went.
   testing_support::temp_dir elsewhere;
@@ -89,6 +118,7 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   EXPECT_EQ(platform::CurrentDirectory(), Canonical(Dir.Path()));
   EXPECT_EQ(system.Console, nullptr);
   EXPECT_EQ(system.Input.Device, nullptr);
+  EXPECT_EQ(system.Texts.Count(), 0u);
   EXPECT_EQ(system.DeInit(), 0); // a second call does nothing
   // No config.ini at the start: the defaults are written back beside the
   // program at the end.
@@ -125,6 +155,28 @@ TEST_F(GameSystem, ConfigIniShapesTheWindowAndTheMouseRange) {
   EXPECT_EQ(system.Input.Range.x1, 639);
   EXPECT_EQ(system.Input.Range.y1, 479);
   EXPECT_EQ(system.Input.Range.z1, 10);
+}
+
+// Settings out of range are used clamped, and written back as they were read.
+TEST_F(GameSystem, ConfigIniOutOfRangeIsClampedAndKept) {
+  const std::u16string text = u"\uFEFFVideo.ScreenWidth = 0\nVideo.ScreenHeight = -7\nAudio.SoundVolume = -5\n";
+  std::string bytes;
+  for (char16_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  ASSERT_TRUE(testing_support::WriteFileBytes(Dir.File("config.ini"), bytes));
+
+  game_system &system = Make(Dir.Path());
+  ASSERT_EQ(system.Init(), 0);
+  EXPECT_EQ(system.Window->Description().ClientWidth, 800);
+  EXPECT_EQ(system.Window->Description().ClientHeight, 600);
+  EXPECT_EQ(system.Config.SoundVolumeUsed(), 0);
+  ASSERT_EQ(system.DeInit(), 0);
+
+  config back;
+  const std::string saved = testing_support::ReadFileBytes(Dir.File("config.ini"));
+  ASSERT_EQ(back.Parse(saved.data(), saved.size()), 0);
+  EXPECT_EQ(back.ScreenWidth, 0);
+  EXPECT_EQ(back.ScreenHeight, -7);
+  EXPECT_EQ(back.SoundVolume, -5);
 }
 
 TEST(ProgramDirectory, IsThePathUpToTheLastSeparator) {

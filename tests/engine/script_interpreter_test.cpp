@@ -66,6 +66,8 @@ TEST_F(ScriptInterpreter, RunStringReportsFailures) {
   EXPECT_TRUE(Log.Logged({"RunString", "x = = 1"}));
   EXPECT_EQ(Script.RunString("print('no standard library')"), 255);
   EXPECT_TRUE(Log.Logged({"RunString", "print"}));
+  EXPECT_EQ(Script.RunString("local function f() return 1 + f() end f()"), 255);
+  EXPECT_TRUE(Log.Logged({"RunString", "stack overflow"}));
   EXPECT_EQ(Script.RunString("ok = 1"), 0);
 }
 

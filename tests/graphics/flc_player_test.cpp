@@ -1,5 +1,5 @@
 #include "graphics/flc_player.h"
-#include "tests/graphics/image_writers.h"
+#include "tests/testing/image_writers.h"
 #include "tests/testing/temp_dir.h"
 
 #include <gtest/gtest.h>

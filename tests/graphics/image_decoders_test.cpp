@@ -1,5 +1,5 @@
 #include "graphics/image_decoders.h"
-#include "tests/graphics/image_writers.h"
+#include "tests/testing/image_writers.h"
 
 #include <gtest/gtest.h>
 

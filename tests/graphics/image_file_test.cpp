@@ -3,7 +3,7 @@
 #include "engine/file_stream.h"
 #include "graphics/display_format.h"
 #include "graphics/sprite.h"
-#include "tests/graphics/image_writers.h"
+#include "tests/testing/image_writers.h"
 #include "tests/testing/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Pictures written by a real tool (Pillow) decode to the pixels the tool
 // was given; the fixtures are made by make_tool_images.py at test time.
 #include "graphics/image_decoders.h"
-#include "tests/graphics/image_writers.h"
+#include "tests/testing/image_writers.h"
 #include "tests/testing/temp_dir.h"
 
 #include <gtest/gtest.h>

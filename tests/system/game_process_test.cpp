@@ -93,6 +93,24 @@ TEST_F(GameProcess, SecondInstanceEndsAtOnceWithNoWindow) {
   EXPECT_TRUE(ShutDownInOrder(log));
 }
 
+TEST_F(GameProcess, TerminationSignalsEndThroughTheOrdinaryShutdown) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    std::string dir = Root.File("game" + std::to_string(sig));
+    std::string game = InstallGame(dir);
+    child_process run;
+    ASSERT_TRUE(run.Start({game}, {"XDG_RUNTIME_DIR=" + LockDir, "SDL_VIDEODRIVER=offscreen"},
+                          {"DISPLAY", "WAYLAND_DISPLAY"}, Root.Path(), dir + "/run.out"));
+    ASSERT_TRUE(WaitFor([&] { return LogHas(dir + "/console.log", "game_system::Init : End Initialization"); },
+                        KStartMs));
+    run.Signal(sig);
+    EXPECT_EQ(run.Wait(KEndMs), 0);
+    EXPECT_TRUE(ShutDownInOrder(dir + "/console.log"));
+    // The settings are written back beside the program.
+    EXPECT_TRUE(fs::exists(dir + "/config.ini"));
+  }
+}
+
 TEST_F(GameProcess, WithoutADisplayStartUpFailsWithTheReason) {
   std::string game = InstallGame(Root.File("game"));
   child_process run;
@@ -105,6 +123,8 @@ TEST_F(GameProcess, WithoutADisplayStartUpFailsWithTheReason) {
   EXPECT_EQ(lines.back(), "game_system::Init : Initialization Error!");
   EXPECT_NE(lines[lines.size() - 2].find("game_system::CreateMainWindow : no display"), std::string::npos)
       << lines[lines.size() - 2];
+  // A run that never started does not write its settings back.
+  EXPECT_FALSE(fs::exists(Root.File("game/config.ini")));
 }
 
 namespace {
@@ -137,8 +157,9 @@ private:
   child_process Server;
 };
 
+// The mapped (visible) windows of that exact name.
 std::vector<std::string> WindowsNamed(const std::string &display, const std::string &name) {
-  std::string out = ShellOutput("DISPLAY=" + display + " xdotool search --name '^" + name + "$' 2>/dev/null");
+  std::string out = ShellOutput("DISPLAY=" + display + " xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null");
   std::vector<std::string> ids;
   std::string id;
   for (char c : out) {
@@ -178,6 +199,8 @@ TEST_F(GameProcess, ShowsItsWindowOnADisplayAndEndsInOrder) {
   EXPECT_NE(info.find("Width: 800"), std::string::npos) << info;
   EXPECT_NE(info.find("Height: 600"), std::string::npos) << info;
   EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+  std::string wmClass = ShellOutput("xprop -display " + server.Display + " -id " + windows[0] + " WM_CLASS");
+  EXPECT_NE(wmClass.find("\"QZ_GAME_WIN_CLASS\""), std::string::npos) << wmClass;
 
   std::string shot = Root.File("screen.xwd");
   ShellOutput("xwd -display " + server.Display + " -root -silent -out '" + shot + "'");

@@ -1,6 +1,7 @@
 // The program's entry point.
 #include "engine/game_system.h"
 #include "engine/message_loop.h"
+#include "graphics/video_link.h"
 #include "platform/instance_lock.h"
 #include "platform/termination.h"
 
@@ -22,6 +23,7 @@ int main() {
   // SIGTERM and SIGINT end the program through its ordinary shutdown.
   platform::InstallTerminationHandlers();
 
+  InstallVideoLink();
   TheSystem = new (std::nothrow) game_system(platform::instance{});
   if (!TheSystem) {
     std::fprintf(stderr, "tarmolinde: out of memory\n");

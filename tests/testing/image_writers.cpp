@@ -1,4 +1,4 @@
-#include "tests/graphics/image_writers.h"
+#include "tests/testing/image_writers.h"
 
 #include <algorithm>
 #include <map>

@@ -1,0 +1,3 @@
+#include "engine/video_link.h"
+
+video_link TheVideoLink;

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of the file readers with clang, replays each
+# seed corpus (a crash on a known input fails) and fuzzes each briefly.
+# FUZZ_RUNS sets the number of fuzzing runs per target (default 20000).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+runs=${FUZZ_RUNS:-20000}
+out=build/fuzz
+mkdir -p "$out"
+cxx=clang++-14
+flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I.)
+readers=(bmp dib tga pcx psd gif flc)
+sources=(graphics/bmp_decoder.cpp graphics/tga_decoder.cpp graphics/pcx_decoder.cpp graphics/psd_decoder.cpp
+         graphics/gif_decoder.cpp graphics/flc_frame.cpp)
+for r in "${readers[@]}"; do
+  "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/image_reader_fuzz.cpp "${sources[@]}" -o "$out/fuzz_$r" &
+done
+wait
+for r in "${readers[@]}"; do
+  corpus=tests/fuzz/corpus/$r
+  work="$out/corpus_$r"
+  rm -rf "$work" && mkdir -p "$work"
+  # Replay the known inputs, then fuzz from them.
+  "$out/fuzz_$r" -runs=0 "$corpus" >"$out/replay_$r.log" 2>&1 || { cat "$out/replay_$r.log"; exit 1; }
+  "$out/fuzz_$r" -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 "$work" "$corpus" \
+    >"$out/fuzz_$r.log" 2>&1 || { tail -50 "$out/fuzz_$r.log"; exit 1; }
+  echo "fuzz $r: $(grep -c . "$corpus"/* | wc -l) seeds replayed, $runs runs clean"
+done
