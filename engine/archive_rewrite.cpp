@@ -267,5 +267,7 @@ bool archive::Rewrite() {
   }
   Pending = PendingTail = nullptr;
   PendingNames.clear();
+  for (archive_entry *e = Entries; e; e = e->Next)
+    e->Changes = pending_counts{};
   return true;
 }
