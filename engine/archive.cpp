@@ -304,19 +304,14 @@ void archive::AppendPending(archive_entry *entry) {
   PendingTail = entry;
 }
 
-archive_entry *archive::AddDeletion(const std::string &name, bool fromOpen) {
-  return AddDeletion(name, fromOpen, *CountsOf(name, true));
-}
-
-archive_entry *archive::AddDeletion(const std::string &name, bool fromOpen, pending_counts &counts) {
+archive_entry *archive::AddDeletion(const std::string &name) {
+  pending_counts &counts = *CountsOf(name, true);
   auto *record = new (std::nothrow) archive_entry;
   if (!record) return nullptr;
   record->Name = name;
   record->Method = ZIP_DeletionRecord;
-  record->FromOpen = fromOpen;
   AppendPending(record);
   ++counts.Deletions;
-  if (fromOpen) ++counts.OpenDeletions;
   return record;
 }
 
@@ -410,11 +405,12 @@ archive_entry *archive::OpenEntry(const char *name) {
     delete copy;
     return nullptr;
   }
-  // Every opened entry is a pending replacement of itself; a second working
-  // copy of the same entry shares the first one's deletion record.
-  if (!openedBefore && !AddDeletion(key, true, counts)) {
-    delete copy;
-    return nullptr;
+  // Every opened entry is a pending replacement of itself: the working copy
+  // stands for the deletion of the listed entry, which a second working copy
+  // of the same entry shares.
+  if (!openedBefore) {
+    ++counts.Deletions;
+    ++counts.OpenDeletions;
   }
   AppendPending(copy);
   copy->Position = 0;
@@ -434,7 +430,7 @@ archive_entry *archive::CreateEntry(const char *name, unsigned sizeHint, bool de
     return nullptr;
   }
   std::memset(entry->Data, 0, sizeHint);
-  if (FindEntry(name) && !AddDeletion(key, false)) {
+  if (FindEntry(name) && !AddDeletion(key)) {
     delete entry;
     return nullptr;
   }
@@ -451,7 +447,7 @@ archive_entry *archive::CreateEntry(const char *name, unsigned sizeHint, bool de
 
 bool archive::DeleteEntry(const char *name) {
   if (!name || HasPendingDeletion(name)) return false;
-  return AddDeletion(name, false) != nullptr;
+  return AddDeletion(name) != nullptr;
 }
 
 bool archive::SeekEntry(archive_entry *entry, unsigned pos) {
@@ -493,7 +489,10 @@ bool archive::WriteEntry(archive_entry *entry, const void *src, unsigned n) {
         *p = entry->Next;
         break;
       }
-    if (!HasPendingDeletion(entry->Name) && FindEntry(entry->Name.c_str())) AddDeletion(entry->Name, true);
+    if (archive_entry *listed = FindEntry(entry->Name.c_str()); listed && listed->Changes.Deletions == 0) {
+      ++listed->Changes.Deletions;
+      ++listed->Changes.OpenDeletions;
+    }
     AppendPending(entry);
   }
   std::memcpy(entry->Data + entry->Position, src, n);
