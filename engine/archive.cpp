@@ -1,6 +1,7 @@
 #include "engine/archive.h"
 
 #include "engine/archive_io.h"
+#include "engine/crc32.h"
 #include "engine/log.h"
 #include "platform/host_file.h"
 
@@ -59,7 +60,7 @@ bool archive_entry::Store(archive_writer &out) {
   std::uint64_t at = out.Tell();
   if (at > 0xFFFFFFFFu) return false;
   LocalHeaderOffset = static_cast<std::uint32_t>(at);
-  Crc = static_cast<std::uint32_t>(crc32(0, Data, UncompressedSize));
+  Crc = Crc32(0, Data, UncompressedSize);
   // Sizes are written in the header itself, so no data descriptor follows.
   Flags = static_cast<std::uint16_t>(Flags & ~FLAG_DataDescriptor);
 
@@ -147,7 +148,7 @@ void archive::FreeList(archive_entry *&head) {
 
 archive_entry *archive::FindEntry(const char *name) {
   if (!name) return nullptr;
-  auto it = ByName.find(name);
+  auto it = ByName.find(std::string_view(name));
   return it == ByName.end() ? nullptr : it->second;
 }
 
@@ -281,9 +282,16 @@ void archive::ReadLocalHeaders() {
 
 // ---------------------------------------------------------------------------
 
-bool archive::HasPendingDeletion(const std::string &name) const {
+pending_counts *archive::CountsOf(const std::string &name, bool create) {
+  if (archive_entry *listed = FindEntry(name.c_str())) return &listed->Changes;
+  if (create) return &PendingNames[name];
   auto it = PendingNames.find(name);
-  return it != PendingNames.end() && it->second.Deletions > 0;
+  return it == PendingNames.end() ? nullptr : &it->second;
+}
+
+bool archive::HasPendingDeletion(const std::string &name) {
+  pending_counts *c = CountsOf(name, false);
+  return c && c->Deletions > 0;
 }
 
 void archive::AppendPending(archive_entry *entry) {
@@ -296,16 +304,14 @@ void archive::AppendPending(archive_entry *entry) {
   PendingTail = entry;
 }
 
-archive_entry *archive::AddDeletion(const std::string &name, bool fromOpen) {
+archive_entry *archive::AddDeletion(const std::string &name) {
+  pending_counts &counts = *CountsOf(name, true);
   auto *record = new (std::nothrow) archive_entry;
   if (!record) return nullptr;
   record->Name = name;
   record->Method = ZIP_DeletionRecord;
-  record->FromOpen = fromOpen;
   AppendPending(record);
-  pending_name &p = PendingNames[name];
-  ++p.Deletions;
-  if (fromOpen) ++p.OpenDeletions;
+  ++counts.Deletions;
   return record;
 }
 
@@ -316,15 +322,20 @@ bool archive::ReadEntryData(const archive_entry &found, archive_entry &copy) {
     LogPrint(3, "archive::OpenEntry : %s : %s is encrypted", FileName.c_str(), name);
     return false;
   }
-  unsigned char h[KLocalHeader];
+  // One read brings the local header and, mostly, the whole packed data.
   std::uint64_t at = found.LocalHeaderOffset;
-  if (platform::HostReadAt(File, at, h, KLocalHeader) != static_cast<long long>(KLocalHeader) ||
-      Get32(h) != SIG_Local) {
+  std::uint32_t packed = found.CompressedSize, size = found.UncompressedSize;
+  unsigned char *head = Inflater.Buffer();
+  if (!head) return false;
+  std::uint64_t guess = KLocalHeader + found.NameLength + found.ExtraLength + std::uint64_t(packed);
+  std::size_t want = guess < entry_inflater::KInputSize ? static_cast<std::size_t>(guess) : entry_inflater::KInputSize;
+  long long got = platform::HostReadAt(File, at, head, want);
+  if (got < static_cast<long long>(KLocalHeader) || Get32(head) != SIG_Local) {
     LogPrint(3, "archive::OpenEntry : %s : no local header for %s", FileName.c_str(), name);
     return false;
   }
-  std::uint64_t start = at + KLocalHeader + Get16(h + 26) + Get16(h + 28);
-  std::uint32_t packed = found.CompressedSize, size = found.UncompressedSize;
+  std::uint64_t skip = KLocalHeader + Get16(head + 26) + Get16(head + 28);
+  std::uint64_t start = at + skip;
   bool sizesOk = start + packed <= FileLength;
   if (found.Method == ZIP_Stored)
     sizesOk = sizesOk && packed == size;
@@ -343,13 +354,21 @@ bool archive::ReadEntryData(const archive_entry &found, archive_entry &copy) {
     LogPrint(3, "archive::OpenEntry : %s : no memory for %s (%u bytes)", FileName.c_str(), name, size);
     return false;
   }
+  // The part of the data that came with the header.
+  std::size_t early = 0;
+  if (static_cast<std::uint64_t>(got) > skip) {
+    std::uint64_t n = static_cast<std::uint64_t>(got) - skip;
+    early = static_cast<std::size_t>(n < packed ? n : packed);
+  }
   bool ok;
   if (found.Method == ZIP_Stored) {
-    ok = platform::HostReadAt(File, start, data, size) == static_cast<long long>(size);
+    std::memcpy(data, head + skip, early);
+    ok = early == size || platform::HostReadAt(File, start + early, data + early, size - early) ==
+                              static_cast<long long>(size - early);
   } else {
-    ok = Inflater.Run(File, start, packed, data, size);
+    ok = Inflater.Run(File, start, packed, head + skip, early, data, size);
   }
-  if (ok && static_cast<std::uint32_t>(crc32(0, data, size)) != found.Crc) {
+  if (ok && Crc32(0, data, size) != found.Crc) {
     LogPrint(3, "archive::OpenEntry : %s : %s fails its CRC check", FileName.c_str(), name);
     delete[] data;
     return false;
@@ -366,16 +385,13 @@ bool archive::ReadEntryData(const archive_entry &found, archive_entry &copy) {
 
 archive_entry *archive::OpenEntry(const char *name) {
   if (!name) return nullptr;
-  std::string key(name);
-  bool openedBefore = false;
-  auto pn = PendingNames.find(key);
-  if (pn != PendingNames.end()) {
-    // A deletion or new entry of the name's own is pending: not openable.
-    if (pn->second.Deletions > pn->second.OpenDeletions || pn->second.NewEntries > 0) return nullptr;
-    openedBefore = pn->second.OpenDeletions > 0;
-  }
   archive_entry *found = FindEntry(name);
   if (!found) return nullptr;
+  const std::string &key = found->Name;
+  pending_counts &counts = found->Changes;
+  // A deletion or new entry of the name's own is pending: not openable.
+  if (counts.Deletions > counts.OpenDeletions || counts.NewEntries > 0) return nullptr;
+  bool openedBefore = counts.OpenDeletions > 0;
   auto *copy = new (std::nothrow) archive_entry;
   if (!copy) return nullptr;
   copy->Name = key;
@@ -389,11 +405,12 @@ archive_entry *archive::OpenEntry(const char *name) {
     delete copy;
     return nullptr;
   }
-  // Every opened entry is a pending replacement of itself; a second working
-  // copy of the same entry shares the first one's deletion record.
-  if (!openedBefore && !AddDeletion(key, true)) {
-    delete copy;
-    return nullptr;
+  // Every opened entry is a pending replacement of itself: the working copy
+  // stands for the deletion of the listed entry, which a second working copy
+  // of the same entry shares.
+  if (!openedBefore) {
+    ++counts.Deletions;
+    ++counts.OpenDeletions;
   }
   AppendPending(copy);
   copy->Position = 0;
@@ -403,8 +420,8 @@ archive_entry *archive::OpenEntry(const char *name) {
 archive_entry *archive::CreateEntry(const char *name, unsigned sizeHint, bool deflate) {
   if (!name) return nullptr;
   std::string key(name);
-  auto pn = PendingNames.find(key);
-  if (pn != PendingNames.end() && (pn->second.Deletions > 0 || pn->second.NewEntries > 0)) return nullptr;
+  pending_counts *counts = CountsOf(key, false);
+  if (counts && (counts->Deletions > 0 || counts->NewEntries > 0)) return nullptr;
   auto *entry = new (std::nothrow) archive_entry;
   if (!entry) return nullptr;
   entry->Data = NewBlock(sizeHint);
@@ -413,7 +430,7 @@ archive_entry *archive::CreateEntry(const char *name, unsigned sizeHint, bool de
     return nullptr;
   }
   std::memset(entry->Data, 0, sizeHint);
-  if (FindEntry(name) && !AddDeletion(key, false)) {
+  if (FindEntry(name) && !AddDeletion(key)) {
     delete entry;
     return nullptr;
   }
@@ -424,13 +441,13 @@ archive_entry *archive::CreateEntry(const char *name, unsigned sizeHint, bool de
   entry->UncompressedSize = sizeHint;
   EntryTimeNow(&entry->Time, &entry->Date);
   AppendPending(entry);
-  ++PendingNames[entry->Name].NewEntries;
+  ++CountsOf(entry->Name, true)->NewEntries;
   return entry;
 }
 
 bool archive::DeleteEntry(const char *name) {
   if (!name || HasPendingDeletion(name)) return false;
-  return AddDeletion(name, false) != nullptr;
+  return AddDeletion(name) != nullptr;
 }
 
 bool archive::SeekEntry(archive_entry *entry, unsigned pos) {
@@ -472,7 +489,10 @@ bool archive::WriteEntry(archive_entry *entry, const void *src, unsigned n) {
         *p = entry->Next;
         break;
       }
-    if (!HasPendingDeletion(entry->Name) && FindEntry(entry->Name.c_str())) AddDeletion(entry->Name, true);
+    if (archive_entry *listed = FindEntry(entry->Name.c_str()); listed && listed->Changes.Deletions == 0) {
+      ++listed->Changes.Deletions;
+      ++listed->Changes.OpenDeletions;
+    }
     AppendPending(entry);
   }
   std::memcpy(entry->Data + entry->Position, src, n);

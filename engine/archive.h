@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/archive_io.h"
@@ -21,6 +22,14 @@ enum : unsigned char {
   ENTRY_Listed,   // a row of the archive's directory (no data)
   ENTRY_Pending,  // a working copy, new entry or deletion record
   ENTRY_Detached, // a working copy a stream still holds after a flush
+};
+
+// Pending changes of one name: deletions (deletion records, and the one that
+// the working copies of a listed entry stand for) and new entries.
+struct pending_counts {
+  unsigned Deletions = 0;
+  unsigned OpenDeletions = 0;
+  unsigned NewEntries = 0;
 };
 
 struct archive_entry {
@@ -44,8 +53,8 @@ struct archive_entry {
 
   unsigned char State = ENTRY_Listed;
   bool Modified = false;     // written since it was made
-  bool FromOpen = false;     // deletion record made by OpenEntry for its working copy
   unsigned Holders = 0;      // streams using this working copy
+  pending_counts Changes;    // of a listed entry: the pending changes of its name
 
   bool IsDeletion() const { return Method == ZIP_DeletionRecord; }
   // Writes the local header and the data at the writer's end: deflated, or
@@ -81,15 +90,14 @@ public:
   void HoldEntry(archive_entry *entry) { ++entry->Holders; }
   void ReleaseEntry(archive_entry *entry);
 
-  bool HasPendingDeletion(const std::string &name) const;
+  bool HasPendingDeletion(const std::string &name);
   bool Flush();
   bool Rewrite();
 
 private:
-  struct pending_name {
-    unsigned Deletions = 0;     // deletion records of the name
-    unsigned OpenDeletions = 0; // of which OpenEntry made
-    unsigned NewEntries = 0;    // new entries (CreateEntry)
+  struct name_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
   void ReadDirectory();
@@ -98,7 +106,11 @@ private:
   archive_entry *AddEntry(archive_entry *entry);
   bool ReadEntryData(const archive_entry &found, archive_entry &copy);
   void AppendPending(archive_entry *entry);
-  archive_entry *AddDeletion(const std::string &name, bool fromOpen);
+  // A deletion record of the name (DeleteEntry, or CreateEntry of a listed name).
+  archive_entry *AddDeletion(const std::string &name);
+  // The pending changes of a name: kept in its listed entry, or (for names
+  // not in the directory) in PendingNames. Null when none and not `create`.
+  pending_counts *CountsOf(const std::string &name, bool create);
   void FreeList(archive_entry *&head);
   bool HasDataDescriptors() const;
 
@@ -109,8 +121,8 @@ private:
   archive_entry *PendingTail = nullptr;
   archive_entry *Detached = nullptr;
   std::size_t ListedCount = 0;
-  std::unordered_map<std::string, archive_entry *> ByName;
-  std::unordered_map<std::string, pending_name> PendingNames;
+  std::unordered_map<std::string, archive_entry *, name_hash, std::equal_to<>> ByName;
+  std::unordered_map<std::string, pending_counts> PendingNames;
   int File = -1;
   std::uint64_t FileLength = 0;
   bool Unreadable = false; // the file exists but could not be opened

@@ -83,21 +83,27 @@ entry_inflater::~entry_inflater() {
   delete[] Input;
 }
 
-bool entry_inflater::Run(int handle, std::uint64_t offset, std::uint32_t packed, unsigned char *out,
-                         std::uint32_t size) {
-  if (!Input) {
-    Input = new (std::nothrow) unsigned char[KInputSize];
-    if (!Input) return false;
-  }
+unsigned char *entry_inflater::Buffer() {
+  if (!Input) Input = new (std::nothrow) unsigned char[KInputSize];
+  return Input;
+}
+
+bool entry_inflater::Run(int handle, std::uint64_t offset, std::uint32_t packed, const unsigned char *early,
+                         std::size_t earlyLength, unsigned char *out, std::uint32_t size) {
+  if (!Buffer()) return false;
   if (!Ready) {
     if (inflateInit2(&Z, -15) != Z_OK) return false;
     Ready = true;
   } else if (inflateReset(&Z) != Z_OK) {
     return false;
   }
+  if (earlyLength > packed) earlyLength = packed;
+  Z.next_in = const_cast<unsigned char *>(early);
+  Z.avail_in = static_cast<uInt>(earlyLength);
   Z.next_out = out;
   Z.avail_out = size;
-  std::uint32_t left = packed;
+  offset += earlyLength;
+  std::uint32_t left = packed - static_cast<std::uint32_t>(earlyLength);
   for (;;) {
     if (Z.avail_in == 0) {
       if (left == 0) return false; // the stream goes on past its packed size
@@ -108,11 +114,14 @@ bool entry_inflater::Run(int handle, std::uint64_t offset, std::uint32_t packed,
       Z.next_in = Input;
       Z.avail_in = static_cast<uInt>(take);
     }
-    int rc = inflate(&Z, Z_NO_FLUSH);
+    // All the output room is there, so each call may finish the stream;
+    // zlib then keeps no copy of the output in its window.
+    int rc = inflate(&Z, Z_FINISH);
     if (rc == Z_STREAM_END) {
       Z.avail_in = 0;
       return Z.total_out == size;
     }
+    if (rc == Z_BUF_ERROR && Z.avail_in == 0 && Z.avail_out > 0 && left > 0) continue; // wants more input
     if (rc != Z_OK) {
       Z.avail_in = 0;
       return false; // damaged data, or more output than the stated size

@@ -73,12 +73,17 @@ public:
   entry_inflater(const entry_inflater &) = delete;
   entry_inflater &operator=(const entry_inflater &) = delete;
 
-  // Inflates the `packed` bytes at `offset` into exactly `size` bytes; false
-  // unless the deflate stream ends exactly there, within its packed bytes.
-  bool Run(int handle, std::uint64_t offset, std::uint32_t packed, unsigned char *out, std::uint32_t size);
+  static constexpr std::size_t KInputSize = 65536;
+  // The input buffer (KInputSize bytes), or null without memory. A caller
+  // may read the start of a stream into it and pass that part as `early`.
+  unsigned char *Buffer();
+  // Inflates the `packed` bytes at `offset`, of which the first `earlyLength`
+  // are already at `early`, into exactly `size` bytes; false unless the
+  // deflate stream ends exactly there, within its packed bytes.
+  bool Run(int handle, std::uint64_t offset, std::uint32_t packed, const unsigned char *early,
+           std::size_t earlyLength, unsigned char *out, std::uint32_t size);
 
 private:
-  static constexpr std::size_t KInputSize = 65536;
   z_stream Z{};
   bool Ready = false;
   unsigned char *Input = nullptr;

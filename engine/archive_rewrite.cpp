@@ -75,18 +75,18 @@ bool archive::Rewrite() {
     LogPrint(3, "archive::Rewrite : %s has entries with data descriptors, not rewritten", name);
     return false;
   }
-  // Of several pending copies of one name one is stored: the last written
-  // working copy, else the last one; a later deletion drops them all.
+  // Every pending name leaves the directory (a working copy replaces its
+  // entry). Of several pending copies of one name one is stored: the last
+  // written working copy, else the last one; a later deletion drops them all.
   std::unordered_set<std::string> deleted;
   std::unordered_map<std::string, archive_entry *> winner;
   for (archive_entry *p = Pending; p; p = p->Next) {
     archive_entry *&w = winner[p->Name];
-    if (p->IsDeletion()) {
-      deleted.insert(p->Name);
-      if (!p->FromOpen) w = nullptr;
-    } else if (!(w && w->Modified && !p->Modified)) {
+    deleted.insert(p->Name);
+    if (p->IsDeletion())
+      w = nullptr;
+    else if (!(w && w->Modified && !p->Modified))
       w = p;
-    }
   }
   std::vector<archive_entry *> stored; // pending entries to write, in order
   for (archive_entry *p = Pending; p; p = p->Next)
@@ -267,5 +267,7 @@ bool archive::Rewrite() {
   }
   Pending = PendingTail = nullptr;
   PendingNames.clear();
+  for (archive_entry *e = Entries; e; e = e->Next)
+    e->Changes = pending_counts{};
   return true;
 }

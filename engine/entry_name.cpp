@@ -28,7 +28,7 @@ std::string MakeEntryName(const char *path) {
 }
 
 void EntryTimeNow(std::uint16_t *time, std::uint16_t *date) {
-  platform::host_local_time now = platform::HostLocalTime();
+  platform::host_local_time now = platform::HostLocalTimeCached();
   int years = now.Year - 1980;
   if (years < 0) years = 0;
   if (years > 127) years = 127;

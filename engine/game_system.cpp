@@ -1,5 +1,6 @@
 #include "engine/game_system.h"
 
+#include "engine/audio_system.h"
 #include "engine/console.h"
 #include "engine/log.h"
 #include "engine/memory_manager.h"
@@ -104,7 +105,10 @@ int game_system::Init() {
 
   // Step 11.
   LogPrint(0, "game_system::Init : Init Audio");
-  // [audio: Audio = new audio_system(Window); the outcome is not tested]
+  // The outcome is not tested: without a sound device everything plays
+  // silently.
+  Audio = Instance.Headless ? new audio_system(reinterpret_cast<intptr_t>(Window), platform::sound_backend::Silent)
+                            : new audio_system(reinterpret_cast<intptr_t>(Window));
 
   // Step 12: the main timer.
   {
@@ -154,7 +158,9 @@ int game_system::DeInit() {
   LogPrint(0, "game_system::DeInit : Begin");
   // Step 2.
   Timers.RemoveAll();
-  // Step 3: [audio: delete Audio; Audio = null]
+  // Step 3.
+  delete Audio;
+  Audio = nullptr;
   // Step 4.
   Input.Release();
   // Step 5.

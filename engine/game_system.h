@@ -11,6 +11,7 @@
 
 #include <string>
 
+class audio_system;
 class console;
 class script_interpreter;
 class video_device;
@@ -63,7 +64,8 @@ public:
   input_system Input;
   // The display (graphics layer, engine/video_link.h); null until Init.
   video_device *Video = nullptr;
-  // [Audio: the sound device, null until Init]
+  // The sound device; null until Init.
+  audio_system *Audio = nullptr;
   // The interface texts, compiled into the program.
   text_table Texts;
   // [Fonts: the loaded bitmap fonts, embedded]

@@ -62,8 +62,10 @@ bool keyword_tokenizer::Tokenize(const char16_t *text, const keyword *table) {
   }
   LineCount = 1;
 
-  auto recordLine = [&] {
+  // A newline match: the next line starts at its token.
+  auto newLine = [&](std::uint16_t token) {
     if (LineTable && LineCount < KMaxLines) LineTable[LineCount++] = out;
+    *out++ = token;
   };
 
   tokenizer_state state = ST_Normal;
@@ -112,8 +114,7 @@ bool keyword_tokenizer::Tokenize(const char16_t *text, const keyword *table) {
         state = ST_Quote;
         break;
       case KW_NewLine:
-        recordLine();
-        *out++ = row->Token;
+        newLine(row->Token);
         break;
       case KW_Word:
         openText(row->Token);
@@ -126,8 +127,7 @@ bool keyword_tokenizer::Tokenize(const char16_t *text, const keyword *table) {
       break;
     case ST_LineComment:
       if (row->Class == KW_NewLine) {
-        recordLine();
-        *out++ = row->Token;
+        newLine(row->Token);
         state = ST_Normal;
       }
       p += matched;
@@ -136,8 +136,7 @@ bool keyword_tokenizer::Tokenize(const char16_t *text, const keyword *table) {
       if (row->Class == KW_BlockEnd) {
         state = ST_Normal;
       } else if (row->Class == KW_NewLine) {
-        recordLine();
-        *out++ = row->Token;
+        newLine(row->Token);
       }
       p += matched;
       break;

@@ -3,6 +3,7 @@
 #include "engine/log.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 // The header placed before each block's data. The neighbours and list links
@@ -14,17 +15,25 @@ struct local_block {
   uint32_t ListPrev;
   uint32_t ListNext;
   int32_t State; // KFree or KUsed
-  uint32_t Reserved;
-  // The header's own address mixed with a key while the block is in use,
-  // zero otherwise: a pointer that is not a block in use is told apart.
-  uint64_t Check;
+  // 1 while the block is on the region's list of large free blocks.
+  uint32_t Large;
+  // In use: the header's own address mixed with a key, so that a pointer
+  // that is not a block in use is told apart. Large and free: the links of
+  // the large list (LargePrev, LargeNext).
+  uint32_t Word[2];
 };
 
 // One region; its descriptor lives on the C library heap.
+//
+// Besides the free list, the free blocks of at least KLargeBlock bytes are
+// linked in a second list in the same relative order, so a large request
+// skips the small blocks that cannot serve it and still takes the same
+// block as a walk of the whole free list would.
 struct global_block {
   char *Base;
-  uint32_t FreeList; // the most recently freed first
-  uint32_t UsedList; // the most recently allocated first
+  uint32_t FreeList;  // the most recently freed first
+  uint32_t UsedList;  // the most recently allocated first
+  uint32_t LargeList; // the large free blocks, in free-list order
   std::size_t Size;
   std::size_t FreeBytes;
   std::size_t Count;
@@ -41,6 +50,7 @@ constexpr uint64_t KCheckKey = 0x9E3779B97F4A7C15ull;
 constexpr std::size_t KHeader = memory_manager::KHeaderSize;
 // A block is split only when its remainder can hold a header and 32 bytes.
 constexpr std::size_t KMinSplit = 64;
+constexpr std::size_t KLargeBlock = 1024;
 
 static_assert(sizeof(local_block) == KHeader, "block headers are 32 bytes");
 
@@ -59,39 +69,85 @@ uint32_t OffsetOf(const global_block *g, const local_block *h) {
 
 uint64_t CheckOf(const local_block *h) { return reinterpret_cast<uintptr_t>(h) ^ KCheckKey; }
 
+void MarkUsed(local_block *h) {
+  uint64_t c = CheckOf(h);
+  h->State = KUsed;
+  h->Word[0] = static_cast<uint32_t>(c);
+  h->Word[1] = static_cast<uint32_t>(c >> 32);
+}
+
+bool IsUsed(const local_block *h) {
+  uint64_t c = CheckOf(h);
+  return h->State == KUsed && h->Word[0] == static_cast<uint32_t>(c) && h->Word[1] == static_cast<uint32_t>(c >> 32);
+}
+
+void MarkFree(local_block *h) {
+  h->State = KFree;
+  h->Large = 0;
+  h->Word[0] = h->Word[1] = KNone;
+}
+
 std::size_t Capacity(const global_block *g, uint32_t off) {
   std::size_t end = At(g, off)->AddrNext == KNone ? g->Size : At(g, off)->AddrNext;
   return end - off - KHeader;
 }
 
-void Unlink(global_block *g, uint32_t &head, uint32_t off) {
+// The free and used lists link through ListPrev and ListNext, the large list
+// through Word[0] and Word[1].
+template <bool Large> uint32_t &PrevOf(local_block *h) { return Large ? h->Word[0] : h->ListPrev; }
+template <bool Large> uint32_t &NextOf(local_block *h) { return Large ? h->Word[1] : h->ListNext; }
+
+template <bool Large> void Unlink(global_block *g, uint32_t &head, uint32_t off) {
   local_block *h = At(g, off);
-  if (h->ListPrev != KNone)
-    At(g, h->ListPrev)->ListNext = h->ListNext;
+  uint32_t prev = PrevOf<Large>(h), next = NextOf<Large>(h);
+  if (prev != KNone)
+    NextOf<Large>(At(g, prev)) = next;
   else
-    head = h->ListNext;
-  if (h->ListNext != KNone) At(g, h->ListNext)->ListPrev = h->ListPrev;
-  h->ListPrev = h->ListNext = KNone;
+    head = next;
+  if (next != KNone) PrevOf<Large>(At(g, next)) = prev;
+  PrevOf<Large>(h) = NextOf<Large>(h) = KNone;
 }
 
-void PushFront(global_block *g, uint32_t &head, uint32_t off) {
+template <bool Large> void PushFront(global_block *g, uint32_t &head, uint32_t off) {
   local_block *h = At(g, off);
-  h->ListPrev = KNone;
-  h->ListNext = head;
-  if (head != KNone) At(g, head)->ListPrev = off;
+  PrevOf<Large>(h) = KNone;
+  NextOf<Large>(h) = head;
+  if (head != KNone) PrevOf<Large>(At(g, head)) = off;
   head = off;
 }
 
-// The block at off absorbs its address successor (which is free).
+// Links the block at off after the block at at.
+template <bool Large> void InsertAfter(global_block *g, uint32_t at, uint32_t off) {
+  local_block *a = At(g, at), *h = At(g, off);
+  PrevOf<Large>(h) = at;
+  NextOf<Large>(h) = NextOf<Large>(a);
+  if (NextOf<Large>(a) != KNone) PrevOf<Large>(At(g, NextOf<Large>(a))) = off;
+  NextOf<Large>(a) = off;
+}
+
+// A free block enters the free list at its head (and the large list).
+void LinkFree(global_block *g, uint32_t off) {
+  PushFront<false>(g, g->FreeList, off);
+  if (Capacity(g, off) >= KLargeBlock) {
+    At(g, off)->Large = 1;
+    PushFront<true>(g, g->LargeList, off);
+  }
+}
+
+void UnlinkFree(global_block *g, uint32_t off) {
+  Unlink<false>(g, g->FreeList, off);
+  if (At(g, off)->Large) {
+    Unlink<true>(g, g->LargeList, off);
+    At(g, off)->Large = 0;
+  }
+}
+
+// The block at off absorbs its address successor (free, on no list).
 void Absorb(global_block *g, uint32_t off) {
   local_block *h = At(g, off);
-  uint32_t next = h->AddrNext;
-  local_block *n = At(g, next);
-  Unlink(g, g->FreeList, next);
+  local_block *n = At(g, h->AddrNext);
   h->AddrNext = n->AddrNext;
   if (n->AddrNext != KNone) At(g, n->AddrNext)->AddrPrev = off;
-  n->State = KFree;
-  n->Check = 0;
   --g->Count;
   g->FreeBytes += KHeader;
 }
@@ -99,9 +155,12 @@ void Absorb(global_block *g, uint32_t off) {
 void *RegionAlloc(global_block *g, std::size_t n) {
   std::size_t b = RoundUp(n);
   if (b > g->FreeBytes) return nullptr;
-  uint32_t off = g->FreeList;
+  // First fit in free-list order; a large request needs to look only at the
+  // large blocks, which keep that order.
+  bool large = b >= KLargeBlock;
+  uint32_t off = large ? g->LargeList : g->FreeList;
   std::size_t cap = 0;
-  for (; off != KNone; off = At(g, off)->ListNext) {
+  for (; off != KNone; off = large ? At(g, off)->Word[1] : At(g, off)->ListNext) {
     cap = Capacity(g, off);
     if (cap >= b) break;
   }
@@ -114,23 +173,22 @@ void *RegionAlloc(global_block *g, std::size_t n) {
     r->AddrNext = h->AddrNext;
     if (h->AddrNext != KNone) At(g, h->AddrNext)->AddrPrev = rest;
     h->AddrNext = rest;
-    r->State = KFree;
-    r->Reserved = 0;
-    r->Check = 0;
-    // Directly after the block in the free list.
-    r->ListPrev = off;
-    r->ListNext = h->ListNext;
-    if (h->ListNext != KNone) At(g, h->ListNext)->ListPrev = rest;
-    h->ListNext = rest;
+    MarkFree(r);
+    // The remainder takes the block's place in the free list (and in the
+    // large list while it is large enough).
+    InsertAfter<false>(g, off, rest);
+    if (h->Large && Capacity(g, rest) >= KLargeBlock) {
+      r->Large = 1;
+      InsertAfter<true>(g, off, rest);
+    }
     g->FreeBytes -= KHeader;
     ++g->Count;
     cap = b;
   }
-  h->State = KUsed;
-  h->Check = CheckOf(h);
+  UnlinkFree(g, off);
+  MarkUsed(h);
   g->FreeBytes -= cap;
-  Unlink(g, g->FreeList, off);
-  PushFront(g, g->UsedList, off);
+  PushFront<false>(g, g->UsedList, off);
   return g->Base + off + KHeader;
 }
 
@@ -139,8 +197,7 @@ local_block *UsedBlock(const global_block *g, const void *p) {
   std::size_t pos = static_cast<std::size_t>(static_cast<const char *>(p) - g->Base);
   if (pos < KHeader || pos % memory_manager::KAlign != 0) return nullptr;
   local_block *h = At(g, static_cast<uint32_t>(pos - KHeader));
-  if (h->State != KUsed || h->Check != CheckOf(h)) return nullptr;
-  return h;
+  return IsUsed(h) ? h : nullptr;
 }
 
 } // namespace
@@ -174,11 +231,12 @@ global_block *memory_manager::MakeRegion(std::size_t size) {
   }
   g->Size = size;
   local_block *first = At(g, 0);
-  *first = local_block{KNone, KNone, KNone, KNone, KFree, 0, 0};
-  g->FreeList = 0;
-  g->UsedList = KNone;
+  first->AddrPrev = first->AddrNext = first->ListPrev = first->ListNext = KNone;
+  MarkFree(first);
+  g->FreeList = g->UsedList = g->LargeList = KNone;
   g->FreeBytes = size - KHeader;
   g->Count = 1;
+  LinkFree(g, 0);
   g->Prev = nullptr;
   g->Next = Blocks;
   if (Blocks) Blocks->Prev = g;
@@ -213,29 +271,28 @@ memory_manager::free_result memory_manager::FreeLocked(void *p) {
   if (!h) return free_result::NotInUse;
   uint32_t off = OffsetOf(g, h);
   g->FreeBytes += Capacity(g, off);
-  h->State = KFree;
-  h->Check = 0;
-  Unlink(g, g->UsedList, off);
+  Unlink<false>(g, g->UsedList, off);
+  MarkFree(h);
   if (h->AddrPrev != KNone && At(g, h->AddrPrev)->State == KFree) {
-    // The previous block absorbs this one and takes its place.
+    // The previous block leaves the free list, absorbs this one and takes
+    // its place.
     uint32_t prev = h->AddrPrev;
-    Unlink(g, g->FreeList, prev);
-    local_block *p2 = At(g, prev);
-    p2->AddrNext = h->AddrNext;
-    if (h->AddrNext != KNone) At(g, h->AddrNext)->AddrPrev = prev;
-    --g->Count;
-    g->FreeBytes += KHeader;
+    UnlinkFree(g, prev);
+    Absorb(g, prev);
     off = prev;
-    h = p2;
+    h = At(g, off);
   }
-  if (h->AddrNext != KNone && At(g, h->AddrNext)->State == KFree) Absorb(g, off);
-  PushFront(g, g->FreeList, off);
+  if (h->AddrNext != KNone && At(g, h->AddrNext)->State == KFree) {
+    UnlinkFree(g, h->AddrNext);
+    Absorb(g, off);
+  }
+  LinkFree(g, off);
   if (g->Count == 1 && At(g, 0)->State == KFree) ReleaseRegion(g);
   return free_result::Freed;
 }
 
 void *memory_manager::Alloc(std::size_t n) {
-  std::lock_guard<std::mutex> guard(Lock);
+  std::lock_guard<heap_lock> guard(Lock);
   return AllocLocked(n);
 }
 
@@ -243,7 +300,7 @@ bool memory_manager::Free(void *p) {
   if (!p) return true;
   free_result r;
   {
-    std::lock_guard<std::mutex> guard(Lock);
+    std::lock_guard<heap_lock> guard(Lock);
     r = FreeLocked(p);
     if (r == free_result::NotInUse) ++Refused;
   }
@@ -252,7 +309,7 @@ bool memory_manager::Free(void *p) {
 }
 
 std::size_t memory_manager::GetSize(const void *p) {
-  std::lock_guard<std::mutex> guard(Lock);
+  std::lock_guard<heap_lock> guard(Lock);
   global_block *g = RegionOf(p);
   if (!g) return KNotOwned;
   const char *c = static_cast<const char *>(p);
@@ -266,7 +323,7 @@ void *memory_manager::Realloc(void *p, std::size_t n) {
   void *fresh = nullptr;
   bool refused = false;
   {
-    std::lock_guard<std::mutex> guard(Lock);
+    std::lock_guard<heap_lock> guard(Lock);
     global_block *g = RegionOf(p);
     local_block *h = g ? UsedBlock(g, p) : nullptr;
     if (!h) {
@@ -294,7 +351,7 @@ void memory_manager::GetInfo(memory_info &info) {
   {
     // The region rows are gathered on the C library heap: the report's list
     // allocates through the global operators, which may lead back here.
-    std::lock_guard<std::mutex> guard(Lock);
+    std::lock_guard<heap_lock> guard(Lock);
     for (global_block *g = Blocks; g; g = g->Next)
       ++info.GlobalBlocks;
     rows = static_cast<global_block_info *>(std::calloc(info.GlobalBlocks ? info.GlobalBlocks : 1, sizeof *rows));
@@ -319,7 +376,7 @@ void memory_manager::GetInfo(memory_info &info) {
 }
 
 const char *memory_manager::Verify() {
-  std::lock_guard<std::mutex> guard(Lock);
+  std::lock_guard<heap_lock> guard(Lock);
   for (global_block *g = Blocks; g; g = g->Next) {
     if (g->Next && g->Next->Prev != g) return "region links";
     std::size_t count = 0, freeBytes = 0, freeCount = 0;
@@ -334,7 +391,8 @@ const char *memory_manager::Verify() {
         if (prevFree) return "two free neighbours";
         freeBytes += Capacity(g, off);
         ++freeCount;
-      } else if (h->State != KUsed || h->Check != CheckOf(h)) {
+        if ((Capacity(g, off) >= KLargeBlock) != (h->Large == 1)) return "large mark";
+      } else if (!IsUsed(h)) {
         return "block state";
       }
       prevFree = h->State == KFree;
@@ -346,10 +404,18 @@ const char *memory_manager::Verify() {
     if (freeBytes != g->FreeBytes) return "FreeBytes";
     std::size_t onFree = 0, onUsed = 0;
     prev = KNone;
+    // The large list holds the large free blocks in free-list order.
+    uint32_t large = g->LargeList, largePrev = KNone;
     for (uint32_t off = g->FreeList; off != KNone; off = At(g, off)->ListNext, ++onFree) {
       if (onFree > count || At(g, off)->State != KFree || At(g, off)->ListPrev != prev) return "free list";
       prev = off;
+      if (At(g, off)->Large) {
+        if (large != off || At(g, off)->Word[0] != largePrev) return "large list";
+        largePrev = off;
+        large = At(g, off)->Word[1];
+      }
     }
+    if (large != KNone) return "large list";
     prev = KNone;
     for (uint32_t off = g->UsedList; off != KNone; off = At(g, off)->ListNext, ++onUsed) {
       if (onUsed > count || At(g, off)->State != KUsed || At(g, off)->ListPrev != prev) return "used list";

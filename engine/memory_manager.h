@@ -19,10 +19,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
+#include <atomic>
+#include <thread>
 
 class console;
 class memory_manager;
+
+// The heap's lock: held for a few dozen instructions at a time, so a waiter
+// spins briefly and then gives way to the holder.
+class heap_lock {
+public:
+  void lock() {
+    while (Held.exchange(true, std::memory_order_acquire)) {
+      for (int spins = 0; Held.load(std::memory_order_relaxed); ++spins)
+        if (spins > 64) std::this_thread::yield();
+    }
+  }
+  void unlock() { Held.store(false, std::memory_order_release); }
+
+private:
+  std::atomic<bool> Held{false};
+};
 struct global_block;
 struct local_block;
 
@@ -160,7 +177,7 @@ private:
   region_source *Source;
   global_block *Blocks = nullptr;
   std::size_t Refused = 0;
-  std::mutex Lock;
+  heap_lock Lock;
 };
 
 // The program's heap: made by the first allocation (during static

@@ -19,11 +19,11 @@ struct decoded_image {
   std::vector<uint8_t> Alpha;  // same size when Flags is IMG_Alpha, else empty
 };
 
-// The largest picture a decoder accepts: 16384 pixels a side and 64 M
+// The largest picture a decoder accepts: 16384 pixels a side and 16 M
 // pixels in all, far above any artwork, so a lying header cannot make a
 // decoder allocate the impossible.
 constexpr int KMaxImageSide = 16384;
-constexpr int64_t KMaxImagePixels = int64_t(1) << 26;
+constexpr int64_t KMaxImagePixels = int64_t(1) << 24;
 
 inline bool ImageSizeAllowed(int64_t w, int64_t h) {
   return w > 0 && h > 0 && w <= KMaxImageSide && h <= KMaxImageSide && w * h <= KMaxImagePixels;

@@ -19,6 +19,9 @@ bool DecodePcx(const uint8_t *file, std::size_t size, int bits, decoded_image &o
   // holds bytesPerLine bytes, of which the first width are the picture.
   if (bytesPerLine < width) return false;
   if (planes == 1 && size < 128 + 768) return false;
+  // A run of two bytes gives at most 63 bytes of a line: a file too short
+  // for the lines it announces is refused before the picture is allocated.
+  if ((uint64_t(planes) * bytesPerLine + 62) / 63 * 2 * height > size - 128) return false;
   if (!PrepareImage(out, width, height, IMG_KeyBlack)) return false;
   const uint8_t *palette = planes == 1 ? file + size - 768 : nullptr;
   std::size_t lineBytes = std::size_t(planes) * bytesPerLine;

@@ -44,6 +44,9 @@ bool DecodePsd(const uint8_t *file, std::size_t size, int bits, decoded_image &o
     std::size_t table = std::size_t(channels) * height * 2;
     if (!in.Has(pos, table)) return false;
     pos += table;
+    // Two bytes give at most 129: refuse a file too short for its planes
+    // before the planes are allocated.
+    if ((uint64_t(plane) * used + 128) / 129 * 2 > size - pos) return false;
     // Only the planes the picture uses are kept.
     std::size_t keep = plane * used;
     planes.assign(keep, 0);

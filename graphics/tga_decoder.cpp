@@ -13,6 +13,14 @@ bool DecodeTga(const uint8_t *file, std::size_t size, int bits, decoded_image &o
   uint8_t descriptor = in.U8(17);
   if (!in.Ok() || mapType != 0 || (type != 2 && type != 10) || (depth != 24 && depth != 32)) return false;
   bool alpha = depth == 32;
+  // The least the pixel data can take: raw, every pixel; run-length, one
+  // packet of 128 pixels after another. A shorter file is refused before
+  // the picture is allocated.
+  {
+    uint64_t pixels = uint64_t(width) * height, pb = depth / 8;
+    uint64_t least = type == 2 ? pixels * pb : (pixels + 127) / 128 * (1 + pb);
+    if (!in.Has(18 + std::size_t(idLength), 0) || least > size - 18 - idLength) return false;
+  }
   if (!PrepareImage(out, width, height, alpha ? IMG_Alpha : IMG_KeyBlack)) return false;
   bool topFirst = (descriptor & 0x20) != 0;
   std::size_t pixelBytes = depth / 8;

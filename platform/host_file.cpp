@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <mutex>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -192,6 +193,22 @@ host_local_time HostLocalTime() {
   localtime_r(&now, &parts);
   return host_local_time{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
                          parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+}
+
+host_local_time HostLocalTimeCached() {
+  static std::mutex lock;
+  static std::time_t last = -1;
+  static host_local_time cached{};
+  std::time_t now = std::time(nullptr);
+  std::lock_guard<std::mutex> hold(lock);
+  if (now != last) {
+    struct tm parts {};
+    localtime_r(&now, &parts);
+    cached = host_local_time{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                             parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+    last = now;
+  }
+  return cached;
 }
 
 std::uint64_t FileTimeFromDate(int year, int month, int day, int hour, int minute, int second) {

@@ -49,6 +49,8 @@ struct host_local_time {
   int Year, Month, Day, Hour, Minute, Second;
 };
 host_local_time HostLocalTime();
+// The same, converted at most once per second of the clock.
+host_local_time HostLocalTimeCached();
 
 // Converts between file times and calendar dates (UTC, no time zone): out of
 // range fields are carried arithmetically, so the conversion never fails.

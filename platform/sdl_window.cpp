@@ -11,6 +11,8 @@ namespace {
 // looked at again. A signal normally cuts the wait short anyway.
 constexpr int KWaitSliceMs = 100;
 
+constexpr const char *KWindowClass = "QZ_GAME_WIN_CLASS";
+
 class sdl_window : public main_window {
 public:
   ~sdl_window() override {
@@ -26,6 +28,10 @@ public:
     // The program answers SIGTERM and SIGINT itself (platform/termination.h);
     // SDL's own handlers would turn them into a quit event the window ignores.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window class the desktop knows the program's window by; SDL reads
+    // it from the environment.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", KWindowClass, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", KWindowClass, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       Reason = std::string("no display: ") + SDL_GetError();
       return false;

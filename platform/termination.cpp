@@ -1,5 +1,6 @@
 #include "platform/termination.h"
 
+#include <SDL.h>
 #include <csignal>
 
 namespace platform {
@@ -11,6 +12,9 @@ extern "C" void OnTerminationSignal(int) { Requested = 1; }
 } // namespace
 
 void InstallTerminationHandlers() {
+  // SDL would otherwise install handlers of its own when its events start,
+  // turning the signals into a quit event that the window ignores.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   struct sigaction action = {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);

@@ -2,6 +2,7 @@
 
 #include "engine/console.h"
 #include "engine/game_system.h"
+#include "tests/testing/console_log.h"
 #include "tests/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -69,22 +70,7 @@ protected:
   }
   ~logged_test() override { TheSystem = Saved; }
 
-  // console.log as UTF-8-ish lines (the texts here are ASCII).
-  std::vector<std::string> FileLines() const {
-    std::string bytes = testing_support::ReadFileBytes(Dir.File("console.log"));
-    std::vector<std::string> lines;
-    std::string cur;
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      char16_t u = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
-      if (u == u'\n') {
-        lines.push_back(cur);
-        cur.clear();
-      } else {
-        cur.push_back(static_cast<char>(u));
-      }
-    }
-    return lines;
-  }
+  std::vector<std::string> FileLines() const { return testing_support::ReadConsoleLog(Dir.File("console.log")); }
 
   testing_support::temp_dir Dir;
   testing_support::scoped_cwd Cwd;

@@ -157,8 +157,9 @@ private:
   child_process Server;
 };
 
+// The mapped (visible) windows of that exact name.
 std::vector<std::string> WindowsNamed(const std::string &display, const std::string &name) {
-  std::string out = ShellOutput("DISPLAY=" + display + " xdotool search --name '^" + name + "$' 2>/dev/null");
+  std::string out = ShellOutput("DISPLAY=" + display + " xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null");
   std::vector<std::string> ids;
   std::string id;
   for (char c : out) {
@@ -198,6 +199,8 @@ TEST_F(GameProcess, ShowsItsWindowOnADisplayAndEndsInOrder) {
   EXPECT_NE(info.find("Width: 800"), std::string::npos) << info;
   EXPECT_NE(info.find("Height: 600"), std::string::npos) << info;
   EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+  std::string wmClass = ShellOutput("xprop -display " + server.Display + " -id " + windows[0] + " WM_CLASS");
+  EXPECT_NE(wmClass.find("\"QZ_GAME_WIN_CLASS\""), std::string::npos) << wmClass;
 
   std::string shot = Root.File("screen.xwd");
   ShellOutput("xwd -display " + server.Display + " -root -silent -out '" + shot + "'");

@@ -1,0 +1,179 @@
+// Reading a large archive: every entry through archive::OpenEntry against a
+// bare raw inflate of the same deflate streams (read from the same file),
+// side by side in one run; and the time to open an archive of 10,000 entries.
+#include "engine/archive.h"
+#include "platform/host_file.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string TempArchivePath(const char *tag) {
+  const char *base = std::getenv("TMPDIR");
+  return std::string(base && *base ? base : "/tmp") + "/tarmo-bench-" + tag + "-" + std::to_string(getpid()) + ".arh";
+}
+
+// Text-like data that deflates to roughly a third, of varied sizes.
+std::string EntryData(std::mt19937 &gen) {
+  static const char *words[] = {"sprite ", "unit ", "weapon ", "level ", "texture ", "0x1F40 ", "\r\n",
+                                "behaviour ", "path ", "12345 ", "effect ", "track "};
+  std::size_t size = 256 + gen() % 3800;
+  if (gen() % 50 == 0) size += 60000; // now and then a large one
+  std::string out;
+  while (out.size() < size) {
+    out += words[gen() % 12];
+    if (gen() % 7 == 0) out += static_cast<char>(gen());
+  }
+  out.resize(size);
+  return out;
+}
+
+// Builds the archive through the program's own writer.
+std::string MakeArchive(const char *tag, int entries) {
+  std::string path = TempArchivePath(tag);
+  std::remove(path.c_str());
+  std::mt19937 gen(42);
+  archive a(path.c_str());
+  for (int i = 0; i < entries; ++i) {
+    std::string name = "DATA/SPRITES/ENTRY" + std::to_string(i) + ".BIN";
+    std::string data = EntryData(gen);
+    archive_entry *e = a.CreateEntry(name.c_str(), 0, true);
+    a.WriteEntry(e, data.data(), static_cast<unsigned>(data.size()));
+  }
+  a.Flush();
+  return path;
+}
+
+struct raw_stream {
+  std::uint64_t Offset;
+  std::uint32_t Packed, Size;
+};
+
+// Where each entry's deflate stream lies, from the local headers.
+std::vector<raw_stream> StreamsOf(const std::string &path) {
+  archive a(path.c_str());
+  int fd = platform::HostOpen(path.c_str(), platform::HOST_Read);
+  std::vector<raw_stream> out;
+  for (const archive_entry *e = a.FirstEntry(); e; e = e->Next) {
+    unsigned char h[30];
+    platform::HostReadAt(fd, e->LocalHeaderOffset, h, 30);
+    std::uint64_t start = e->LocalHeaderOffset + 30 + (h[26] | h[27] << 8) + (h[28] | h[29] << 8);
+    if (e->Method == ZIP_Deflated) out.push_back({start, e->CompressedSize, e->UncompressedSize});
+  }
+  platform::HostClose(fd);
+  return out;
+}
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+void BM_ReadEveryEntryVsRawInflate(benchmark::State &state) {
+  static std::string path = MakeArchive("read", 3000);
+  static std::vector<raw_stream> streams = StreamsOf(path);
+  std::vector<std::string> names;
+  {
+    archive a(path.c_str());
+    for (const archive_entry *e = a.FirstEntry(); e; e = e->Next)
+      names.push_back(e->Name);
+  }
+  std::uint64_t bytes = 0;
+  for (const raw_stream &s : streams)
+    bytes += s.Size;
+
+  int fd = platform::HostOpen(path.c_str(), platform::HOST_Read);
+  z_stream z{};
+  inflateInit2(&z, -15);
+  std::vector<unsigned char> in, out;
+  std::vector<unsigned char *> kept(streams.size());
+  double ours = 0, raw = 0, rawReused = 0;
+  for (auto _ : state) {
+    // The program's reader: a fresh archive, every entry opened in turn.
+    state.PauseTiming();
+    auto *a = new archive(path.c_str());
+    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
+    for (const std::string &name : names)
+      benchmark::DoNotOptimize(a->OpenEntry(name.c_str()));
+    auto t1 = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    delete a;
+    state.ResumeTiming();
+    // The reference: read each stream and inflate it into a block of its
+    // own, kept until the pass ends as the working copies are; nothing else.
+    auto t2 = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+      const raw_stream &s = streams[i];
+      in.resize(s.Packed);
+      kept[i] = new unsigned char[s.Size];
+      platform::HostReadAt(fd, s.Offset, in.data(), s.Packed);
+      inflateReset(&z);
+      z.next_in = in.data();
+      z.avail_in = s.Packed;
+      z.next_out = kept[i];
+      z.avail_out = s.Size;
+      benchmark::DoNotOptimize(inflate(&z, Z_FINISH));
+    }
+    auto t3 = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    for (unsigned char *block : kept)
+      delete[] block;
+    state.ResumeTiming();
+    // The same into one reused buffer (the data is dropped at once).
+    auto t4 = std::chrono::steady_clock::now();
+    for (const raw_stream &s : streams) {
+      in.resize(s.Packed);
+      out.resize(s.Size);
+      platform::HostReadAt(fd, s.Offset, in.data(), s.Packed);
+      inflateReset(&z);
+      z.next_in = in.data();
+      z.avail_in = s.Packed;
+      z.next_out = out.data();
+      z.avail_out = s.Size;
+      benchmark::DoNotOptimize(inflate(&z, Z_FINISH));
+    }
+    auto t5 = std::chrono::steady_clock::now();
+    ours += Seconds(t0, t1);
+    raw += Seconds(t2, t3);
+    rawReused += Seconds(t4, t5);
+  }
+  inflateEnd(&z);
+  platform::HostClose(fd);
+  state.counters["entries"] = static_cast<double>(names.size());
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["openentry_ms"] = ours * 1000 / static_cast<double>(state.iterations());
+  state.counters["raw_inflate_ms"] = raw * 1000 / static_cast<double>(state.iterations());
+  state.counters["raw_reused_ms"] = rawReused * 1000 / static_cast<double>(state.iterations());
+  // Speed of the program's reader as a fraction of raw inflate (goal >= 0.95).
+  state.counters["speed_ratio"] = raw / ours;
+  state.counters["speed_ratio_reused"] = rawReused / ours;
+}
+BENCHMARK(BM_ReadEveryEntryVsRawInflate)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_OpenArchiveOf10000Entries(benchmark::State &state) {
+  static std::string path = MakeArchive("open", 10000);
+  for (auto _ : state) {
+    archive a(path.c_str());
+    benchmark::DoNotOptimize(a.EntryCount());
+  }
+}
+BENCHMARK(BM_OpenArchiveOf10000Entries)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::remove(TempArchivePath("read").c_str());
+  std::remove(TempArchivePath("open").c_str());
+  return 0;
+}

@@ -1,0 +1,177 @@
+// The program's heap against the C library's malloc on an allocation trace
+// shaped like the game's: a level load (many small records, arrays, sprite
+// bits), play (orders, path nodes, particles and effect-cache pictures made
+// and dropped in mixed order) and the unload. Both replay the same trace in
+// the same run; the ratio is printed at the end (below 1: the heap is
+// faster). The heap's lock is included; its cost alone is measured too.
+#include "engine/memory_manager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct op {
+  uint32_t Slot;
+  uint32_t Size; // 0: free the slot
+};
+
+struct trace {
+  std::vector<op> Ops;
+  uint32_t Slots = 0;
+};
+
+uint32_t SmallRecord(std::mt19937 &rng) {
+  // Strings, list nodes, orders, behaviours, object records.
+  static const uint32_t sizes[] = {16, 24, 32, 40, 48, 56, 64, 72, 96, 112, 128, 160, 200, 256, 320};
+  return sizes[rng() % (sizeof sizes / sizeof sizes[0])];
+}
+
+uint32_t SpriteBits(std::mt19937 &rng) {
+  // 16-bit pixels of 16..256 square-ish pictures, now and then a screen.
+  if (rng() % 60 == 0) return 800 * 600 * 2;
+  uint32_t w = 16 + rng() % 241, h = 16 + rng() % 241;
+  return w * h * 2;
+}
+
+trace MakeTrace() {
+  trace t;
+  std::mt19937 rng(1234567);
+  std::vector<uint32_t> live, free;
+  auto alloc = [&](uint32_t size) {
+    uint32_t slot;
+    if (!free.empty()) {
+      slot = free.back();
+      free.pop_back();
+    } else {
+      slot = t.Slots++;
+    }
+    live.push_back(slot);
+    t.Ops.push_back({slot, size});
+  };
+  auto release = [&]() {
+    std::size_t i = rng() % live.size();
+    uint32_t slot = live[i];
+    live[i] = live.back();
+    live.pop_back();
+    free.push_back(slot);
+    t.Ops.push_back({slot, 0});
+  };
+  // Level load: about 12 MiB stay live (ordinary play fits one region).
+  for (int i = 0; i < 24000; ++i) {
+    unsigned k = rng() % 1000;
+    if (k < 970)
+      alloc(SmallRecord(rng));
+    else if (k < 994)
+      alloc(512 + rng() % 8192); // arrays, texts, grids
+    else
+      alloc(SpriteBits(rng));
+    if (rng() % 8 == 0) release(); // temporaries of the loaders
+  }
+  // Play: the live set stays about level.
+  std::size_t level = live.size();
+  for (int i = 0; i < 200000; ++i) {
+    if (live.size() > level || (live.size() == level && rng() % 2)) {
+      release();
+      continue;
+    }
+    unsigned k = rng() % 1000;
+    if (k < 970)
+      alloc(SmallRecord(rng));
+    else if (k < 995)
+      alloc(1024 + rng() % 4096);
+    else
+      alloc(4096 + rng() % 65536); // effect-cache pictures
+  }
+  // Unload.
+  while (!live.empty())
+    release();
+  return t;
+}
+
+const trace &Trace() {
+  static const trace t = MakeTrace();
+  return t;
+}
+
+template <typename Alloc, typename Free> void Replay(const trace &t, std::vector<void *> &slots, Alloc alloc, Free release) {
+  for (const op &o : t.Ops) {
+    if (o.Size) {
+      auto *p = static_cast<char *>(alloc(o.Size));
+      // Touch the block as its owner would.
+      p[0] = 1;
+      p[o.Size - 1] = 2;
+      slots[o.Slot] = p;
+    } else {
+      release(slots[o.Slot]);
+    }
+  }
+}
+
+void BM_TraceMemoryManager(benchmark::State &state) {
+  const trace &t = Trace();
+  std::vector<void *> slots(t.Slots);
+  memory_manager heap(SystemRegions());
+  for (auto _ : state)
+    Replay(t, slots, [&](std::size_t n) { return heap.Alloc(n); }, [&](void *p) { heap.Free(p); });
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * t.Ops.size()));
+}
+BENCHMARK(BM_TraceMemoryManager)->Unit(benchmark::kMillisecond);
+
+void BM_TraceMalloc(benchmark::State &state) {
+  const trace &t = Trace();
+  std::vector<void *> slots(t.Slots);
+  for (auto _ : state)
+    Replay(t, slots, [](std::size_t n) { return std::malloc(n); }, [](void *p) { std::free(p); });
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * t.Ops.size()));
+}
+BENCHMARK(BM_TraceMalloc)->Unit(benchmark::kMillisecond);
+
+// What the heap's lock costs per call when nobody else holds it (and, for
+// comparison, the C++ library's mutex). In the trace the lock costs more than
+// here: its atomic exchange also waits for the caller's pending stores.
+template <typename Lock> void BM_UncontendedLock(benchmark::State &state) {
+  Lock m;
+  for (auto _ : state) {
+    m.lock();
+    benchmark::ClobberMemory();
+    m.unlock();
+  }
+}
+BENCHMARK(BM_UncontendedLock<heap_lock>);
+BENCHMARK(BM_UncontendedLock<std::mutex>);
+
+// Keeps each run's time so that the ratio can be printed after the table.
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+  ratio_reporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &r : runs)
+      if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median")
+        Times[r.run_name.function_name] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> Times;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  ratio_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto heap = reporter.Times.find("BM_TraceMemoryManager");
+  auto libc = reporter.Times.find("BM_TraceMalloc");
+  if (heap != reporter.Times.end() && libc != reporter.Times.end() && libc->second > 0)
+    std::printf("memory_manager / malloc time on the game trace: %.3f (%zu operations)\n", heap->second / libc->second,
+                Trace().Ops.size());
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The sound device: opens the sound library, plays a sound record as the
+// one music track or as a positional sound, and stops channels.
+#include "engine/fixed.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+class sound_library;
+enum class sound_backend;
+} // namespace platform
+
+struct sound_record;
+
+class audio_system {
+public:
+  static constexpr int KEaxPreset = 16;
+
+  // Opens the library on the main window; a library that does not open is
+  // freed again and every later call fails inside it (nothing is reported).
+  explicit audio_system(intptr_t window);
+  audio_system(intptr_t window, platform::sound_backend backend);
+  ~audio_system();
+  audio_system(const audio_system &) = delete;
+  audio_system &operator=(const audio_system &) = delete;
+
+  // Stops the music playing now, then starts the record; answers the channel.
+  int PlayMusic(const sound_record *record, int group, bool loop);
+  int Play3D(const sound_record *record, fixed x, fixed y, fixed z, int group, bool loop);
+  // 0, or 255 when the library refuses.
+  int StopChannel(int channel);
+
+  platform::sound_library *Library() const { return Lib.get(); }
+
+  int MusicChannel = 0;
+
+private:
+  void Open(intptr_t window);
+  std::unique_ptr<platform::sound_library> Lib;
+};

@@ -1,0 +1,149 @@
+// The real window on a private X server: the frame the program composes is
+// what the X display shows. The X server's own picture of the screen is
+// compared with the program's screenshot of the same frame.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "draw_fixtures.h"
+#include "graphics/display_format.h"
+#include "graphics/renderer.h"
+#include "graphics/video_device.h"
+#include "platform/sdl_display.h"
+#include "tests/testing/temp_dir.h"
+
+using namespace draw_fixtures;
+
+namespace {
+
+// An X server of its own on a display number it picks itself (so tests
+// running side by side never meet).
+class private_x_server {
+public:
+  private_x_server() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    Pid = fork();
+    if (Pid == 0) {
+      close(fds[0]);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (Pid < 0) {
+      close(fds[0]);
+      return;
+    }
+    // The number and its new line come in two writes; the server gives up
+    // when the second finds the pipe closed, so read up to the new line.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+      number += c;
+    close(fds[0]);
+    if (!number.empty()) Display = ":" + number;
+  }
+  ~private_x_server() {
+    if (Pid > 0) {
+      kill(Pid, SIGTERM);
+      waitpid(Pid, nullptr, 0);
+    }
+  }
+  std::string Display;
+
+private:
+  pid_t Pid = -1;
+};
+
+std::string Output(const std::string &cmd) {
+  std::FILE *p = popen(cmd.c_str(), "r");
+  if (!p) return "";
+  std::string out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+    out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+} // namespace
+
+TEST(VideoOnX, TheWindowShowsTheProgramsFrame) {
+  if (std::system("command -v Xvfb && command -v xwd && command -v convert") != 0)
+    GTEST_SKIP() << "Xvfb, xwd or convert missing";
+  private_x_server x;
+  if (x.Display.empty()) GTEST_SKIP() << "Xvfb did not start";
+  setenv("DISPLAY", x.Display.c_str(), 1);
+  unsetenv("SDL_VIDEODRIVER");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+
+  const int w = 160, h = 120;
+  scoped_display_format format(DisplayFormat());
+  testing_support::temp_dir dir;
+  {
+    SDL_Window *window = SDL_CreateWindow("Tarmolinde", 0, 0, w, h, SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+      video_device video(nullptr, true, w, h, platform::CreateSdlDisplay(window));
+      ASSERT_NE(video.Back, nullptr);
+      // Stripes of pure and mixed colours, and a keyed sprite over them.
+      std::vector<std::unique_ptr<sprite>> sprites;
+      const uint16_t colours[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x8410, 0xFC10, 0x0000, 0x39E7};
+      for (int i = 0; i < 8; ++i)
+        sprites.push_back(SolidSprite(w / 8, h, colours[i]));
+      sprites.push_back(MakeSprite(50, 40, SPR_FormatKeyed,
+                                   [](int x, int y) { return (x / 5 + y / 5) % 2 ? uint16_t(0) : uint16_t(0xFFE0); }));
+      auto frame = [&] {
+        for (int i = 0; i < 8; ++i)
+          video.Renderer->DrawSprite(sprites[i].get(), i * (w / 8), 0, 1, nullptr, false);
+        video.Renderer->DrawSprite(sprites[8].get(), 55, 40, 1, nullptr, false);
+        return video.Present();
+      };
+      ASSERT_TRUE(frame());
+      ASSERT_EQ(video.WriteScreenshotIn(video.Back, dir.Path()), 0);
+      // The same frame while the server maps the window and draws it.
+      for (int i = 0; i < 10; ++i) {
+        SDL_PumpEvents();
+        SDL_Delay(20);
+        ASSERT_TRUE(frame());
+      }
+      int wx = 0, wy = 0;
+      SDL_GetWindowPosition(window, &wx, &wy);
+      std::string cmd = "xwd -root -silent -display " + x.Display + " | convert xwd:- -crop " + std::to_string(w) +
+                        "x" + std::to_string(h) + "+" + std::to_string(wx) + "+" + std::to_string(wy) +
+                        " +repage -depth 8 rgb:-";
+      std::string shown = Output(cmd);
+      ASSERT_EQ(shown.size(), static_cast<std::size_t>(w) * h * 3) << cmd;
+
+      std::string bmp = testing_support::ReadFileBytes(dir.File("screenshot0.bmp"));
+      const std::size_t row = (static_cast<std::size_t>(w) * 3 + 3) / 4 * 4;
+      ASSERT_EQ(bmp.size(), 54 + row * h);
+      int worst = 0, bright = 0;
+      for (int y = 0; y < h; ++y)
+        for (int xx = 0; xx < w; ++xx) {
+          const unsigned char *s = reinterpret_cast<const unsigned char *>(&shown[(y * w + xx) * 3]);
+          const unsigned char *b = reinterpret_cast<const unsigned char *>(&bmp[54 + row * (h - 1 - y) + xx * 3]);
+          // The file keeps the 16-bit value's bits; the display fills the
+          // low bits in, so a channel may be up to 7 brighter on screen.
+          for (int c = 0; c < 3; ++c) {
+            int d = s[c] - b[2 - c];
+            worst = std::max(worst, d < 0 ? 100 : d);
+          }
+          bright += s[0] > 200;
+        }
+      EXPECT_LE(worst, 7) << "the X display differs from the screenshot";
+      EXPECT_GT(bright, w * h / 8) << "the window shows the frame, not a black screen";
+    }
+    SDL_DestroyWindow(window);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
