@@ -208,6 +208,15 @@ TEST(FileStream, ReadOnlyFilesOpenForReading) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(ReadAll(s), "data");
   EXPECT_TRUE(FileClose(s));
+  // The mode bits above do not bind the superuser; this file is read-only
+  // for everyone.
+  if (file_stream *k = FileOpen("/proc/sys/kernel/osrelease", nullptr, 0)) {
+    char c;
+    EXPECT_TRUE(FileRead(k, &c, 1));
+    EXPECT_TRUE(FileClose(k));
+  } else {
+    EXPECT_FALSE(std::filesystem::exists("/proc/sys/kernel/osrelease"));
+  }
 }
 
 TEST(FileStream, TimesOfDiskFilesAndEntriesCompare) {
