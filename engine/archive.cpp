@@ -1,6 +1,7 @@
 #include "engine/archive.h"
 
 #include "engine/archive_io.h"
+#include "engine/archive_records.h"
 #include "engine/crc32.h"
 #include "engine/log.h"
 #include "platform/host_file.h"
@@ -13,11 +14,6 @@
 
 namespace {
 
-constexpr std::uint32_t SIG_Local = 0x04034B50;
-constexpr std::uint32_t SIG_Central = 0x02014B50;
-constexpr std::uint32_t SIG_End = 0x06054B50;
-constexpr std::size_t KLocalHeader = 30;
-constexpr std::size_t KEndRecord = 22;
 constexpr std::uint64_t KLongestEnd = KEndRecord + 65535;
 constexpr std::size_t KMaxName = 1024;
 // Deflate cannot expand a stream by more than about 1032 to 1.
@@ -91,19 +87,7 @@ bool archive_entry::Store(archive_writer &out) {
   NameLength = static_cast<std::uint16_t>(Name.size());
   ExtraLength = static_cast<std::uint16_t>(Extra.size());
 
-  out.Put32(SIG_Local);
-  out.Put16(VersionNeeded);
-  out.Put16(Flags);
-  out.Put16(Method);
-  out.Put16(Time);
-  out.Put16(Date);
-  out.Put32(Crc);
-  out.Put32(CompressedSize);
-  out.Put32(UncompressedSize);
-  out.Put16(NameLength);
-  out.Put16(ExtraLength);
-  out.Write(Name.data(), Name.size());
-  out.Write(Extra.data(), Extra.size());
+  PutLocalHeader(out, *this, Extra);
   out.Write(payload, payloadSize);
   delete[] packed;
   return !out.Failed();
@@ -207,7 +191,7 @@ bool archive::ReadCentralDirectory() {
   archive_reader in(File, FileLength);
   in.Seek(dirOffset);
   std::size_t added = 0;
-  unsigned char h[46];
+  unsigned char h[KCentralHeader];
   for (;;) {
     if (!in.ReadAll(h, 4) || Get32(h) != SIG_Central) break;
     if (!in.ReadAll(h + 4, 42)) return true;
@@ -223,14 +207,7 @@ bool archive::ReadCentralDirectory() {
     if (!e) return true;
     e->Name = std::move(name);
     e->VersionMadeBy = Get16(h + 4);
-    e->VersionNeeded = Get16(h + 6);
-    e->Flags = Get16(h + 8);
-    e->Method = Get16(h + 10);
-    e->Time = Get16(h + 12);
-    e->Date = Get16(h + 14);
-    e->Crc = Get32(h + 16);
-    e->CompressedSize = Get32(h + 20);
-    e->UncompressedSize = Get32(h + 24);
+    GetSharedFields(*e, h + 6);
     e->NameLength = nameLength;
     e->ExtraLength = extraLength;
     e->CommentLength = commentLen;
@@ -264,14 +241,7 @@ void archive::ReadLocalHeaders() {
       auto *e = new (std::nothrow) archive_entry;
       if (!e) return;
       e->Name = std::move(name);
-      e->VersionNeeded = Get16(h + 4);
-      e->Flags = Get16(h + 6);
-      e->Method = Get16(h + 8);
-      e->Time = Get16(h + 10);
-      e->Date = Get16(h + 12);
-      e->Crc = Get32(h + 14);
-      e->CompressedSize = compressed;
-      e->UncompressedSize = Get32(h + 22);
+      GetSharedFields(*e, h + 4);
       e->LocalHeaderOffset = static_cast<std::uint32_t>(at);
       e->Extra = std::move(extra);
       AddEntry(e);
