@@ -28,6 +28,8 @@ struct target {
     std::mt19937 rng(seed);
     for (auto &b : Bytes) b = uint8_t(rng());
   }
+  // A fresh copy of the same starting bytes.
+  void Reset(const target &from) { Bytes = from.Bytes; }
   void *Pixels() { return Bytes.data() + Guard; }
 };
 
@@ -92,11 +94,14 @@ TEST(Blit, MatchesTheReferenceEverywhere) {
           const int W = 40, H = 7;
           const int xs[] = {-w - 1, -w, -w + 1, -1, 0, 1, W - w - 1, W - w, W - w + 1, W - 1, W};
           const int ys[] = {-h - 1, -h, -h + 1, -1, 0, 2, H - h, H - h + 1, H - 1, H};
-          for (bool alphaTarget : {false, true})
+          for (bool alphaTarget : {false, true}) {
+            const target start(W, H, alphaTarget, seed);
+            target fast = start, ref = start;
             for (uint8_t alpha : {uint8_t(255), uint8_t(254)})
               for (int x : xs)
                 for (int y : ys) {
-                  target fast(W, H, alphaTarget, seed), ref(W, H, alphaTarget, seed);
+                  fast.Reset(start);
+                  ref.Reset(start);
                   uint8_t tf = alphaTarget ? SPR_Alpha : 0;
                   s.Blit(x, y, fast.Pixels(), fast.Pitch, W, H, tf, alpha);
                   BlitReference(s, x, y, ref.Pixels(), ref.Pitch, W, H, tf, alpha);
@@ -105,6 +110,7 @@ TEST(Blit, MatchesTheReferenceEverywhere) {
                       << (alphaTarget ? " alpha target" : "") << " alpha " << int(alpha)
                       << " bits " << df.Bits;
                 }
+          }
         }
   }
 }
