@@ -151,6 +151,7 @@ BENCHMARK(BM_UncontendedLock<std::mutex>);
 // Keeps each run's time so that the ratio can be printed after the table.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
+  ratio_reporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &r : runs)
       if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median")

@@ -11,7 +11,8 @@ endfunction()
 
 # tarmo_test_suite(<folder> <libs...>): the test program test_<folder> from
 # every .cpp in tests/<folder>/, linked with GoogleTest and the given
-# libraries; each test case becomes one CTest test.
+# libraries; each test case becomes one CTest test. Tests find the source
+# and build trees through tests/testing/build_dirs.h.
 function(tarmo_test_suite folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT srcs)
@@ -21,6 +22,6 @@ function(tarmo_test_suite folder)
   target_link_libraries(test_${folder} PRIVATE ${ARGN} tarmo_testing GTest::gtest GTest::gmock)
   gtest_discover_tests(test_${folder}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "TARMO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARMO_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "TARMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,5 +1,5 @@
 #include "control/path_alert.h"
 
-#include "engine/log.h"
+#include "platform/message_box.h"
 
-void PathFinderAlert(const char *text, const char *caption) { LogPrint(3, "%s: %s", caption, text); }
+void PathFinderAlert(const char *text, const char *caption) { platform::SystemMessageBox(text, caption); }

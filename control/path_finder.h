@@ -105,6 +105,8 @@ public:
 
   // Movers below this index are all in use (AllocMover starts looking here).
   int FreeHint = 0;
+  // Cells taken from the open list by all searches so far (statistics).
+  unsigned long long Expansions = 0;
 
 private:
   enum search_kind { KIND_Footprint, KIND_Penalised, KIND_Free };

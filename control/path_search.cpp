@@ -1,5 +1,6 @@
 // The searches that turn a request into a path: A* on the 8-connected grid
 // in three variants, and a Bresenham straight line.
+#include <cstdint>
 #include <cstdlib>
 
 #include "control/path_finder.h"
@@ -9,15 +10,19 @@ namespace {
 // ones are diagonal.
 constexpr int NeighbourDX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int NeighbourDY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+// Costs add in 32 bits and wrap rather than overflow, whatever the grid holds.
+inline int Add(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
+inline int Mul(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
 } // namespace
 
 int path_finder::Heuristic(path_finder *finder, const path_cell *cell, const path_cell *goal) {
   const int dx = std::abs(finder->CellX(cell) - finder->CellX(goal));
   const int dy = std::abs(finder->CellY(cell) - finder->CellY(goal));
-  return (dx + dy) * finder->HeuristicFactor;
+  return Mul(dx + dy, finder->HeuristicFactor);
 }
 
-int path_finder::TotalCost(path_finder *, int g, int h, int penalty) { return g + h + penalty; }
+int path_finder::TotalCost(path_finder *, int g, int h, int penalty) { return Add(Add(g, h), penalty); }
 
 // A stamp that no cell carries: when the counter wraps, every cell forgets.
 unsigned path_finder::NextStamp() {
@@ -69,19 +74,22 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
   const int factor = HeuristicFactor;
   const int blocked = BlockedCost;
   const int stepCost[2] = {StraightCost, DiagonalCost};
+  // Footprints up to 30 x 62 are tested through bit rows.
+  const bool wideMask = Kind == KIND_Footprint && !(w == 1 && h == 1) && w >= 1 && h >= 1 && w <= 30 && h <= 62;
+  const uint32_t rowMask = wideMask ? (1u << w) - 1 : 0;
   int offset[8];
   for (int k = 0; k < 8; ++k)
     offset[k] = NeighbourDY[k] * width + NeighbourDX[k];
 
   auto heuristic = [&](int cell, int x, int y) {
     if constexpr (DefaultCosts)
-      return (std::abs(x - goalX) + std::abs(y - goalY)) * factor;
+      return Mul(std::abs(x - goalX) + std::abs(y - goalY), factor);
     else
       return HeuristicFn(this, Cells + cell, goal);
   };
   auto total = [&](int g, int hv, int penalty) {
     if constexpr (DefaultCosts)
-      return g + hv + penalty;
+      return Add(Add(g, hv), penalty);
     else
       return TotalCostFn(this, g, hv, penalty);
   };
@@ -101,15 +109,37 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
   while (open.Count > 0) {
     const int cur = open.Root();
     open.Remove(cur);
+    ++Expansions;
     const path_node &cn = Nodes[cur];
     const path_node &bn = Nodes[best];
     if (cn.H < bn.H || (cn.H == bn.H && cn.G > bn.G)) best = cur;
     const int cx = cur % width;
     const int cy = cur / width;
     const path_cell &cc = Cells[cur];
-    const int baseG = Kind == KIND_Footprint ? cn.G + cc.Cost : cn.G;
+    const int baseG = Kind == KIND_Footprint ? Add(cn.G, cc.Cost) : cn.G;
     const int traffic = cc.Traffic;
     const int depth = cn.Depth + 1;
+    // A wide footprint: which cells around the current area are unusable,
+    // one bit per cell, so that each neighbour's area is a window of bits.
+    uint32_t bad[64];
+    if constexpr (Kind == KIND_Footprint)
+      if (wideMask) {
+        for (int j = 0; j < h + 2; ++j) {
+          const int y = cy - 1 + j;
+          uint32_t bits = 0;
+          for (int i = 0; i < w + 2; ++i) {
+            const int x = cx - 1 + i;
+            if (static_cast<unsigned>(x) >= static_cast<unsigned>(width) ||
+                static_cast<unsigned>(y) >= static_cast<unsigned>(height)) {
+              bits |= 1u << i;
+              continue;
+            }
+            const path_cell &c = Cells[static_cast<long>(y) * width + x];
+            if (c.Cost >= blocked || (c.Occupant != -1 && c.Occupant != moverIndex)) bits |= 1u << i;
+          }
+          bad[j] = bits;
+        }
+      }
     for (int k = 0; k < 8; ++k) {
       const int nx = cx + NeighbourDX[k];
       const int ny = cy + NeighbourDY[k];
@@ -122,39 +152,41 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
       if constexpr (Kind == KIND_Footprint) {
         if (w == 1 && h == 1) {
           if (nc.Cost >= blocked || (nc.Occupant != -1 && nc.Occupant != moverIndex)) continue;
+        } else if (wideMask) {
+          const int shift = NeighbourDX[k] + 1;
+          const int row = NeighbourDY[k] + 1;
+          uint32_t any = 0;
+          for (int j = 0; j < h; ++j)
+            any |= (bad[row + j] >> shift) & rowMask;
+          if (any) continue;
         } else if (!IsAreaFree(nx, ny, w, h, moverIndex)) {
           continue;
         }
         if (nc.Occupant != -1)
-          penalty += (Movers[nc.Occupant].Flags & MOVER_NoPath) ? WaitingPenalty : OccupiedPenalty;
+          penalty = Add(penalty, (Movers[nc.Occupant].Flags & MOVER_NoPath) ? WaitingPenalty : OccupiedPenalty);
       } else if constexpr (Kind == KIND_Penalised) {
         if (nc.Cost >= blocked) continue;
-        if (nc.Occupant != -1) penalty += OccupiedPenalty;
+        if (nc.Occupant != -1) penalty = Add(penalty, OccupiedPenalty);
       } else {
         if (nc.Cost >= blocked || nc.Occupant != -1) continue;
       }
-      const int g1 = baseG + stepCost[k & 1];
+      const int g1 = Add(baseG, stepCost[k & 1]);
+      const int g = Add(g1, penalty);
       path_node &nn = Nodes[n];
-      if (nn.Stamp == stamp) {
-        if (nn.HeapIndex == 0 || g1 + penalty >= nn.G) continue;
-        nn.H = heuristic(n, nx, ny);
-        nn.Depth = depth;
-        nn.F = total(g1, nn.H, penalty);
-        nn.G = g1 + penalty;
-        nn.Parent = cur;
+      const bool seen = nn.Stamp == stamp;
+      if (seen && (nn.HeapIndex == 0 || g >= nn.G)) continue;
+      nn.Stamp = stamp;
+      nn.H = heuristic(n, nx, ny);
+      nn.Depth = depth;
+      nn.F = total(g1, nn.H, penalty);
+      nn.G = g;
+      nn.Parent = cur;
+      if (seen) {
         open.SetKey(nn.HeapIndex, nn.F);
         open.SiftUp(nn.HeapIndex);
-      } else {
-        nn.Stamp = stamp;
-        nn.H = heuristic(n, nx, ny);
-        nn.Depth = depth;
-        nn.F = total(g1, nn.H, penalty);
-        nn.G = g1 + penalty;
-        nn.Parent = cur;
-        if (open.Push(n) == 2) {
-          end = best;
-          break;
-        }
+      } else if (open.Push(n) == 2) {
+        end = best;
+        break;
       }
     }
     if (end >= 0) break;

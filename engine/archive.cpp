@@ -1,6 +1,7 @@
 #include "engine/archive.h"
 
 #include "engine/archive_io.h"
+#include "engine/archive_records.h"
 #include "engine/crc32.h"
 #include "engine/log.h"
 #include "platform/host_file.h"
@@ -13,11 +14,6 @@
 
 namespace {
 
-constexpr std::uint32_t SIG_Local = 0x04034B50;
-constexpr std::uint32_t SIG_Central = 0x02014B50;
-constexpr std::uint32_t SIG_End = 0x06054B50;
-constexpr std::size_t KLocalHeader = 30;
-constexpr std::size_t KEndRecord = 22;
 constexpr std::uint64_t KLongestEnd = KEndRecord + 65535;
 constexpr std::size_t KMaxName = 1024;
 // Deflate cannot expand a stream by more than about 1032 to 1.
@@ -91,19 +87,7 @@ bool archive_entry::Store(archive_writer &out) {
   NameLength = static_cast<std::uint16_t>(Name.size());
   ExtraLength = static_cast<std::uint16_t>(Extra.size());
 
-  out.Put32(SIG_Local);
-  out.Put16(VersionNeeded);
-  out.Put16(Flags);
-  out.Put16(Method);
-  out.Put16(Time);
-  out.Put16(Date);
-  out.Put32(Crc);
-  out.Put32(CompressedSize);
-  out.Put32(UncompressedSize);
-  out.Put16(NameLength);
-  out.Put16(ExtraLength);
-  out.Write(Name.data(), Name.size());
-  out.Write(Extra.data(), Extra.size());
+  PutLocalHeader(out, *this, Extra);
   out.Write(payload, payloadSize);
   delete[] packed;
   return !out.Failed();
@@ -207,7 +191,7 @@ bool archive::ReadCentralDirectory() {
   archive_reader in(File, FileLength);
   in.Seek(dirOffset);
   std::size_t added = 0;
-  unsigned char h[46];
+  unsigned char h[KCentralHeader];
   for (;;) {
     if (!in.ReadAll(h, 4) || Get32(h) != SIG_Central) break;
     if (!in.ReadAll(h + 4, 42)) return true;
@@ -223,14 +207,7 @@ bool archive::ReadCentralDirectory() {
     if (!e) return true;
     e->Name = std::move(name);
     e->VersionMadeBy = Get16(h + 4);
-    e->VersionNeeded = Get16(h + 6);
-    e->Flags = Get16(h + 8);
-    e->Method = Get16(h + 10);
-    e->Time = Get16(h + 12);
-    e->Date = Get16(h + 14);
-    e->Crc = Get32(h + 16);
-    e->CompressedSize = Get32(h + 20);
-    e->UncompressedSize = Get32(h + 24);
+    GetSharedFields(*e, h + 6);
     e->NameLength = nameLength;
     e->ExtraLength = extraLength;
     e->CommentLength = commentLen;
@@ -264,14 +241,7 @@ void archive::ReadLocalHeaders() {
       auto *e = new (std::nothrow) archive_entry;
       if (!e) return;
       e->Name = std::move(name);
-      e->VersionNeeded = Get16(h + 4);
-      e->Flags = Get16(h + 6);
-      e->Method = Get16(h + 8);
-      e->Time = Get16(h + 10);
-      e->Date = Get16(h + 12);
-      e->Crc = Get32(h + 14);
-      e->CompressedSize = compressed;
-      e->UncompressedSize = Get32(h + 22);
+      GetSharedFields(*e, h + 4);
       e->LocalHeaderOffset = static_cast<std::uint32_t>(at);
       e->Extra = std::move(extra);
       AddEntry(e);
@@ -304,19 +274,14 @@ void archive::AppendPending(archive_entry *entry) {
   PendingTail = entry;
 }
 
-archive_entry *archive::AddDeletion(const std::string &name, bool fromOpen) {
-  return AddDeletion(name, fromOpen, *CountsOf(name, true));
-}
-
-archive_entry *archive::AddDeletion(const std::string &name, bool fromOpen, pending_counts &counts) {
+archive_entry *archive::AddDeletion(const std::string &name) {
+  pending_counts &counts = *CountsOf(name, true);
   auto *record = new (std::nothrow) archive_entry;
   if (!record) return nullptr;
   record->Name = name;
   record->Method = ZIP_DeletionRecord;
-  record->FromOpen = fromOpen;
   AppendPending(record);
   ++counts.Deletions;
-  if (fromOpen) ++counts.OpenDeletions;
   return record;
 }
 
@@ -410,11 +375,12 @@ archive_entry *archive::OpenEntry(const char *name) {
     delete copy;
     return nullptr;
   }
-  // Every opened entry is a pending replacement of itself; a second working
-  // copy of the same entry shares the first one's deletion record.
-  if (!openedBefore && !AddDeletion(key, true, counts)) {
-    delete copy;
-    return nullptr;
+  // Every opened entry is a pending replacement of itself: the working copy
+  // stands for the deletion of the listed entry, which a second working copy
+  // of the same entry shares.
+  if (!openedBefore) {
+    ++counts.Deletions;
+    ++counts.OpenDeletions;
   }
   AppendPending(copy);
   copy->Position = 0;
@@ -434,7 +400,7 @@ archive_entry *archive::CreateEntry(const char *name, unsigned sizeHint, bool de
     return nullptr;
   }
   std::memset(entry->Data, 0, sizeHint);
-  if (FindEntry(name) && !AddDeletion(key, false)) {
+  if (FindEntry(name) && !AddDeletion(key)) {
     delete entry;
     return nullptr;
   }
@@ -451,7 +417,7 @@ archive_entry *archive::CreateEntry(const char *name, unsigned sizeHint, bool de
 
 bool archive::DeleteEntry(const char *name) {
   if (!name || HasPendingDeletion(name)) return false;
-  return AddDeletion(name, false) != nullptr;
+  return AddDeletion(name) != nullptr;
 }
 
 bool archive::SeekEntry(archive_entry *entry, unsigned pos) {
@@ -493,7 +459,10 @@ bool archive::WriteEntry(archive_entry *entry, const void *src, unsigned n) {
         *p = entry->Next;
         break;
       }
-    if (!HasPendingDeletion(entry->Name) && FindEntry(entry->Name.c_str())) AddDeletion(entry->Name, true);
+    if (archive_entry *listed = FindEntry(entry->Name.c_str()); listed && listed->Changes.Deletions == 0) {
+      ++listed->Changes.Deletions;
+      ++listed->Changes.OpenDeletions;
+    }
     AppendPending(entry);
   }
   std::memcpy(entry->Data + entry->Position, src, n);

@@ -24,8 +24,8 @@ enum : unsigned char {
   ENTRY_Detached, // a working copy a stream still holds after a flush
 };
 
-// Pending changes of one name: deletion records (those OpenEntry made for
-// its working copies among them) and new entries.
+// Pending changes of one name: deletions (deletion records, and the one that
+// the working copies of a listed entry stand for) and new entries.
 struct pending_counts {
   unsigned Deletions = 0;
   unsigned OpenDeletions = 0;
@@ -53,7 +53,6 @@ struct archive_entry {
 
   unsigned char State = ENTRY_Listed;
   bool Modified = false;     // written since it was made
-  bool FromOpen = false;     // deletion record made by OpenEntry for its working copy
   unsigned Holders = 0;      // streams using this working copy
   pending_counts Changes;    // of a listed entry: the pending changes of its name
 
@@ -107,8 +106,8 @@ private:
   archive_entry *AddEntry(archive_entry *entry);
   bool ReadEntryData(const archive_entry &found, archive_entry &copy);
   void AppendPending(archive_entry *entry);
-  archive_entry *AddDeletion(const std::string &name, bool fromOpen);
-  archive_entry *AddDeletion(const std::string &name, bool fromOpen, pending_counts &counts);
+  // A deletion record of the name (DeleteEntry, or CreateEntry of a listed name).
+  archive_entry *AddDeletion(const std::string &name);
   // The pending changes of a name: kept in its listed entry, or (for names
   // not in the directory) in PendingNames. Null when none and not `create`.
   pending_counts *CountsOf(const std::string &name, bool create);
@@ -139,6 +138,7 @@ std::string MakeEntryName(const char *path);
 
 // MS-DOS date and time of an entry, the month stored 0 to 11.
 void EntryTimeNow(std::uint16_t *time, std::uint16_t *date);
-// The file time of an entry's stored date and time (month stored 0 to 11;
-// fields out of range from other tools are carried, never rejected).
+// The file time of an entry's stored local date and time (month stored 0 to
+// 11; fields out of range from other tools are kept in range or carried,
+// never rejected).
 std::uint64_t EntryFileTime(std::uint16_t time, std::uint16_t date);

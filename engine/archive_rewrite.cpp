@@ -6,6 +6,7 @@
 #include "engine/archive.h"
 
 #include "engine/archive_io.h"
+#include "engine/archive_records.h"
 #include "engine/log.h"
 #include "platform/host_file.h"
 
@@ -15,22 +16,12 @@
 
 namespace {
 
-constexpr std::uint32_t SIG_Local = 0x04034B50;
-constexpr std::uint32_t SIG_Central = 0x02014B50;
-constexpr std::uint32_t SIG_End = 0x06054B50;
 constexpr std::size_t KCopyPiece = 65536;
 
 void PutCentral(archive_writer &out, const archive_entry &e, std::uint32_t offset) {
   out.Put32(SIG_Central);
   out.Put16(e.VersionMadeBy);
-  out.Put16(e.VersionNeeded);
-  out.Put16(e.Flags);
-  out.Put16(e.Method);
-  out.Put16(e.Time);
-  out.Put16(e.Date);
-  out.Put32(e.Crc);
-  out.Put32(e.CompressedSize);
-  out.Put32(e.UncompressedSize);
+  PutSharedFields(out, e);
   out.Put16(static_cast<std::uint16_t>(e.Name.size()));
   out.Put16(0); // central headers carry no extra field
   out.Put16(static_cast<std::uint16_t>(e.EntryComment.size()));
@@ -40,22 +31,6 @@ void PutCentral(archive_writer &out, const archive_entry &e, std::uint32_t offse
   out.Put32(offset);
   out.Write(e.Name.data(), e.Name.size());
   out.Write(e.EntryComment.data(), e.EntryComment.size());
-}
-
-void PutLocal(archive_writer &out, const archive_entry &e, const std::string &extra) {
-  out.Put32(SIG_Local);
-  out.Put16(e.VersionNeeded);
-  out.Put16(e.Flags);
-  out.Put16(e.Method);
-  out.Put16(e.Time);
-  out.Put16(e.Date);
-  out.Put32(e.Crc);
-  out.Put32(e.CompressedSize);
-  out.Put32(e.UncompressedSize);
-  out.Put16(static_cast<std::uint16_t>(e.Name.size()));
-  out.Put16(static_cast<std::uint16_t>(extra.size()));
-  out.Write(e.Name.data(), e.Name.size());
-  out.Write(extra.data(), extra.size());
 }
 
 struct copied_entry {
@@ -75,18 +50,18 @@ bool archive::Rewrite() {
     LogPrint(3, "archive::Rewrite : %s has entries with data descriptors, not rewritten", name);
     return false;
   }
-  // Of several pending copies of one name one is stored: the last written
-  // working copy, else the last one; a later deletion drops them all.
+  // Every pending name leaves the directory (a working copy replaces its
+  // entry). Of several pending copies of one name one is stored: the last
+  // written working copy, else the last one; a later deletion drops them all.
   std::unordered_set<std::string> deleted;
   std::unordered_map<std::string, archive_entry *> winner;
   for (archive_entry *p = Pending; p; p = p->Next) {
     archive_entry *&w = winner[p->Name];
-    if (p->IsDeletion()) {
-      deleted.insert(p->Name);
-      if (!p->FromOpen) w = nullptr;
-    } else if (!(w && w->Modified && !p->Modified)) {
+    deleted.insert(p->Name);
+    if (p->IsDeletion())
+      w = nullptr;
+    else if (!(w && w->Modified && !p->Modified))
       w = p;
-    }
   }
   std::vector<archive_entry *> stored; // pending entries to write, in order
   for (archive_entry *p = Pending; p; p = p->Next)
@@ -104,7 +79,7 @@ bool archive::Rewrite() {
 
   if (File >= 0) {
     archive_reader in(File, FileLength);
-    unsigned char h[46];
+    unsigned char h[KCentralHeader];
     std::vector<unsigned char> piece(KCopyPiece);
     while (!failure) {
       std::uint64_t at = in.Tell();
@@ -138,7 +113,7 @@ bool archive::Rewrite() {
           break;
         }
         c.Offset = static_cast<std::uint32_t>(w.Tell());
-        PutLocal(w, *e, c.Extra);
+        PutLocalHeader(w, *e, c.Extra);
         for (std::uint32_t left = packed; left > 0;) {
           std::size_t take = left < KCopyPiece ? left : KCopyPiece;
           if (!in.ReadAll(piece.data(), take)) {

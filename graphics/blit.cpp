@@ -24,19 +24,21 @@ inline void PutWord(uint8_t *p, uint16_t w) {
   p[1] = uint8_t(w >> 8);
 }
 
-// Raw formats 0, 2 and 10.
+// Raw formats 0, 2 and 10; the loop is chosen once per call.
 void BlitRaw(const sprite &s, const blit_job &j) {
   const int bpp = s.BytesPerPixel();
   const size_t n = size_t(j.SX1 - j.SX0);
   const size_t srcPitch = size_t(s.Width) * bpp;
   const uint8_t *src = s.Data + size_t(j.SY0) * srcPitch + size_t(j.SX0) * bpp;
   uint8_t *dst = j.Dst;
+  const int64_t rows = j.SY1 - j.SY0;
   const uint8_t f = s.Format();
   const uint16_t key = s.KeyColor();
   const bool keyed = f == SPR_FormatKeyed;
-  const blend_layout layout = CurrentBlendLayout();
-  for (int64_t row = j.SY0; row < j.SY1; ++row, src += srcPitch, dst += j.Pitch) {
-    if (f == SPR_FormatAlpha) {
+
+  if (f == SPR_FormatAlpha) {
+    const blend_layout layout = CurrentBlendLayout();
+    for (int64_t row = 0; row < rows; ++row, src += srcPitch, dst += j.Pitch) {
       if (!j.AlphaTarget) {
         BlendRow(dst, src, n, layout);
         continue;
@@ -48,12 +50,9 @@ void BlitRaw(const sprite &s, const blit_job &j) {
         unsigned sum = unsigned(t[2]) + p[2];
         t[2] = j.Alpha == 255 ? p[2] : uint8_t(std::min(sum, 255u));
       }
-    } else if (!j.AlphaTarget) {
-      if (keyed)
-        CopyRowKeyed(reinterpret_cast<uint16_t *>(dst), reinterpret_cast<const uint16_t *>(src), n, key);
-      else
-        std::memcpy(dst, src, n * 2);
-    } else {
+    }
+  } else if (j.AlphaTarget) {
+    for (int64_t row = 0; row < rows; ++row, src += srcPitch, dst += j.Pitch)
       for (size_t i = 0; i < n; ++i) {
         uint16_t w = Word(src + i * 2);
         if (keyed && w == key) continue;
@@ -61,58 +60,126 @@ void BlitRaw(const sprite &s, const blit_job &j) {
         PutWord(t, w);
         if (j.Alpha == 255) t[2] = 255;
       }
-    }
+  } else if (keyed) {
+    for (int64_t row = 0; row < rows; ++row, src += srcPitch, dst += j.Pitch)
+      CopyRowKeyed(reinterpret_cast<uint16_t *>(dst), reinterpret_cast<const uint16_t *>(src), n, key);
+  } else {
+    for (int64_t row = 0; row < rows; ++row, src += srcPitch, dst += j.Pitch) std::memcpy(dst, src, n * 2);
   }
 }
 
-// Short literal runs are copied in line; memcpy's call costs more than it
-// saves below a few pixels.
-inline void CopyWords(uint8_t *dst, const uint8_t *src, uint32_t k) {
-  if (k <= 4) {
-    for (uint32_t i = 0; i < k * 2; ++i) dst[i] = src[i];
-  } else {
-    std::memcpy(dst, src, size_t(k) * 2);
+// Whole rows of a stream whose runs end at the row ends (all that the
+// encoder writes and the bits reader accepts): one test per run word. A run
+// that crosses a row end is split and the rest handed back to the cursor,
+// so the pixels are those of the careful walk. Answers the rows finished;
+// `ended` is set when the stream ran out.
+template <size_t Bpp, typename Literal>
+int64_t DrawWholeRows(run_length_cursor &c, uint32_t width, int64_t rows, uint8_t *dst, ptrdiff_t pitch,
+                      bool &ended, Literal literal) {
+  const uint8_t *p = c.P, *const end = c.End;
+  constexpr size_t bpp = Bpp;
+  for (int64_t row = 0; row < rows; ++row, dst += pitch) {
+    uint32_t x = 0;
+    while (x < width) {
+      if (end - p < 2) {
+        ended = true;
+        return row;
+      }
+      const uint32_t w = p[0] | uint32_t(p[1]) << 8;
+      p += 2;
+      const uint32_t k = w & RLE_MaxRun;
+      const uint32_t room = width - x;
+      if (w & RLE_Literal) {
+        if (size_t(end - p) < k * bpp) {
+          ended = true;
+          return row;
+        }
+        if (k > room) {
+          literal(dst, x, p, room);
+          c.P = p + room * bpp;
+          c.Left = k - room;
+          c.Literal = true;
+          return row + 1;
+        }
+        literal(dst, x, p, k);
+        p += k * bpp;
+      } else if (k > room) {
+        c.P = p;
+        c.Left = k - room;
+        c.Literal = false;
+        return row + 1;
+      }
+      x += k;
+    }
   }
+  c.P = p;
+  c.Left = 0;
+  return rows;
 }
 
 // Run-length formats 3 and 11; the stream is one continuous sequence of
 // pixels, so runs are split at the clip edges.
-int BlitRle(const sprite &s, const blit_job &j) {
-  const uint8_t f = s.Format();
-  if (f == SPR_FormatRleAlpha && j.AlphaTarget) return RES_Unsupported;
-  const int bpp = s.BytesPerPixel();
-  run_length_cursor c(s.Data, s.DataCapacity, bpp);
+// Whole rows go to wholeRows(cursor, width, rows, dst, pitch, ended), the
+// rest (clipped columns, runs split at a row end) pixel piece by piece.
+template <typename Literal, typename WholeRows>
+void DrawRuns(run_length_cursor &c, const sprite &s, const blit_job &j, Literal literal, WholeRows wholeRows) {
   const uint64_t width = uint64_t(s.Width);
   const uint32_t n = uint32_t(j.SX1 - j.SX0);
   const uint64_t gap = width - n;
-  if (!c.Skip(uint64_t(j.SY0) * width + uint64_t(j.SX0))) return RES_Ok;
-  const blend_layout layout = CurrentBlendLayout();
+  if (!c.Skip(uint64_t(j.SY0) * width + uint64_t(j.SX0))) return;
   uint8_t *dst = j.Dst;
-  for (int64_t row = j.SY0; row < j.SY1; ++row, dst += j.Pitch) {
-    bool ok;
-    if (f == SPR_FormatRleAlpha) {
-      ok = c.Take(n, [&](uint32_t x, bool literal, const uint8_t *p, uint32_t k) {
-        if (literal) BlendRow(dst + size_t(x) * 2, p, k, layout);
-      });
-    } else if (!j.AlphaTarget) {
-      ok = c.Take(n, [&](uint32_t x, bool literal, const uint8_t *p, uint32_t k) {
-        if (literal) CopyWords(dst + size_t(x) * 2, p, k);
-      });
-    } else {
-      const bool setAlpha = j.Alpha != 255;
-      const uint8_t a = j.Alpha;
-      ok = c.Take(n, [&](uint32_t x, bool literal, const uint8_t *p, uint32_t k) {
-        if (!literal) return;
-        uint8_t *t = dst + size_t(x) * 3;
-        for (uint32_t i = 0; i < k; ++i, t += 3, p += 2) {
-          t[0] = p[0];
-          t[1] = p[1];
-          if (setAlpha) t[2] = a;
-        }
-      });
+  int64_t row = j.SY0;
+  while (row < j.SY1) {
+    if (gap == 0 && c.Left == 0) {
+      bool ended = false;
+      int64_t done = wholeRows(c, n, j.SY1 - row, dst, j.Pitch, ended);
+      if (ended) return;
+      row += done;
+      dst += done * j.Pitch;
+      continue;
     }
-    if (!ok) break;
-    if (gap && row + 1 < j.SY1 && !c.Skip(gap)) break;
+    if (!c.Take(n, [&](uint32_t x, bool lit, const uint8_t *p, uint32_t k) {
+          if (lit) literal(dst, x, p, k);
+        }))
+      return;
+    ++row;
+    dst += j.Pitch;
+    if (gap && row < j.SY1 && !c.Skip(gap)) return;
+  }
+}
+
+template <size_t Bpp, typename Literal> auto WholeRowsWith(Literal literal) {
+  return [literal](run_length_cursor &c, uint32_t width, int64_t rows, uint8_t *dst, ptrdiff_t pitch,
+                   bool &ended) { return DrawWholeRows<Bpp>(c, width, rows, dst, pitch, ended, literal); };
+}
+
+int BlitRle(const sprite &s, const blit_job &j) {
+  const uint8_t f = s.Format();
+  if (f == SPR_FormatRleAlpha && j.AlphaTarget) return RES_Unsupported;
+  run_length_cursor c(s.Data, s.DataCapacity, s.BytesPerPixel());
+  if (f == SPR_FormatRleAlpha) {
+    const blend_layout layout = CurrentBlendLayout();
+    auto blend = [layout](uint8_t *row, uint32_t x, const uint8_t *p, uint32_t k) {
+      BlendRow(row + size_t(x) * 2, p, k, layout);
+    };
+    DrawRuns(c, s, j, blend, WholeRowsWith<3>(blend));
+  } else if (!j.AlphaTarget) {
+    auto copy = [](uint8_t *row, uint32_t x, const uint8_t *p, uint32_t k) {
+      CopyPixels(row + size_t(x) * 2, p, k);
+    };
+    DrawRuns(c, s, j, copy, WholeRowsWith<2>(copy));
+  } else {
+    const bool setAlpha = j.Alpha != 255;
+    const uint8_t a = j.Alpha;
+    auto put = [setAlpha, a](uint8_t *row, uint32_t x, const uint8_t *p, uint32_t k) {
+      uint8_t *t = row + size_t(x) * 3;
+      for (uint32_t i = 0; i < k; ++i, t += 3, p += 2) {
+        t[0] = p[0];
+        t[1] = p[1];
+        if (setAlpha) t[2] = a;
+      }
+    };
+    DrawRuns(c, s, j, put, WholeRowsWith<2>(put));
   }
   return RES_Ok;
 }

@@ -1,7 +1,7 @@
 #include "graphics/blit_rows.h"
 
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "graphics/display_format.h"
 
@@ -10,9 +10,74 @@ blend_layout CurrentBlendLayout() {
   return f.Bits == 16 ? blend_layout{11, 0x3F} : blend_layout{10, 0x1F};
 }
 
-void CopyRowKeyed(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) {
+namespace {
+
+inline void CopyKeyedTail(uint16_t *dst, const uint16_t *src, size_t i, size_t n, uint16_t key) {
+  for (; i < n; ++i) {
+    uint16_t s = src[i];
+    uint16_t keep = uint16_t(-(s == key)); // all ones for a hole
+    dst[i] = uint16_t((dst[i] & keep) | (s & ~keep));
+  }
+}
+
+__attribute__((target("avx2"))) void CopyRowKeyedAvx2(uint16_t *dst, const uint16_t *src, size_t n,
+                                                      uint16_t key) {
+  size_t i = 0;
+  const __m256i k = _mm256_set1_epi16(int16_t(key));
+  for (; i + 32 <= n; i += 32) {
+    const __m256i *sp = reinterpret_cast<const __m256i *>(src + i);
+    __m256i *dp = reinterpret_cast<__m256i *>(dst + i);
+    __m256i s0 = _mm256_loadu_si256(sp), s1 = _mm256_loadu_si256(sp + 1);
+    __m256i d0 = _mm256_loadu_si256(dp), d1 = _mm256_loadu_si256(dp + 1);
+    _mm256_storeu_si256(dp, _mm256_blendv_epi8(s0, d0, _mm256_cmpeq_epi16(s0, k)));
+    _mm256_storeu_si256(dp + 1, _mm256_blendv_epi8(s1, d1, _mm256_cmpeq_epi16(s1, k)));
+  }
+  for (; i + 16 <= n; i += 16) {
+    __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i));
+    __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dst + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), _mm256_blendv_epi8(s0, d0, _mm256_cmpeq_epi16(s0, k)));
+  }
+  const __m128i k8 = _mm_set1_epi16(int16_t(key));
+  for (; i + 8 <= n; i += 8) {
+    __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+    __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
+    __m128i hole = _mm_cmpeq_epi16(s0, k8);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i),
+                     _mm_or_si128(_mm_and_si128(hole, d0), _mm_andnot_si128(hole, s0)));
+  }
+  CopyKeyedTail(dst, src, i, n, key);
+}
+
+using keyed_row_fn = void (*)(uint16_t *, const uint16_t *, size_t, uint16_t);
+
+keyed_row_fn ChooseKeyedRow() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? CopyRowKeyedAvx2 : CopyRowKeyedSse2;
+}
+
+const keyed_row_fn KeyedRow = ChooseKeyedRow();
+
+} // namespace
+
+void CopyRowKeyedSse2(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) {
   size_t i = 0;
   const __m128i k = _mm_set1_epi16(int16_t(key));
+  // Four vectors at a time, every load before the stores, so the loads
+  // never wait behind the stores of the same step.
+  for (; i + 32 <= n; i += 32) {
+    const __m128i *sp = reinterpret_cast<const __m128i *>(src + i);
+    __m128i *dp = reinterpret_cast<__m128i *>(dst + i);
+    __m128i s0 = _mm_loadu_si128(sp), s1 = _mm_loadu_si128(sp + 1);
+    __m128i s2 = _mm_loadu_si128(sp + 2), s3 = _mm_loadu_si128(sp + 3);
+    __m128i d0 = _mm_loadu_si128(dp), d1 = _mm_loadu_si128(dp + 1);
+    __m128i d2 = _mm_loadu_si128(dp + 2), d3 = _mm_loadu_si128(dp + 3);
+    __m128i h0 = _mm_cmpeq_epi16(s0, k), h1 = _mm_cmpeq_epi16(s1, k);
+    __m128i h2 = _mm_cmpeq_epi16(s2, k), h3 = _mm_cmpeq_epi16(s3, k);
+    _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(h0, d0), _mm_andnot_si128(h0, s0)));
+    _mm_storeu_si128(dp + 1, _mm_or_si128(_mm_and_si128(h1, d1), _mm_andnot_si128(h1, s1)));
+    _mm_storeu_si128(dp + 2, _mm_or_si128(_mm_and_si128(h2, d2), _mm_andnot_si128(h2, s2)));
+    _mm_storeu_si128(dp + 3, _mm_or_si128(_mm_and_si128(h3, d3), _mm_andnot_si128(h3, s3)));
+  }
   for (; i + 8 <= n; i += 8) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
@@ -20,12 +85,15 @@ void CopyRowKeyed(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) {
     _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i),
                      _mm_or_si128(_mm_and_si128(hole, d), _mm_andnot_si128(hole, s)));
   }
-  for (; i < n; ++i) {
-    uint16_t s = src[i];
-    uint16_t keep = uint16_t(-(s == key)); // all ones for a hole
-    dst[i] = uint16_t((dst[i] & keep) | (s & ~keep));
-  }
+  CopyKeyedTail(dst, src, i, n, key);
 }
+
+void CopyRowKeyedScalar(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) {
+  CopyKeyedTail(dst, src, 0, n, key);
+}
+
+void CopyRowKeyed(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) { KeyedRow(dst, src, n, key); }
+
 
 uint16_t BlendPixel(uint16_t d, uint16_t s, unsigned a, blend_layout l) {
   if (a == 0) return d;

@@ -13,6 +13,7 @@
 
 class sprite;
 class video_device;
+class effect_track_list;
 
 // One queued sprite.
 struct draw_item {
@@ -83,6 +84,9 @@ public:
   // 0, or 4 for a position right of or below the screen. dirtyNow forces
   // the sprite's own rectangle (before the effects) to be composed.
   int DrawSprite(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow);
+  // The same with the current effect of each track, in list order (tracks
+  // without an effect are passed over); tracks may be null.
+  int DrawSpriteTracks(sprite *image, int x, int y, int id, const effect_track_list *tracks, bool dirtyNow);
   // Forces a screen rectangle to be composed at the end of the frame.
   void SetDirty(int x, int y, int w, int h);
   int EndFrame();

@@ -76,7 +76,10 @@ int sprite_array::ReadDesc(file_stream *f) {
   Sprites.Reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     sprite s;
-    if (s.ReadDesc(f) != RES_Ok) return RES_Fail;
+    if (s.ReadDesc(f) != RES_Ok) {
+      LogPrint(3, "sprite_array::ReadDesc : descriptor %u of %u unreadable", i, count);
+      return RES_Fail;
+    }
     if (!Sprites.PushBack(s)) return RES_NoMemory;
   }
   return RES_Ok;

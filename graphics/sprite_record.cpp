@@ -60,7 +60,10 @@ int sprite::ReadDesc(file_stream *f) {
     LogPrint(3, "sprite::ReadDesc : unknown version %u", version);
     return RES_Fail;
   }
-  if (!FileRead(f, b + 4, unsigned(l.Size - 4))) return RES_Fail;
+  if (!FileRead(f, b + 4, unsigned(l.Size - 4))) {
+    LogPrint(3, "sprite::ReadDesc : record cut short");
+    return RES_Fail;
+  }
   SrcX = int32_t(GetU32(b + 4));
   SrcY = int32_t(GetU32(b + 8));
   Width = int32_t(GetU32(b + 12));
@@ -104,7 +107,10 @@ int sprite::WriteBits(file_stream *f) const {
 
 int sprite::ReadBits(file_stream *f) {
   uint8_t h[kBitsHeader];
-  if (!FileRead(f, h, sizeof h)) return RES_Fail;
+  if (!FileRead(f, h, sizeof h)) {
+    LogPrint(3, "sprite::ReadBits : record cut short");
+    return RES_Fail;
+  }
   const uint32_t bits = GetU32(h);
   const int32_t w = int32_t(GetU32(h + 4)), hgt = int32_t(GetU32(h + 8));
   const uint8_t flags = h[12];
@@ -138,6 +144,7 @@ int sprite::ReadBits(file_stream *f) {
   uint8_t *block = new (std::nothrow) uint8_t[size_t(size) + 2]();
   if (!block) return RES_NoMemory;
   if (size && !FileRead(f, block, unsigned(size))) {
+    LogPrint(3, "sprite::ReadBits : pixels cut short (%d x %d)", w, hgt);
     delete[] block;
     return RES_Fail;
   }

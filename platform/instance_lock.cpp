@@ -9,17 +9,20 @@
 
 namespace platform {
 
-std::string RuntimeDirectory() {
-  const char *dir = std::getenv("XDG_RUNTIME_DIR");
-  return dir && *dir ? std::string(dir) : std::string("/tmp");
-}
-
 instance_lock::~instance_lock() { Release(); }
 
 instance_lock::result instance_lock::Acquire(const std::string &name, const std::string &dir) {
   Release();
   Reason.clear();
-  FilePath = (dir.empty() ? RuntimeDirectory() : dir) + "/" + name + ".lock";
+  if (!dir.empty()) {
+    FilePath = dir + "/" + name + ".lock";
+  } else if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    FilePath = std::string(runtime) + "/" + name + ".lock";
+  } else {
+    // /tmp is shared by every user: each user has a lock of their own, as
+    // each desktop session has its own copy of the program.
+    FilePath = "/tmp/" + name + "-" + std::to_string(getuid()) + ".lock";
+  }
   // Close-on-exec: a program started from here must not inherit the lock.
   int fd = open(FilePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {

@@ -6,9 +6,6 @@
 
 namespace platform {
 
-// $XDG_RUNTIME_DIR when set, else /tmp.
-std::string RuntimeDirectory();
-
 class instance_lock {
 public:
   enum result : int {
@@ -22,8 +19,9 @@ public:
   instance_lock(const instance_lock &) = delete;
   instance_lock &operator=(const instance_lock &) = delete;
 
-  // Takes the lock "<dir>/<name>.lock"; dir empty: RuntimeDirectory(). Never
-  // waits. On LOCK_Error, Error() tells why.
+  // Takes the lock "<dir>/<name>.lock"; dir empty: in $XDG_RUNTIME_DIR, or
+  // "/tmp/<name>-<uid>.lock" without one. Never waits. On LOCK_Error,
+  // Error() tells why.
   result Acquire(const std::string &name, const std::string &dir = {});
   void Release();
   bool Held() const { return Fd >= 0; }

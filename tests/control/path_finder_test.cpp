@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "control/path_finder.h"
+#include "platform/message_box.h"
 #include "tests/control/path_invariants.h"
 #include "tests/testing/grid_map.h"
 
@@ -225,8 +226,12 @@ TEST(PathFinder, StepMoverEndsWithoutAPathOrPastItsLastStep) {
   EXPECT_EQ(f.StepMover(m), 1);
   m->StepIndex = 0;
   m->Path[1].X = 10; // a step off the grid
+  platform::message_box_capture boxes;
   EXPECT_EQ(f.StepMover(m), 1);
   EXPECT_EQ(m->X, 1);
+  ASSERT_EQ(boxes.Boxes.size(), 1u);
+  EXPECT_EQ(boxes.Boxes[0].Text, "Path finder!");
+  EXPECT_EQ(boxes.Boxes[0].Caption, "Error");
 }
 
 TEST(PathFinder, ReservationsAreReleasedSixStepsBehind) {

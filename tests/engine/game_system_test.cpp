@@ -301,3 +301,22 @@ TEST_F(MessageLoop, TerminationEndsThroughTheOrdinaryShutdown) {
   std::vector<std::string> lines = ReadConsoleLog(Dir.File("console.log"));
   EXPECT_NE(std::find(lines.begin(), lines.end(), "game_system::DeInit : End"), lines.end());
 }
+
+TEST_F(GameSystem, ShutdownEndsWithTheHeapReport) {
+  game_system &system = Make(Dir.Path());
+  ASSERT_EQ(system.Init(), 0);
+  EXPECT_EQ(system.DeInit(), 0);
+  std::vector<std::string> lines = ReadConsoleLog(Dir.File("console.log"));
+  auto end = std::find(lines.begin(), lines.end(), "game_system::DeInit : End");
+  ASSERT_NE(end, lines.end());
+  // The report follows at once: its heading, then the figures of the heap.
+  ASSERT_GE(lines.end() - end, 13);
+  EXPECT_EQ(end[1], "      Memory Info:");
+  EXPECT_EQ(end[2], "      -------------------");
+  EXPECT_EQ(end[3].rfind("      Global Blocks = ", 0), 0u) << end[3];
+  EXPECT_EQ(end[5], "      Global Block Size = 16777216");
+  EXPECT_EQ(end[6], "      Memory Align = 32");
+  EXPECT_EQ(end[11].rfind("      Servise Percent = ", 0), 0u) << end[11];
+  EXPECT_EQ(end[12], "        Global Blocks Info");
+  EXPECT_EQ(lines.back(), "         ");
+}

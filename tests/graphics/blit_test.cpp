@@ -28,6 +28,8 @@ struct target {
     std::mt19937 rng(seed);
     for (auto &b : Bytes) b = uint8_t(rng());
   }
+  // A fresh copy of the same starting bytes.
+  void Reset(const target &from) { Bytes = from.Bytes; }
   void *Pixels() { return Bytes.data() + Guard; }
 };
 
@@ -92,11 +94,14 @@ TEST(Blit, MatchesTheReferenceEverywhere) {
           const int W = 40, H = 7;
           const int xs[] = {-w - 1, -w, -w + 1, -1, 0, 1, W - w - 1, W - w, W - w + 1, W - 1, W};
           const int ys[] = {-h - 1, -h, -h + 1, -1, 0, 2, H - h, H - h + 1, H - 1, H};
-          for (bool alphaTarget : {false, true})
+          for (bool alphaTarget : {false, true}) {
+            const target start(W, H, alphaTarget, seed);
+            target fast = start, ref = start;
             for (uint8_t alpha : {uint8_t(255), uint8_t(254)})
               for (int x : xs)
                 for (int y : ys) {
-                  target fast(W, H, alphaTarget, seed), ref(W, H, alphaTarget, seed);
+                  fast.Reset(start);
+                  ref.Reset(start);
                   uint8_t tf = alphaTarget ? SPR_Alpha : 0;
                   s.Blit(x, y, fast.Pixels(), fast.Pitch, W, H, tf, alpha);
                   BlitReference(s, x, y, ref.Pixels(), ref.Pitch, W, H, tf, alpha);
@@ -105,6 +110,7 @@ TEST(Blit, MatchesTheReferenceEverywhere) {
                       << (alphaTarget ? " alpha target" : "") << " alpha " << int(alpha)
                       << " bits " << df.Bits;
                 }
+          }
         }
   }
 }
@@ -237,4 +243,34 @@ TEST(BlitRect, NegativeLeftShiftsTheDrawing) {
   EXPECT_EQ(buf[4], 0);
   EXPECT_EQ(buf[5], 1);
   EXPECT_EQ(buf[8], 4);
+}
+
+// Streams made by other code may carry runs across row ends or stop short;
+// they are drawn as one continuous sequence of pixels, as far as they go.
+TEST(Blit, RunsAcrossRowEndsAndShortStreams) {
+  struct row {
+    const char *what;
+    std::vector<uint16_t> words; // run words and literal pixels
+  } rows[] = {
+      {"literal across rows", {0x8005, 1, 2, 3, 4, 5, 4}},
+      {"hole across rows", {4, 0x8005, 6, 7, 8, 9, 10}},
+      {"zero runs", {0, 0x8000, 0x8002, 1, 2, 7}},
+      {"stops short", {2, 0x8003, 1, 2, 3}},
+      {"literal cut off", {1, 0x8009, 1, 2}},
+  };
+  for (const row &r : rows) {
+    sprite s;
+    s.Init("", 3, 3, 0, 0, SPR_FormatRle, 0, false);
+    ASSERT_TRUE(s.AllocBitData(r.words.size() * 2));
+    for (size_t i = 0; i < r.words.size(); ++i) PutWord(s.Data + i * 2, r.words[i]);
+    for (bool alphaTarget : {false, true})
+      for (int x : {-2, -1, 0, 1})
+        for (int y : {-1, 0, 1}) {
+          uint8_t tf = alphaTarget ? SPR_Alpha : 0;
+          target fast(4, 4, alphaTarget, 9), ref(4, 4, alphaTarget, 9);
+          s.Blit(x, y, fast.Pixels(), fast.Pitch, 4, 4, tf, 200);
+          BlitReference(s, x, y, ref.Pixels(), ref.Pitch, 4, 4, tf, 200);
+          ASSERT_EQ(fast.Bytes, ref.Bytes) << r.what << " at " << x << "," << y;
+        }
+  }
 }

@@ -1,6 +1,7 @@
 // Pictures written by a real tool (Pillow) decode to the pixels the tool
 // was given; the fixtures are made by make_tool_images.py at test time.
 #include "graphics/image_decoders.h"
+#include "tests/testing/build_dirs.h"
 #include "tests/testing/image_writers.h"
 #include "tests/testing/temp_dir.h"
 
@@ -14,7 +15,7 @@ using testing_support::ReadFileBytes;
 
 namespace {
 
-std::string Script() { return std::string(std::getenv("TARMO_SOURCE_DIR")) + "/tests/graphics/make_tool_images.py"; }
+std::string Script() { return testing_support::SourceDir() + "/tests/graphics/make_tool_images.py"; }
 
 class tool_images : public ::testing::Test {
 protected:

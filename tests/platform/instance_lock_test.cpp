@@ -2,7 +2,10 @@
 
 #include "tests/testing/temp_dir.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using platform::instance_lock;
 
@@ -33,4 +36,21 @@ TEST(InstanceLock, MissingDirectoryIsAnErrorWithAReason) {
   EXPECT_EQ(lock.Acquire("TarmolindeDwerlipo", dir.File("absent")), instance_lock::LOCK_Error);
   EXPECT_NE(lock.Error().find("absent"), std::string::npos);
   EXPECT_FALSE(lock.Held());
+}
+
+TEST(InstanceLock, DefaultPlaceIsTheRuntimeDirectoryElseAPerUserFileInTmp) {
+  // Each test runs in a process of its own, so the environment is ours.
+  testing_support::temp_dir runtime;
+  setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  instance_lock inRuntime;
+  ASSERT_EQ(inRuntime.Acquire("TarmolindeDwerlipo"), instance_lock::LOCK_Acquired);
+  EXPECT_EQ(inRuntime.Path(), runtime.File("TarmolindeDwerlipo.lock"));
+
+  unsetenv("XDG_RUNTIME_DIR");
+  std::string name = "tarmo-lock-test-" + std::to_string(getpid());
+  instance_lock inTmp;
+  ASSERT_EQ(inTmp.Acquire(name), instance_lock::LOCK_Acquired);
+  EXPECT_EQ(inTmp.Path(), "/tmp/" + name + "-" + std::to_string(getuid()) + ".lock");
+  inTmp.Release();
+  std::remove(inTmp.Path().c_str());
 }

@@ -1,16 +1,17 @@
 #include "tests/testing/build_dirs.h"
 
-#include "platform/directories.h"
-
 #include <cstdlib>
-#include <filesystem>
 
 namespace testing_support {
 
-std::string BinaryDir() {
-  const char *dir = std::getenv("TARMO_BINARY_DIR");
-  if (dir && *dir) return dir;
-  return std::filesystem::path(platform::ExecutablePath()).parent_path().parent_path().string();
+namespace {
+std::string FromEnvironment(const char *name, const char *built) {
+  const char *dir = std::getenv(name);
+  return dir && *dir ? dir : built;
 }
+} // namespace
+
+std::string SourceDir() { return FromEnvironment("TARMO_SOURCE_DIR", TARMO_SOURCE_DIR_PATH); }
+std::string BinaryDir() { return FromEnvironment("TARMO_BINARY_DIR", TARMO_BINARY_DIR_PATH); }
 
 } // namespace testing_support

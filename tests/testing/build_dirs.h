@@ -1,10 +1,11 @@
 #pragma once
-// The build directory the test program belongs to: $TARMO_BINARY_DIR when
-// set, else the directory above the test program's own (build/<preset>/tests).
+// Where the test program's sources and build tree are: $TARMO_SOURCE_DIR
+// and $TARMO_BINARY_DIR when set, else the trees it was built from.
 #include <string>
 
 namespace testing_support {
 
+std::string SourceDir();
 std::string BinaryDir();
 
 } // namespace testing_support

@@ -1,0 +1,57 @@
+#include "graphics/checker_effect.h"
+
+#include "engine/result.h"
+#include "graphics/effect_factory.h"
+#include "graphics/effect_key.h"
+#include "graphics/effect_pixels.h"
+#include "graphics/effect_record.h"
+
+using namespace effect_pixels;
+
+effect_key *checker_effect::CreateKey() const { return new checker_key; }
+
+void checker_effect::SetFromKey(const effect_key &key) {
+  if (typeid(key) == typeid(checker_key)) Value = static_cast<const checker_key &>(key).Value;
+}
+
+int checker_effect::GetType() const { return EFFECT_Checker; }
+
+int checker_effect::Write(file_stream &f) const { return WriteI32s(f, {1, Value}) ? RES_Ok : RES_Fail; }
+
+int checker_effect::Read(file_stream &f) {
+  int32_t v[2];
+  if (!ReadI32s(f, v, 2) || v[0] != 1) return RES_Fail;
+  Value = v[1];
+  return RES_Ok;
+}
+
+void checker_effect::CopyFrom(const sprite_effect &other) {
+  if (auto *o = SameClass(*this, other)) Value = o->Value;
+}
+
+bool checker_effect::Equals(const sprite_effect &other) const {
+  auto *o = SameClass(*this, other);
+  return o && o->Value == Value;
+}
+
+int checker_effect::Apply(sprite &image) {
+  if (Value / 256 == 0) return RES_Ok;
+  if (!MakePlain(image)) return RES_Fail;
+  const int64_t W = image.Width, H = image.Height;
+  if (W <= 0 || H <= 0) return RES_Ok;
+  const int bpp = image.BytesPerPixel();
+  const bool alpha = (image.Flags & SPR_Alpha) != 0;
+  const uint16_t key = image.KeyColor();
+  for (int64_t r = 0; r < H; ++r) {
+    // W / 2 pixels two apart, starting at 0 or 1 by row.
+    for (int64_t i = 0, c = r % 2; i < W / 2; ++i, c += 2) {
+      uint8_t *p = image.Data + (r * W + c) * bpp;
+      if (alpha)
+        p[2] = 0;
+      else
+        PutWord(p, key);
+    }
+  }
+  image.RaiseVersion();
+  return RES_Ok;
+}
