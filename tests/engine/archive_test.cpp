@@ -421,7 +421,7 @@ TEST(ArchiveTime, StoredDateConvertsWithMonthFromZero) {
   for (const row &r : rows) {
     SCOPED_TRACE(r.date);
     EXPECT_EQ(EntryFileTime(std::uint16_t(13 * 2048 + 14 * 32 + 15), r.date),
-              platform::FileTimeFromDate(r.year, r.month, r.day, 13, 14, 30));
+              platform::FileTimeFromLocalDate(r.year, r.month, r.day, 13, 14, 30));
   }
   std::uint16_t t, d;
   EntryTimeNow(&t, &d);
