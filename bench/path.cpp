@@ -436,6 +436,41 @@ void BM_RingChurn128(benchmark::State &state) {
 }
 BENCHMARK(BM_RingChurn128)->Unit(benchmark::kMicrosecond);
 
+// The worst world step: nine movers in the maze all asking for the walled-in
+// goal, each search running until the open list overflows or empties.
+void BM_UpdateNineUnreachable(benchmark::State &state) {
+  scene &s = Scene(2);
+  static const int goal = WalledGoal(s);
+  static path_finder f;
+  static std::vector<path_mover *> movers;
+  if (movers.empty()) {
+    testing_support::InitFinderFromMap(s.Map, f);
+    for (int y = -1; y <= 1; ++y)
+      for (int x = -1; x <= 1; ++x)
+        f.GetCell(goal % Size + x, goal / Size + y)->Cost = 10000;
+    f.GetCell(goal % Size, goal / Size)->Cost = 0;
+    for (size_t i = 0; movers.size() < 9; ++i) {
+      const int c = s.Pairs[0][i].first;
+      path_mover *m = f.AllocMover();
+      m->Width = m->Height = 1;
+      if (f.PlaceMover(m, c % Size, c / Size))
+        movers.push_back(m);
+      else
+        f.FreeMover(m);
+    }
+  }
+  const unsigned long long before = f.Expansions;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (path_mover *m : movers)
+      f.QueueRequest(m, goal % Size, goal / Size, SEARCH_Path);
+    state.ResumeTiming();
+    f.Update();
+  }
+  state.counters["expansions/step"] = static_cast<double>(f.Expansions - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_UpdateNineUnreachable)->Unit(benchmark::kMillisecond);
+
 void PrintSummary() {
   std::printf("\n%-20s %16s %16s %8s\n", "search", "ours exp/s", "textbook exp/s", "ratio");
   for (const auto &[key, ours] : Ours) {

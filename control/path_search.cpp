@@ -173,26 +173,20 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
       const int g1 = Add(baseG, stepCost[k & 1]);
       const int g = Add(g1, penalty);
       path_node &nn = Nodes[n];
-      if (nn.Stamp == stamp) {
-        if (nn.HeapIndex == 0 || g >= nn.G) continue;
-        nn.H = heuristic(n, nx, ny);
-        nn.Depth = depth;
-        nn.F = total(g1, nn.H, penalty);
-        nn.G = g;
-        nn.Parent = cur;
+      const bool seen = nn.Stamp == stamp;
+      if (seen && (nn.HeapIndex == 0 || g >= nn.G)) continue;
+      nn.Stamp = stamp;
+      nn.H = heuristic(n, nx, ny);
+      nn.Depth = depth;
+      nn.F = total(g1, nn.H, penalty);
+      nn.G = g;
+      nn.Parent = cur;
+      if (seen) {
         open.SetKey(nn.HeapIndex, nn.F);
         open.SiftUp(nn.HeapIndex);
-      } else {
-        nn.Stamp = stamp;
-        nn.H = heuristic(n, nx, ny);
-        nn.Depth = depth;
-        nn.F = total(g1, nn.H, penalty);
-        nn.G = g;
-        nn.Parent = cur;
-        if (open.Push(n) == 2) {
-          end = best;
-          break;
-        }
+      } else if (open.Push(n) == 2) {
+        end = best;
+        break;
       }
     }
     if (end >= 0) break;

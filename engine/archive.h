@@ -138,6 +138,7 @@ std::string MakeEntryName(const char *path);
 
 // MS-DOS date and time of an entry, the month stored 0 to 11.
 void EntryTimeNow(std::uint16_t *time, std::uint16_t *date);
-// The file time of an entry's stored date and time (month stored 0 to 11;
-// fields out of range from other tools are carried, never rejected).
+// The file time of an entry's stored local date and time (month stored 0 to
+// 11; fields out of range from other tools are kept in range or carried,
+// never rejected).
 std::uint64_t EntryFileTime(std::uint16_t time, std::uint16_t date);

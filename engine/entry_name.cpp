@@ -45,5 +45,7 @@ std::uint64_t EntryFileTime(std::uint16_t time, std::uint16_t date) {
   // hold zeros; such fields are kept in range rather than rejected.
   if (month > 12) month = 12;
   if (day < 1) day = 1;
-  return platform::FileTimeFromDate(year, month, day, time >> 11, (time >> 5) & 63, (time & 31) * 2);
+  // The stored time is local; file times of disk files are universal time,
+  // and the two are compared.
+  return platform::FileTimeFromLocalDate(year, month, day, time >> 11, (time >> 5) & 63, (time & 31) * 2);
 }

@@ -25,6 +25,10 @@ struct local_block {
 
 // One region; its descriptor lives on the C library heap.
 //
+// Blocks in use are on no list: linking them would cost every release two
+// writes into unrelated headers (cold cache lines), and the one thing a list
+// would give, the bytes in use, follows from Size, FreeBytes and Count.
+//
 // Besides the free list, the free blocks of at least KLargeBlock bytes are
 // linked in a second list in the same relative order, so a large request
 // skips the small blocks that cannot serve it and still takes the same
@@ -32,7 +36,6 @@ struct local_block {
 struct global_block {
   char *Base;
   uint32_t FreeList;  // the most recently freed first
-  uint32_t UsedList;  // the most recently allocated first
   uint32_t LargeList; // the large free blocks, in free-list order
   std::size_t Size;
   std::size_t FreeBytes;
@@ -92,7 +95,7 @@ std::size_t Capacity(const global_block *g, uint32_t off) {
   return end - off - KHeader;
 }
 
-// The free and used lists link through ListPrev and ListNext, the large list
+// The free list links through ListPrev and ListNext, the large list
 // through Word[0] and Word[1].
 template <bool Large> uint32_t &PrevOf(local_block *h) { return Large ? h->Word[0] : h->ListPrev; }
 template <bool Large> uint32_t &NextOf(local_block *h) { return Large ? h->Word[1] : h->ListNext; }
@@ -188,7 +191,6 @@ void *RegionAlloc(global_block *g, std::size_t n) {
   UnlinkFree(g, off);
   MarkUsed(h);
   g->FreeBytes -= cap;
-  PushFront<false>(g, g->UsedList, off);
   return g->Base + off + KHeader;
 }
 
@@ -233,7 +235,7 @@ global_block *memory_manager::MakeRegion(std::size_t size) {
   local_block *first = At(g, 0);
   first->AddrPrev = first->AddrNext = first->ListPrev = first->ListNext = KNone;
   MarkFree(first);
-  g->FreeList = g->UsedList = g->LargeList = KNone;
+  g->FreeList = g->LargeList = KNone;
   g->FreeBytes = size - KHeader;
   g->Count = 1;
   LinkFree(g, 0);
@@ -271,7 +273,6 @@ memory_manager::free_result memory_manager::FreeLocked(void *p) {
   if (!h) return free_result::NotInUse;
   uint32_t off = OffsetOf(g, h);
   g->FreeBytes += Capacity(g, off);
-  Unlink<false>(g, g->UsedList, off);
   MarkFree(h);
   if (h->AddrPrev != KNone && At(g, h->AddrPrev)->State == KFree) {
     // The previous block leaves the free list, absorbs this one and takes
@@ -360,8 +361,7 @@ void memory_manager::GetInfo(memory_info &info) {
       info.LocalBlocks += g->Count;
       info.TotalUsed += g->Size;
       info.Free += g->FreeBytes;
-      for (uint32_t off = g->UsedList; off != KNone; off = At(g, off)->ListNext)
-        info.Allocated += Capacity(g, off);
+      info.Allocated += g->Size - g->FreeBytes - KHeader * g->Count;
       if (rows) rows[i] = global_block_info{reinterpret_cast<intptr_t>(g->Base), g->Size, g->Count, g->FreeBytes};
     }
   }
@@ -402,7 +402,7 @@ const char *memory_manager::Verify() {
     }
     if (count != g->Count) return "Count";
     if (freeBytes != g->FreeBytes) return "FreeBytes";
-    std::size_t onFree = 0, onUsed = 0;
+    std::size_t onFree = 0;
     prev = KNone;
     // The large list holds the large free blocks in free-list order.
     uint32_t large = g->LargeList, largePrev = KNone;
@@ -416,12 +416,7 @@ const char *memory_manager::Verify() {
       }
     }
     if (large != KNone) return "large list";
-    prev = KNone;
-    for (uint32_t off = g->UsedList; off != KNone; off = At(g, off)->ListNext, ++onUsed) {
-      if (onUsed > count || At(g, off)->State != KUsed || At(g, off)->ListPrev != prev) return "used list";
-      prev = off;
-    }
-    if (onFree != freeCount || onFree + onUsed != count) return "list membership";
+    if (onFree != freeCount) return "list membership";
   }
   return nullptr;
 }

@@ -147,8 +147,9 @@ public:
 
   // Walks every region and answers null when the heap is sound, otherwise
   // the first broken rule: the headers tile each region in address order
-  // with consistent links, each block is on exactly the list of its state,
-  // FreeBytes and Count match the blocks, no two free blocks are neighbours.
+  // with consistent links, every free block is on the free list (and the
+  // large ones on the large list, in the same order), FreeBytes and Count
+  // match the blocks, no two free blocks are neighbours.
   const char *Verify();
 
   // Number of Free and Realloc calls refused because their pointer was not a

@@ -12,6 +12,7 @@
 #include "graphics/sprite_effect.h"
 
 class sprite;
+class effect_track_list;
 
 struct cache_slot {
   sprite *Source = nullptr; // compared by address; null = free slot
@@ -33,6 +34,8 @@ public:
   // its slot is freed (draw it at once). 0, or 255 when an effect failed or
   // the picture cannot be stored.
   int Get(sprite *source, const effect_list *effects, sprite **out);
+  // Get with the current effect of each track in list order.
+  int GetForTracks(sprite *source, const effect_track_list *tracks, sprite **out);
   // The slot whose whole chain is the longest prefix of effects (the first
   // slot in slot order wins a tie); *prefix its length.
   cache_slot *FindBest(sprite *source, const effect_list *effects, int *prefix);

@@ -198,10 +198,12 @@ host_local_time HostLocalTime() {
 host_local_time HostLocalTimeCached() {
   static std::mutex lock;
   static std::time_t last = -1;
+  static long lastZone = 0;
   static host_local_time cached{};
   std::time_t now = std::time(nullptr);
   std::lock_guard<std::mutex> hold(lock);
-  if (now != last) {
+  if (now != last || timezone != lastZone) {
+    lastZone = timezone;
     struct tm parts {};
     localtime_r(&now, &parts);
     cached = host_local_time{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
@@ -223,6 +225,22 @@ std::uint64_t FileTimeFromDate(int year, int month, int day, int hour, int minut
                          static_cast<std::int64_t>(minute) * 60 + second + 11644473600LL;
   if (seconds < 0) return 0;
   return static_cast<std::uint64_t>(seconds) * 10000000ULL;
+}
+
+std::uint64_t FileTimeFromLocalDate(int year, int month, int day, int hour, int minute, int second) {
+  struct tm parts {};
+  parts.tm_year = year - 1900;
+  parts.tm_mon = month - 1;
+  parts.tm_mday = day;
+  parts.tm_hour = hour;
+  parts.tm_min = minute;
+  parts.tm_sec = second;
+  parts.tm_isdst = -1;
+  std::time_t t = mktime(&parts);
+  if (t == static_cast<std::time_t>(-1)) return FileTimeFromDate(year, month, day, hour, minute, second);
+  struct timespec at {};
+  at.tv_sec = t;
+  return FileTimeFromTimespec(at);
 }
 
 void SetHostWriteHook(host_write_hook hook) { WriteHook = hook; }

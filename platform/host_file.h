@@ -55,6 +55,9 @@ host_local_time HostLocalTimeCached();
 // Converts between file times and calendar dates (UTC, no time zone): out of
 // range fields are carried arithmetically, so the conversion never fails.
 std::uint64_t FileTimeFromDate(int year, int month, int day, int hour, int minute, int second);
+// The file time of a local wall-clock date (time zone and summer time of the
+// host applied), fields carried the same way.
+std::uint64_t FileTimeFromLocalDate(int year, int month, int day, int hour, int minute, int second);
 
 // Tests install a hook that every HostWrite asks first; answering false makes
 // that write fail as a full disk would. Null removes it.

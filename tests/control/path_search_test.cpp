@@ -262,3 +262,14 @@ TEST(PathSearch, ReplacedHeuristicAndTotalAreUsed) {
   EXPECT_EQ(f.Finder.Node(f.At('g')).F, 40 + 2 * 0 + 1000);
   EXPECT_EQ(f.Finder.Node(f.At('g')).H, 0);
 }
+
+TEST(PathSearch, StampWrapForgetsEveryCell) {
+  search_fixture f("#######\n#s...g#\n#######\n");
+  std::vector<step> first = f.Run(0);
+  // The next search's stamp wraps to 0, which every fresh cell carries.
+  f.Finder.Stamp = 0xFFFFFFFFu;
+  for (int i = 0; i < 7 * 3; ++i)
+    f.Finder.Nodes[i] = path_node();
+  EXPECT_EQ(f.Run(0).size(), first.size());
+  EXPECT_EQ(f.Finder.Stamp, 1u);
+}

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <sys/stat.h>
 
@@ -219,9 +221,33 @@ TEST(FileStream, ReadOnlyFilesOpenForReading) {
   }
 }
 
+namespace {
+// A time zone for the life of the object, far from universal time.
+class scoped_time_zone {
+public:
+  explicit scoped_time_zone(const char *zone) {
+    if (const char *old = std::getenv("TZ")) Old = old, HadOld = true;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~scoped_time_zone() {
+    if (HadOld)
+      setenv("TZ", Old.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+private:
+  std::string Old;
+  bool HadOld = false;
+};
+} // namespace
+
 TEST(FileStream, TimesOfDiskFilesAndEntriesCompare) {
   temp_dir dir;
   scoped_cwd cwd(dir.Path());
+  scoped_time_zone zone("XST9"); // nine hours behind universal time
   ASSERT_TRUE(WriteFileBytes("src.bmp", "x"));
   PutEntry("pack.arh", "bits.spr", "y");
   file_stream *disk = FileOpen("src.bmp", nullptr, 0);
@@ -229,9 +255,10 @@ TEST(FileStream, TimesOfDiskFilesAndEntriesCompare) {
   FILETIME a = 0, b = 0;
   ASSERT_TRUE(FileGetTime(disk, &a));
   ASSERT_TRUE(FileGetTime(entry, &b));
-  // Both are this year's; the entry's date is local time, so allow a day.
-  const FILETIME day = 864000000000ull;
-  EXPECT_LT(a > b ? a - b : b - a, day);
+  // Both were made just now: the entry's local date means the same moment
+  // (two-second resolution, and the file may be a moment older).
+  const FILETIME second = 10000000ull;
+  EXPECT_LT(a > b ? a - b : b - a, 5 * second);
   EXPECT_EQ(CompareFileTime(&a, &a), 0);
   FileClose(disk);
   FileClose(entry);

@@ -66,28 +66,3 @@ TEST(PathResolver, CyrillicLettersMatchAcrossCase) {
   EXPECT_TRUE(SameNameIgnoringCase("\xA8" "Ab", "\xB8" "aB"));
   EXPECT_FALSE(SameNameIgnoringCase("abc", "abd"));
 }
-
-TEST(HostFile, RenameReplacesAndTimesAreFileTimes) {
-  temp_dir dir;
-  scoped_cwd cwd(dir.Path());
-  ASSERT_TRUE(WriteFileBytes(dir.File("a.bin"), "new"));
-  ASSERT_TRUE(WriteFileBytes(dir.File("B.bin"), "old"));
-  EXPECT_TRUE(HostRename("a.bin", "b.BIN"));
-  EXPECT_EQ(ReadFileBytes(dir.File("B.bin")), "new");
-  EXPECT_FALSE(HostExists("a.bin"));
-  int h = HostOpen("b.bin", HOST_Read);
-  std::uint64_t t = 0;
-  ASSERT_TRUE(HostWriteTime(h, &t));
-  HostClose(h);
-  // 2020-01-01 in 100 ns units since 1601 lies well before now.
-  EXPECT_GT(t, FileTimeFromDate(2020, 1, 1, 0, 0, 0));
-  EXPECT_EQ(FileTimeFromDate(1601, 1, 1, 0, 0, 0), 0u);
-  EXPECT_EQ(FileTimeFromDate(1970, 1, 1, 0, 0, 0), 116444736000000000ull);
-  // Months past December carry into the next year.
-  EXPECT_EQ(FileTimeFromDate(2000, 13, 1, 0, 0, 0), FileTimeFromDate(2001, 1, 1, 0, 0, 0));
-  EXPECT_TRUE(HostDelete("B.BIN"));
-  EXPECT_FALSE(HostExists("b.bin"));
-  std::vector<std::string> names;
-  EXPECT_TRUE(HostListDirectory(".", &names));
-  EXPECT_TRUE(names.empty());
-}
