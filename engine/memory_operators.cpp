@@ -16,7 +16,8 @@ namespace {
 void *AlignedAlloc(std::size_t n, std::align_val_t alignment) {
   std::size_t align = static_cast<std::size_t>(alignment);
   if (align <= memory_manager::KAlign) return TheMemory().Alloc(n);
-  if ((align & (align - 1)) != 0 || n > memory_manager::KMaxRequest - align) return nullptr;
+  if ((align & (align - 1)) != 0 || align > memory_manager::KMaxRequest || n > memory_manager::KMaxRequest - align)
+    return nullptr;
   char *raw = static_cast<char *>(TheMemory().Alloc(n + align));
   if (!raw) return nullptr;
   uintptr_t data = (reinterpret_cast<uintptr_t>(raw) + sizeof(void *) + align - 1) & ~(uintptr_t(align) - 1);

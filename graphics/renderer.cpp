@@ -12,22 +12,23 @@
 using namespace platform;
 
 draw_list::~draw_list() {
-  for (draw_item *item : Items)
-    delete item;
+  for (draw_item *chunk : Chunks)
+    delete[] chunk;
 }
 
-draw_item *draw_list::Append() {
-  if (Count == Items.size()) {
-    draw_item *item = new (std::nothrow) draw_item;
-    if (!item) return nullptr;
-    Items.push_back(item);
-  }
-  return Items[Count++];
+bool draw_list::Grow() {
+  draw_item *chunk = new (std::nothrow) draw_item[CHUNK];
+  if (!chunk) return false;
+  Chunks.push_back(chunk);
+  return true;
 }
 
 void draw_list::Clear() {
-  for (std::size_t i = 0; i < Count; ++i)
-    Items[i]->Effects.Clear();
+  for (std::size_t i = 0; WithEffects && i < Count; ++i) {
+    draw_item &item = (*this)[i];
+    if (item.Effects) item.Effects->Clear();
+  }
+  WithEffects = 0;
   Count = 0;
 }
 
@@ -58,6 +59,40 @@ renderer::~renderer() {
   delete Previous;
 }
 
+namespace {
+
+uint32_t Mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return static_cast<uint32_t>(h);
+}
+
+// Hash of everything two items must share to be the same picture at the
+// same place, apart from the effect parameters (compared on a hit).
+uint32_t IdentityHash(const draw_item &item) {
+  uint64_t h = reinterpret_cast<uintptr_t>(item.Image);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(item.ImageWidth);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(item.ImageHeight);
+  h = h * 0x9E3779B97F4A7C15ull + item.ImageVersion;
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(item.X);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(item.Y);
+  h = h * 0x9E3779B97F4A7C15ull + item.EffectCount();
+  return Mix(h);
+}
+
+__attribute__((always_inline)) inline bool SameItem(const draw_item &p, const draw_item &c, bool hashed) {
+  if (hashed && p.Hash != c.Hash) return false;
+  if (p.Image != c.Image || p.X != c.X || p.Y != c.Y || p.ImageVersion != c.ImageVersion ||
+      p.ImageWidth != c.ImageWidth || p.ImageHeight != c.ImageHeight || p.EffectCount() != c.EffectCount())
+    return false;
+  return p.EffectCount() == 0 || EffectListsEqual(*p.Effects, *c.Effects);
+}
+
+} // namespace
+
 int renderer::DrawSprite(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow) {
   if (x >= Width || y >= Height) return RES_Bounds;
   draw_item *item = Current->Append();
@@ -71,12 +106,23 @@ int renderer::DrawSprite(sprite *image, int x, int y, int id, const effect_list 
   item->ImageWidth = image->Width;
   item->ImageHeight = image->Height;
   item->ImageVersion = image->Version;
-  if (effects) {
+  if (effects && !effects->Empty()) {
+    if (!item->Effects) item->Effects = new (std::nothrow) effect_list;
+    if (!item->Effects) {
+      Current->Cancel();
+      return RES_NoMemory;
+    }
+    ++Current->WithEffects;
     for (const sprite_effect &effect : *effects) {
-      item->Effects.PushBack(effect);
+      item->Effects->PushBack(effect);
       effect.AdjustRect(&item->X, &item->Y, &item->Width, &item->Height);
     }
   }
+  // The common start of both lists, followed while the items come in.
+  const std::size_t index = Current->Size() - 1;
+  if (index < SamePrefix) SamePrefix = index; // the list was emptied and filled again
+  if (index == SamePrefix && index < Previous->Size() && SameItem((*Previous)[index], *item, false))
+    SamePrefix = index + 1;
   if (dirtyNow) SetDirty(x, y, image->Width, image->Height);
   return RES_Ok;
 }
@@ -111,68 +157,52 @@ int renderer::EndFrame() {
   Render();
   Previous->Clear();
   std::swap(Current, Previous);
+  SamePrefix = 0;
   return RES_Ok;
 }
 
-namespace {
-
-uint32_t Mix(uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdull;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ull;
-  h ^= h >> 33;
-  return static_cast<uint32_t>(h);
-}
-
-// Hash of everything two items must share to be the same picture at the
-// same place, apart from the effect parameters (compared on a hit).
-uint32_t IdentityHash(const draw_item &item) {
-  uint64_t h = reinterpret_cast<uintptr_t>(item.Image);
-  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(item.ImageWidth);
-  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(item.ImageHeight);
-  h = h * 0x9E3779B97F4A7C15ull + item.ImageVersion;
-  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(item.X);
-  h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(item.Y);
-  h = h * 0x9E3779B97F4A7C15ull + item.Effects.Size();
-  return Mix(h);
-}
-
-bool SameItem(const draw_item &p, const draw_item &c) {
-  return p.Image == c.Image && p.ImageWidth == c.ImageWidth && p.ImageHeight == c.ImageHeight &&
-         p.ImageVersion == c.ImageVersion && p.X == c.X && p.Y == c.Y && EffectListsEqual(p.Effects, c.Effects);
-}
-
-} // namespace
 
 // Every item of this frame takes the first still unmatched item of the
 // previous frame that shows the same picture at the same place; items left
 // over on either side are dirty, and so are items whose drawing order
-// changed against an earlier one. The previous items are indexed by hash,
-// each chain in list order, so the first match is the one a walk over the
-// whole previous list would find.
+// changed against an earlier one.
+//
+// While both lists agree item by item from the start, each item's first
+// unmatched equal is the previous item at its own index. From the first
+// difference on, the previous items are indexed by hash, each chain in list
+// order, so the first match is the one a walk over the whole previous list
+// would find.
 void renderer::DiffLists() {
   const std::size_t previousCount = Previous->Size();
+  const std::size_t currentCount = Current->Size();
+  std::size_t same = std::min({SamePrefix, previousCount, currentCount});
+  while (same < previousCount && same < currentCount && SameItem((*Previous)[same], (*Current)[same], false))
+    ++same;
+
   std::size_t buckets = 16;
-  while (buckets < previousCount * 2)
+  while (buckets < (previousCount - same) * 2)
     buckets <<= 1;
   const uint32_t mask = static_cast<uint32_t>(buckets - 1);
   HashHeads.assign(buckets, -1);
   HashNext.assign(previousCount, -1);
   Matched.assign(previousCount, 0);
+  std::fill(Matched.begin(), Matched.begin() + static_cast<std::ptrdiff_t>(same), 1);
   // Built back to front, so that each chain runs in list order.
-  for (std::size_t i = previousCount; i-- > 0;) {
-    uint32_t b = IdentityHash((*Previous)[i]) & mask;
+  for (std::size_t i = previousCount; i-- > same;) {
+    draw_item &p = (*Previous)[i];
+    p.Hash = IdentityHash(p);
+    uint32_t b = p.Hash & mask;
     HashNext[i] = HashHeads[b];
     HashHeads[b] = static_cast<int32_t>(i);
   }
 
-  int32_t latest = -1;
-  for (std::size_t ci = 0; ci < Current->Size(); ++ci) {
-    const draw_item &c = (*Current)[ci];
+  int32_t latest = static_cast<int32_t>(same) - 1;
+  for (std::size_t ci = same; ci < currentCount; ++ci) {
+    draw_item &c = (*Current)[ci];
+    c.Hash = IdentityHash(c);
     int32_t match = -1;
-    for (int32_t pi = HashHeads[IdentityHash(c) & mask]; pi >= 0; pi = HashNext[pi]) {
-      if (Matched[pi] || !SameItem((*Previous)[pi], c)) continue;
+    for (int32_t pi = HashHeads[c.Hash & mask]; pi >= 0; pi = HashNext[pi]) {
+      if (Matched[pi] || !SameItem((*Previous)[pi], c, true)) continue;
       Matched[pi] = 1;
       match = pi;
       break;
@@ -184,11 +214,71 @@ void renderer::DiffLists() {
     else
       latest = match;
   }
-  for (std::size_t pi = 0; pi < previousCount; ++pi) {
+  for (std::size_t pi = same; pi < previousCount; ++pi) {
     if (Matched[pi]) continue;
     const draw_item &p = (*Previous)[pi];
     SetDirty(p.X, p.Y, p.Width, p.Height);
   }
+}
+
+// The tiles each item of this frame overlaps, as lists of item indices in
+// drawing order, one list per tile, all in one array.
+void renderer::IndexTiles() {
+  const std::size_t tiles = static_cast<std::size_t>(TileCols) * TileRows;
+  TileStart.assign(tiles + 1, 0);
+  auto span = [&](const draw_item &item, int &c0, int &r0, int &c1, int &r1) {
+    if (item.Width <= 0 || item.Height <= 0 || item.X + item.Width <= 0 || item.Y + item.Height <= 0 ||
+        item.X >= Width || item.Y >= Height)
+      return false;
+    c0 = std::max(item.X, 0) / TileWidth;
+    r0 = std::max(item.Y, 0) / TileHeight;
+    c1 = (std::min(item.X + item.Width, Width) - 1) / TileWidth + 1;
+    r1 = (std::min(item.Y + item.Height, Height) - 1) / TileHeight + 1;
+    return true;
+  };
+  int c0, r0, c1, r1;
+  for (std::size_t i = 0; i < Current->Size(); ++i)
+    if (span((*Current)[i], c0, r0, c1, r1))
+      for (int r = r0; r < r1; ++r)
+        for (int c = c0; c < c1; ++c)
+          ++TileStart[static_cast<std::size_t>(r) * TileCols + c + 1];
+  for (std::size_t t = 0; t < tiles; ++t)
+    TileStart[t + 1] += TileStart[t];
+  TileItems.resize(TileStart[tiles]);
+  std::vector<int32_t> &fill = Candidates;
+  fill.assign(TileStart.begin(), TileStart.end() - 1);
+  for (std::size_t i = 0; i < Current->Size(); ++i)
+    if (span((*Current)[i], c0, r0, c1, r1))
+      for (int r = r0; r < r1; ++r)
+        for (int c = c0; c < c1; ++c)
+          TileItems[static_cast<std::size_t>(fill[static_cast<std::size_t>(r) * TileCols + c]++)] =
+              static_cast<int32_t>(i);
+  Seen.assign(Current->Size(), 0);
+  SeenMark = 0;
+}
+
+// The items that may overlap the tiles [c0, c1) x [r0, r1), in drawing
+// order, into Candidates; false when walking all items is cheaper.
+bool renderer::ItemsOfBlock(int c0, int r0, int c1, int r1) {
+  const std::size_t tiles = static_cast<std::size_t>(c1 - c0) * static_cast<std::size_t>(r1 - r0);
+  if (tiles * 4 > static_cast<std::size_t>(TileCols) * TileRows) return false;
+  if (++SeenMark == 0) {
+    std::fill(Seen.begin(), Seen.end(), 0);
+    SeenMark = 1;
+  }
+  Candidates.clear();
+  for (int r = r0; r < r1; ++r)
+    for (int c = c0; c < c1; ++c) {
+      std::size_t t = static_cast<std::size_t>(r) * TileCols + c;
+      for (int32_t k = TileStart[t]; k < TileStart[t + 1]; ++k) {
+        int32_t i = TileItems[static_cast<std::size_t>(k)];
+        if (Seen[static_cast<std::size_t>(i)] == SeenMark) continue;
+        Seen[static_cast<std::size_t>(i)] = SeenMark;
+        Candidates.push_back(i);
+      }
+    }
+  if (tiles > 1) std::sort(Candidates.begin(), Candidates.end());
+  return true;
 }
 
 void renderer::ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int targetPitch, int x0, int y0, int x1,
@@ -199,12 +289,15 @@ void renderer::ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int t
     std::memset(block + static_cast<std::size_t>(y) * workPitch, 0, static_cast<std::size_t>(w) * 2);
 
   effect_cache *cache = Video ? Video->Cache : nullptr;
-  for (std::size_t i = 0; i < Current->Size(); ++i) {
-    const draw_item &item = (*Current)[i];
+  const bool all = !ItemsOfBlock(x0 / TileWidth, y0 / TileHeight, (x1 + TileWidth - 1) / TileWidth,
+                                 (y1 + TileHeight - 1) / TileHeight);
+  const std::size_t count = all ? Current->Size() : Candidates.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const draw_item &item = (*Current)[all ? k : static_cast<std::size_t>(Candidates[k])];
     if (item.X >= x1 || item.Y >= y1 || item.X + item.Width <= x0 || item.Y + item.Height <= y0) continue;
     sprite *picture = item.Image;
-    if (!item.Effects.Empty()) {
-      if (!cache || cache->Get(item.Image, &item.Effects, &picture) != RES_Ok) continue;
+    if (item.EffectCount()) {
+      if (!cache || cache->Get(item.Image, item.Effects, &picture) != RES_Ok) continue;
     }
     picture->Blit(item.X - x0, item.Y - y0, block, workPitch, w, h, 0, 255);
   }
@@ -233,6 +326,7 @@ int renderer::Render() {
     Video->UnlockSurface(Target);
     return RES_DirectX;
   }
+  if (AnyDirty()) IndexTiles();
   // Never outside either surface, whatever size they have now.
   const int width = std::min({Width, target.Width, work.Width});
   const int height = std::min({Height, target.Height, work.Height});
@@ -281,6 +375,7 @@ int renderer::Render() {
 }
 
 int renderer::Scroll(int dx, int dy) {
+  SamePrefix = 0; // compared with the previous items before they moved
   for (std::size_t i = 0; i < Previous->Size(); ++i) {
     draw_item &item = (*Previous)[i];
     if (item.ID != 0) continue;

@@ -17,6 +17,14 @@ class effect_track_list;
 
 // One queued sprite.
 struct draw_item {
+  draw_item() = default;
+  draw_item(const draw_item &) = delete;
+  draw_item &operator=(const draw_item &) = delete;
+  ~draw_item() { delete Effects; }
+
+  // Number of effects of the item.
+  std::size_t EffectCount() const { return Effects ? Effects->Size() : 0; }
+
   int32_t ID = 0; // 0: a world item that Scroll moves; dialog items and text use 1
   int32_t X = 0, Y = 0;          // the rectangle after the effects adjusted it
   int32_t Width = 0, Height = 0; //
@@ -25,28 +33,45 @@ struct draw_item {
   // version stamp. Equal identities mean equal pictures.
   int32_t ImageWidth = 0, ImageHeight = 0;
   uint32_t ImageVersion = 0;
-  effect_list Effects; // clones, owned
+  // Hash of the identity, the place and the number of effects (set and
+  // used by DiffLists).
+  uint32_t Hash = 0;
+  // Clones of the caller's effects, owned; null or empty without effects
+  // (the list is kept for the next frame that uses this item).
+  effect_list *Effects = nullptr;
 };
 
 // The items of one frame in drawing order (later items cover earlier ones).
-// Items past Count are kept for reuse.
+// Items live in blocks of CHUNK, one after the other in memory, and are
+// kept for reuse past Count.
 class draw_list {
 public:
+  static constexpr std::size_t CHUNK = 256;
   draw_list() = default;
   draw_list(const draw_list &) = delete;
   draw_list &operator=(const draw_list &) = delete;
   ~draw_list();
 
   std::size_t Size() const { return Count; }
-  draw_item &operator[](std::size_t i) { return *Items[i]; }
-  const draw_item &operator[](std::size_t i) const { return *Items[i]; }
+  draw_item &operator[](std::size_t i) { return Chunks[i / CHUNK][i % CHUNK]; }
+  const draw_item &operator[](std::size_t i) const { return Chunks[i / CHUNK][i % CHUNK]; }
   // A fresh item at the end (its effect list empty); null without memory.
-  draw_item *Append();
+  draw_item *Append() {
+    if (Count == Chunks.size() * CHUNK && !Grow()) return nullptr;
+    return &(*this)[Count++];
+  }
   void Clear();
+  // Takes back the item Append gave last.
+  void Cancel() { --Count; }
 
 private:
-  std::vector<draw_item *> Items;
+  bool Grow();
+  std::vector<draw_item *> Chunks;
   std::size_t Count = 0;
+
+public:
+  // Items of this frame that carry effects (their lists are emptied by Clear).
+  std::size_t WithEffects = 0;
 };
 
 class renderer {
@@ -90,10 +115,21 @@ public:
 
 private:
   void ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int targetPitch, int x0, int y0, int x1, int y1);
+  void IndexTiles();
+  bool ItemsOfBlock(int c0, int r0, int c1, int r1);
 
+  // Queued items that equal the previous frame's item at their index, from
+  // the first on (found as they are queued).
+  std::size_t SamePrefix = 0;
   // The index of the previous frame's items by identity, rebuilt by
   // every DiffLists: chains of equal hashes in list order.
   std::vector<int32_t> HashHeads;
   std::vector<int32_t> HashNext;
   std::vector<uint8_t> Matched;
+  // The items of this frame by tile, rebuilt by every Render.
+  std::vector<int32_t> TileStart;
+  std::vector<int32_t> TileItems;
+  std::vector<int32_t> Candidates;
+  std::vector<uint32_t> Seen;
+  uint32_t SeenMark = 0;
 };

@@ -172,6 +172,33 @@ TEST(ArchiveRead, CorruptEntriesFailToOpen) {
   }
 }
 
+TEST(ArchiveRead, DamagedArchivesNeverCrashNorYieldWrongData) {
+  std::string one(3000, 'o');
+  std::string bytes = Build({{"ONE.TXT", one, true}, {"TWO.TXT", "two"}, {"THREE", "3"}}, "note");
+  temp_dir dir;
+  std::string path = dir.File("t.zip");
+  std::mt19937 gen(11);
+  for (int round = 0; round < 150; ++round) {
+    std::string damaged = bytes;
+    for (int k = 0; k < 1 + round % 4; ++k)
+      damaged[gen() % damaged.size()] = static_cast<char>(gen());
+    ASSERT_TRUE(WriteFileBytes(path, damaged));
+    archive a(path.c_str());
+    std::string got[3] = {Read(a, "ONE.TXT"), Read(a, "TWO.TXT"), Read(a, "THREE")};
+    EXPECT_TRUE(got[0] == "<none>" || got[0] == one) << round;
+    EXPECT_TRUE(got[1] == "<none>" || got[1] == "two") << round;
+    EXPECT_TRUE(got[2] == "<none>" || got[2] == "3") << round;
+    // A rewrite either succeeds with readable entries or leaves the file.
+    Create(a, "NEW", "new");
+    if (!a.Flush()) {
+      EXPECT_EQ(ReadFileBytes(path), damaged) << round;
+    } else {
+      archive again(path.c_str());
+      EXPECT_EQ(Read(again, "NEW"), "new") << round;
+    }
+  }
+}
+
 TEST(ArchiveRead, TruncatedArchivesNeverCrash) {
   std::string bytes = Build({{"ONE.TXT", "one one one one", true}, {"TWO.TXT", "two"}}, "comment");
   temp_dir dir;

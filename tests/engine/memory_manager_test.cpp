@@ -541,6 +541,10 @@ TEST(GlobalHeap, ExhaustionAnswersNull) {
   EXPECT_EQ(p, nullptr);
   void *q = ::operator new(huge);
   EXPECT_EQ(q, nullptr);
+  // An alignment so large that the padded request would wrap around.
+  volatile std::size_t wraps = (std::size_t(1) << 63) + 64;
+  void *r = ::operator new(wraps, std::align_val_t(std::size_t(1) << 63), std::nothrow);
+  EXPECT_EQ(r, nullptr);
 }
 
 } // namespace

@@ -297,7 +297,8 @@ TEST(Renderer, DiffListsAgreesWithThePairwiseComparison) {
         const draw_item &pi = (*r.Previous)[p];
         if (!taken[p] && pi.Image == ci.Image && pi.ImageWidth == ci.ImageWidth &&
             pi.ImageHeight == ci.ImageHeight && pi.ImageVersion == ci.ImageVersion && pi.X == ci.X &&
-            pi.Y == ci.Y && EffectListsEqual(pi.Effects, ci.Effects)) {
+            pi.Y == ci.Y && pi.EffectCount() == ci.EffectCount() &&
+            (!pi.EffectCount() || EffectListsEqual(*pi.Effects, *ci.Effects))) {
           taken[p] = true;
           match = static_cast<int>(p);
         }

@@ -1,0 +1,140 @@
+// Frames of the dirty-tile renderer on an 800 x 600 screen with 2,000
+// queued 16 x 16 sprites (plain squares, and round figures with transparent
+// corners, keyed raw or run-length): an unchanged frame,
+// a typical frame (300 items moved), a fully dirty frame and a scroll,
+// beside a naive full redraw of the same items and two memcpys of a frame.
+// Goals: unchanged < 5% of the full redraw; fully dirty within 2.5x of the
+// two memcpys.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "graphics/display_format.h"
+#include "graphics/renderer.h"
+#include "graphics/sprite.h"
+#include "graphics/video_device.h"
+#include "platform/headless_display.h"
+
+namespace {
+
+constexpr int W = 800, H = 600, ITEMS = 2000;
+
+struct item {
+  sprite *Image;
+  int X, Y;
+};
+
+struct scene {
+  scene() : Video(nullptr, true, W, H, new platform::headless_display) {
+    std::mt19937 rng(1);
+    for (int i = 0; i < 12; ++i) {
+      auto s = std::make_unique<sprite>();
+      s->Init("", 16, 16, 0, 0, i % 3 == 0 ? SPR_FormatPlain : SPR_FormatKeyed, 0, true);
+      for (int p = 0; p < 256; ++p) {
+        int dx = p % 16 * 2 - 15, dy = p / 16 * 2 - 15;
+        bool outside = i % 3 != 0 && dx * dx + dy * dy > 15 * 15;
+        uint16_t v = outside ? 0 : static_cast<uint16_t>(rng() | 1);
+        std::memcpy(s->Data + p * 2, &v, 2);
+      }
+      if (i % 3 == 2) s->Convert(SPR_FormatRle);
+      Pool.push_back(std::move(s));
+    }
+    for (int i = 0; i < ITEMS; ++i)
+      Items.push_back({Pool[rng() % Pool.size()].get(), static_cast<int>(rng() % (W - 8)) - 8,
+                       static_cast<int>(rng() % (H - 8)) - 8});
+    Queue();
+    Video.Renderer->EndFrame();
+  }
+  void Queue() {
+    for (const item &i : Items)
+      Video.Renderer->DrawSprite(i.Image, i.X, i.Y, 0, nullptr, false);
+  }
+
+  scoped_display_format Format{DisplayFormat()};
+  video_device Video;
+  std::vector<std::unique_ptr<sprite>> Pool;
+  std::vector<item> Items;
+};
+
+void Unchanged(benchmark::State &state) {
+  scene s;
+  for (auto _ : state) {
+    s.Queue();
+    s.Video.Renderer->EndFrame();
+  }
+}
+BENCHMARK(Unchanged)->Unit(benchmark::kMicrosecond);
+
+void Typical(benchmark::State &state) {
+  scene s;
+  std::mt19937 rng(2);
+  for (auto _ : state) {
+    for (int k = 0; k < 300; ++k) {
+      item &i = s.Items[rng() % ITEMS];
+      i.X = std::clamp(i.X + static_cast<int>(rng() % 5) - 2, -8, W - 9);
+      i.Y = std::clamp(i.Y + static_cast<int>(rng() % 5) - 2, -8, H - 9);
+    }
+    s.Queue();
+    s.Video.Renderer->EndFrame();
+  }
+}
+BENCHMARK(Typical)->Unit(benchmark::kMicrosecond);
+
+void FullyDirty(benchmark::State &state) {
+  scene s;
+  for (auto _ : state) {
+    s.Video.Renderer->SetDirty(0, 0, W, H);
+    s.Queue();
+    s.Video.Renderer->EndFrame();
+  }
+}
+BENCHMARK(FullyDirty)->Unit(benchmark::kMicrosecond);
+
+void Scroll(benchmark::State &state) {
+  scene s;
+  int step = 0;
+  for (auto _ : state) {
+    int dx = (step++ & 1) ? 3 : -3;
+    s.Video.Renderer->Scroll(dx, 2 * dx);
+    for (item &i : s.Items)
+      i.X += dx, i.Y += 2 * dx;
+    s.Queue();
+    s.Video.Renderer->EndFrame();
+  }
+}
+BENCHMARK(Scroll)->Unit(benchmark::kMicrosecond);
+
+// Every item drawn straight into the target after clearing it.
+void NaiveFullRedraw(benchmark::State &state) {
+  scene s;
+  platform::display_surface *target = s.Video.RenderTarget();
+  for (auto _ : state) {
+    platform::surface_desc d;
+    s.Video.LockSurface(target, &d);
+    auto *px = static_cast<uint8_t *>(d.Pixels);
+    for (int y = 0; y < H; ++y)
+      std::memset(px + static_cast<std::size_t>(y) * d.Pitch, 0, W * 2);
+    for (const item &i : s.Items)
+      i.Image->Blit(i.X, i.Y, px, d.Pitch, W, H, 0, 255);
+    s.Video.UnlockSurface(target);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(NaiveFullRedraw)->Unit(benchmark::kMicrosecond);
+
+void TwoMemcpys(benchmark::State &state) {
+  std::vector<uint8_t> a(W * H * 2, 1), b(W * H * 2), c(W * H * 2);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.size());
+    std::memcpy(c.data(), b.data(), b.size());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(TwoMemcpys)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
