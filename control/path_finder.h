@@ -120,6 +120,4 @@ private:
   void TakePath(path_mover *mover, path_step *steps, int count, int goalX, int goalY);
   int NextSlot(int slot) const { return slot + 1 == RingSize ? 0 : slot + 1; }
   int PrevSlot(int slot) const { return slot == 0 ? RingSize - 1 : slot - 1; }
-  void TakeStateFrom(path_finder &other);
-  friend struct path_finder_loader;
 };
