@@ -165,7 +165,7 @@ int BlitRle(const sprite &s, const blit_job &j) {
     DrawRuns(c, s, j, blend, WholeRowsWith<3>(blend));
   } else if (!j.AlphaTarget) {
     auto copy = [](uint8_t *row, uint32_t x, const uint8_t *p, uint32_t k) {
-      CopyPixels(row + size_t(x) * 2, p, k);
+      std::memcpy(row + size_t(x) * 2, p, size_t(k) * 2);
     };
     DrawRuns(c, s, j, copy, WholeRowsWith<2>(copy));
   } else {

@@ -5,8 +5,6 @@
 // result: the channel's low bits drop out of the masked sum either way).
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <emmintrin.h>
 
 struct blend_layout {
   int RedShift;      // 11 for 5-6-5, 10 for 5-5-5
@@ -21,35 +19,6 @@ blend_layout CurrentBlendLayout();
 void CopyRowKeyed(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key);
 void CopyRowKeyedSse2(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key);
 void CopyRowKeyedScalar(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key);
-// k pixels of 2 bytes (a literal run).
-inline void CopyPixels(uint8_t *dst, const uint8_t *src, uint32_t k) {
-  const size_t bytes = size_t(k) * 2;
-  if (bytes > 32) {
-    std::memcpy(dst, src, bytes);
-  } else if (bytes >= 16) {
-    // Two 16-byte moves, the second overlapping the first.
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + bytes - 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), a);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + bytes - 16), b);
-  } else if (bytes >= 8) {
-    uint64_t a, b;
-    std::memcpy(&a, src, 8);
-    std::memcpy(&b, src + bytes - 8, 8);
-    std::memcpy(dst, &a, 8);
-    std::memcpy(dst + bytes - 8, &b, 8);
-  } else if (bytes >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, src, 4);
-    std::memcpy(&b, src + bytes - 4, 4);
-    std::memcpy(dst, &a, 4);
-    std::memcpy(dst + bytes - 4, &b, 4);
-  } else if (bytes == 2) {
-    dst[0] = src[0];
-    dst[1] = src[1];
-  }
-}
-
 // Source pixels of 3 bytes (colour word, alpha byte) blended over 16-bit
 // target pixels.
 void BlendRow(uint8_t *dst, const uint8_t *src, size_t n, blend_layout layout);

@@ -6,9 +6,9 @@
 
 #include "graphics/blit_rows.h"
 
-// The keyed row copies of each processor class, and the literal-run copy,
-// for every length up to a few vector widths, at odd offsets, with guard
-// pixels on both sides that must survive.
+// The keyed row copies of each processor class, for every length up to a
+// few vector widths, at odd offsets, with guard pixels on both sides that
+// must survive.
 TEST(BlitRows, KeyedCopiesAgreeForEveryLength) {
   std::mt19937 rng(5);
   using fn = void (*)(uint16_t *, const uint16_t *, size_t, uint16_t);
@@ -28,17 +28,4 @@ TEST(BlitRows, KeyedCopiesAgreeForEveryLength) {
         ASSERT_EQ(got, want) << n << " at " << offset;
       }
     }
-}
-
-TEST(BlitRows, LiteralRunCopyWritesExactlyTheRun) {
-  std::mt19937 rng(6);
-  for (uint32_t k = 0; k <= 80; ++k) {
-    std::vector<uint8_t> src(k * 2 + 4), got(k * 2 + 40);
-    for (auto &b : src) b = uint8_t(rng());
-    for (auto &b : got) b = uint8_t(rng());
-    std::vector<uint8_t> want = got;
-    std::memcpy(want.data() + 16, src.data() + 2, k * 2);
-    CopyPixels(got.data() + 16, src.data() + 2, k);
-    ASSERT_EQ(got, want) << k;
-  }
 }
