@@ -5,9 +5,13 @@
 // queued path requests of which PerTick are served each world step.
 //
 // Invariants kept by every operation: a cell's Occupant is -1 or the index
-// of an in-use mover whose footprint covers the cell; a cell's Traffic is
-// TrafficStep times the reserved path steps on it; a mover has at most one
-// queued request.
+// of an in-use mover on the grid whose footprint covers the cell, and every
+// footprint cell of a mover on the grid is marked (where two footprints
+// overlap, by the mover that came first); a cell's Traffic is TrafficStep
+// times the reserved path steps on it; a mover has at most one queued
+// request. The replaceable heuristic and total-cost functions are the
+// fields HeuristicFn and TotalCostFn; by default path_finder::Heuristic and
+// path_finder::TotalCost.
 #include "control/path_heap.h"
 #include "control/path_types.h"
 
@@ -120,6 +124,4 @@ private:
   void TakePath(path_mover *mover, path_step *steps, int count, int goalX, int goalY);
   int NextSlot(int slot) const { return slot + 1 == RingSize ? 0 : slot + 1; }
   int PrevSlot(int slot) const { return slot == 0 ? RingSize - 1 : slot - 1; }
-  void TakeStateFrom(path_finder &other);
-  friend struct path_finder_loader;
 };

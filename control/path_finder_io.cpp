@@ -99,12 +99,9 @@ bool Covers(const path_mover &m, int x, int y) {
          static_cast<std::int64_t>(y) < static_cast<std::int64_t>(m.Y) + m.Height;
 }
 
-} // namespace
-
 // What a record read brings before it is taken over; released with it when
 // the record is refused.
 struct path_finder_loader {
-  path_finder &F;
   int Width = 0, Height = 0;
   path_cell *Cells = nullptr;
   int MoverCount = 0;
@@ -112,7 +109,9 @@ struct path_finder_loader {
   int RingSize = 0, PerTick = 0, Head = 0, Tail = 0;
   path_request *Ring = nullptr;
 
-  explicit path_finder_loader(path_finder &f) : F(f) {}
+  path_finder_loader() = default;
+  path_finder_loader(const path_finder_loader &) = delete;
+  path_finder_loader &operator=(const path_finder_loader &) = delete;
   ~path_finder_loader() {
     delete[] Cells;
     if (Movers)
@@ -320,6 +319,8 @@ struct path_finder_loader {
   }
 };
 
+} // namespace
+
 int path_finder::Save(file_stream *stream) {
   if (!stream) return RES_Fail;
   record_writer w(stream);
@@ -388,7 +389,7 @@ int path_finder::Load(file_stream *stream) {
   std::int32_t version = 0;
   if (!ReadInts(stream, &version, 1)) return Refuse("short state");
   if (version < 1 || version > 3) return Unsupported("state", version);
-  path_finder_loader in(*this);
+  path_finder_loader in;
 
   if (version == 1) {
     std::int32_t v[4];

@@ -10,6 +10,7 @@
 #include "engine/script_interpreter.h"
 #include "engine/shell_link.h"
 #include "engine/trig_tables.h"
+#include "engine/font_link.h"
 #include "engine/video_link.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
@@ -35,6 +36,7 @@ game_system::game_system(const platform::instance &instance) : Instance(instance
 
 game_system::~game_system() {
   DeInit();
+  ReleaseFonts();
   delete Window;
   Window = nullptr;
 }
@@ -150,6 +152,11 @@ int game_system::CreateMainWindow() {
   return 0;
 }
 
+void game_system::ReleaseFonts() {
+  if (Fonts && TheFontLink.Destroy) TheFontLink.Destroy(Fonts);
+  Fonts = nullptr;
+}
+
 int game_system::DeInit() {
   if (!Started) return 0;
   Started = false;
@@ -171,7 +178,8 @@ int game_system::DeInit() {
   platform::SetCurrentDirectory(ExeDirectory);
   // Step 8: the result is not examined.
   Config.Save("config.ini");
-  // Step 9: [fonts: remove every font]
+  // Step 9: every font and its glyphs.
+  ReleaseFonts();
   // Step 10.
   Texts.Clear();
   // Step 11: [profiler report: prints nothing while no profile records exist]

@@ -13,6 +13,7 @@
 
 class audio_system;
 class console;
+class font_list;
 class script_interpreter;
 class video_device;
 namespace platform {
@@ -68,12 +69,15 @@ public:
   audio_system *Audio = nullptr;
   // The interface texts, compiled into the program.
   text_table Texts;
-  // [Fonts: the loaded bitmap fonts, embedded]
+  // The loaded bitmap fonts (graphics layer, engine/font_link.h); null
+  // until the first font is loaded, released by DeInit.
+  font_list *Fonts = nullptr;
   // [Dialogs: all dialog items, embedded]
   // True while the application is the active one.
   bool Active = true;
 
 private:
+  void ReleaseFonts();
   // Init has run and DeInit has not.
   bool Started = false;
 };

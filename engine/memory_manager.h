@@ -16,11 +16,12 @@
 #include "engine/list.h"
 #include "platform/memory_region.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <atomic>
 #include <thread>
+#include <type_traits>
 
 class console;
 class memory_manager;
@@ -48,6 +49,8 @@ struct local_block;
 // the heap that owns them may not be the global one, or may not exist yet).
 // It grows by Step elements when full and never shrinks.
 template <typename T, std::size_t Step> class heap_array {
+  static_assert(std::is_trivially_copyable_v<T>, "heap_array moves its elements as bytes");
+
 public:
   explicit heap_array(memory_manager &owner) : Owner(&owner) {}
   ~heap_array() { Free(); }

@@ -1,4 +1,5 @@
 #include "platform/input_device.h"
+#include "platform/display.h"
 
 #include <SDL.h>
 
@@ -49,7 +50,11 @@ public:
   }
   void AcquireMouse() override {}
 
-  void CursorPosition(int &x, int &y) override { SDL_GetMouseState(&x, &y); }
+  // In picture pixels: a scaled picture (full screen) maps the cursor back.
+  void CursorPosition(int &x, int &y) override {
+    SDL_GetMouseState(&x, &y);
+    DisplayWindowToPicture(x, y, &x, &y);
+  }
 
 private:
   static int SDLCALL Watch(void *self, SDL_Event *e) {

@@ -1,0 +1,3 @@
+#include "engine/font_link.h"
+
+font_link TheFontLink;
