@@ -61,8 +61,7 @@ void BlitRaw(const sprite &s, const blit_job &j) {
         if (j.Alpha == 255) t[2] = 255;
       }
   } else if (keyed) {
-    for (int64_t row = 0; row < rows; ++row, src += srcPitch, dst += j.Pitch)
-      CopyRowKeyed(reinterpret_cast<uint16_t *>(dst), reinterpret_cast<const uint16_t *>(src), n, key);
+    CopyRectKeyed({dst, j.Pitch, src, srcPitch, n, size_t(rows), key});
   } else {
     for (int64_t row = 0; row < rows; ++row, src += srcPitch, dst += j.Pitch) std::memcpy(dst, src, n * 2);
   }
