@@ -145,6 +145,9 @@ private:
     const std::size_t index = Current->Size() - 1;
     if (index < SamePrefix) SamePrefix = index; // the list was emptied and filled again
     if (index == SamePrefix && index < Previous->Size() && item.EffectCount() == 0) {
+      // Both lists are walked in step: fetch the items a few places ahead.
+      if (index + 8 < Previous->Size()) __builtin_prefetch(&(*Previous)[index + 8]);
+      if ((index + 8) / draw_list::CHUNK == index / draw_list::CHUNK) __builtin_prefetch(&(*Current)[index + 8], 1);
       const draw_item &p = (*Previous)[index];
       if (p.EffectCount() == 0 && std::memcmp(&p.Image, &item.Image, IDENTITY_Bytes) == 0) SamePrefix = index + 1;
     }
