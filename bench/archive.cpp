@@ -95,21 +95,20 @@ void BM_ReadEveryEntryVsRawInflate(benchmark::State &state) {
   std::vector<unsigned char> in, out;
   std::vector<unsigned char *> kept(streams.size());
   double ours = 0, raw = 0, rawReused = 0;
-  for (auto _ : state) {
-    // The program's reader: a fresh archive, every entry opened in turn.
-    state.PauseTiming();
+  // The program's reader: a fresh archive, every entry opened in turn.
+  auto readOurs = [&] {
     auto *a = new archive(path.c_str());
-    state.ResumeTiming();
     auto t0 = std::chrono::steady_clock::now();
     for (const std::string &name : names)
       benchmark::DoNotOptimize(a->OpenEntry(name.c_str()));
     auto t1 = std::chrono::steady_clock::now();
-    state.PauseTiming();
     delete a;
-    state.ResumeTiming();
-    // The reference: read each stream and inflate it into a block of its
-    // own, kept until the pass ends as the working copies are; nothing else.
-    auto t2 = std::chrono::steady_clock::now();
+    return Seconds(t0, t1);
+  };
+  // The reference: read each stream and inflate it into a block of its own,
+  // kept until the pass ends as the working copies are; nothing else.
+  auto readRaw = [&] {
+    auto t0 = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < streams.size(); ++i) {
       const raw_stream &s = streams[i];
       in.resize(s.Packed);
@@ -122,13 +121,14 @@ void BM_ReadEveryEntryVsRawInflate(benchmark::State &state) {
       z.avail_out = s.Size;
       benchmark::DoNotOptimize(inflate(&z, Z_FINISH));
     }
-    auto t3 = std::chrono::steady_clock::now();
-    state.PauseTiming();
+    auto t1 = std::chrono::steady_clock::now();
     for (unsigned char *block : kept)
       delete[] block;
-    state.ResumeTiming();
-    // The same into one reused buffer (the data is dropped at once).
-    auto t4 = std::chrono::steady_clock::now();
+    return Seconds(t0, t1);
+  };
+  // The same into one reused buffer (the data is dropped at once).
+  auto readRawReused = [&] {
+    auto t0 = std::chrono::steady_clock::now();
     for (const raw_stream &s : streams) {
       in.resize(s.Packed);
       out.resize(s.Size);
@@ -140,10 +140,19 @@ void BM_ReadEveryEntryVsRawInflate(benchmark::State &state) {
       z.avail_out = s.Size;
       benchmark::DoNotOptimize(inflate(&z, Z_FINISH));
     }
-    auto t5 = std::chrono::steady_clock::now();
-    ours += Seconds(t0, t1);
-    raw += Seconds(t2, t3);
-    rawReused += Seconds(t4, t5);
+    return Seconds(t0, std::chrono::steady_clock::now());
+  };
+  int turn = 0;
+  for (auto _ : state) {
+    // The three take turns at going first, so none gains from the order.
+    for (int k = 0; k < 3; ++k) {
+      switch ((turn + k) % 3) {
+      case 0: ours += readOurs(); break;
+      case 1: raw += readRaw(); break;
+      case 2: rawReused += readRawReused(); break;
+      }
+    }
+    ++turn;
   }
   inflateEnd(&z);
   platform::HostClose(fd);
@@ -156,7 +165,7 @@ void BM_ReadEveryEntryVsRawInflate(benchmark::State &state) {
   state.counters["speed_ratio"] = raw / ours;
   state.counters["speed_ratio_reused"] = rawReused / ours;
 }
-BENCHMARK(BM_ReadEveryEntryVsRawInflate)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReadEveryEntryVsRawInflate)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_OpenArchiveOf10000Entries(benchmark::State &state) {
   static std::string path = MakeArchive("open", 10000);

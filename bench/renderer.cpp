@@ -137,4 +137,19 @@ BENCHMARK(TwoMemcpys)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
+
+namespace {
+
+// The callers' part of every frame: 2,000 items queued, nothing composed.
+void QueueingAlone(benchmark::State &state) {
+  scene s;
+  for (auto _ : state) {
+    s.Queue();
+    s.Video.Renderer->Current->Clear();
+  }
+}
+BENCHMARK(QueueingAlone)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
 BENCHMARK_MAIN();

@@ -188,6 +188,7 @@ bool archive::ReadCentralDirectory() {
   ArchiveComment.assign(reinterpret_cast<const char *>(end + KEndRecord), commentLength);
   if (dirOffset >= FileLength) return false;
 
+  ByName.reserve(Get16(end + 10)); // the entry count the end record states
   archive_reader in(File, FileLength);
   in.Seek(dirOffset);
   std::size_t added = 0;

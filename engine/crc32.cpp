@@ -20,12 +20,13 @@ std::uint32_t ZlibCrc(std::uint32_t crc, const unsigned char *p, std::size_t n) 
 }
 
 #ifdef TARMO_CRC_FOLDING
-// Folding by carry-less multiplication in the bit-reflected domain: four
-// 128-bit lanes are folded 512 bits ahead until the data runs out, then
-// folded into one lane, reduced to 64 bits and by Barrett reduction to the
-// 32-bit remainder. The constants are x^k mod P for the fold distances
-// (k = 4*128+32 and 4*128-32, 128+32 and 128-32, 64) and the polynomial P
-// with its Barrett quotient. Takes the inverted CRC and n >= 64, a multiple
+// Folding by carry-less multiplication in the bit-reflected domain: eight
+// (or, for short data, four) 128-bit lanes are folded 1024 (512) bits ahead
+// until the data runs out, then folded into one lane, reduced to 64 bits and
+// by Barrett reduction to the 32-bit remainder. The constants are x^k mod P,
+// bit-reflected and shifted left by one, for the fold distances (k = 8*128+32
+// and 8*128-32, 4*128+32 and 4*128-32, 128+32 and 128-32, 64), and the
+// polynomial P with its Barrett quotient. Takes the inverted CRC and n >= 64, a multiple
 // of 16; answers the inverted CRC.
 #define TARMO_FOLD_TARGET __attribute__((target("pclmul,sse4.1")))
 
@@ -48,21 +49,43 @@ TARMO_FOLD_TARGET std::uint32_t FoldCrc(std::uint32_t crc, const unsigned char *
   const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
   const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
 
-  __m128i x1 = _mm_xor_si128(Load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
-  __m128i x2 = Load(p + 16), x3 = Load(p + 32), x4 = Load(p + 48);
-  p += 64;
-  n -= 64;
-  while (n >= 64) {
-    x1 = Fold(x1, k1k2, Load(p));
-    x2 = Fold(x2, k1k2, Load(p + 16));
-    x3 = Fold(x3, k1k2, Load(p + 32));
-    x4 = Fold(x4, k1k2, Load(p + 48));
+  const __m128i k8 = _mm_set_epi64x(0x014a7fe880, 0x01e88ef372);
+  const __m128i first = _mm_cvtsi32_si128(static_cast<int>(crc));
+  __m128i x1;
+  if (n >= 128) {
+    // Eight lanes hide the multiplier's latency better than four.
+    __m128i x[8];
+    for (int i = 0; i < 8; ++i)
+      x[i] = Load(p + 16 * i);
+    x[0] = _mm_xor_si128(x[0], first);
+    p += 128;
+    n -= 128;
+    while (n >= 128) {
+      for (int i = 0; i < 8; ++i)
+        x[i] = Fold(x[i], k8, Load(p + 16 * i));
+      p += 128;
+      n -= 128;
+    }
+    x1 = x[0];
+    for (int i = 1; i < 8; ++i)
+      x1 = Fold(x1, k3k4, x[i]);
+  } else {
+    x1 = _mm_xor_si128(Load(p), first);
+    __m128i x2 = Load(p + 16), x3 = Load(p + 32), x4 = Load(p + 48);
     p += 64;
     n -= 64;
+    while (n >= 64) {
+      x1 = Fold(x1, k1k2, Load(p));
+      x2 = Fold(x2, k1k2, Load(p + 16));
+      x3 = Fold(x3, k1k2, Load(p + 32));
+      x4 = Fold(x4, k1k2, Load(p + 48));
+      p += 64;
+      n -= 64;
+    }
+    x1 = Fold(x1, k3k4, x2);
+    x1 = Fold(x1, k3k4, x3);
+    x1 = Fold(x1, k3k4, x4);
   }
-  x1 = Fold(x1, k3k4, x2);
-  x1 = Fold(x1, k3k4, x3);
-  x1 = Fold(x1, k3k4, x4);
   while (n >= 16) {
     x1 = Fold(x1, k3k4, Load(p));
     p += 16;

@@ -61,8 +61,7 @@ void BlitRaw(const sprite &s, const blit_job &j) {
         if (j.Alpha == 255) t[2] = 255;
       }
   } else if (keyed) {
-    for (int64_t row = 0; row < rows; ++row, src += srcPitch, dst += j.Pitch)
-      CopyRowKeyed(reinterpret_cast<uint16_t *>(dst), reinterpret_cast<const uint16_t *>(src), n, key);
+    CopyRectKeyed({dst, j.Pitch, src, srcPitch, n, size_t(rows), key});
   } else {
     for (int64_t row = 0; row < rows; ++row, src += srcPitch, dst += j.Pitch) std::memcpy(dst, src, n * 2);
   }
@@ -78,8 +77,26 @@ int64_t DrawWholeRows(run_length_cursor &c, uint32_t width, int64_t rows, uint8_
                       bool &ended, Literal literal) {
   const uint8_t *p = c.P, *const end = c.End;
   constexpr size_t bpp = Bpp;
+  // A row whose runs each advance by at least one pixel and stay inside it
+  // takes at most this many bytes.
+  const size_t rowBytes = size_t(width) * (2 + bpp);
   for (int64_t row = 0; row < rows; ++row, dst += pitch) {
     uint32_t x = 0;
+    if (size_t(end - p) >= rowBytes) {
+      // The whole row is inside the block: no end tests. Empty runs and runs
+      // past the row end leave this loop for the careful one below.
+      while (x < width) {
+        const uint32_t w = p[0] | uint32_t(p[1]) << 8;
+        const uint32_t k = w & RLE_MaxRun;
+        if (__builtin_expect(k - 1 >= width - x, 0)) break;
+        p += 2;
+        if (w & RLE_Literal) {
+          literal(dst, x, p, k);
+          p += k * bpp;
+        }
+        x += k;
+      }
+    }
     while (x < width) {
       if (end - p < 2) {
         ended = true;

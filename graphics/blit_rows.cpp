@@ -20,8 +20,8 @@ inline void CopyKeyedTail(uint16_t *dst, const uint16_t *src, size_t i, size_t n
   }
 }
 
-__attribute__((target("avx2"))) void CopyRowKeyedAvx2(uint16_t *dst, const uint16_t *src, size_t n,
-                                                      uint16_t key) {
+__attribute__((target("avx2"))) inline void KeyedRowAvx2(uint16_t *dst, const uint16_t *src, size_t n,
+                                                         uint16_t key) {
   size_t i = 0;
   const __m256i k = _mm256_set1_epi16(int16_t(key));
   for (; i + 32 <= n; i += 32) {
@@ -48,18 +48,8 @@ __attribute__((target("avx2"))) void CopyRowKeyedAvx2(uint16_t *dst, const uint1
   CopyKeyedTail(dst, src, i, n, key);
 }
 
-using keyed_row_fn = void (*)(uint16_t *, const uint16_t *, size_t, uint16_t);
 
-keyed_row_fn ChooseKeyedRow() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? CopyRowKeyedAvx2 : CopyRowKeyedSse2;
-}
-
-const keyed_row_fn KeyedRow = ChooseKeyedRow();
-
-} // namespace
-
-void CopyRowKeyedSse2(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) {
+inline void KeyedRowSse2(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) {
   size_t i = 0;
   const __m128i k = _mm_set1_epi16(int16_t(key));
   // Four vectors at a time, every load before the stores, so the loads
@@ -88,11 +78,38 @@ void CopyRowKeyedSse2(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key
   CopyKeyedTail(dst, src, i, n, key);
 }
 
-void CopyRowKeyedScalar(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) {
-  CopyKeyedTail(dst, src, 0, n, key);
+template <typename Row> inline void KeyedRect(const keyed_rect &r, Row row) {
+  uint8_t *dst = r.Dst;
+  const uint8_t *src = r.Src;
+  for (size_t y = 0; y < r.Rows; ++y, dst += r.DstPitch, src += r.SrcPitch)
+    row(reinterpret_cast<uint16_t *>(dst), reinterpret_cast<const uint16_t *>(src), r.Width, r.Key);
 }
 
-void CopyRowKeyed(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) { KeyedRow(dst, src, n, key); }
+__attribute__((target("avx2"))) void CopyRectKeyedAvx2(const keyed_rect &r) {
+  uint8_t *dst = r.Dst;
+  const uint8_t *src = r.Src;
+  for (size_t y = 0; y < r.Rows; ++y, dst += r.DstPitch, src += r.SrcPitch)
+    KeyedRowAvx2(reinterpret_cast<uint16_t *>(dst), reinterpret_cast<const uint16_t *>(src), r.Width, r.Key);
+}
+
+using keyed_rect_fn = void (*)(const keyed_rect &);
+
+keyed_rect_fn ChooseKeyedRect() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? CopyRectKeyedAvx2 : CopyRectKeyedSse2;
+}
+
+const keyed_rect_fn KeyedRectFn = ChooseKeyedRect();
+
+} // namespace
+
+void CopyRectKeyedSse2(const keyed_rect &r) { KeyedRect(r, KeyedRowSse2); }
+
+void CopyRectKeyedScalar(const keyed_rect &r) {
+  KeyedRect(r, [](uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) { CopyKeyedTail(dst, src, 0, n, key); });
+}
+
+void CopyRectKeyed(const keyed_rect &r) { KeyedRectFn(r); }
 
 
 uint16_t BlendPixel(uint16_t d, uint16_t s, unsigned a, blend_layout l) {

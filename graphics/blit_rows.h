@@ -13,12 +13,22 @@ struct blend_layout {
 
 blend_layout CurrentBlendLayout();
 
-// Keyed copy: pixels equal to key keep the target's value. Branch-free
-// compare-and-select, 16 pixels at a time on processors with AVX2, else 8
-// with SSE2; the forms below are the same copy and are there for the tests.
-void CopyRowKeyed(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key);
-void CopyRowKeyedSse2(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key);
-void CopyRowKeyedScalar(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key);
+// Keyed copy of a rectangle of 16-bit pixels: pixels equal to Key keep the
+// target's value. Branch-free compare-and-select, 16 pixels at a time on
+// processors with AVX2, else 8 with SSE2; the other forms are the same copy
+// and are there for the tests.
+struct keyed_rect {
+  uint8_t *Dst;
+  ptrdiff_t DstPitch;
+  const uint8_t *Src;
+  size_t SrcPitch;
+  size_t Width; // pixels per row
+  size_t Rows;
+  uint16_t Key;
+};
+void CopyRectKeyed(const keyed_rect &r);
+void CopyRectKeyedSse2(const keyed_rect &r);
+void CopyRectKeyedScalar(const keyed_rect &r);
 // Source pixels of 3 bytes (colour word, alpha byte) blended over 16-bit
 // target pixels.
 void BlendRow(uint8_t *dst, const uint8_t *src, size_t n, blend_layout layout);

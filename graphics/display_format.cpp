@@ -24,11 +24,6 @@ display_format display_format::FromMasks(uint32_t rMask, uint32_t gMask, uint32_
   return f;
 }
 
-uint16_t display_format::Color(uint8_t r, uint8_t g, uint8_t b) const {
-  uint32_t c = ((uint32_t(g) << (Bits - 13)) & GMask) | ((uint32_t(r) << (Bits - 8)) & RMask) | (b >> 3);
-  return static_cast<uint16_t>(c);
-}
-
 void display_format::Components(uint16_t pixel, uint8_t &r, uint8_t &g, uint8_t &b) const {
   r = static_cast<uint8_t>((pixel & RMask) >> (Bits - 8));
   g = static_cast<uint8_t>((pixel & GMask) >> (Bits - 13));

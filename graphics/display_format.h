@@ -20,7 +20,10 @@ public:
   static display_format FromMasks(uint32_t rMask, uint32_t gMask, uint32_t bMask);
 
   // Display colour of an 8-bit triple.
-  uint16_t Color(uint8_t r, uint8_t g, uint8_t b) const;
+  uint16_t Color(uint8_t r, uint8_t g, uint8_t b) const {
+    uint32_t c = ((uint32_t(g) << (Bits - 13)) & GMask) | ((uint32_t(r) << (Bits - 8)) & RMask) | (b >> 3);
+    return static_cast<uint16_t>(c);
+  }
   // The reverse: the 8-bit triple a colour word stands for (low bits 0).
   void Components(uint16_t pixel, uint8_t &r, uint8_t &g, uint8_t &b) const;
 

@@ -37,7 +37,7 @@ int32_t InterpolateFine(int32_t a, int32_t b, int32_t t) {
   return ClampInt(s / 256);
 }
 
-// Value keys (brightness, alpha, checker, texture).
+// Value keys (brightness, alpha, checker).
 
 void brightness_key::Interpolate(const effect_key &a, const effect_key &b, int32_t t) {
   auto *ka = SameClass(*this, a), *kb = SameClass(*this, b);
@@ -60,6 +60,28 @@ void brightness_key::CopyFrom(const effect_key &other) {
     Time = k->Time;
     Value = k->Value;
   }
+}
+
+// Texture keys.
+
+void texture_key::Interpolate(const effect_key &a, const effect_key &b, int32_t t) {
+  auto *ka = SameClass(*this, a), *kb = SameClass(*this, b);
+  if (!ka || !kb) return;
+  Frame = InterpolateStep(ka->Frame, kb->Frame, t);
+}
+
+int texture_key::Write(file_stream &f) const { return WriteKey(f, Time, {Frame}); }
+
+int texture_key::Read(file_stream &f) {
+  int32_t time, v[1];
+  if (!ReadKey(f, time, v, 1)) return RES_Fail;
+  Time = time;
+  Frame = v[0];
+  return RES_Ok;
+}
+
+void texture_key::CopyFrom(const effect_key &other) {
+  if (auto *k = SameClass(*this, other)) *this = *k;
 }
 
 // Submerge keys.

@@ -60,11 +60,15 @@ public:
   effect_key *Clone() const override { return new checker_key(*this); }
 };
 
-class texture_key : public brightness_key {
+class texture_key : public effect_key {
 public:
+  void Interpolate(const effect_key &a, const effect_key &b, int32_t t) override;
+  int Write(file_stream &stream) const override;
+  int Read(file_stream &stream) override;
+  void CopyFrom(const effect_key &other) override;
   effect_key *Clone() const override { return new texture_key(*this); }
-  // The texture frame (percent x 256).
-  int32_t &Frame() { return Value; }
+
+  int32_t Frame = 0; // percent x 256
 };
 
 class submerge_key : public effect_key {

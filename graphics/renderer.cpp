@@ -1,6 +1,7 @@
 #include "graphics/renderer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -83,29 +84,22 @@ uint32_t IdentityHash(const draw_item &item) {
   return Mix(h);
 }
 
+static_assert(offsetof(draw_item, ImageVersion) + sizeof(uint32_t) - offsetof(draw_item, Image) == IDENTITY_Bytes,
+              "the identity fields have no gaps");
+
 __attribute__((always_inline)) inline bool SameItem(const draw_item &p, const draw_item &c, bool hashed) {
   if (hashed && p.Hash != c.Hash) return false;
-  if (p.Image != c.Image || p.X != c.X || p.Y != c.Y || p.ImageVersion != c.ImageVersion ||
-      p.ImageWidth != c.ImageWidth || p.ImageHeight != c.ImageHeight || p.EffectCount() != c.EffectCount())
-    return false;
+  if (std::memcmp(&p.Image, &c.Image, IDENTITY_Bytes) != 0 || p.EffectCount() != c.EffectCount()) return false;
   return p.EffectCount() == 0 || EffectListsEqual(*p.Effects, *c.Effects);
 }
 
 } // namespace
 
-int renderer::DrawSprite(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow) {
+int renderer::QueueItem(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow) {
   if (x >= Width || y >= Height) return RES_Bounds;
   draw_item *item = Current->Append();
   if (!item) return RES_NoMemory;
-  item->ID = id;
-  item->X = x;
-  item->Y = y;
-  item->Width = image->Width;
-  item->Height = image->Height;
-  item->Image = image;
-  item->ImageWidth = image->Width;
-  item->ImageHeight = image->Height;
-  item->ImageVersion = image->Version;
+  Fill(*item, image, x, y, id);
   if (effects && !effects->Empty()) {
     if (!item->Effects) item->Effects = new (std::nothrow) effect_list;
     if (!item->Effects) {
@@ -118,11 +112,7 @@ int renderer::DrawSprite(sprite *image, int x, int y, int id, const effect_list 
       effect.AdjustRect(&item->X, &item->Y, &item->Width, &item->Height);
     }
   }
-  // The common start of both lists, followed while the items come in.
-  const std::size_t index = Current->Size() - 1;
-  if (index < SamePrefix) SamePrefix = index; // the list was emptied and filled again
-  if (index == SamePrefix && index < Previous->Size() && SameItem((*Previous)[index], *item, false))
-    SamePrefix = index + 1;
+  FollowPrefix(*item);
   if (dirtyNow) SetDirty(x, y, image->Width, image->Height);
   return RES_Ok;
 }

@@ -6,12 +6,13 @@
 // back to front, in a memory work surface and copied to the target. A frame
 // in which nothing changed draws nothing.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "graphics/sprite.h"
 #include "graphics/sprite_effect.h"
 #include "platform/display.h"
 
-class sprite;
 class video_device;
 class effect_track_list;
 
@@ -25,14 +26,17 @@ struct draw_item {
   // Number of effects of the item.
   std::size_t EffectCount() const { return Effects ? Effects->Size() : 0; }
 
-  int32_t ID = 0; // 0: a world item that Scroll moves; dialog items and text use 1
-  int32_t X = 0, Y = 0;          // the rectangle after the effects adjusted it
-  int32_t Width = 0, Height = 0; //
-  sprite *Image = nullptr;       // not owned; lives until the frame is shown
-  // The picture's identity when it was queued: the sprite, its size and
-  // version stamp. Equal identities mean equal pictures.
+  // The picture at its place: the sprite, where it is drawn, and the
+  // sprite's size and version stamp when it was queued. Equal identities at
+  // equal places mean equal pictures. These fields stay together, in this
+  // order, so that they compare as one block.
+  sprite *Image = nullptr; // not owned; lives until the frame is shown
+  int32_t X = 0, Y = 0;    // the rectangle after the effects adjusted it
   int32_t ImageWidth = 0, ImageHeight = 0;
   uint32_t ImageVersion = 0;
+
+  int32_t ID = 0;                // 0: a world item that Scroll moves; dialog items and text use 1
+  int32_t Width = 0, Height = 0; // the rectangle's size after the effects
   // Hash of the identity, the place and the number of effects (set and
   // used by DiffLists).
   uint32_t Hash = 0;
@@ -40,6 +44,9 @@ struct draw_item {
   // (the list is kept for the next frame that uses this item).
   effect_list *Effects = nullptr;
 };
+
+// The bytes from Image to ImageVersion, compared as one.
+constexpr std::size_t IDENTITY_Bytes = sizeof(sprite *) + 5 * sizeof(int32_t);
 
 // The items of one frame in drawing order (later items cover earlier ones).
 // Items live in blocks of CHUNK, one after the other in memory, and are
@@ -83,7 +90,16 @@ public:
 
   // 0, or 4 for a position right of or below the screen. dirtyNow forces
   // the sprite's own rectangle (before the effects) to be composed.
-  int DrawSprite(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow);
+  int DrawSprite(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow) {
+    // Items without effects are the most; they are queued here.
+    if ((effects && !effects->Empty()) || dirtyNow || x >= Width || y >= Height)
+      return QueueItem(image, x, y, id, effects, dirtyNow);
+    draw_item *item = Current->Append();
+    if (!item) return QueueItem(image, x, y, id, effects, dirtyNow);
+    Fill(*item, image, x, y, id);
+    FollowPrefix(*item);
+    return 0;
+  }
   // The same with the current effect of each track, in list order (tracks
   // without an effect are passed over); tracks may be null.
   int DrawSpriteTracks(sprite *image, int x, int y, int id, const effect_track_list *tracks, bool dirtyNow);
@@ -114,6 +130,28 @@ public:
   draw_list *Previous;
 
 private:
+  int QueueItem(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow);
+  static void Fill(draw_item &item, sprite *image, int x, int y, int id) {
+    item.Image = image;
+    item.X = x;
+    item.Y = y;
+    item.Width = item.ImageWidth = image->Width;
+    item.Height = item.ImageHeight = image->Height;
+    item.ImageVersion = image->Version;
+    item.ID = id;
+  }
+  // The common start of both lists, followed while the items come in.
+  void FollowPrefix(const draw_item &item) {
+    const std::size_t index = Current->Size() - 1;
+    if (index < SamePrefix) SamePrefix = index; // the list was emptied and filled again
+    if (index == SamePrefix && index < Previous->Size() && item.EffectCount() == 0) {
+      // Both lists are walked in step: fetch the items a few places ahead.
+      if (index + 8 < Previous->Size()) __builtin_prefetch(&(*Previous)[index + 8]);
+      if ((index + 8) / draw_list::CHUNK == index / draw_list::CHUNK) __builtin_prefetch(&(*Current)[index + 8], 1);
+      const draw_item &p = (*Previous)[index];
+      if (p.EffectCount() == 0 && std::memcmp(&p.Image, &item.Image, IDENTITY_Bytes) == 0) SamePrefix = index + 1;
+    }
+  }
   void ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int targetPitch, int x0, int y0, int x1, int y1);
   void IndexTiles();
   bool ItemsOfBlock(int c0, int r0, int c1, int r1);

@@ -15,19 +15,6 @@ uint32_t NewSpriteVersion() {
   return v ? v : next.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool IsSpriteFormat(uint8_t flags) {
-  switch (flags & ~SPR_KeyFromPixel) {
-  case SPR_FormatPlain:
-  case SPR_FormatKeyed:
-  case SPR_FormatRle:
-  case SPR_FormatAlpha:
-  case SPR_FormatRleAlpha:
-    return true;
-  default:
-    return false;
-  }
-}
-
 sprite::sprite() : Version(NewSpriteVersion()) {}
 
 sprite::~sprite() { FreeBitData(); }
@@ -57,11 +44,6 @@ void sprite::SetKey(uint32_t packed) {
 }
 
 uint16_t sprite::KeyColor() const { return DisplayFormat().Color(KeyR, KeyG, KeyB); }
-
-uint64_t sprite::PixelCount() const {
-  if (Width <= 0 || Height <= 0) return 0;
-  return uint64_t(Width) * uint64_t(Height);
-}
 
 sprite &sprite::Init(const char *name, int width, int height, int srcX, int srcY, uint8_t flags,
                      uint32_t key, bool allocate) {
@@ -129,11 +111,6 @@ uint8_t *sprite::ReleaseBitData() {
   Data = nullptr;
   DataCapacity = 0;
   return block;
-}
-
-bool sprite::HasDrawablePixels() const {
-  if (!Data) return false;
-  return IsRle() || DataCapacity >= RawSize();
 }
 
 size_t sprite::GetDataSize() const {

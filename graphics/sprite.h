@@ -53,7 +53,12 @@ constexpr uint64_t SPR_MaxDataSize = uint64_t(1) << 30;
 uint32_t NewSpriteVersion();
 
 // True for the five formats above.
-bool IsSpriteFormat(uint8_t flags);
+inline bool IsSpriteFormat(uint8_t flags) {
+  constexpr uint32_t formats = 1u << SPR_FormatPlain | 1u << SPR_FormatKeyed | 1u << SPR_FormatRle |
+                               1u << SPR_FormatAlpha | 1u << SPR_FormatRleAlpha;
+  uint32_t f = flags & ~SPR_KeyFromPixel;
+  return f < 32 && (formats >> f & 1u);
+}
 
 class sprite {
 public:
@@ -99,7 +104,9 @@ public:
   // 3 with an alpha byte, else 2.
   int BytesPerPixel() const { return (Flags & SPR_Alpha) ? 3 : 2; }
   // Width x Height, 0 for a negative size.
-  uint64_t PixelCount() const;
+  uint64_t PixelCount() const {
+    return Width <= 0 || Height <= 0 ? 0 : uint64_t(Width) * uint64_t(Height);
+  }
   // Bytes of raw pixels for the size and format (without the spare bytes).
   uint64_t RawSize() const { return PixelCount() * uint64_t(BytesPerPixel()); }
   uint32_t PackedKey() const { return KeyR | uint32_t(KeyG) << 8 | uint32_t(KeyB) << 16; }
@@ -137,5 +144,5 @@ public:
 
   // A block that can be drawn: raw formats need the whole image in it; a
   // run-length stream is walked with bounds checks by every reader.
-  bool HasDrawablePixels() const;
+  bool HasDrawablePixels() const { return Data && (IsRle() || DataCapacity >= RawSize()); }
 };

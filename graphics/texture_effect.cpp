@@ -14,7 +14,7 @@ using namespace effect_pixels;
 effect_key *texture_effect::CreateKey() const { return new texture_key; }
 
 void texture_effect::SetFromKey(const effect_key &key) {
-  if (typeid(key) == typeid(texture_key)) Frame = static_cast<const texture_key &>(key).Value;
+  if (typeid(key) == typeid(texture_key)) Frame = static_cast<const texture_key &>(key).Frame;
 }
 
 int texture_effect::GetType() const { return EFFECT_Texture; }

@@ -1,5 +1,7 @@
 #include "platform/directories.h"
 
+#include "platform/path_resolver.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -26,6 +28,10 @@ std::string CurrentDirectory() {
   }
 }
 
-bool SetCurrentDirectory(const std::string &dir) { return !dir.empty() && chdir(dir.c_str()) == 0; }
+// The program names folders the Windows way ("data\\worlds", "save").
+bool SetCurrentDirectory(const std::string &dir) {
+  std::string path = ResolvePath(dir.c_str());
+  return !path.empty() && chdir(path.c_str()) == 0;
+}
 
 } // namespace platform

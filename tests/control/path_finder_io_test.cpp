@@ -9,6 +9,7 @@
 #include "control/path_finder.h"
 #include "engine/file_stream.h"
 #include "engine/result.h"
+#include "platform/message_box.h"
 #include "tests/control/path_invariants.h"
 
 using path_testing::CheckInvariants;
@@ -299,4 +300,34 @@ TEST(PathFinderState, CorruptRecordsAreRefusedAndChangeNothing) {
     path_finder h;
     EXPECT_EQ(LoadFromBytes(h, image.substr(0, n)), RES_Fail) << n;
   }
+}
+
+TEST(PathFinderState, SmallerGridRecordDropsReservationsOffTheGrid) {
+  path_finder f;
+  f.Init(16, 4, 8, 128, 8, 4);
+  path_mover *m = f.AllocMover();
+  m->Width = m->Height = 1;
+  ASSERT_TRUE(f.PlaceMover(m, 1, 1));
+  ASSERT_TRUE(f.QueueRequest(m, 14, 1, SEARCH_Path));
+  f.Update();
+  ASSERT_EQ(m->StepCount, 14);
+  bytes r;
+  Append32(r, 3);
+  for (std::int32_t v : {0, 8, 4, 10000, 24, 20, 28})
+    Append32(r, v);
+  r += std::string("\x01\x00", 2);
+  r += bytes(8 * 4 * 27, '\0');
+  ASSERT_EQ(LoadFromBytes(f, r), RES_Ok);
+  EXPECT_EQ(f.Width, 8);
+  EXPECT_EQ(f.GetCell(1, 1)->Occupant, 0);
+  EXPECT_TRUE(CheckInvariants(f));
+  platform::message_box_capture boxes;
+  int result = 0;
+  for (int i = 0; i < 20 && result == 0; ++i)
+    result = f.StepMover(m);
+  EXPECT_EQ(result, 1); // the path ends where the grid does
+  EXPECT_EQ(boxes.Boxes.size(), 1u);
+  EXPECT_EQ(m->X, 7);
+  f.DropPath(m);
+  EXPECT_TRUE(CheckInvariants(f));
 }

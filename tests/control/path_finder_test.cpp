@@ -357,3 +357,26 @@ TEST(PathFinder, InvariantsHoldThroughARandomSequence) {
     }
   }
 }
+
+TEST(PathFinder, RequestsFromOrToOutsideTheGridFindNothing) {
+  path_finder f;
+  OpenField(f, 10, 10);
+  path_mover *inside = Unit(f, 2, 2);
+  path_mover *outside = f.AllocMover(); // recorded off the grid, never placed
+  outside->Width = outside->Height = 1;
+  outside->X = -3;
+  struct row {
+    path_mover *Mover;
+    int X, Y, Type;
+  };
+  const row rows[] = {{inside, 10, 2, SEARCH_Path}, {inside, 2, -1, SEARCH_Line}, {outside, 5, 5, SEARCH_Path},
+                      {outside, 5, 5, SEARCH_Free}, {inside, 5, 5, 9}};
+  for (const row &r : rows) {
+    r.Mover->Flags &= ~MOVER_NoPath;
+    ASSERT_TRUE(f.QueueRequest(r.Mover, r.X, r.Y, r.Type));
+    f.Update();
+    EXPECT_EQ(r.Mover->Path, nullptr);
+    EXPECT_TRUE(r.Mover->Flags & MOVER_NoPath);
+    EXPECT_TRUE(CheckInvariants(f));
+  }
+}

@@ -4,7 +4,8 @@
 // names an in-use mover on the grid whose footprint covers the cell, and
 // every footprint cell of such a mover inside the grid is marked (by it, or
 // by another mover whose footprint overlaps there); a cell's traffic is
-// TrafficStep per reserved step on it; paths stay inside the grid; a mover
+// TrafficStep per reserved step on it; steps off the grid hold no
+// reservation; a mover
 // has at most one queued request, and only movers in use have one.
 #include <gtest/gtest.h>
 
@@ -41,7 +42,11 @@ inline ::testing::AssertionResult CheckInvariants(path_finder &f) {
     if ((m.Path == nullptr) != (m.StepCount == 0)) return ::testing::AssertionFailure() << "mover " << i << " path and count disagree";
     for (int s = 0; s < m.StepCount; ++s) {
       const path_step &st = m.Path[s];
-      if (!f.GetCell(st.X, st.Y)) return ::testing::AssertionFailure() << "step outside the grid";
+      if (!f.GetCell(st.X, st.Y)) {
+        // Only a grid read smaller leaves steps off it, without reservations.
+        if (st.Flags & STEP_Reserved) return ::testing::AssertionFailure() << "reserved step outside the grid";
+        continue;
+      }
       if (st.Flags & STEP_Reserved) traffic[static_cast<size_t>(st.Y * f.Width + st.X)] += f.TrafficStep;
     }
     if (m.Placed)

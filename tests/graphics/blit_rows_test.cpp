@@ -11,20 +11,28 @@
 // must survive.
 TEST(BlitRows, KeyedCopiesAgreeForEveryLength) {
   std::mt19937 rng(5);
-  using fn = void (*)(uint16_t *, const uint16_t *, size_t, uint16_t);
-  const fn forms[] = {CopyRowKeyed, CopyRowKeyedSse2};
+  using fn = void (*)(const keyed_rect &);
+  const fn forms[] = {CopyRectKeyed, CopyRectKeyedSse2};
+  const size_t rows = 3, srcPitch = 160, dstPitch = 180; // bytes, wider than any row here
   for (size_t n = 0; n <= 70; ++n)
     for (size_t offset : {0u, 1u, 3u}) {
-      std::vector<uint16_t> src(n + 8), base(n + 16);
+      std::vector<uint16_t> src(rows * srcPitch / 2), base(rows * dstPitch / 2 + 16);
       for (auto &p : src) p = rng() % 3 ? uint16_t(rng()) : 0x1234; // key 0x1234
       for (auto &p : base) p = uint16_t(rng());
+      auto rect = [&](std::vector<uint16_t> &dst) {
+        return keyed_rect{reinterpret_cast<uint8_t *>(dst.data() + 8), ptrdiff_t(dstPitch),
+                          reinterpret_cast<const uint8_t *>(src.data() + offset), srcPitch, n, rows, 0x1234};
+      };
       std::vector<uint16_t> want = base;
-      CopyRowKeyedScalar(want.data() + 8, src.data() + offset, n, 0x1234);
-      for (size_t i = 0; i < n; ++i)
-        ASSERT_EQ(want[8 + i], src[offset + i] == 0x1234 ? base[8 + i] : src[offset + i]);
+      CopyRectKeyedScalar(rect(want));
+      for (size_t y = 0; y < rows; ++y)
+        for (size_t i = 0; i < n; ++i) {
+          size_t d = 8 + y * dstPitch / 2 + i, s = offset + y * srcPitch / 2 + i;
+          ASSERT_EQ(want[d], src[s] == 0x1234 ? base[d] : src[s]);
+        }
       for (fn f : forms) {
         std::vector<uint16_t> got = base;
-        f(got.data() + 8, src.data() + offset, n, 0x1234);
+        f(rect(got));
         ASSERT_EQ(got, want) << n << " at " << offset;
       }
     }

@@ -274,3 +274,37 @@ TEST(Blit, RunsAcrossRowEndsAndShortStreams) {
         }
   }
 }
+
+// Seeded streams of arbitrary run words (empty runs, runs past row ends,
+// streams cut anywhere) drawn at and across the edges: the same pixels as
+// the reference, nothing outside the clip area touched.
+TEST(Blit, ArbitraryRunLengthStreams) {
+  std::mt19937 rng(77);
+  for (int round = 0; round < 300; ++round) {
+    const int w = 1 + int(rng() % 6), h = 1 + int(rng() % 5);
+    const bool alpha = rng() % 2;
+    const int bpp = alpha ? 3 : 2;
+    std::vector<uint8_t> bytes;
+    while (bytes.size() < size_t(w * h * (2 + bpp) + 8) && rng() % 40) {
+      uint32_t k = rng() % 4 == 0 ? 0 : rng() % uint32_t(2 * w + 1);
+      bool literal = rng() % 2;
+      uint16_t word = uint16_t(k | (literal ? 0x8000 : 0));
+      bytes.push_back(uint8_t(word));
+      bytes.push_back(uint8_t(word >> 8));
+      if (literal)
+        for (uint32_t i = 0; i < k * bpp; ++i) bytes.push_back(uint8_t(rng()));
+    }
+    bytes.resize(bytes.size() - rng() % 3 * (bytes.size() > 3)); // sometimes cut inside a run
+    sprite s;
+    s.Init("", w, h, 0, 0, alpha ? SPR_FormatRleAlpha : SPR_FormatRle, 0, false);
+    s.AllocBitData(bytes.size());
+    if (!bytes.empty()) std::memcpy(s.Data, bytes.data(), bytes.size());
+    for (int x : {-1, 0, 2})
+      for (int y : {-1, 0, 1}) {
+        target fast(7, 6, false, uint32_t(round)), ref(7, 6, false, uint32_t(round));
+        s.Blit(x, y, fast.Pixels(), fast.Pitch, 7, 6, 0, 255);
+        BlitReference(s, x, y, ref.Pixels(), ref.Pitch, 7, 6, 0, 255);
+        ASSERT_EQ(fast.Bytes, ref.Bytes) << "round " << round << " at " << x << "," << y;
+      }
+  }
+}

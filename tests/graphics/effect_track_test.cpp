@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "graphics/brightness_effect.h"
@@ -57,6 +58,11 @@ TEST(EffectTrack, KeyChoiceAndBlending) {
     t.Update();
     EXPECT_EQ(Value(t), r.value) << r.time;
   }
+  // Keys far apart: 25600 x the time difference needs 64 bits.
+  effect_track wide = Track({{-2000000000, 0}, {2000000000, 25600}});
+  wide.Time = 0;
+  wide.Update();
+  EXPECT_EQ(Value(wide), 12800);
   effect_track one = Track({{4, 777}});
   for (int time : {-100, 4, 100}) {
     one.Time = time;
@@ -312,4 +318,27 @@ TEST(EffectTrackRecords, AListWhoseThirdTrackNamesAnUnknownTypeKeepsTwoTracks) {
   FileClose(f);
   ASSERT_NE(again.Effect, nullptr);
   EXPECT_EQ(again.Effect->GetType(), EFFECT_Colour);
+}
+
+TEST(EffectTrackRecords, DamagedBytesAreReadSafely) {
+  effect_track_list list = SampleList();
+  list.PushBack(Track({{0, 1}, {5, 2}, {9, 3}}, TRACK_Wrap, 4));
+  const auto bytes = BytesWritten([&](file_stream *f) { list.Write(*f); });
+  std::mt19937 rng(7);
+  for (int round = 0; round < 400; ++round) {
+    auto damaged = bytes;
+    for (int k = 1 + static_cast<int>(rng() % 4); k-- > 0;)
+      damaged[rng() % damaged.size()] = static_cast<uint8_t>(rng());
+    effect_track_list back;
+    int r = ReadList(back, damaged);
+    EXPECT_TRUE(r == 0 || r == 6 || r == 255) << r;
+    effect_track_list copy = back;
+    copy.Advance(static_cast<int>(rng() % 50));
+    effect_list effects;
+    copy.CollectEffects(effects);
+    if (r == 0) {
+      auto again = BytesWritten([&](file_stream *f) { EXPECT_EQ(copy.Write(*f), 0); });
+      EXPECT_FALSE(again.empty());
+    }
+  }
 }

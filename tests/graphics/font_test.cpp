@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 
 #include "effect_test_support.h"
 #include "engine/game_system.h"
@@ -367,4 +368,27 @@ TEST(FontList, FindAndTheApplicationsList) {
     list->PushBack(a);
     TheSystem = nullptr;
   } // the application object releases the list and its fonts
+}
+
+TEST(FontRecord, DamagedBytesAreReadSafely) {
+  auto image = GridImage(3, 2, 5, 6, [](int cell, int x, int y) { return x <= cell % 4 && y > 1; });
+  font f;
+  ASSERT_EQ(f.BuildGlyphs(*image), 0);
+  for (uint16_t c : {0x41, 0x42, 0x3F})
+    f.Codes.PushBack(c);
+  const auto bytes = BytesWritten([&](file_stream *s) { f.Write(s); });
+  std::mt19937 rng(11);
+  for (int round = 0; round < 300; ++round) {
+    auto damaged = bytes;
+    for (int k = 1 + static_cast<int>(rng() % 3); k-- > 0;)
+      damaged[rng() % damaged.size()] = static_cast<uint8_t>(rng());
+    font back;
+    file_stream *s = StreamOf(damaged);
+    int r = back.Read(s);
+    FileClose(s);
+    EXPECT_TRUE(r == 0 || r == 6 || r == 255) << r;
+    // Whatever was read can be looked up, measured and drawn.
+    for (char16_t c : {u'A', u'?', u'Z'})
+      if (const sprite *g = back.FindGlyph(c)) Drawn(*g, 8, 8);
+  }
 }

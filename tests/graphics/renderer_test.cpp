@@ -233,6 +233,42 @@ TEST(Renderer, DrawingOrderChangeIsRecomposed) {
   EXPECT_EQ(s.Display->Presented(), s.Expected());
 }
 
+TEST(Renderer, TheFirstFrameComposesTheWholeScreen) {
+  screen s(70, 50);
+  s.Scribble(0x7777);
+  auto a = SolidSprite(5, 5, 0x1234);
+  std::vector<queued> items{Item(a.get(), 60, 40)};
+  s.Frame(items);
+  EXPECT_EQ(s.Display->Presented(), s.Expected()) << "nothing of the old picture is left";
+}
+
+// Counts comparisons of effects of different kinds: such a comparison
+// would read another class's parameters.
+class spy_effect : public shift_effect {
+public:
+  using shift_effect::shift_effect;
+  int GetType() const override { return 105; }
+  bool Equals(const sprite_effect &o) const override {
+    if (!dynamic_cast<const spy_effect *>(&o)) ++Foreign;
+    return shift_effect::Equals(o);
+  }
+  sprite_effect *Clone() const override { return new spy_effect(DX, DY); }
+  static inline int Foreign = 0;
+};
+
+TEST(Renderer, EffectsOfDifferentKindsAreNeverCompared) {
+  screen s(64, 48);
+  auto a = SolidSprite(8, 8, 0x4444);
+  std::vector<queued> items{Item(a.get(), 4, 4)};
+  items[0].Effects.PushBack(spy_effect(1, 1));
+  s.Frame(items);
+  items[0].Effects.Clear();
+  items[0].Effects.PushBack(shift_effect(1, 1));
+  s.Frame(items);
+  EXPECT_EQ(spy_effect::Foreign, 0);
+  EXPECT_EQ(s.Display->Presented(), s.Expected());
+}
+
 TEST(Renderer, NothingIsDrawnWithoutATarget) {
   scoped_display_format format(DisplayFormat());
   auto *display = new headless_display;

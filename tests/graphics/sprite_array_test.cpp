@@ -249,3 +249,20 @@ TEST_F(SpriteArrayFiles, EmptyArrayBuildsAndLoads) {
   EXPECT_EQ(empty.LoadBits("empty.spr", nullptr, nullptr), RES_Ok);
   EXPECT_EQ(Pushes, 0);
 }
+
+TEST_F(SpriteArrayFiles, BitsFileInsideAnArchive) {
+  ASSERT_EQ(Array.BuildBitsFile("shell.spr", "Data.arh", nullptr), RES_Ok);
+  EXPECT_FALSE(std::filesystem::exists("shell.spr")); // written into the archive
+  EXPECT_EQ(Array.IsBitsFileFresh("shell.spr", "Data.arh", nullptr), RES_Ok);
+
+  // A rebuild replaces the entry.
+  Generation = 70;
+  SetTime("a.bmp", 4102444800); // far in the future: stale
+  ASSERT_EQ(Array.BuildBitsFile("shell.spr", "Data.arh", nullptr), RES_Ok);
+  Array.FreeBitData();
+  file_stream *f = FileOpen("shell.spr", "Data.arh", 1);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(Array.ReadBits(f), RES_Ok);
+  FileClose(f);
+  EXPECT_EQ(FirstPixel(1), 71);
+}

@@ -26,14 +26,15 @@ namespace {
 // running side by side never meet).
 class private_x_server {
 public:
-  private_x_server() {
+  explicit private_x_server(int depth) {
+    std::string screen = "640x480x" + std::to_string(depth);
     int fds[2];
     if (pipe(fds) != 0) return;
     Pid = fork();
     if (Pid == 0) {
       close(fds[0]);
       std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
              "-noreset", static_cast<char *>(nullptr));
       _exit(127);
     }
@@ -77,10 +78,13 @@ std::string Output(const std::string &cmd) {
 
 } // namespace
 
-TEST(VideoOnX, TheWindowShowsTheProgramsFrame) {
-  if (std::system("command -v Xvfb && command -v xwd && command -v convert") != 0)
+// On desktops of 24 and 16 bits: the picture is converted, colours stay.
+class VideoOnX : public ::testing::TestWithParam<int> {};
+
+TEST_P(VideoOnX, TheWindowShowsTheProgramsFrame) {
+  if (std::system("(command -v Xvfb && command -v xwd && command -v convert) >/dev/null") != 0)
     GTEST_SKIP() << "Xvfb, xwd or convert missing";
-  private_x_server x;
+  private_x_server x(GetParam());
   if (x.Display.empty()) GTEST_SKIP() << "Xvfb did not start";
   setenv("DISPLAY", x.Display.c_str(), 1);
   unsetenv("SDL_VIDEODRIVER");
@@ -127,23 +131,28 @@ TEST(VideoOnX, TheWindowShowsTheProgramsFrame) {
       std::string bmp = testing_support::ReadFileBytes(dir.File("screenshot0.bmp"));
       const std::size_t row = (static_cast<std::size_t>(w) * 3 + 3) / 4 * 4;
       ASSERT_EQ(bmp.size(), 54 + row * h);
-      int worst = 0, bright = 0;
+      // The file keeps the 16-bit value's bits; the display fills the low
+      // bits in, so a channel may be up to 7 brighter on screen. A 16-bit
+      // desktop may also dither by one of its own steps either way.
+      const int low = GetParam() == 16 ? -8 : 0, high = GetParam() == 16 ? 15 : 7;
+      int outside = 0, bright = 0;
       for (int y = 0; y < h; ++y)
         for (int xx = 0; xx < w; ++xx) {
           const unsigned char *s = reinterpret_cast<const unsigned char *>(&shown[(y * w + xx) * 3]);
           const unsigned char *b = reinterpret_cast<const unsigned char *>(&bmp[54 + row * (h - 1 - y) + xx * 3]);
-          // The file keeps the 16-bit value's bits; the display fills the
-          // low bits in, so a channel may be up to 7 brighter on screen.
           for (int c = 0; c < 3; ++c) {
             int d = s[c] - b[2 - c];
-            worst = std::max(worst, d < 0 ? 100 : d);
+            outside += d < low || d > high;
           }
           bright += s[0] > 200;
         }
-      EXPECT_LE(worst, 7) << "the X display differs from the screenshot";
+      EXPECT_EQ(outside, 0) << "the X display differs from the screenshot";
       EXPECT_GT(bright, w * h / 8) << "the window shows the frame, not a black screen";
     }
     SDL_DestroyWindow(window);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+INSTANTIATE_TEST_SUITE_P(Depths, VideoOnX, ::testing::Values(24, 16),
+                         [](const auto &info) { return "Depth" + std::to_string(info.param); });

@@ -28,3 +28,11 @@ TEST(Directories, CurrentDirectoryFollowsSetEvenForLongPaths) {
   EXPECT_FALSE(platform::SetCurrentDirectory(""));
   EXPECT_EQ(platform::CurrentDirectory(), std::filesystem::canonical(deep).string());
 }
+
+TEST(Directories, SetTakesWindowsStyleNamesInAnyCase) {
+  testing_support::temp_dir dir;
+  std::filesystem::create_directories(dir.File("Data/Worlds"));
+  testing_support::scoped_cwd keep(dir.Path());
+  ASSERT_TRUE(platform::SetCurrentDirectory("data\\worlds"));
+  EXPECT_EQ(platform::CurrentDirectory(), std::filesystem::canonical(dir.File("Data/Worlds")).string());
+}

@@ -61,7 +61,10 @@ TEST_F(SdlDisplay, WindowedPresentAndDeviceReset) {
   EXPECT_EQ(primary->Lock(&desc), DISPLAY_SurfaceLost);
   EXPECT_EQ(back->Lock(&desc), DISPLAY_Ok);
   back->Unlock();
+  EXPECT_EQ(Display->Present(back.get()), DISPLAY_SurfaceLost) << "the texture is gone";
+  EXPECT_FALSE(back->IsLost());
   EXPECT_EQ(primary->Restore(), DISPLAY_Ok);
+  EXPECT_EQ(Display->Present(back.get()), DISPLAY_Ok);
   EXPECT_EQ(primary->Fill(0x1234), DISPLAY_Ok);
   EXPECT_EQ(Display->Present(primary.get()), DISPLAY_Ok);
 }
