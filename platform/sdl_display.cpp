@@ -61,14 +61,6 @@ public:
       if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
       if (!Renderer) return DISPLAY_Failed;
     }
-    if (!windowed) {
-      // Cover the desktop also where no window manager does it for us.
-      SDL_Rect bounds;
-      if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Window), &bounds) == 0) {
-        SDL_SetWindowPosition(Window, bounds.x, bounds.y);
-        SDL_SetWindowSize(Window, bounds.w, bounds.h);
-      }
-    }
     if (SDL_SetWindowFullscreen(Window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
       return DISPLAY_Failed;
     Windowed = windowed;

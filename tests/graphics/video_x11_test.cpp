@@ -91,8 +91,8 @@ class VideoOnX : public ::testing::TestWithParam<x_case> {};
 TEST_P(VideoOnX, TheWindowShowsTheProgramsFrame) {
   const int depth = GetParam().Depth;
   const bool windowed = GetParam().Windowed;
-  if (std::system("(command -v Xvfb && command -v xwd && command -v convert) >/dev/null") != 0)
-    GTEST_SKIP() << "Xvfb, xwd or convert missing";
+  if (std::system("(command -v Xvfb && command -v xwd && command -v convert && command -v xdotool) >/dev/null") != 0)
+    GTEST_SKIP() << "Xvfb, xwd, convert or xdotool missing";
   private_x_server x(depth);
   if (x.Display.empty()) GTEST_SKIP() << "Xvfb did not start";
   setenv("DISPLAY", x.Display.c_str(), 1);
@@ -128,6 +128,17 @@ TEST_P(VideoOnX, TheWindowShowsTheProgramsFrame) {
         SDL_PumpEvents();
         SDL_Delay(20);
         ASSERT_TRUE(frame());
+      }
+      if (!windowed) {
+        // What a window manager does with a full-screen window: it covers
+        // the screen (this server runs none, so the test does it).
+        std::string resize = "DISPLAY=" + x.Display + " xdotool search --name '^Tarmolinde$' windowsize 640 480";
+        ASSERT_EQ(std::system((resize + " >/dev/null 2>&1").c_str()), 0) << resize;
+        for (int i = 0; i < 10; ++i) {
+          SDL_PumpEvents();
+          SDL_Delay(20);
+          ASSERT_TRUE(frame());
+        }
       }
       // The part of the X screen the picture covers, and its scale.
       int wx = 0, wy = 0, ww = w, wh = h;
