@@ -99,9 +99,12 @@ TARGET_MASKED_MOVES void CopyRectKeyedMasked(const keyed_rect &r) {
   const __m256i k = _mm256_set1_epi16(int16_t(r.Key));
   const size_t whole = r.Width & ~size_t(15);
   const __mmask16 tail = __mmask16(_bzhi_u32(~0u, unsigned(r.Width & 15)));
+  // The rectangle's fields in locals: the stores could alias it otherwise.
   uint8_t *dst = r.Dst;
   const uint8_t *src = r.Src;
-  for (size_t y = 0; y < r.Rows; ++y, dst += r.DstPitch, src += r.SrcPitch) {
+  const ptrdiff_t dstPitch = r.DstPitch;
+  const size_t srcPitch = r.SrcPitch, rows = r.Rows;
+  for (size_t y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch) {
     const uint16_t *s = reinterpret_cast<const uint16_t *>(src);
     uint16_t *d = reinterpret_cast<uint16_t *>(dst);
     size_t i = 0;

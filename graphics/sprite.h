@@ -150,6 +150,8 @@ public:
   // accepts, so that blitters may walk it without end tests. The answer is
   // remembered for this block, size, format and version stamp: a new block,
   // a new size or format, or RaiseVersion has the stream checked again.
+  // The answer is kept in the sprite, so one sprite is not drawn from two
+  // threads at once.
   bool HasSoundRuns() const {
     const run_check &c = RunCheck;
     if (c.Version == Version && c.Data == Data && c.Size == DataCapacity && c.Width == Width &&
