@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "engine/result.h"
 #include "graphics/effect_cache.h"
@@ -19,13 +20,14 @@ draw_list::~draw_list() {
 }
 
 bool draw_list::Grow() {
-  const std::size_t capacity = Capacity ? Capacity * 2 : 1024;
+  const std::size_t count = Size(), capacity = Limit > Items ? static_cast<std::size_t>(Limit - Items) * 2 : 1024;
   draw_item *items = new (std::nothrow) draw_item[capacity];
   if (!items) return false;
-  std::copy(Items, Items + Count, items);
+  std::copy(Items, Next, items);
   delete[] Items;
   Items = items;
-  Capacity = capacity;
+  Next = items + count;
+  Limit = items + capacity;
   return true;
 }
 
@@ -35,19 +37,19 @@ effect_list *draw_list::TakeEffects() {
     if (!list) return nullptr;
     Lists.push_back(list);
   }
-  return Items[Count - 1].Effects = Lists[ListsUsed++];
+  return Next[-1].Effects = Lists[ListsUsed++];
 }
 
 void draw_list::Clear() {
   for (std::size_t i = 0; i < ListsUsed; ++i)
     Lists[i]->Clear();
   ListsUsed = 0;
-  Count = 0;
+  Next = Items;
 }
 
 void draw_list::Cancel() {
-  if (Items[Count - 1].Effects) Lists[--ListsUsed]->Clear();
-  --Count;
+  if (Next[-1].Effects) Lists[--ListsUsed]->Clear();
+  --Next;
 }
 
 renderer::renderer(display_surface *target, int tileWidth, int tileHeight, video_device *video)
@@ -107,12 +109,28 @@ uint32_t IdentityHash(const draw_item &item) {
 
 static_assert(offsetof(draw_item, ImageVersion) + sizeof(uint32_t) - offsetof(draw_item, Image) == IDENTITY_Bytes,
               "the identity fields have no gaps");
+// Items are compared a run at a time as bytes: every byte is a field.
+static_assert(sizeof(draw_item) == sizeof(sprite *) * 2 + 8 * sizeof(int32_t), "draw_item has no padding");
+static_assert(std::has_unique_object_representations_v<draw_item>, "draw_item has no padding");
 
 __attribute__((always_inline)) inline bool SameItem(const draw_item &p, const draw_item &c) {
   if (std::memcmp(&p.Image, &c.Image, IDENTITY_Bytes) != 0) return false;
   if (!p.Effects && !c.Effects) return true;
   if (p.EffectCount() != c.EffectCount()) return false;
   return p.EffectCount() == 0 || EffectListsEqual(*p.Effects, *c.Effects);
+}
+
+// No dirty tile among n, looked at eight at a time.
+bool AllClean(const uint8_t *tiles, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, tiles + i, 8);
+    if (word) return false;
+  }
+  for (; i < n; ++i)
+    if (tiles[i]) return false;
+  return true;
 }
 
 } // namespace
@@ -158,9 +176,7 @@ void renderer::SetDirty(int x, int y, int w, int h) {
     std::memset(&DirtyMap[static_cast<std::size_t>(r) * TileCols + c0], 255, static_cast<std::size_t>(c1 - c0));
 }
 
-bool renderer::AnyDirty() const {
-  return std::any_of(DirtyMap.begin(), DirtyMap.end(), [](uint8_t t) { return t != 0; });
-}
+bool renderer::AnyDirty() const { return !AllClean(DirtyMap.data(), DirtyMap.size()); }
 
 int renderer::EndFrame() {
   DiffLists();
@@ -185,9 +201,20 @@ void renderer::DiffLists() {
   const std::size_t previousCount = Previous->Size();
   const std::size_t currentCount = Current->Size();
   const std::size_t common = std::min(previousCount, currentCount);
+  // Runs of items equal byte for byte (same identity, id, rectangle and
+  // no effects; effect lists are never shared) are passed over whole; a run
+  // that differs is compared item by item.
+  constexpr std::size_t RUN = 16;
   std::size_t same = 0;
-  while (same < common && SameItem((*Previous)[same], (*Current)[same]))
+  while (same < common) {
+    if (same % RUN == 0 && same + RUN <= common &&
+        std::memcmp(&(*Previous)[same], &(*Current)[same], RUN * sizeof(draw_item)) == 0) {
+      same += RUN;
+      continue;
+    }
+    if (!SameItem((*Previous)[same], (*Current)[same])) break;
     ++same;
+  }
   if (same == previousCount && same == currentCount) return;
 
   std::size_t buckets = 16;
@@ -356,6 +383,7 @@ int renderer::Render() {
 
   for (int row = 0; row < TileRows; ++row) {
     uint8_t *line = &DirtyMap[static_cast<std::size_t>(row) * TileCols];
+    if (AllClean(line, static_cast<std::size_t>(TileCols))) continue;
     int col = 0;
     while (col < TileCols) {
       if (!line[col]) {

@@ -54,14 +54,14 @@ public:
   draw_list &operator=(const draw_list &) = delete;
   ~draw_list();
 
-  std::size_t Size() const { return Count; }
+  std::size_t Size() const { return static_cast<std::size_t>(Next - Items); }
   draw_item &operator[](std::size_t i) { return Items[i]; }
   const draw_item &operator[](std::size_t i) const { return Items[i]; }
   // Room for one more item at the end (its fields unset); null without
   // memory.
   draw_item *Append() {
-    if (Count == Capacity && !Grow()) return nullptr;
-    return &Items[Count++];
+    if (Next == Limit && !Grow()) return nullptr;
+    return Next++;
   }
   // An empty effect list for the item Append gave last; null without
   // memory.
@@ -72,8 +72,8 @@ public:
 
 private:
   bool Grow();
-  draw_item *Items = nullptr;
-  std::size_t Count = 0, Capacity = 0;
+  draw_item *Items = nullptr; // [Items, Next) in use, room up to Limit
+  draw_item *Next = nullptr, *Limit = nullptr;
   std::vector<effect_list *> Lists; // the first ListsUsed are this frame's
   std::size_t ListsUsed = 0;
 };
