@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -148,6 +150,30 @@ template <typename Lock> void BM_UncontendedLock(benchmark::State &state) {
 BENCHMARK(BM_UncontendedLock<heap_lock>);
 BENCHMARK(BM_UncontendedLock<std::mutex>);
 
+// The two replays one after the other, many times over, and the median of
+// the ratios of each pair: on a machine shared with other work the load
+// changes between two separate benchmarks, much less between two halves of
+// a pair.
+void PrintInterleavedRatio(int pairs) {
+  const trace &t = Trace();
+  std::vector<void *> mine(t.Slots), theirs(t.Slots);
+  memory_manager heap(SystemRegions());
+  auto time = [&](auto replay) {
+    auto start = std::chrono::steady_clock::now();
+    replay();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> ratios;
+  for (int i = 0; i <= pairs; ++i) {
+    double h = time([&] { Replay(t, mine, [&](std::size_t n) { return heap.Alloc(n); }, [&](void *p) { heap.Free(p); }); });
+    double m = time([&] { Replay(t, theirs, [](std::size_t n) { return std::malloc(n); }, [](void *p) { std::free(p); }); });
+    if (i > 0) ratios.push_back(h / m); // the first pair warms both up
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("memory_manager / malloc, median of %d interleaved pairs: %.3f (quartiles %.3f, %.3f)\n", pairs,
+              ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[ratios.size() * 3 / 4]);
+}
+
 // Keeps each run's time so that the ratio can be printed after the table.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
@@ -172,6 +198,7 @@ int main(int argc, char **argv) {
   if (heap != reporter.Times.end() && libc != reporter.Times.end() && libc->second > 0)
     std::printf("memory_manager / malloc time on the game trace: %.3f (%zu operations)\n", heap->second / libc->second,
                 Trace().Ops.size());
+  if (heap != reporter.Times.end() && libc != reporter.Times.end()) PrintInterleavedRatio(21);
   benchmark::Shutdown();
   return 0;
 }

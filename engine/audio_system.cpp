@@ -20,9 +20,7 @@ int Priority(const sound_record *r) {
 
 } // namespace
 
-audio_system::audio_system(intptr_t window) : Lib(platform::CreateSoundLibrary(platform::sound_backend::Automatic)) {
-  Open(window);
-}
+audio_system::audio_system(intptr_t window) : audio_system(window, platform::sound_backend::Automatic) {}
 
 audio_system::audio_system(intptr_t window, platform::sound_backend backend)
     : Lib(platform::CreateSoundLibrary(backend)) {

@@ -5,6 +5,8 @@
 // virtual destructor. Insertion stores a clone of what it is given, removal
 // deletes. The list holds a real sentinel link, so following Next from the
 // last element arrives at End().
+#include "engine/ring_links.h"
+
 #include <cstddef>
 
 struct clone_link {
@@ -65,11 +67,7 @@ public:
     T *obj = item.Clone();
     if (!obj) return End();
     clone_link *l = obj;
-    clone_link *at = pos.Link();
-    l->Prev = at->Prev;
-    l->Next = at;
-    at->Prev->Next = l;
-    at->Prev = l;
+    LinkBefore(l, pos.Link());
     ++Count;
     return iterator(l);
   }
@@ -78,9 +76,7 @@ public:
   iterator Erase(iterator first, iterator last) {
     clone_link *l = first.Link();
     while (l != last.Link()) {
-      clone_link *next = l->Next;
-      l->Prev->Next = next;
-      next->Prev = l->Prev;
+      clone_link *next = Unlink(l);
       delete static_cast<T *>(l);
       --Count;
       l = next;

@@ -1,6 +1,8 @@
 #pragma once
 // A circular doubly linked list of values; the list object itself is the
 // sentinel node, so an empty list links to itself. The list owns its values.
+#include "engine/ring_links.h"
+
 #include <cstddef>
 #include <new>
 #include <utility>
@@ -63,11 +65,7 @@ public:
   iterator Insert(iterator pos, const T &value) {
     node *n = new (std::nothrow) node(value);
     if (!n) return End();
-    link *at = pos.Link();
-    n->Prev = at->Prev;
-    n->Next = at;
-    at->Prev->Next = n;
-    at->Prev = n;
+    LinkBefore<link>(n, pos.Link());
     ++Count;
     return iterator(n);
   }
@@ -76,9 +74,7 @@ public:
   iterator Erase(iterator first, iterator last) {
     link *l = first.Link();
     while (l != last.Link()) {
-      link *next = l->Next;
-      l->Prev->Next = next;
-      next->Prev = l->Prev;
+      link *next = Unlink(l);
       delete static_cast<node *>(l);
       --Count;
       l = next;

@@ -6,56 +6,62 @@
 #include <mutex>
 #include <new>
 
-// The header placed before each block's data. The neighbours and list links
-// are offsets of headers from their region's base (a region is smaller than
-// 4 GiB), which keeps the header at 32 bytes with 64-bit pointers.
-struct local_block {
-  uint32_t AddrPrev;
-  uint32_t AddrNext; // KNone for the last block of the region
-  uint32_t ListPrev;
-  uint32_t ListNext;
-  int32_t State; // KFree or KUsed
-  // 1 while the block is on the region's list of large free blocks.
-  uint32_t Large;
-  // In use: the header's own address mixed with a key, so that a pointer
-  // that is not a block in use is told apart. Large and free: the links of
-  // the large list (LargePrev, LargeNext).
-  uint32_t Word[2];
+// A region's bookkeeping lives beside the region, not in it: the 32 bytes
+// before each block's data are reserved as its header, but the heap never
+// reads or writes them. Releasing a block looks at its neighbours through
+// dense bit maps that stay in the cache instead of through their headers
+// and list links, which are cold cache lines scattered over the region.
+//
+// The region is cut into granules of 32 bytes; a block is its header granule
+// followed by its data granules. Per granule there are three bits and one
+// word:
+//   Used      the granule is the header of a block in use;
+//   FreeHead  ... of a free block;
+//   FreeTail  the granule is the last one of a free block;
+//   Info      at a block in use's header: its capacity in granules; at a
+//             free block's first and last granule: its entry in the stack.
+//
+// The free list, whose order decides which block a request gets (the most
+// recently freed first), is the free stack: one entry {granule, capacity}
+// per free block, the head of the list on top. A block that enters the list
+// is pushed; the remainder split off a block takes the block's entry, as it
+// takes its place in the list; a block that leaves the list has its entry
+// killed (capacity 0). Dead entries on top are dropped at once, the others
+// when they outnumber the live entries (the live ones keep their order).
+struct free_entry {
+  uint32_t Granule;
+  uint32_t Capacity; // in bytes; 0: dead
 };
 
-// One region; its descriptor lives on the C library heap.
-//
-// Blocks in use are on no list: linking them would cost every release two
-// writes into unrelated headers (cold cache lines), and the one thing a list
-// would give, the bytes in use, follows from Size, FreeBytes and Count.
-//
-// Besides the free list, the free blocks of at least KLargeBlock bytes are
-// linked in a second list in the same relative order, so a large request
-// skips the small blocks that cannot serve it and still takes the same
-// block as a walk of the whole free list would.
+// One region with its bookkeeping, in one allocation on the C library heap.
 struct global_block {
   char *Base;
-  uint32_t FreeList;  // the most recently freed first
-  uint32_t LargeList; // the large free blocks, in free-list order
   std::size_t Size;
   std::size_t FreeBytes;
   std::size_t Count;
   global_block *Next;
   global_block *Prev;
+  uint32_t Granules;
+  uint32_t FreeCount; // free blocks, that is live entries
+  uint32_t StackSize;
+  uint32_t StackLimit;
+  uint64_t *Used;
+  uint64_t *FreeHead;
+  uint64_t *FreeTail;
+  uint32_t *Info;
+  free_entry *Stack;
 };
 
 namespace {
 
-constexpr uint32_t KNone = 0xFFFFFFFFu;
-constexpr int32_t KFree = 0;
-constexpr int32_t KUsed = -1;
-constexpr uint64_t KCheckKey = 0x9E3779B97F4A7C15ull;
 constexpr std::size_t KHeader = memory_manager::KHeaderSize;
+constexpr std::size_t KGranule = memory_manager::KAlign;
+constexpr unsigned KGranuleShift = 5;
 // A block is split only when its remainder can hold a header and 32 bytes.
 constexpr std::size_t KMinSplit = 64;
-constexpr std::size_t KLargeBlock = 1024;
 
-static_assert(sizeof(local_block) == KHeader, "block headers are 32 bytes");
+static_assert(KGranule == std::size_t(1) << KGranuleShift, "granules are 32 bytes");
+static_assert(KHeader == KGranule, "a header is one granule");
 
 std::size_t RoundUp(std::size_t n) {
   // A request of 0 bytes is served as 32 so that every block has a
@@ -64,142 +70,91 @@ std::size_t RoundUp(std::size_t n) {
   return (n + memory_manager::KAlign - 1) & ~(memory_manager::KAlign - 1);
 }
 
-local_block *At(const global_block *g, uint32_t off) { return reinterpret_cast<local_block *>(g->Base + off); }
+std::size_t WordsFor(std::size_t bits) { return (bits + 63) / 64; }
+bool Test(const uint64_t *bits, uint32_t x) { return (bits[x >> 6] >> (x & 63)) & 1; }
+void Set(uint64_t *bits, uint32_t x) { bits[x >> 6] |= uint64_t(1) << (x & 63); }
+void Clear(uint64_t *bits, uint32_t x) { bits[x >> 6] &= ~(uint64_t(1) << (x & 63)); }
 
-uint32_t OffsetOf(const global_block *g, const local_block *h) {
-  return static_cast<uint32_t>(reinterpret_cast<const char *>(h) - g->Base);
-}
+uint32_t Granules(std::size_t bytes) { return static_cast<uint32_t>(bytes >> KGranuleShift); }
+char *DataOf(const global_block *g, uint32_t x) { return g->Base + (std::size_t(x) << KGranuleShift) + KHeader; }
 
-uint64_t CheckOf(const local_block *h) { return reinterpret_cast<uintptr_t>(h) ^ KCheckKey; }
-
-void MarkUsed(local_block *h) {
-  uint64_t c = CheckOf(h);
-  h->State = KUsed;
-  h->Word[0] = static_cast<uint32_t>(c);
-  h->Word[1] = static_cast<uint32_t>(c >> 32);
-}
-
-bool IsUsed(const local_block *h) {
-  uint64_t c = CheckOf(h);
-  return h->State == KUsed && h->Word[0] == static_cast<uint32_t>(c) && h->Word[1] == static_cast<uint32_t>(c >> 32);
-}
-
-void MarkFree(local_block *h) {
-  h->State = KFree;
-  h->Large = 0;
-  h->Word[0] = h->Word[1] = KNone;
-}
-
-std::size_t Capacity(const global_block *g, uint32_t off) {
-  std::size_t end = At(g, off)->AddrNext == KNone ? g->Size : At(g, off)->AddrNext;
-  return end - off - KHeader;
-}
-
-// The free list links through ListPrev and ListNext, the large list
-// through Word[0] and Word[1].
-template <bool Large> uint32_t &PrevOf(local_block *h) { return Large ? h->Word[0] : h->ListPrev; }
-template <bool Large> uint32_t &NextOf(local_block *h) { return Large ? h->Word[1] : h->ListNext; }
-
-template <bool Large> void Unlink(global_block *g, uint32_t &head, uint32_t off) {
-  local_block *h = At(g, off);
-  uint32_t prev = PrevOf<Large>(h), next = NextOf<Large>(h);
-  if (prev != KNone)
-    NextOf<Large>(At(g, prev)) = next;
-  else
-    head = next;
-  if (next != KNone) PrevOf<Large>(At(g, next)) = prev;
-  PrevOf<Large>(h) = NextOf<Large>(h) = KNone;
-}
-
-template <bool Large> void PushFront(global_block *g, uint32_t &head, uint32_t off) {
-  local_block *h = At(g, off);
-  PrevOf<Large>(h) = KNone;
-  NextOf<Large>(h) = head;
-  if (head != KNone) PrevOf<Large>(At(g, head)) = off;
-  head = off;
-}
-
-// Links the block at off after the block at at.
-template <bool Large> void InsertAfter(global_block *g, uint32_t at, uint32_t off) {
-  local_block *a = At(g, at), *h = At(g, off);
-  PrevOf<Large>(h) = at;
-  NextOf<Large>(h) = NextOf<Large>(a);
-  if (NextOf<Large>(a) != KNone) PrevOf<Large>(At(g, NextOf<Large>(a))) = off;
-  NextOf<Large>(a) = off;
-}
-
-// A free block enters the free list at its head (and the large list).
-void LinkFree(global_block *g, uint32_t off) {
-  PushFront<false>(g, g->FreeList, off);
-  if (Capacity(g, off) >= KLargeBlock) {
-    At(g, off)->Large = 1;
-    PushFront<true>(g, g->LargeList, off);
+// Drops the dead entries; the live ones keep their order.
+void Compact(global_block *g) {
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < g->StackSize; ++i) {
+    free_entry e = g->Stack[i];
+    if (!e.Capacity) continue;
+    if (kept != i) {
+      g->Stack[kept] = e;
+      g->Info[e.Granule] = g->Info[e.Granule + Granules(e.Capacity)] = kept;
+    }
+    ++kept;
   }
+  g->StackSize = kept;
 }
 
-void UnlinkFree(global_block *g, uint32_t off) {
-  Unlink<false>(g, g->FreeList, off);
-  if (At(g, off)->Large) {
-    Unlink<true>(g, g->LargeList, off);
-    At(g, off)->Large = 0;
-  }
-}
-
-// The block at off absorbs its address successor (free, on no list).
-void Absorb(global_block *g, uint32_t off) {
-  local_block *h = At(g, off);
-  local_block *n = At(g, h->AddrNext);
-  h->AddrNext = n->AddrNext;
-  if (n->AddrNext != KNone) At(g, n->AddrNext)->AddrPrev = off;
-  --g->Count;
-  g->FreeBytes += KHeader;
+// The free block from granule first to granule last enters the free list at
+// its head.
+void Push(global_block *g, uint32_t first, uint32_t last) {
+  while (g->StackSize && !g->Stack[g->StackSize - 1].Capacity)
+    --g->StackSize;
+  if (g->StackSize >= 2 * std::size_t(g->FreeCount) + 32) Compact(g);
+  uint32_t slot = g->StackSize++;
+  g->Stack[slot] = free_entry{first, (last - first) << KGranuleShift};
+  Set(g->FreeHead, first);
+  Set(g->FreeTail, last);
+  g->Info[first] = g->Info[last] = slot;
 }
 
 void *RegionAlloc(global_block *g, std::size_t n) {
   std::size_t b = RoundUp(n);
   if (b > g->FreeBytes) return nullptr;
-  // First fit in free-list order; a large request needs to look only at the
-  // large blocks, which keep that order.
-  bool large = b >= KLargeBlock;
-  uint32_t off = large ? g->LargeList : g->FreeList;
-  std::size_t cap = 0;
-  for (; off != KNone; off = large ? At(g, off)->Word[1] : At(g, off)->ListNext) {
-    cap = Capacity(g, off);
-    if (cap >= b) break;
-  }
-  if (off == KNone) return nullptr;
-  local_block *h = At(g, off);
+  // First fit in free-list order: the entry nearest the top that is large
+  // enough (dead entries have capacity 0).
+  const free_entry *stack = g->Stack;
+  uint32_t i = g->StackSize;
+  while (i && stack[i - 1].Capacity < b)
+    --i;
+  if (!i) return nullptr;
+  --i;
+  uint32_t x = stack[i].Granule;
+  std::size_t cap = stack[i].Capacity;
   if (cap - b >= KMinSplit) {
-    uint32_t rest = static_cast<uint32_t>(off + KHeader + b);
-    local_block *r = At(g, rest);
-    r->AddrPrev = off;
-    r->AddrNext = h->AddrNext;
-    if (h->AddrNext != KNone) At(g, h->AddrNext)->AddrPrev = rest;
-    h->AddrNext = rest;
-    MarkFree(r);
-    // The remainder takes the block's place in the free list (and in the
-    // large list while it is large enough).
-    InsertAfter<false>(g, off, rest);
-    if (h->Large && Capacity(g, rest) >= KLargeBlock) {
-      r->Large = 1;
-      InsertAfter<true>(g, off, rest);
-    }
+    // The remainder takes the block's place in the free list.
+    uint32_t rest = x + 1 + Granules(b);
+    g->Stack[i] = free_entry{rest, static_cast<uint32_t>(cap - b - KHeader)};
+    Set(g->FreeHead, rest);
+    g->Info[rest] = i;
     g->FreeBytes -= KHeader;
     ++g->Count;
     cap = b;
+  } else {
+    g->Stack[i].Capacity = 0;
+    Clear(g->FreeTail, x + Granules(cap));
+    --g->FreeCount;
+    if (i + 1 == g->StackSize) g->StackSize = i;
   }
-  UnlinkFree(g, off);
-  MarkUsed(h);
+  Clear(g->FreeHead, x);
+  Set(g->Used, x);
+  g->Info[x] = Granules(cap);
   g->FreeBytes -= cap;
-  return g->Base + off + KHeader;
+  return DataOf(g, x);
 }
 
-// The header of the block in use whose data starts at p, or null.
-local_block *UsedBlock(const global_block *g, const void *p) {
+// The header granule of the block in use whose data starts at p, or -1.
+uint32_t UsedBlock(const global_block *g, const void *p) {
   std::size_t pos = static_cast<std::size_t>(static_cast<const char *>(p) - g->Base);
-  if (pos < KHeader || pos % memory_manager::KAlign != 0) return nullptr;
-  local_block *h = At(g, static_cast<uint32_t>(pos - KHeader));
-  return IsUsed(h) ? h : nullptr;
+  if (pos < KHeader || pos % KGranule != 0) return uint32_t(-1);
+  uint32_t x = Granules(pos - KHeader);
+  return Test(g->Used, x) ? x : uint32_t(-1);
+}
+
+// The first block start after granule x (Granules when there is none), by
+// a plain scan: for pointers that are not blocks in use.
+uint32_t ScanNextStart(const global_block *g, uint32_t x) {
+  for (uint32_t y = x + 1; y < g->Granules; ++y)
+    if (Test(g->Used, y) || Test(g->FreeHead, y)) return y;
+  return g->Granules;
 }
 
 } // namespace
@@ -224,21 +179,35 @@ global_block *memory_manager::RegionOf(const void *p) const {
 }
 
 global_block *memory_manager::MakeRegion(std::size_t size) {
-  auto *g = static_cast<global_block *>(std::calloc(1, sizeof(global_block)));
+  // The descriptor, the bits, the granule words and the free stack in one
+  // piece. There are at most Granules / 4 + 1 free blocks (a block spans two
+  // granules or more, and no two free blocks are neighbours), and the stack
+  // is compacted before it holds more than twice as many entries, plus 32.
+  std::size_t granules = size >> KGranuleShift;
+  std::size_t words = WordsFor(granules);
+  std::size_t limit = granules / 2 + 64;
+  std::size_t head = (sizeof(global_block) + 7) & ~std::size_t(7);
+  std::size_t bytes = head + 8 * 3 * words + 4 * (granules + 1) + sizeof(free_entry) * limit;
+  auto *g = static_cast<global_block *>(std::calloc(1, bytes));
   if (!g) return nullptr;
   g->Base = static_cast<char *>(Source->MapRegion(size));
   if (!g->Base) {
     std::free(g);
     return nullptr;
   }
+  g->Used = reinterpret_cast<uint64_t *>(reinterpret_cast<char *>(g) + head);
+  g->FreeHead = g->Used + words;
+  g->FreeTail = g->FreeHead + words;
+  g->Info = reinterpret_cast<uint32_t *>(g->FreeTail + words);
+  g->Stack = reinterpret_cast<free_entry *>(g->Info + granules + (granules & 1));
+  g->StackLimit = static_cast<uint32_t>(limit);
   g->Size = size;
-  local_block *first = At(g, 0);
-  first->AddrPrev = first->AddrNext = first->ListPrev = first->ListNext = KNone;
-  MarkFree(first);
-  g->FreeList = g->LargeList = KNone;
+  g->Granules = static_cast<uint32_t>(granules);
+  // One free block over the whole region.
   g->FreeBytes = size - KHeader;
   g->Count = 1;
-  LinkFree(g, 0);
+  g->FreeCount = 1;
+  Push(g, 0, g->Granules - 1);
   g->Prev = nullptr;
   g->Next = Blocks;
   if (Blocks) Blocks->Prev = g;
@@ -269,26 +238,38 @@ void *memory_manager::AllocLocked(std::size_t n) {
 memory_manager::free_result memory_manager::FreeLocked(void *p) {
   global_block *g = RegionOf(p);
   if (!g) return free_result::NotHere;
-  local_block *h = UsedBlock(g, p);
-  if (!h) return free_result::NotInUse;
-  uint32_t off = OffsetOf(g, h);
-  g->FreeBytes += Capacity(g, off);
-  MarkFree(h);
-  if (h->AddrPrev != KNone && At(g, h->AddrPrev)->State == KFree) {
-    // The previous block leaves the free list, absorbs this one and takes
-    // its place.
-    uint32_t prev = h->AddrPrev;
-    UnlinkFree(g, prev);
-    Absorb(g, prev);
-    off = prev;
-    h = At(g, off);
+  uint32_t x = UsedBlock(g, p);
+  if (x == uint32_t(-1)) return free_result::NotInUse;
+  uint32_t first = x, last = x + g->Info[x];
+  Clear(g->Used, x);
+  g->FreeBytes += std::size_t(last - x) << KGranuleShift;
+  ++g->FreeCount;
+  if (x > 0 && Test(g->FreeTail, x - 1)) {
+    // The previous block leaves the free list and absorbs this one; the
+    // whole takes the head of the list.
+    free_entry &e = g->Stack[g->Info[x - 1]];
+    first = e.Granule;
+    e.Capacity = 0;
+    Clear(g->FreeTail, x - 1);
+    --g->Count;
+    --g->FreeCount;
+    g->FreeBytes += KHeader;
   }
-  if (h->AddrNext != KNone && At(g, h->AddrNext)->State == KFree) {
-    UnlinkFree(g, h->AddrNext);
-    Absorb(g, off);
+  uint32_t next = last + 1;
+  if (next < g->Granules && Test(g->FreeHead, next)) {
+    free_entry &e = g->Stack[g->Info[next]];
+    last = next + Granules(e.Capacity);
+    e.Capacity = 0;
+    Clear(g->FreeHead, next);
+    --g->Count;
+    --g->FreeCount;
+    g->FreeBytes += KHeader;
   }
-  LinkFree(g, off);
-  if (g->Count == 1 && At(g, 0)->State == KFree) ReleaseRegion(g);
+  Push(g, first, last);
+  // The block just freed heads the free list, so the next request that
+  // fits gets its first bytes: have them at hand.
+  __builtin_prefetch(DataOf(g, first), 1);
+  if (g->Count == 1 && Test(g->FreeHead, 0)) ReleaseRegion(g);
   return free_result::Freed;
 }
 
@@ -313,10 +294,11 @@ std::size_t memory_manager::GetSize(const void *p) {
   std::lock_guard<heap_lock> guard(Lock);
   global_block *g = RegionOf(p);
   if (!g) return KNotOwned;
-  const char *c = static_cast<const char *>(p);
-  const local_block *h = reinterpret_cast<const local_block *>(c - KHeader);
-  std::size_t end = h->AddrNext == KNone ? g->Size : h->AddrNext;
-  return end - static_cast<std::size_t>(c - g->Base);
+  std::size_t pos = static_cast<std::size_t>(static_cast<const char *>(p) - g->Base);
+  uint32_t x = UsedBlock(g, p);
+  // Not a block in use: up to the next block that begins after p's granule.
+  uint32_t end = x != uint32_t(-1) ? x + 1 + g->Info[x] : ScanNextStart(g, Granules(pos));
+  return (std::size_t(end) << KGranuleShift) - pos;
 }
 
 void *memory_manager::Realloc(void *p, std::size_t n) {
@@ -326,12 +308,12 @@ void *memory_manager::Realloc(void *p, std::size_t n) {
   {
     std::lock_guard<heap_lock> guard(Lock);
     global_block *g = RegionOf(p);
-    local_block *h = g ? UsedBlock(g, p) : nullptr;
-    if (!h) {
+    uint32_t x = g ? UsedBlock(g, p) : uint32_t(-1);
+    if (x == uint32_t(-1)) {
       refused = true;
       ++Refused;
     } else {
-      std::size_t old = Capacity(g, OffsetOf(g, h));
+      std::size_t old = std::size_t(g->Info[x]) << KGranuleShift;
       fresh = AllocLocked(n);
       if (fresh) {
         std::memcpy(fresh, p, n < old ? n : old);
@@ -379,44 +361,44 @@ const char *memory_manager::Verify() {
   std::lock_guard<heap_lock> guard(Lock);
   for (global_block *g = Blocks; g; g = g->Next) {
     if (g->Next && g->Next->Prev != g) return "region links";
+    std::size_t bits = 0;
+    for (std::size_t w = 0; w < WordsFor(g->Granules); ++w) {
+      if ((g->Used[w] & g->FreeHead[w]) != 0) return "used and free";
+      bits += __builtin_popcountll(g->Used[w]) + __builtin_popcountll(g->FreeHead[w]) +
+              __builtin_popcountll(g->FreeTail[w]);
+    }
+    // The blocks tile the region in address order.
     std::size_t count = 0, freeBytes = 0, freeCount = 0;
-    uint32_t prev = KNone;
     bool prevFree = false;
-    for (uint32_t off = 0; off != KNone;) {
-      if (off % KAlign != 0 || off + KHeader > g->Size) return "block outside its region";
-      local_block *h = At(g, off);
-      if (h->AddrPrev != prev) return "address links";
-      if (h->AddrNext != KNone && h->AddrNext < off + KHeader) return "blocks do not tile the region";
-      if (h->State == KFree) {
+    for (uint32_t x = 0; x < g->Granules; ++count) {
+      uint32_t last;
+      if (Test(g->Used, x)) {
+        last = x + g->Info[x];
+        if (last == x || last >= g->Granules) return "block size";
+        prevFree = false;
+      } else if (Test(g->FreeHead, x)) {
         if (prevFree) return "two free neighbours";
-        freeBytes += Capacity(g, off);
+        uint32_t slot = g->Info[x];
+        if (slot >= g->StackSize || g->Stack[slot].Granule != x || !g->Stack[slot].Capacity) return "free entry";
+        last = x + Granules(g->Stack[slot].Capacity);
+        if (last >= g->Granules || !Test(g->FreeTail, last) || g->Info[last] != slot) return "free block's end";
+        freeBytes += g->Stack[slot].Capacity;
         ++freeCount;
-        if ((Capacity(g, off) >= KLargeBlock) != (h->Large == 1)) return "large mark";
-      } else if (!IsUsed(h)) {
-        return "block state";
+        prevFree = true;
+      } else {
+        return "blocks do not tile the region";
       }
-      prevFree = h->State == KFree;
-      ++count;
-      prev = off;
-      off = h->AddrNext;
+      x = last + 1;
     }
     if (count != g->Count) return "Count";
     if (freeBytes != g->FreeBytes) return "FreeBytes";
-    std::size_t onFree = 0;
-    prev = KNone;
-    // The large list holds the large free blocks in free-list order.
-    uint32_t large = g->LargeList, largePrev = KNone;
-    for (uint32_t off = g->FreeList; off != KNone; off = At(g, off)->ListNext, ++onFree) {
-      if (onFree > count || At(g, off)->State != KFree || At(g, off)->ListPrev != prev) return "free list";
-      prev = off;
-      if (At(g, off)->Large) {
-        if (large != off || At(g, off)->Word[0] != largePrev) return "large list";
-        largePrev = off;
-        large = At(g, off)->Word[1];
-      }
-    }
-    if (large != KNone) return "large list";
-    if (onFree != freeCount) return "list membership";
+    if (freeCount != g->FreeCount) return "free block count";
+    if (bits != count + freeCount) return "stray bits";
+    if (g->StackSize > g->StackLimit) return "free stack overflow";
+    std::size_t live = 0;
+    for (uint32_t i = 0; i < g->StackSize; ++i)
+      live += g->Stack[i].Capacity != 0;
+    if (live != freeCount) return "free stack";
   }
   return nullptr;
 }

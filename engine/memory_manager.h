@@ -42,7 +42,6 @@ private:
   std::atomic<bool> Held{false};
 };
 struct global_block;
-struct local_block;
 
 // A growable array of plain values whose storage comes from one
 // memory_manager (the heap's own tables cannot use the global operators:
@@ -149,10 +148,10 @@ public:
   void GetInfo(memory_info &info);
 
   // Walks every region and answers null when the heap is sound, otherwise
-  // the first broken rule: the headers tile each region in address order
-  // with consistent links, every free block is on the free list (and the
-  // large ones on the large list, in the same order), FreeBytes and Count
-  // match the blocks, no two free blocks are neighbours.
+  // the first broken rule: the blocks tile each region in address order,
+  // every free block has one entry on the free list and its bookkeeping
+  // agrees with it, FreeBytes and Count match the blocks, no two free blocks
+  // are neighbours.
   const char *Verify();
 
   // Number of Free and Realloc calls refused because their pointer was not a

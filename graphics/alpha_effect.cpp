@@ -10,32 +10,6 @@
 
 using namespace effect_pixels;
 
-effect_key *alpha_effect::CreateKey() const { return new alpha_key; }
-
-void alpha_effect::SetFromKey(const effect_key &key) {
-  if (typeid(key) == typeid(alpha_key)) Value = static_cast<const alpha_key &>(key).Value;
-}
-
-int alpha_effect::GetType() const { return EFFECT_Alpha; }
-
-int alpha_effect::Write(file_stream &f) const { return WriteI32s(f, {1, Value}) ? RES_Ok : RES_Fail; }
-
-int alpha_effect::Read(file_stream &f) {
-  int32_t v[2];
-  if (!ReadI32s(f, v, 2) || v[0] != 1) return RES_Fail;
-  Value = v[1];
-  return RES_Ok;
-}
-
-void alpha_effect::CopyFrom(const sprite_effect &other) {
-  if (auto *o = SameClass(*this, other)) Value = o->Value;
-}
-
-bool alpha_effect::Equals(const sprite_effect &other) const {
-  auto *o = SameClass(*this, other);
-  return o && o->Value == Value;
-}
-
 namespace {
 
 uint8_t ClampByte(int64_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }

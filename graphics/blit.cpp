@@ -8,6 +8,8 @@
 #include "graphics/run_length.h"
 #include "graphics/sprite.h"
 
+#define ALWAYS_INLINE __attribute__((always_inline))
+
 namespace {
 
 struct blit_job {
@@ -73,12 +75,30 @@ void BlitRaw(const sprite &s, const blit_job &j) {
 // so the pixels are those of the careful walk. Answers the rows finished;
 // `ended` is set when the stream ran out.
 template <size_t Bpp, typename Literal>
-int64_t DrawWholeRows(run_length_cursor &c, uint32_t width, int64_t rows, uint8_t *dst, ptrdiff_t pitch,
-                      bool &ended, Literal literal) {
+ALWAYS_INLINE inline int64_t DrawWholeRows(run_length_cursor &c, uint32_t width, int64_t rows, uint8_t *dst,
+                                           ptrdiff_t pitch, bool &ended, Literal literal) {
   const uint8_t *p = c.P, *const end = c.End;
   constexpr size_t bpp = Bpp;
+  // A row whose runs each advance by at least one pixel and stay inside it
+  // takes at most this many bytes.
+  const size_t rowBytes = size_t(width) * (2 + bpp);
   for (int64_t row = 0; row < rows; ++row, dst += pitch) {
     uint32_t x = 0;
+    if (size_t(end - p) >= rowBytes) {
+      // The whole row is inside the block: no end tests. Empty runs and runs
+      // past the row end leave this loop for the careful one below.
+      while (x < width) {
+        const uint32_t w = p[0] | uint32_t(p[1]) << 8;
+        const uint32_t k = w & RLE_MaxRun;
+        if (__builtin_expect(k - 1 >= width - x, 0)) break;
+        p += 2;
+        if (w & RLE_Literal) {
+          literal(dst, x, p, k);
+          p += k * bpp;
+        }
+        x += k;
+      }
+    }
     while (x < width) {
       if (end - p < 2) {
         ended = true;
@@ -117,11 +137,12 @@ int64_t DrawWholeRows(run_length_cursor &c, uint32_t width, int64_t rows, uint8_
 }
 
 // Run-length formats 3 and 11; the stream is one continuous sequence of
-// pixels, so runs are split at the clip edges.
-// Whole rows go to wholeRows(cursor, width, rows, dst, pitch, ended), the
-// rest (clipped columns, runs split at a row end) pixel piece by piece.
-template <typename Literal, typename WholeRows>
-void DrawRuns(run_length_cursor &c, const sprite &s, const blit_job &j, Literal literal, WholeRows wholeRows) {
+// pixels, so runs are split at the clip edges. Whole rows go to
+// DrawWholeRows, the rest (clipped columns, runs split at a row end) pixel
+// piece by piece.
+template <size_t Bpp, typename Literal>
+ALWAYS_INLINE inline void DrawRuns(run_length_cursor &c, const sprite &s, const blit_job &j,
+                                   Literal literal) {
   const uint64_t width = uint64_t(s.Width);
   const uint32_t n = uint32_t(j.SX1 - j.SX0);
   const uint64_t gap = width - n;
@@ -131,7 +152,7 @@ void DrawRuns(run_length_cursor &c, const sprite &s, const blit_job &j, Literal 
   while (row < j.SY1) {
     if (gap == 0 && c.Left == 0) {
       bool ended = false;
-      int64_t done = wholeRows(c, n, j.SY1 - row, dst, j.Pitch, ended);
+      int64_t done = DrawWholeRows<Bpp>(c, n, j.SY1 - row, dst, j.Pitch, ended, literal);
       if (ended) return;
       row += done;
       dst += done * j.Pitch;
@@ -147,38 +168,98 @@ void DrawRuns(run_length_cursor &c, const sprite &s, const blit_job &j, Literal 
   }
 }
 
-template <size_t Bpp, typename Literal> auto WholeRowsWith(Literal literal) {
-  return [literal](run_length_cursor &c, uint32_t width, int64_t rows, uint8_t *dst, ptrdiff_t pitch,
-                   bool &ended) { return DrawWholeRows<Bpp>(c, width, rows, dst, pitch, ended, literal); };
+// Rows of a stream found sound (sprite::HasSoundRuns): every run stays in
+// its row and the rows are all there, so neither the row ends nor the
+// block's end need a test. The stream starts at p, at the start of a row.
+template <size_t Bpp, typename Literal>
+ALWAYS_INLINE inline void DrawSoundRows(const uint8_t *p, uint32_t width, int64_t rows, uint8_t *dst,
+                                        ptrdiff_t pitch, Literal literal) {
+  for (; rows > 0; --rows, dst += pitch)
+    for (uint32_t x = 0; x < width;) {
+      const uint32_t w = p[0] | uint32_t(p[1]) << 8;
+      const uint32_t k = w & RLE_MaxRun;
+      p += 2;
+      if (w & RLE_Literal) {
+        literal(dst, x, p, k);
+        p += k * Bpp;
+      }
+      x += k;
+    }
 }
+
+// The start of row `rows` of a sound stream.
+inline const uint8_t *SkipSoundRows(const uint8_t *p, uint32_t width, int64_t rows, size_t bpp) {
+  for (; rows > 0; --rows)
+    for (uint32_t x = 0; x < width;) {
+      const uint32_t w = p[0] | uint32_t(p[1]) << 8;
+      const uint32_t k = w & RLE_MaxRun;
+      p += (w & RLE_Literal) ? 2 + k * bpp : 2;
+      x += k;
+    }
+  return p;
+}
+
+// Draws the rows of j with literal: sound streams drawn across their whole
+// width go the short way, everything else the careful one.
+template <size_t Bpp, typename Literal>
+ALWAYS_INLINE inline void DrawStream(const sprite &s, bool sound, const blit_job &j, Literal literal) {
+  if (sound && j.SX0 == 0 && j.SX1 == s.Width) {
+    const uint32_t width = uint32_t(s.Width);
+    DrawSoundRows<Bpp>(SkipSoundRows(s.Data, width, j.SY0, Bpp), width, j.SY1 - j.SY0, j.Dst, j.Pitch,
+                       literal);
+    return;
+  }
+  run_length_cursor c(s.Data, s.DataCapacity, int(Bpp));
+  DrawRuns<Bpp>(c, s, j, literal);
+}
+
+// Literal runs of 16-bit pixels into a 16-bit target.
+struct copy_pixels {
+  void operator()(uint8_t *row, uint32_t x, const uint8_t *p, uint32_t k) const {
+    std::memcpy(row + size_t(x) * 2, p, size_t(k) * 2);
+  }
+};
+
+struct copy_pixels_masked {
+  TARGET_MASKED_MOVES void operator()(uint8_t *row, uint32_t x, const uint8_t *p, uint32_t k) const {
+    CopyPixelsMasked(row + size_t(x) * 2, p, k);
+  }
+};
+
+void CopyRunsPlain(const sprite &s, bool sound, const blit_job &j) {
+  DrawStream<2>(s, sound, j, copy_pixels{});
+}
+
+TARGET_MASKED_MOVES void CopyRunsMasked(const sprite &s, bool sound, const blit_job &j) {
+  DrawStream<2>(s, sound, j, copy_pixels_masked{});
+}
+
+using copy_runs_fn = void (*)(const sprite &, bool, const blit_job &);
+
+const copy_runs_fn CopyRunsFn = HasMaskedMoves() ? CopyRunsMasked : CopyRunsPlain;
 
 int BlitRle(const sprite &s, const blit_job &j) {
   const uint8_t f = s.Format();
   if (f == SPR_FormatRleAlpha && j.AlphaTarget) return RES_Unsupported;
-  run_length_cursor c(s.Data, s.DataCapacity, s.BytesPerPixel());
+  const bool sound = s.HasSoundRuns();
   if (f == SPR_FormatRleAlpha) {
     const blend_layout layout = CurrentBlendLayout();
-    auto blend = [layout](uint8_t *row, uint32_t x, const uint8_t *p, uint32_t k) {
+    DrawStream<3>(s, sound, j, [layout](uint8_t *row, uint32_t x, const uint8_t *p, uint32_t k) {
       BlendRow(row + size_t(x) * 2, p, k, layout);
-    };
-    DrawRuns(c, s, j, blend, WholeRowsWith<3>(blend));
+    });
   } else if (!j.AlphaTarget) {
-    auto copy = [](uint8_t *row, uint32_t x, const uint8_t *p, uint32_t k) {
-      std::memcpy(row + size_t(x) * 2, p, size_t(k) * 2);
-    };
-    DrawRuns(c, s, j, copy, WholeRowsWith<2>(copy));
+    CopyRunsFn(s, sound, j);
   } else {
     const bool setAlpha = j.Alpha != 255;
     const uint8_t a = j.Alpha;
-    auto put = [setAlpha, a](uint8_t *row, uint32_t x, const uint8_t *p, uint32_t k) {
+    DrawStream<2>(s, sound, j, [setAlpha, a](uint8_t *row, uint32_t x, const uint8_t *p, uint32_t k) {
       uint8_t *t = row + size_t(x) * 3;
       for (uint32_t i = 0; i < k; ++i, t += 3, p += 2) {
         t[0] = p[0];
         t[1] = p[1];
         if (setAlpha) t[2] = a;
       }
-    };
-    DrawRuns(c, s, j, put, WholeRowsWith<2>(put));
+    });
   }
   return RES_Ok;
 }

@@ -85,6 +85,40 @@ template <typename Row> inline void KeyedRect(const keyed_rect &r, Row row) {
     row(reinterpret_cast<uint16_t *>(dst), reinterpret_cast<const uint16_t *>(src), r.Width, r.Key);
 }
 
+} // namespace
+
+bool HasMaskedMoves() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+         __builtin_cpu_supports("bmi2");
+}
+
+// The key test gives the store's mask directly, so the target is never
+// read; the row's last pixels are one masked load and store.
+TARGET_MASKED_MOVES void CopyRectKeyedMasked(const keyed_rect &r) {
+  const __m256i k = _mm256_set1_epi16(int16_t(r.Key));
+  const size_t whole = r.Width & ~size_t(15);
+  const __mmask16 tail = __mmask16(_bzhi_u32(~0u, unsigned(r.Width & 15)));
+  // The rectangle's fields in locals: the stores could alias it otherwise.
+  uint8_t *dst = r.Dst;
+  const uint8_t *src = r.Src;
+  const ptrdiff_t dstPitch = r.DstPitch;
+  const size_t srcPitch = r.SrcPitch, rows = r.Rows;
+  for (size_t y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch) {
+    const uint16_t *s = reinterpret_cast<const uint16_t *>(src);
+    uint16_t *d = reinterpret_cast<uint16_t *>(dst);
+    size_t i = 0;
+    for (; i < whole; i += 16) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i));
+      _mm256_mask_storeu_epi16(d + i, _mm256_cmpneq_epi16_mask(v, k), v);
+    }
+    if (tail) {
+      const __m256i v = _mm256_maskz_loadu_epi16(tail, s + i);
+      _mm256_mask_storeu_epi16(d + i, _mm256_mask_cmpneq_epi16_mask(tail, v, k), v);
+    }
+  }
+}
+
 __attribute__((target("avx2"))) void CopyRectKeyedAvx2(const keyed_rect &r) {
   uint8_t *dst = r.Dst;
   const uint8_t *src = r.Src;
@@ -92,9 +126,12 @@ __attribute__((target("avx2"))) void CopyRectKeyedAvx2(const keyed_rect &r) {
     KeyedRowAvx2(reinterpret_cast<uint16_t *>(dst), reinterpret_cast<const uint16_t *>(src), r.Width, r.Key);
 }
 
+namespace {
+
 using keyed_rect_fn = void (*)(const keyed_rect &);
 
 keyed_rect_fn ChooseKeyedRect() {
+  if (HasMaskedMoves()) return CopyRectKeyedMasked;
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") ? CopyRectKeyedAvx2 : CopyRectKeyedSse2;
 }

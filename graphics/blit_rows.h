@@ -5,6 +5,7 @@
 // result: the channel's low bits drop out of the masked sum either way).
 #include <cstddef>
 #include <cstdint>
+#include <immintrin.h>
 
 struct blend_layout {
   int RedShift;      // 11 for 5-6-5, 10 for 5-5-5
@@ -13,10 +14,34 @@ struct blend_layout {
 
 blend_layout CurrentBlendLayout();
 
+// The masked moves of AVX-512 (byte and word masks, on 256-bit vectors):
+// functions marked TARGET_MASKED_MOVES run only where HasMaskedMoves().
+#define TARGET_MASKED_MOVES __attribute__((target("avx512f,avx512bw,avx512vl,bmi2")))
+bool HasMaskedMoves();
+
+// Copies n 16-bit pixels (n may be 0). Literal runs are short and of every
+// length: up to 16 pixels are one masked load and store, without a branch
+// on the length; longer runs are whole vectors and an overlapping last one.
+// Inline, so that it joins the loops of the callers with the same target.
+TARGET_MASKED_MOVES inline void CopyPixelsMasked(uint8_t *d, const uint8_t *s, uint32_t n) {
+  if (n <= 16) {
+    const __mmask16 m = __mmask16(_bzhi_u32(~0u, n));
+    _mm256_mask_storeu_epi16(d, m, _mm256_maskz_loadu_epi16(m, s));
+    return;
+  }
+  const size_t last = size_t(n) * 2 - 32;
+  for (size_t i = 0; i < last; i += 32)
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + i),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + last),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + last)));
+}
+
 // Keyed copy of a rectangle of 16-bit pixels: pixels equal to Key keep the
-// target's value. Branch-free compare-and-select, 16 pixels at a time on
-// processors with AVX2, else 8 with SSE2; the other forms are the same copy
-// and are there for the tests.
+// target's value. Branch-free: with masked moves the key test is the store's
+// mask; else compare-and-select, 16 pixels at a time on processors with
+// AVX2, else 8 with SSE2. CopyRectKeyed takes the best form the processor
+// has; the others are the same copy and are there for the tests.
 struct keyed_rect {
   uint8_t *Dst;
   ptrdiff_t DstPitch;
@@ -27,6 +52,8 @@ struct keyed_rect {
   uint16_t Key;
 };
 void CopyRectKeyed(const keyed_rect &r);
+TARGET_MASKED_MOVES void CopyRectKeyedMasked(const keyed_rect &r);
+__attribute__((target("avx2"))) void CopyRectKeyedAvx2(const keyed_rect &r);
 void CopyRectKeyedSse2(const keyed_rect &r);
 void CopyRectKeyedScalar(const keyed_rect &r);
 // Source pixels of 3 bytes (colour word, alpha byte) blended over 16-bit

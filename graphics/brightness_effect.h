@@ -4,21 +4,14 @@
 // pixels included; run-length sprites only in their literal pixels.
 #include <cstdint>
 
-#include "graphics/sprite_effect.h"
+#include "graphics/effect_factory.h"
+#include "graphics/effect_key.h"
+#include "graphics/value_effect.h"
 
-class brightness_effect : public sprite_effect {
+class brightness_effect : public value_effect<brightness_key, EFFECT_Brightness> {
 public:
-  effect_key *CreateKey() const override;
-  void SetFromKey(const effect_key &key) override;
-  int GetType() const override;
-  int Write(file_stream &stream) const override;
-  int Read(file_stream &stream) override;
-  void CopyFrom(const sprite_effect &other) override;
-  bool Equals(const sprite_effect &other) const override;
   sprite_effect *Clone() const override { return new brightness_effect(*this); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &image) override;
   bool ChangesImage(const sprite &image) const override;
-
-  int32_t Value = 0; // percent x 256
 };

@@ -8,32 +8,6 @@
 
 using namespace effect_pixels;
 
-effect_key *checker_effect::CreateKey() const { return new checker_key; }
-
-void checker_effect::SetFromKey(const effect_key &key) {
-  if (typeid(key) == typeid(checker_key)) Value = static_cast<const checker_key &>(key).Value;
-}
-
-int checker_effect::GetType() const { return EFFECT_Checker; }
-
-int checker_effect::Write(file_stream &f) const { return WriteI32s(f, {1, Value}) ? RES_Ok : RES_Fail; }
-
-int checker_effect::Read(file_stream &f) {
-  int32_t v[2];
-  if (!ReadI32s(f, v, 2) || v[0] != 1) return RES_Fail;
-  Value = v[1];
-  return RES_Ok;
-}
-
-void checker_effect::CopyFrom(const sprite_effect &other) {
-  if (auto *o = SameClass(*this, other)) Value = o->Value;
-}
-
-bool checker_effect::Equals(const sprite_effect &other) const {
-  auto *o = SameClass(*this, other);
-  return o && o->Value == Value;
-}
-
 int checker_effect::Apply(sprite &image) {
   if (Value / 256 == 0) return RES_Ok;
   if (!MakePlain(image)) return RES_Fail;

@@ -1,6 +1,7 @@
 #include "graphics/renderer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -12,24 +13,41 @@
 using namespace platform;
 
 draw_list::~draw_list() {
-  for (draw_item *chunk : Chunks)
-    delete[] chunk;
+  delete[] Items;
+  for (effect_list *list : Lists)
+    delete list;
 }
 
 bool draw_list::Grow() {
-  draw_item *chunk = new (std::nothrow) draw_item[CHUNK];
-  if (!chunk) return false;
-  Chunks.push_back(chunk);
+  const std::size_t capacity = Capacity ? Capacity * 2 : 1024;
+  draw_item *items = new (std::nothrow) draw_item[capacity];
+  if (!items) return false;
+  std::copy(Items, Items + Count, items);
+  delete[] Items;
+  Items = items;
+  Capacity = capacity;
   return true;
 }
 
-void draw_list::Clear() {
-  for (std::size_t i = 0; WithEffects && i < Count; ++i) {
-    draw_item &item = (*this)[i];
-    if (item.Effects) item.Effects->Clear();
+effect_list *draw_list::TakeEffects() {
+  if (ListsUsed == Lists.size()) {
+    auto *list = new (std::nothrow) effect_list;
+    if (!list) return nullptr;
+    Lists.push_back(list);
   }
-  WithEffects = 0;
+  return Items[Count - 1].Effects = Lists[ListsUsed++];
+}
+
+void draw_list::Clear() {
+  for (std::size_t i = 0; i < ListsUsed; ++i)
+    Lists[i]->Clear();
+  ListsUsed = 0;
   Count = 0;
+}
+
+void draw_list::Cancel() {
+  if (Items[Count - 1].Effects) Lists[--ListsUsed]->Clear();
+  --Count;
 }
 
 renderer::renderer(display_surface *target, int tileWidth, int tileHeight, video_device *video)
@@ -47,6 +65,10 @@ renderer::renderer(display_surface *target, int tileWidth, int tileHeight, video
   if (Width < 0) Width = 0;
   if (Height < 0) Height = 0;
   if (video && video->Display && Width > 0 && Height > 0) video->Display->CreateOffscreen(Width, Height, &WorkSurface);
+  for (int shift = 0; shift < 16; ++shift) {
+    if (TileWidth == 1 << shift) TileShiftX = shift;
+    if (TileHeight == 1 << shift) TileShiftY = shift;
+  }
   TileCols = (Width + TileWidth - 1) / TileWidth;
   TileRows = (Height + TileHeight - 1) / TileHeight;
   // The whole screen is composed by the first frame.
@@ -83,46 +105,34 @@ uint32_t IdentityHash(const draw_item &item) {
   return Mix(h);
 }
 
-__attribute__((always_inline)) inline bool SameItem(const draw_item &p, const draw_item &c, bool hashed) {
-  if (hashed && p.Hash != c.Hash) return false;
-  if (p.Image != c.Image || p.X != c.X || p.Y != c.Y || p.ImageVersion != c.ImageVersion ||
-      p.ImageWidth != c.ImageWidth || p.ImageHeight != c.ImageHeight || p.EffectCount() != c.EffectCount())
-    return false;
+static_assert(offsetof(draw_item, ImageVersion) + sizeof(uint32_t) - offsetof(draw_item, Image) == IDENTITY_Bytes,
+              "the identity fields have no gaps");
+
+__attribute__((always_inline)) inline bool SameItem(const draw_item &p, const draw_item &c) {
+  if (std::memcmp(&p.Image, &c.Image, IDENTITY_Bytes) != 0) return false;
+  if (!p.Effects && !c.Effects) return true;
+  if (p.EffectCount() != c.EffectCount()) return false;
   return p.EffectCount() == 0 || EffectListsEqual(*p.Effects, *c.Effects);
 }
 
 } // namespace
 
-int renderer::DrawSprite(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow) {
+int renderer::QueueItem(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow) {
   if (x >= Width || y >= Height) return RES_Bounds;
   draw_item *item = Current->Append();
   if (!item) return RES_NoMemory;
-  item->ID = id;
-  item->X = x;
-  item->Y = y;
-  item->Width = image->Width;
-  item->Height = image->Height;
-  item->Image = image;
-  item->ImageWidth = image->Width;
-  item->ImageHeight = image->Height;
-  item->ImageVersion = image->Version;
+  *item = draw_item{image, x, y, image->Width, image->Height, image->Version, id, image->Width, image->Height, nullptr};
   if (effects && !effects->Empty()) {
-    if (!item->Effects) item->Effects = new (std::nothrow) effect_list;
-    if (!item->Effects) {
+    effect_list *list = Current->TakeEffects();
+    if (!list) {
       Current->Cancel();
       return RES_NoMemory;
     }
-    ++Current->WithEffects;
     for (const sprite_effect &effect : *effects) {
-      item->Effects->PushBack(effect);
+      list->PushBack(effect);
       effect.AdjustRect(&item->X, &item->Y, &item->Width, &item->Height);
     }
   }
-  // The common start of both lists, followed while the items come in.
-  const std::size_t index = Current->Size() - 1;
-  if (index < SamePrefix) SamePrefix = index; // the list was emptied and filled again
-  if (index == SamePrefix && index < Previous->Size() && SameItem((*Previous)[index], *item, false))
-    SamePrefix = index + 1;
   if (dirtyNow) SetDirty(x, y, image->Width, image->Height);
   return RES_Ok;
 }
@@ -142,8 +152,8 @@ void renderer::SetDirty(int x, int y, int w, int h) {
   if (y >= Height) return;
   w = std::min(w, Width - x);
   h = std::min(h, Height - y);
-  int c0 = x / TileWidth, c1 = (x + w + TileWidth - 1) / TileWidth;
-  int r0 = y / TileHeight, r1 = (y + h + TileHeight - 1) / TileHeight;
+  int c0 = ColumnOf(x), c1 = ColumnOf(x + w + TileWidth - 1);
+  int r0 = RowOf(y), r1 = RowOf(y + h + TileHeight - 1);
   for (int r = r0; r < r1; ++r)
     std::memset(&DirtyMap[static_cast<std::size_t>(r) * TileCols + c0], 255, static_cast<std::size_t>(c1 - c0));
 }
@@ -157,7 +167,6 @@ int renderer::EndFrame() {
   Render();
   Previous->Clear();
   std::swap(Current, Previous);
-  SamePrefix = 0;
   return RES_Ok;
 }
 
@@ -175,34 +184,35 @@ int renderer::EndFrame() {
 void renderer::DiffLists() {
   const std::size_t previousCount = Previous->Size();
   const std::size_t currentCount = Current->Size();
-  std::size_t same = std::min({SamePrefix, previousCount, currentCount});
-  while (same < previousCount && same < currentCount && SameItem((*Previous)[same], (*Current)[same], false))
+  const std::size_t common = std::min(previousCount, currentCount);
+  std::size_t same = 0;
+  while (same < common && SameItem((*Previous)[same], (*Current)[same]))
     ++same;
+  if (same == previousCount && same == currentCount) return;
 
   std::size_t buckets = 16;
   while (buckets < (previousCount - same) * 2)
     buckets <<= 1;
   const uint32_t mask = static_cast<uint32_t>(buckets - 1);
   HashHeads.assign(buckets, -1);
-  HashNext.assign(previousCount, -1);
+  HashNext.resize(previousCount);
+  PreviousHash.resize(previousCount);
   Matched.assign(previousCount, 0);
-  std::fill(Matched.begin(), Matched.begin() + static_cast<std::ptrdiff_t>(same), 1);
   // Built back to front, so that each chain runs in list order.
   for (std::size_t i = previousCount; i-- > same;) {
-    draw_item &p = (*Previous)[i];
-    p.Hash = IdentityHash(p);
-    uint32_t b = p.Hash & mask;
-    HashNext[i] = HashHeads[b];
-    HashHeads[b] = static_cast<int32_t>(i);
+    const uint32_t hash = IdentityHash((*Previous)[i]);
+    PreviousHash[i] = hash;
+    HashNext[i] = HashHeads[hash & mask];
+    HashHeads[hash & mask] = static_cast<int32_t>(i);
   }
 
   int32_t latest = static_cast<int32_t>(same) - 1;
   for (std::size_t ci = same; ci < currentCount; ++ci) {
-    draw_item &c = (*Current)[ci];
-    c.Hash = IdentityHash(c);
+    const draw_item &c = (*Current)[ci];
+    const uint32_t hash = IdentityHash(c);
     int32_t match = -1;
-    for (int32_t pi = HashHeads[c.Hash & mask]; pi >= 0; pi = HashNext[pi]) {
-      if (Matched[pi] || !SameItem((*Previous)[pi], c, true)) continue;
+    for (int32_t pi = HashHeads[hash & mask]; pi >= 0; pi = HashNext[pi]) {
+      if (Matched[pi] || PreviousHash[pi] != hash || !SameItem((*Previous)[pi], c)) continue;
       Matched[pi] = 1;
       match = pi;
       break;
@@ -224,36 +234,40 @@ void renderer::DiffLists() {
 // The tiles each item of this frame overlaps, as lists of item indices in
 // drawing order, one list per tile, all in one array.
 void renderer::IndexTiles() {
+  TilesIndexed = true;
   const std::size_t tiles = static_cast<std::size_t>(TileCols) * TileRows;
+  const std::size_t count = Current->Size();
   TileStart.assign(tiles + 1, 0);
-  auto span = [&](const draw_item &item, int &c0, int &r0, int &c1, int &r1) {
+  Spans.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const draw_item &item = (*Current)[i];
+    tile_span &s = Spans[i];
     if (item.Width <= 0 || item.Height <= 0 || item.X + item.Width <= 0 || item.Y + item.Height <= 0 ||
-        item.X >= Width || item.Y >= Height)
-      return false;
-    c0 = std::max(item.X, 0) / TileWidth;
-    r0 = std::max(item.Y, 0) / TileHeight;
-    c1 = (std::min(item.X + item.Width, Width) - 1) / TileWidth + 1;
-    r1 = (std::min(item.Y + item.Height, Height) - 1) / TileHeight + 1;
-    return true;
-  };
-  int c0, r0, c1, r1;
-  for (std::size_t i = 0; i < Current->Size(); ++i)
-    if (span((*Current)[i], c0, r0, c1, r1))
-      for (int r = r0; r < r1; ++r)
-        for (int c = c0; c < c1; ++c)
-          ++TileStart[static_cast<std::size_t>(r) * TileCols + c + 1];
+        item.X >= Width || item.Y >= Height) {
+      s = tile_span{0, 0, 0, 0};
+      continue;
+    }
+    s.C0 = ColumnOf(std::max(item.X, 0));
+    s.R0 = RowOf(std::max(item.Y, 0));
+    s.C1 = ColumnOf(std::min(item.X + item.Width, Width) - 1) + 1;
+    s.R1 = RowOf(std::min(item.Y + item.Height, Height) - 1) + 1;
+    for (int r = s.R0; r < s.R1; ++r)
+      for (int c = s.C0; c < s.C1; ++c)
+        ++TileStart[static_cast<std::size_t>(r) * TileCols + c + 1];
+  }
   for (std::size_t t = 0; t < tiles; ++t)
     TileStart[t + 1] += TileStart[t];
   TileItems.resize(TileStart[tiles]);
   std::vector<int32_t> &fill = Candidates;
   fill.assign(TileStart.begin(), TileStart.end() - 1);
-  for (std::size_t i = 0; i < Current->Size(); ++i)
-    if (span((*Current)[i], c0, r0, c1, r1))
-      for (int r = r0; r < r1; ++r)
-        for (int c = c0; c < c1; ++c)
-          TileItems[static_cast<std::size_t>(fill[static_cast<std::size_t>(r) * TileCols + c]++)] =
-              static_cast<int32_t>(i);
-  Seen.assign(Current->Size(), 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const tile_span &s = Spans[i];
+    for (int r = s.R0; r < s.R1; ++r)
+      for (int c = s.C0; c < s.C1; ++c)
+        TileItems[static_cast<std::size_t>(fill[static_cast<std::size_t>(r) * TileCols + c]++)] =
+            static_cast<int32_t>(i);
+  }
+  Seen.assign(count, 0);
   SeenMark = 0;
 }
 
@@ -262,6 +276,7 @@ void renderer::IndexTiles() {
 bool renderer::ItemsOfBlock(int c0, int r0, int c1, int r1) {
   const std::size_t tiles = static_cast<std::size_t>(c1 - c0) * static_cast<std::size_t>(r1 - r0);
   if (tiles * 4 > static_cast<std::size_t>(TileCols) * TileRows) return false;
+  if (!TilesIndexed) IndexTiles();
   if (++SeenMark == 0) {
     std::fill(Seen.begin(), Seen.end(), 0);
     SeenMark = 1;
@@ -281,28 +296,34 @@ bool renderer::ItemsOfBlock(int c0, int r0, int c1, int r1) {
   return true;
 }
 
+// Composes [x0, x1) x [y0, y1): cleared, then every item over it back to
+// front. A block of a quarter of the screen or more is composed on the
+// target itself, a smaller one in the work surface and copied.
 void renderer::ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int targetPitch, int x0, int y0, int x1,
                             int y1) {
   const int w = x1 - x0, h = y1 - y0;
-  uint8_t *block = work + static_cast<std::size_t>(y0) * workPitch + static_cast<std::size_t>(x0) * 2;
+  const bool direct = static_cast<int64_t>(w) * h * 4 >= static_cast<int64_t>(Width) * Height;
+  uint8_t *out = target + static_cast<std::size_t>(y0) * targetPitch + static_cast<std::size_t>(x0) * 2;
+  const int pitch = direct ? targetPitch : workPitch;
+  uint8_t *block =
+      direct ? out : work + static_cast<std::size_t>(y0) * workPitch + static_cast<std::size_t>(x0) * 2;
   for (int y = 0; y < h; ++y)
-    std::memset(block + static_cast<std::size_t>(y) * workPitch, 0, static_cast<std::size_t>(w) * 2);
+    std::memset(block + static_cast<std::size_t>(y) * pitch, 0, static_cast<std::size_t>(w) * 2);
 
   effect_cache *cache = Video ? Video->Cache : nullptr;
-  const bool all = !ItemsOfBlock(x0 / TileWidth, y0 / TileHeight, (x1 + TileWidth - 1) / TileWidth,
-                                 (y1 + TileHeight - 1) / TileHeight);
+  const bool all = !ItemsOfBlock(ColumnOf(x0), RowOf(y0), ColumnOf(x1 + TileWidth - 1), RowOf(y1 + TileHeight - 1));
   const std::size_t count = all ? Current->Size() : Candidates.size();
   for (std::size_t k = 0; k < count; ++k) {
     const draw_item &item = (*Current)[all ? k : static_cast<std::size_t>(Candidates[k])];
     if (item.X >= x1 || item.Y >= y1 || item.X + item.Width <= x0 || item.Y + item.Height <= y0) continue;
     sprite *picture = item.Image;
-    if (item.EffectCount()) {
+    if (item.Effects && !item.Effects->Empty()) {
       if (!cache || cache->Get(item.Image, item.Effects, &picture) != RES_Ok) continue;
     }
-    picture->Blit(item.X - x0, item.Y - y0, block, workPitch, w, h, 0, 255);
+    picture->Blit(item.X - x0, item.Y - y0, block, pitch, w, h, 0, 255);
   }
 
-  uint8_t *out = target + static_cast<std::size_t>(y0) * targetPitch + static_cast<std::size_t>(x0) * 2;
+  if (direct) return;
   for (int y = 0; y < h; ++y)
     std::memcpy(out + static_cast<std::size_t>(y) * targetPitch, block + static_cast<std::size_t>(y) * workPitch,
                 static_cast<std::size_t>(w) * 2);
@@ -326,7 +347,7 @@ int renderer::Render() {
     Video->UnlockSurface(Target);
     return RES_DirectX;
   }
-  if (AnyDirty()) IndexTiles();
+  TilesIndexed = false;
   // Never outside either surface, whatever size they have now.
   const int width = std::min({Width, target.Width, work.Width});
   const int height = std::min({Height, target.Height, work.Height});
@@ -375,7 +396,6 @@ int renderer::Render() {
 }
 
 int renderer::Scroll(int dx, int dy) {
-  SamePrefix = 0; // compared with the previous items before they moved
   for (std::size_t i = 0; i < Previous->Size(); ++i) {
     draw_item &item = (*Previous)[i];
     if (item.ID != 0) continue;

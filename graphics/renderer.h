@@ -3,75 +3,79 @@
 // frame every drawable queues its sprites; at the end of the frame the
 // queued items are compared with the previous frame's, the screen tiles
 // (16 x 16) that changed are marked dirty, and only those are composed anew,
-// back to front, in a memory work surface and copied to the target. A frame
-// in which nothing changed draws nothing.
+// back to front, in a memory work surface and copied to the target; a block
+// of dirty tiles that covers a quarter of the screen or more is composed on
+// the target itself (the same pixels without the copy). A frame in which
+// nothing changed draws nothing.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "engine/result.h"
+#include "graphics/sprite.h"
 #include "graphics/sprite_effect.h"
 #include "platform/display.h"
 
-class sprite;
 class video_device;
 class effect_track_list;
 
-// One queued sprite.
+// One queued sprite: plain data, kept in one array per frame; the effect
+// lists it points to belong to the draw list.
 struct draw_item {
-  draw_item() = default;
-  draw_item(const draw_item &) = delete;
-  draw_item &operator=(const draw_item &) = delete;
-  ~draw_item() { delete Effects; }
-
   // Number of effects of the item.
   std::size_t EffectCount() const { return Effects ? Effects->Size() : 0; }
 
-  int32_t ID = 0; // 0: a world item that Scroll moves; dialog items and text use 1
-  int32_t X = 0, Y = 0;          // the rectangle after the effects adjusted it
-  int32_t Width = 0, Height = 0; //
-  sprite *Image = nullptr;       // not owned; lives until the frame is shown
-  // The picture's identity when it was queued: the sprite, its size and
-  // version stamp. Equal identities mean equal pictures.
-  int32_t ImageWidth = 0, ImageHeight = 0;
-  uint32_t ImageVersion = 0;
-  // Hash of the identity, the place and the number of effects (set and
-  // used by DiffLists).
-  uint32_t Hash = 0;
-  // Clones of the caller's effects, owned; null or empty without effects
-  // (the list is kept for the next frame that uses this item).
-  effect_list *Effects = nullptr;
+  // The picture at its place: the sprite, where it is drawn, and the
+  // sprite's size and version stamp when it was queued. Equal identities at
+  // equal places mean equal pictures. These fields stay together, in this
+  // order, so that they compare as one block.
+  sprite *Image; // not owned; lives until the frame is shown
+  int32_t X, Y;  // the rectangle after the effects adjusted it
+  int32_t ImageWidth, ImageHeight;
+  uint32_t ImageVersion;
+
+  int32_t ID;            // 0: a world item that Scroll moves; dialog items and text use 1
+  int32_t Width, Height; // the rectangle's size after the effects
+  // Clones of the caller's effects, owned by the draw list; null without
+  // effects.
+  effect_list *Effects;
 };
 
-// The items of one frame in drawing order (later items cover earlier ones).
-// Items live in blocks of CHUNK, one after the other in memory, and are
-// kept for reuse past Count.
+// The bytes from Image to ImageVersion, compared as one.
+constexpr std::size_t IDENTITY_Bytes = sizeof(sprite *) + 5 * sizeof(int32_t);
+
+// The items of one frame in drawing order (later items cover earlier ones),
+// one after the other in one array that keeps the largest size a frame
+// needed; the effect lists are kept for reuse as well.
 class draw_list {
 public:
-  static constexpr std::size_t CHUNK = 256;
   draw_list() = default;
   draw_list(const draw_list &) = delete;
   draw_list &operator=(const draw_list &) = delete;
   ~draw_list();
 
   std::size_t Size() const { return Count; }
-  draw_item &operator[](std::size_t i) { return Chunks[i / CHUNK][i % CHUNK]; }
-  const draw_item &operator[](std::size_t i) const { return Chunks[i / CHUNK][i % CHUNK]; }
-  // A fresh item at the end (its effect list empty); null without memory.
+  draw_item &operator[](std::size_t i) { return Items[i]; }
+  const draw_item &operator[](std::size_t i) const { return Items[i]; }
+  // Room for one more item at the end (its fields unset); null without
+  // memory.
   draw_item *Append() {
-    if (Count == Chunks.size() * CHUNK && !Grow()) return nullptr;
-    return &(*this)[Count++];
+    if (Count == Capacity && !Grow()) return nullptr;
+    return &Items[Count++];
   }
+  // An empty effect list for the item Append gave last; null without
+  // memory.
+  effect_list *TakeEffects();
   void Clear();
-  // Takes back the item Append gave last.
-  void Cancel() { --Count; }
+  // Takes back the item Append gave last (and the effect list it took).
+  void Cancel();
 
 private:
   bool Grow();
-  std::vector<draw_item *> Chunks;
-  std::size_t Count = 0;
-
-public:
-  // Items of this frame that carry effects (their lists are emptied by Clear).
-  std::size_t WithEffects = 0;
+  draw_item *Items = nullptr;
+  std::size_t Count = 0, Capacity = 0;
+  std::vector<effect_list *> Lists; // the first ListsUsed are this frame's
+  std::size_t ListsUsed = 0;
 };
 
 class renderer {
@@ -83,7 +87,15 @@ public:
 
   // 0, or 4 for a position right of or below the screen. dirtyNow forces
   // the sprite's own rectangle (before the effects) to be composed.
-  int DrawSprite(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow);
+  int DrawSprite(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow) {
+    // Items without effects are the most; they are queued here.
+    if ((effects && !effects->Empty()) || dirtyNow || x >= Width || y >= Height)
+      return QueueItem(image, x, y, id, effects, dirtyNow);
+    draw_item *item = Current->Append();
+    if (!item) return RES_NoMemory;
+    *item = draw_item{image, x, y, image->Width, image->Height, image->Version, id, image->Width, image->Height, nullptr};
+    return 0;
+  }
   // The same with the current effect of each track, in list order (tracks
   // without an effect are passed over); tracks may be null.
   int DrawSpriteTracks(sprite *image, int x, int y, int id, const effect_track_list *tracks, bool dirtyNow);
@@ -114,19 +126,29 @@ public:
   draw_list *Previous;
 
 private:
+  int QueueItem(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow);
   void ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int targetPitch, int x0, int y0, int x1, int y1);
   void IndexTiles();
   bool ItemsOfBlock(int c0, int r0, int c1, int r1);
+  // Tile column and row of a screen position (x, y >= 0).
+  int ColumnOf(int x) const { return TileShiftX >= 0 ? x >> TileShiftX : x / TileWidth; }
+  int RowOf(int y) const { return TileShiftY >= 0 ? y >> TileShiftY : y / TileHeight; }
 
-  // Queued items that equal the previous frame's item at their index, from
-  // the first on (found as they are queued).
-  std::size_t SamePrefix = 0;
+  // log2 of the tile size, -1 when it is not a power of two.
+  int TileShiftX = -1, TileShiftY = -1;
   // The index of the previous frame's items by identity, rebuilt by
   // every DiffLists: chains of equal hashes in list order.
   std::vector<int32_t> HashHeads;
   std::vector<int32_t> HashNext;
+  std::vector<uint32_t> PreviousHash;
   std::vector<uint8_t> Matched;
-  // The items of this frame by tile, rebuilt by every Render.
+  // The items of this frame by tile, built by a Render when a block first
+  // needs it.
+  bool TilesIndexed = false;
+  struct tile_span {
+    int32_t C0, R0, C1, R1; // [C0, C1) x [R0, R1); empty when C0 == C1
+  };
+  std::vector<tile_span> Spans;
   std::vector<int32_t> TileStart;
   std::vector<int32_t> TileItems;
   std::vector<int32_t> Candidates;

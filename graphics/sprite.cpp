@@ -54,6 +54,7 @@ sprite &sprite::Init(const char *name, int width, int height, int srcX, int srcY
   Flags = flags;
   SetKey(key);
   FrameIndex = 0;
+  ForgetRuns();
   Data = nullptr;
   DataCapacity = 0;
   Version = NewSpriteVersion();
@@ -80,6 +81,7 @@ void sprite::Copy(const sprite &src) {
 }
 
 bool sprite::FreeBitData() {
+  ForgetRuns();
   delete[] Data;
   Data = nullptr;
   DataCapacity = 0;
@@ -97,6 +99,7 @@ bool sprite::AllocBitData(size_t n) {
 }
 
 void sprite::AdoptBitData(uint8_t *block, size_t n) {
+  ForgetRuns(); // the same block may come back with new contents
   if (block == Data) {
     DataCapacity = block ? n : 0;
     return;
@@ -107,10 +110,23 @@ void sprite::AdoptBitData(uint8_t *block, size_t n) {
 }
 
 uint8_t *sprite::ReleaseBitData() {
+  ForgetRuns();
   uint8_t *block = Data;
   Data = nullptr;
   DataCapacity = 0;
   return block;
+}
+
+bool sprite::CheckRuns() const {
+  RunCheck.Data = Data;
+  RunCheck.Size = DataCapacity;
+  RunCheck.Width = Width;
+  RunCheck.Height = Height;
+  RunCheck.Format = Format();
+  RunCheck.Version = Version;
+  RunCheck.Sound =
+      IsRle() && Data && IsValidRunLengthStream(Data, DataCapacity, Width, Height, BytesPerPixel());
+  return RunCheck.Sound;
 }
 
 size_t sprite::GetDataSize() const {

@@ -145,4 +145,31 @@ public:
   // A block that can be drawn: raw formats need the whole image in it; a
   // run-length stream is walked with bounds checks by every reader.
   bool HasDrawablePixels() const { return Data && (IsRle() || DataCapacity >= RawSize()); }
+
+  // True when the pixels are a run-length stream that IsValidRunLengthStream
+  // accepts, so that blitters may walk it without end tests. The answer is
+  // remembered for this block, size, format and version stamp: a new block,
+  // a new size or format, or RaiseVersion has the stream checked again.
+  // The answer is kept in the sprite, so one sprite is not drawn from two
+  // threads at once.
+  bool HasSoundRuns() const {
+    const run_check &c = RunCheck;
+    if (c.Version == Version && c.Data == Data && c.Size == DataCapacity && c.Width == Width &&
+        c.Height == Height && c.Format == Format())
+      return c.Sound;
+    return CheckRuns();
+  }
+
+private:
+  struct run_check {
+    const uint8_t *Data = nullptr;
+    size_t Size = 0;
+    int32_t Width = 0, Height = 0;
+    uint8_t Format = 0;
+    uint32_t Version = 0; // 0: nothing checked (no stamp is 0)
+    bool Sound = false;
+  };
+  mutable run_check RunCheck;
+  bool CheckRuns() const;
+  void ForgetRuns() { RunCheck = run_check(); }
 };

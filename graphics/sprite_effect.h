@@ -27,7 +27,7 @@ public:
   virtual int Write(file_stream &stream) const = 0;
   virtual int Read(file_stream &stream) = 0;
   virtual void CopyFrom(const sprite_effect &other) = 0;
-  // Same parameters; meaningful between effects of the same type.
+  // Same type and parameters; an effect of another type is never equal.
   virtual bool Equals(const sprite_effect &other) const = 0;
   virtual sprite_effect *Clone() const = 0;
   // Bytes the effect is counted for in the effect cache's budget.

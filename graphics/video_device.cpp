@@ -1,10 +1,5 @@
 #include "graphics/video_device.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-#include <vector>
-
 #include "engine/game_system.h"
 #include "engine/log.h"
 #include "engine/result.h"

@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
 
 struct input_fixture : ::testing::Test {
-  platform::scripted_input *Dev = new platform::scripted_input;
+  // Owned by the input system once Start hands it over.
+  std::unique_ptr<platform::scripted_input> Owned = std::make_unique<platform::scripted_input>();
+  platform::scripted_input *Dev = Owned.get();
   input_system Input;
 
-  void Start(bool windowed) { ASSERT_EQ(Input.Init(Dev, 0, 799, 0, 599, 0, 10, windowed), 0); }
+  void Start(bool windowed) { ASSERT_EQ(Input.Init(Owned.release(), 0, 799, 0, 599, 0, 10, windowed), 0); }
 };
 
 TEST_F(input_fixture, KeyEdgesOverFrames) {

@@ -12,7 +12,9 @@
 TEST(BlitRows, KeyedCopiesAgreeForEveryLength) {
   std::mt19937 rng(5);
   using fn = void (*)(const keyed_rect &);
-  const fn forms[] = {CopyRectKeyed, CopyRectKeyedSse2};
+  std::vector<fn> forms = {CopyRectKeyed, CopyRectKeyedSse2};
+  if (__builtin_cpu_supports("avx2")) forms.push_back(CopyRectKeyedAvx2);
+  if (HasMaskedMoves()) forms.push_back(CopyRectKeyedMasked);
   const size_t rows = 3, srcPitch = 160, dstPitch = 180; // bytes, wider than any row here
   for (size_t n = 0; n <= 70; ++n)
     for (size_t offset : {0u, 1u, 3u}) {
@@ -35,5 +37,27 @@ TEST(BlitRows, KeyedCopiesAgreeForEveryLength) {
         f(rect(got));
         ASSERT_EQ(got, want) << n << " at " << offset;
       }
+    }
+}
+
+// The masked pixel copy for every length up to a few vectors, from odd
+// offsets, with the run's last pixel at the very end of its block (nothing
+// past it may be read) and guard pixels around the target that must survive.
+TEST(BlitRows, MaskedPixelCopyForEveryLength) {
+  if (!HasMaskedMoves()) GTEST_SKIP() << "no masked moves on this processor";
+  std::mt19937 rng(9);
+  for (uint32_t n = 0; n <= 70; ++n)
+    for (size_t offset : {0u, 1u, 5u}) {
+      std::vector<uint16_t> src(offset + n);
+      for (auto &p : src)
+        p = uint16_t(rng());
+      std::vector<uint16_t> base(n + 20);
+      for (auto &p : base)
+        p = uint16_t(rng());
+      std::vector<uint16_t> got = base, want = base;
+      if (n) std::memcpy(want.data() + 7, src.data() + offset, n * 2);
+      CopyPixelsMasked(reinterpret_cast<uint8_t *>(got.data() + 7),
+                       reinterpret_cast<const uint8_t *>(src.data() + offset), n);
+      ASSERT_EQ(got, want) << n << " at " << offset;
     }
 }

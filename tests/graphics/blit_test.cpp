@@ -274,3 +274,119 @@ TEST(Blit, RunsAcrossRowEndsAndShortStreams) {
         }
   }
 }
+
+// Seeded streams of arbitrary run words (empty runs, runs past row ends,
+// streams cut anywhere) drawn at and across the edges: the same pixels as
+// the reference, nothing outside the clip area touched.
+TEST(Blit, ArbitraryRunLengthStreams) {
+  std::mt19937 rng(77);
+  for (int round = 0; round < 300; ++round) {
+    const int w = 1 + int(rng() % 6), h = 1 + int(rng() % 5);
+    const bool alpha = rng() % 2;
+    const int bpp = alpha ? 3 : 2;
+    std::vector<uint8_t> bytes;
+    while (bytes.size() < size_t(w * h * (2 + bpp) + 8) && rng() % 40) {
+      uint32_t k = rng() % 4 == 0 ? 0 : rng() % uint32_t(2 * w + 1);
+      bool literal = rng() % 2;
+      uint16_t word = uint16_t(k | (literal ? 0x8000 : 0));
+      bytes.push_back(uint8_t(word));
+      bytes.push_back(uint8_t(word >> 8));
+      if (literal)
+        for (uint32_t i = 0; i < k * bpp; ++i) bytes.push_back(uint8_t(rng()));
+    }
+    bytes.resize(bytes.size() - rng() % 3 * (bytes.size() > 3)); // sometimes cut inside a run
+    sprite s;
+    s.Init("", w, h, 0, 0, alpha ? SPR_FormatRleAlpha : SPR_FormatRle, 0, false);
+    s.AllocBitData(bytes.size());
+    if (!bytes.empty()) std::memcpy(s.Data, bytes.data(), bytes.size());
+    for (int x : {-1, 0, 2})
+      for (int y : {-1, 0, 1}) {
+        target fast(7, 6, false, uint32_t(round)), ref(7, 6, false, uint32_t(round));
+        s.Blit(x, y, fast.Pixels(), fast.Pitch, 7, 6, 0, 255);
+        BlitReference(s, x, y, ref.Pixels(), ref.Pitch, 7, 6, 0, 255);
+        ASSERT_EQ(fast.Bytes, ref.Bytes) << "round " << round << " at " << x << "," << y;
+      }
+  }
+}
+
+// A stream is trusted only as it was checked: after it is found sound and
+// drawn, it is damaged (a run word made to reach far past the block) and
+// announced in each of the ways the pixels can change; the next blit must
+// check it again and draw what the careful walk draws, reading nothing past
+// the block (the sanitizer build watches the reads).
+TEST(Blit, DamagedAfterCheckingIsCheckedAgain) {
+  enum change { Raise, AdoptSame, Realloc, Resize, Reformat };
+  for (change how : {Raise, AdoptSame, Realloc, Resize, Reformat}) {
+    sprite s;
+    MakeRandom(s, 9, 5, SPR_FormatRle, 31);
+    ASSERT_TRUE(s.HasSoundRuns());
+    const target start(12, 8, false, 4);
+    target fast = start, want = start;
+    s.Blit(0, 0, fast.Pixels(), fast.Pitch, 12, 8, 0, 255);
+
+    std::vector<uint8_t> bytes(s.Data, s.Data + s.DataCapacity);
+    PutWord(bytes.data(), 0x8000 | 0x7FFF); // literal run far longer than the block
+    switch (how) {
+    case Raise:
+      std::memcpy(s.Data, bytes.data(), bytes.size());
+      s.RaiseVersion();
+      break;
+    case AdoptSame: {
+      std::memcpy(s.Data, bytes.data(), bytes.size());
+      uint8_t *block = s.Data;
+      s.AdoptBitData(block, s.DataCapacity);
+      break;
+    }
+    case Realloc:
+      ASSERT_TRUE(s.AllocBitData(bytes.size()));
+      std::memcpy(s.Data, bytes.data(), bytes.size());
+      break;
+    case Resize: // same bytes, sound for 9 x 5 but not for 9 x 6
+      s.Height = 6;
+      break;
+    case Reformat: // literal pixels of 3 bytes: the runs no longer fit
+      s.Flags = SPR_FormatRleAlpha;
+      break;
+    }
+    EXPECT_FALSE(s.HasSoundRuns()) << how;
+    for (int x : {0, -1})
+      for (int y : {0, -1}) {
+        fast.Reset(start);
+        want.Reset(start);
+        s.Blit(x, y, fast.Pixels(), fast.Pitch, 12, 8, 0, 255);
+        BlitReference(s, x, y, want.Pixels(), want.Pitch, 12, 8, 0, 255);
+        ASSERT_EQ(fast.Bytes, want.Bytes) << how << " at " << x << "," << y;
+      }
+  }
+}
+
+// What the check accepts: the encoder's streams, and only streams whose runs
+// stay in their rows, cover the picture and fill the block exactly.
+TEST(Blit, SoundRunsAreTheEncodersStreams) {
+  sprite s;
+  MakeRandom(s, 7, 4, SPR_FormatRle, 8);
+  EXPECT_TRUE(s.HasSoundRuns());
+  sprite raw;
+  MakeRandom(raw, 7, 4, SPR_FormatKeyed, 8);
+  EXPECT_FALSE(raw.HasSoundRuns()); // raw pixels are no stream
+  struct row {
+    const char *what;
+    std::vector<uint16_t> words;
+    bool sound;
+  } rows[] = {
+      {"rows of runs", {0x8002, 1, 2, 1, 2, 0x8001, 4}, true},
+      {"empty runs inside a row", {0, 0x8000, 0x8003, 1, 2, 3, 3}, true},
+      {"hole across the row end", {4, 0x8002, 5, 6}, false},
+      {"literal across the row end", {0x8004, 1, 2, 3, 4, 2}, false},
+      {"one row missing", {0x8003, 1, 2, 3}, false},
+      {"bytes left over", {3, 3, 9}, false},
+  };
+  for (const row &r : rows) {
+    sprite t;
+    t.Init("", 3, 2, 0, 0, SPR_FormatRle, 0, false);
+    ASSERT_TRUE(t.AllocBitData(r.words.size() * 2));
+    for (size_t i = 0; i < r.words.size(); ++i)
+      PutWord(t.Data + i * 2, r.words[i]);
+    EXPECT_EQ(t.HasSoundRuns(), r.sound) << r.what;
+  }
+}

@@ -58,6 +58,11 @@ TEST(EffectTrack, KeyChoiceAndBlending) {
     t.Update();
     EXPECT_EQ(Value(t), r.value) << r.time;
   }
+  // Keys far apart: 25600 x the time difference needs 64 bits.
+  effect_track wide = Track({{-2000000000, 0}, {2000000000, 25600}});
+  wide.Time = 0;
+  wide.Update();
+  EXPECT_EQ(Value(wide), 12800);
   effect_track one = Track({{4, 777}});
   for (int time : {-100, 4, 100}) {
     one.Time = time;

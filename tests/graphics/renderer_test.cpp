@@ -114,6 +114,39 @@ TEST(Renderer, UnchangedFrameWritesNothingToTheTarget) {
     ASSERT_EQ(v, 0x5555);
 }
 
+// Frames of thousands of items, with and without effects: the lists grow
+// while items come in and keep every item in its place and order.
+TEST(Renderer, ThousandsOfItemsKeepTheirOrder) {
+  screen s(96, 64);
+  std::vector<std::unique_ptr<sprite>> pool;
+  for (int i = 0; i < 6; ++i)
+    pool.push_back(MakeSprite(3 + i, 2 + i % 3, i % 2 ? SPR_FormatKeyed : SPR_FormatPlain,
+                              [i](int x, int y) { return (x + y) % 4 == 0 ? uint16_t(0) : uint16_t(0x0841 * i + x + 7 * y + 1); }));
+  std::mt19937 rng(11);
+  std::vector<queued> items;
+  for (int i = 0; i < 5000; ++i) {
+    items.push_back(Item(pool[rng() % pool.size()].get(), static_cast<int>(rng() % 100) - 4,
+                         static_cast<int>(rng() % 68) - 4));
+    if (rng() % 5 == 0) items.back().Effects.PushBack(tint_effect(static_cast<int>(rng() % 3)));
+  }
+  s.Frame(items);
+  ASSERT_EQ(Difference(s.Display->Presented(), s.Expected(), 96), "");
+
+  s.Scribble(0x5555);
+  s.Frame(items);
+  for (uint16_t v : s.Target())
+    ASSERT_EQ(v, 0x5555);
+
+  // Late items changed: their old and new places are composed again.
+  s.Video.Invalidate();
+  s.Frame(items);
+  items[4321].X += 3;
+  items[4999].Effects.Clear();
+  items.erase(items.begin() + 3000);
+  s.Frame(items);
+  ASSERT_EQ(Difference(s.Display->Presented(), s.Expected(), 96), "");
+}
+
 TEST(Renderer, ChangedItemsDirtyTheirOldAndNewPlace) {
   screen s(160, 96);
   auto a = SolidSprite(10, 10, 0x00FF);

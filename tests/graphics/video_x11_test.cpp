@@ -26,14 +26,15 @@ namespace {
 // running side by side never meet).
 class private_x_server {
 public:
-  private_x_server() {
+  explicit private_x_server(int depth) {
+    std::string screen = "640x480x" + std::to_string(depth);
     int fds[2];
     if (pipe(fds) != 0) return;
     Pid = fork();
     if (Pid == 0) {
       close(fds[0]);
       std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
              "-noreset", static_cast<char *>(nullptr));
       _exit(127);
     }
@@ -77,10 +78,22 @@ std::string Output(const std::string &cmd) {
 
 } // namespace
 
-TEST(VideoOnX, TheWindowShowsTheProgramsFrame) {
-  if (std::system("command -v Xvfb && command -v xwd && command -v convert") != 0)
-    GTEST_SKIP() << "Xvfb, xwd or convert missing";
-  private_x_server x;
+// On desktops of 24 and 16 bits the picture is converted and its colours
+// stay; full screen, the 160 x 120 picture fills the 640 x 480 desktop four
+// times enlarged, and the mouse is mapped back onto it.
+struct x_case {
+  int Depth;
+  bool Windowed;
+};
+
+class VideoOnX : public ::testing::TestWithParam<x_case> {};
+
+TEST_P(VideoOnX, TheWindowShowsTheProgramsFrame) {
+  const int depth = GetParam().Depth;
+  const bool windowed = GetParam().Windowed;
+  if (std::system("(command -v Xvfb && command -v xwd && command -v convert && command -v xdotool) >/dev/null") != 0)
+    GTEST_SKIP() << "Xvfb, xwd, convert or xdotool missing";
+  private_x_server x(depth);
   if (x.Display.empty()) GTEST_SKIP() << "Xvfb did not start";
   setenv("DISPLAY", x.Display.c_str(), 1);
   unsetenv("SDL_VIDEODRIVER");
@@ -93,8 +106,8 @@ TEST(VideoOnX, TheWindowShowsTheProgramsFrame) {
     SDL_Window *window = SDL_CreateWindow("Tarmolinde", 0, 0, w, h, SDL_WINDOW_BORDERLESS);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
-      video_device video(nullptr, true, w, h, platform::CreateSdlDisplay(window));
-      ASSERT_NE(video.Back, nullptr);
+      video_device video(nullptr, windowed, w, h, platform::CreateSdlDisplay(window));
+      ASSERT_NE(video.RenderTarget(), nullptr);
       // Stripes of pure and mixed colours, and a keyed sprite over them.
       std::vector<std::unique_ptr<sprite>> sprites;
       const uint16_t colours[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x8410, 0xFC10, 0x0000, 0x39E7};
@@ -109,41 +122,71 @@ TEST(VideoOnX, TheWindowShowsTheProgramsFrame) {
         return video.Present();
       };
       ASSERT_TRUE(frame());
-      ASSERT_EQ(video.WriteScreenshotIn(video.Back, dir.Path()), 0);
+      ASSERT_EQ(video.WriteScreenshotIn(video.RenderTarget(), dir.Path()), 0);
       // The same frame while the server maps the window and draws it.
       for (int i = 0; i < 10; ++i) {
         SDL_PumpEvents();
         SDL_Delay(20);
         ASSERT_TRUE(frame());
       }
-      int wx = 0, wy = 0;
+      if (!windowed) {
+        // What a window manager does with a full-screen window: it covers
+        // the screen (this server runs none, so the test does it).
+        std::string resize = "DISPLAY=" + x.Display + " xdotool search --name '^Tarmolinde$' windowsize 640 480";
+        ASSERT_EQ(std::system((resize + " >/dev/null 2>&1").c_str()), 0) << resize;
+        for (int i = 0; i < 10; ++i) {
+          SDL_PumpEvents();
+          SDL_Delay(20);
+          ASSERT_TRUE(frame());
+        }
+      }
+      // The part of the X screen the picture covers, and its scale.
+      int wx = 0, wy = 0, ww = w, wh = h;
       SDL_GetWindowPosition(window, &wx, &wy);
-      std::string cmd = "xwd -root -silent -display " + x.Display + " | convert xwd:- -crop " + std::to_string(w) +
-                        "x" + std::to_string(h) + "+" + std::to_string(wx) + "+" + std::to_string(wy) +
+      if (!windowed) SDL_GetWindowSize(window, &ww, &wh);
+      ASSERT_EQ(ww * h, wh * w) << "the test's desktop has the picture's shape";
+      const int scale = ww / w;
+      if (!windowed) {
+        EXPECT_EQ(scale, 4);
+        int px = -1, py = -1;
+        video.WindowToScreen(ww / 2 + 1, wh / 2 + 1, &px, &py);
+        EXPECT_EQ(px, w / 2);
+        EXPECT_EQ(py, h / 2);
+      }
+      std::string cmd = "xwd -root -silent -display " + x.Display + " | convert xwd:- -crop " + std::to_string(ww) +
+                        "x" + std::to_string(wh) + "+" + std::to_string(wx) + "+" + std::to_string(wy) +
                         " +repage -depth 8 rgb:-";
       std::string shown = Output(cmd);
-      ASSERT_EQ(shown.size(), static_cast<std::size_t>(w) * h * 3) << cmd;
+      ASSERT_EQ(shown.size(), static_cast<std::size_t>(ww) * wh * 3) << cmd;
 
       std::string bmp = testing_support::ReadFileBytes(dir.File("screenshot0.bmp"));
       const std::size_t row = (static_cast<std::size_t>(w) * 3 + 3) / 4 * 4;
       ASSERT_EQ(bmp.size(), 54 + row * h);
-      int worst = 0, bright = 0;
-      for (int y = 0; y < h; ++y)
-        for (int xx = 0; xx < w; ++xx) {
-          const unsigned char *s = reinterpret_cast<const unsigned char *>(&shown[(y * w + xx) * 3]);
-          const unsigned char *b = reinterpret_cast<const unsigned char *>(&bmp[54 + row * (h - 1 - y) + xx * 3]);
-          // The file keeps the 16-bit value's bits; the display fills the
-          // low bits in, so a channel may be up to 7 brighter on screen.
+      // The file keeps the 16-bit value's bits; the display fills the low
+      // bits in, so a channel may be up to 7 brighter on screen. A 16-bit
+      // desktop may also dither by one of its own steps either way.
+      const int low = depth == 16 ? -8 : 0, high = depth == 16 ? 15 : 7;
+      int outside = 0, bright = 0;
+      for (int y = 0; y < wh; ++y)
+        for (int xx = 0; xx < ww; ++xx) {
+          const unsigned char *s = reinterpret_cast<const unsigned char *>(&shown[(y * ww + xx) * 3]);
+          const unsigned char *b =
+              reinterpret_cast<const unsigned char *>(&bmp[54 + row * (h - 1 - y / scale) + xx / scale * 3]);
           for (int c = 0; c < 3; ++c) {
             int d = s[c] - b[2 - c];
-            worst = std::max(worst, d < 0 ? 100 : d);
+            outside += d < low || d > high;
           }
           bright += s[0] > 200;
         }
-      EXPECT_LE(worst, 7) << "the X display differs from the screenshot";
-      EXPECT_GT(bright, w * h / 8) << "the window shows the frame, not a black screen";
+      EXPECT_EQ(outside, 0) << "the X display differs from the screenshot";
+      EXPECT_GT(bright, ww * wh / 8) << "the window shows the frame, not a black screen";
     }
     SDL_DestroyWindow(window);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, VideoOnX, ::testing::Values(x_case{24, true}, x_case{16, true}, x_case{24, false}),
+                         [](const auto &info) {
+                           return (info.param.Windowed ? "Window" : "FullScreen") + std::to_string(info.param.Depth);
+                         });
