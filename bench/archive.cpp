@@ -7,9 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,10 +91,18 @@ void BM_ReadEveryEntryVsRawInflate(benchmark::State &state) {
   for (const raw_stream &s : streams)
     bytes += s.Size;
 
+  // The reference reads into buffers sized once for the largest stream, as
+  // the reader does with its input buffer: no zero-filling on the way.
+  std::size_t maxPacked = 1, maxSize = 1;
+  for (const raw_stream &s : streams) {
+    maxPacked = std::max<std::size_t>(maxPacked, s.Packed);
+    maxSize = std::max<std::size_t>(maxSize, s.Size);
+  }
+  std::unique_ptr<unsigned char[]> in(new unsigned char[maxPacked]), out(new unsigned char[maxSize]);
+
   int fd = platform::HostOpen(path.c_str(), platform::HOST_Read);
   z_stream z{};
   inflateInit2(&z, -15);
-  std::vector<unsigned char> in, out;
   std::vector<unsigned char *> kept(streams.size());
   double ours = 0, raw = 0, rawReused = 0;
   // The program's reader: a fresh archive, every entry opened in turn.
@@ -111,11 +121,10 @@ void BM_ReadEveryEntryVsRawInflate(benchmark::State &state) {
     auto t0 = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < streams.size(); ++i) {
       const raw_stream &s = streams[i];
-      in.resize(s.Packed);
       kept[i] = new unsigned char[s.Size];
-      platform::HostReadAt(fd, s.Offset, in.data(), s.Packed);
+      platform::HostReadAt(fd, s.Offset, in.get(), s.Packed);
       inflateReset(&z);
-      z.next_in = in.data();
+      z.next_in = in.get();
       z.avail_in = s.Packed;
       z.next_out = kept[i];
       z.avail_out = s.Size;
@@ -130,13 +139,11 @@ void BM_ReadEveryEntryVsRawInflate(benchmark::State &state) {
   auto readRawReused = [&] {
     auto t0 = std::chrono::steady_clock::now();
     for (const raw_stream &s : streams) {
-      in.resize(s.Packed);
-      out.resize(s.Size);
-      platform::HostReadAt(fd, s.Offset, in.data(), s.Packed);
+      platform::HostReadAt(fd, s.Offset, in.get(), s.Packed);
       inflateReset(&z);
-      z.next_in = in.data();
+      z.next_in = in.get();
       z.avail_in = s.Packed;
-      z.next_out = out.data();
+      z.next_out = out.get();
       z.avail_out = s.Size;
       benchmark::DoNotOptimize(inflate(&z, Z_FINISH));
     }

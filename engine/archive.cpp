@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -31,7 +32,23 @@ unsigned char *NewBlock(std::size_t n) { return new (std::nothrow) unsigned char
 
 } // namespace
 
-archive_entry::~archive_entry() { delete[] Data; }
+archive_entry::~archive_entry() { FreeData(); }
+
+archive_entry *archive_entry::WithData(std::uint32_t size) {
+  constexpr std::size_t head = (sizeof(archive_entry) + 31) & ~std::size_t(31);
+  void *block = ::operator new(head + (size ? size : 1), std::nothrow);
+  if (!block) return nullptr;
+  auto *entry = new (block) archive_entry;
+  entry->Data = static_cast<unsigned char *>(block) + head;
+  entry->DataInBlock = true;
+  return entry;
+}
+
+void archive_entry::FreeData() {
+  if (!DataInBlock) delete[] Data;
+  Data = nullptr;
+  DataInBlock = false;
+}
 
 void archive_entry::CopyHeader(const archive_entry &from) {
   VersionMadeBy = from.VersionMadeBy;
@@ -131,21 +148,22 @@ void archive::FreeList(archive_entry *&head) {
 }
 
 archive_entry *archive::FindEntry(const char *name) {
-  if (!name) return nullptr;
-  auto it = ByName.find(std::string_view(name));
-  return it == ByName.end() ? nullptr : it->second;
+  return name ? ByName.Find(name) : nullptr;
 }
 
 archive_entry *archive::AddEntry(archive_entry *entry) {
-  auto it = ByName.find(entry->Name);
-  if (it != ByName.end()) {
+  if (archive_entry *old = ByName.Find(entry->Name)) {
     // A later directory row of the same name replaces the earlier in place.
-    archive_entry *old = it->second;
     old->CopyHeader(*entry);
     old->Extra = std::move(entry->Extra);
     old->EntryComment = std::move(entry->EntryComment);
     delete entry;
     return old;
+  }
+  if (!ByName.Insert(entry)) {
+    LogPrint(3, "archive : %s : no memory for the entry %s", FileName.c_str(), entry->Name.c_str());
+    delete entry;
+    return nullptr;
   }
   entry->State = ENTRY_Listed;
   entry->Next = nullptr;
@@ -154,7 +172,6 @@ archive_entry *archive::AddEntry(archive_entry *entry) {
   else
     Entries = entry;
   EntriesTail = entry;
-  ByName.emplace(entry->Name, entry);
   ++ListedCount;
   return entry;
 }
@@ -188,7 +205,10 @@ bool archive::ReadCentralDirectory() {
   ArchiveComment.assign(reinterpret_cast<const char *>(end + KEndRecord), commentLength);
   if (dirOffset >= FileLength) return false;
 
-  ByName.reserve(Get16(end + 10)); // the entry count the end record states
+  // Room for the entry count the end record states, as far as the file can
+  // hold that many headers.
+  std::uint64_t stated = Get16(end + 10);
+  ByName.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stated, FileLength / KCentralHeader)));
   archive_reader in(File, FileLength);
   in.Seek(dirOffset);
   std::size_t added = 0;
@@ -286,24 +306,24 @@ archive_entry *archive::AddDeletion(const std::string &name) {
   return record;
 }
 
-bool archive::ReadEntryData(const archive_entry &found, archive_entry &copy) {
+archive_entry *archive::ReadEntryData(const archive_entry &found) {
   const char *name = found.Name.c_str();
-  if (File < 0) return false;
+  if (File < 0) return nullptr;
   if (found.Flags & FLAG_Encrypted) {
     LogPrint(3, "archive::OpenEntry : %s : %s is encrypted", FileName.c_str(), name);
-    return false;
+    return nullptr;
   }
   // One read brings the local header and, mostly, the whole packed data.
   std::uint64_t at = found.LocalHeaderOffset;
   std::uint32_t packed = found.CompressedSize, size = found.UncompressedSize;
   unsigned char *head = Inflater.Buffer();
-  if (!head) return false;
+  if (!head) return nullptr;
   std::uint64_t guess = KLocalHeader + found.NameLength + found.ExtraLength + std::uint64_t(packed);
   std::size_t want = guess < entry_inflater::KInputSize ? static_cast<std::size_t>(guess) : entry_inflater::KInputSize;
   long long got = platform::HostReadAt(File, at, head, want);
   if (got < static_cast<long long>(KLocalHeader) || Get32(head) != SIG_Local) {
     LogPrint(3, "archive::OpenEntry : %s : no local header for %s", FileName.c_str(), name);
-    return false;
+    return nullptr;
   }
   std::uint64_t skip = KLocalHeader + Get16(head + 26) + Get16(head + 28);
   std::uint64_t start = at + skip;
@@ -314,17 +334,18 @@ bool archive::ReadEntryData(const archive_entry &found, archive_entry &copy) {
     sizesOk = sizesOk && size <= std::uint64_t(packed) * KMaxInflateRatio + 1024;
   else {
     LogPrint(3, "archive::OpenEntry : %s : %s has method %u", FileName.c_str(), name, found.Method);
-    return false;
+    return nullptr;
   }
   if (!sizesOk) {
     LogPrint(3, "archive::OpenEntry : %s : %s has impossible sizes", FileName.c_str(), name);
-    return false;
+    return nullptr;
   }
-  unsigned char *data = NewBlock(size);
-  if (!data) {
+  archive_entry *copy = archive_entry::WithData(size);
+  if (!copy) {
     LogPrint(3, "archive::OpenEntry : %s : no memory for %s (%u bytes)", FileName.c_str(), name, size);
-    return false;
+    return nullptr;
   }
+  unsigned char *data = copy->Data;
   // The part of the data that came with the header.
   std::size_t early = 0;
   if (static_cast<std::uint64_t>(got) > skip) {
@@ -341,17 +362,15 @@ bool archive::ReadEntryData(const archive_entry &found, archive_entry &copy) {
   }
   if (ok && Crc32(0, data, size) != found.Crc) {
     LogPrint(3, "archive::OpenEntry : %s : %s fails its CRC check", FileName.c_str(), name);
-    delete[] data;
-    return false;
+    delete copy;
+    return nullptr;
   }
   if (!ok) {
     LogPrint(3, "archive::OpenEntry : %s : %s is damaged", FileName.c_str(), name);
-    delete[] data;
-    return false;
+    delete copy;
+    return nullptr;
   }
-  copy.Data = data;
-  copy.UncompressedSize = size;
-  return true;
+  return copy;
 }
 
 archive_entry *archive::OpenEntry(const char *name) {
@@ -363,7 +382,7 @@ archive_entry *archive::OpenEntry(const char *name) {
   // A deletion or new entry of the name's own is pending: not openable.
   if (counts.Deletions > counts.OpenDeletions || counts.NewEntries > 0) return nullptr;
   bool openedBefore = counts.OpenDeletions > 0;
-  auto *copy = new (std::nothrow) archive_entry;
+  archive_entry *copy = ReadEntryData(*found);
   if (!copy) return nullptr;
   copy->Name = key;
   copy->CopyHeader(*found);
@@ -372,10 +391,6 @@ archive_entry *archive::OpenEntry(const char *name) {
   copy->ExtraLength = 0;
   copy->CommentLength = 0;
   EntryTimeNow(&copy->Time, &copy->Date);
-  if (!ReadEntryData(*found, *copy)) {
-    delete copy;
-    return nullptr;
-  }
   // Every opened entry is a pending replacement of itself: the working copy
   // stands for the deletion of the listed entry, which a second working copy
   // of the same entry shares.
@@ -449,7 +464,7 @@ bool archive::WriteEntry(archive_entry *entry, const void *src, unsigned n) {
     if (!grown) return false;
     std::memcpy(grown, entry->Data, entry->UncompressedSize);
     std::memset(grown + entry->UncompressedSize, 0, static_cast<std::size_t>(end - entry->UncompressedSize));
-    delete[] entry->Data;
+    entry->FreeData();
     entry->Data = grown;
     entry->UncompressedSize = static_cast<std::uint32_t>(end);
   }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/archive_io.h"
+#include "engine/entry_index.h"
 
 enum : std::uint16_t {
   ZIP_Stored = 0,
@@ -56,6 +57,16 @@ struct archive_entry {
   unsigned Holders = 0;      // streams using this working copy
   pending_counts Changes;    // of a listed entry: the pending changes of its name
 
+  bool DataInBlock = false;  // Data lies in the entry's own block (WithData)
+
+  // An entry with room for `size` bytes of data right behind it, in one
+  // block (working copies read from the archive); null without memory.
+  static archive_entry *WithData(std::uint32_t size);
+  // Entries of WithData are one block: every entry is released unsized.
+  static void operator delete(void *p) { ::operator delete(p); }
+  // Releases the data, wherever it lies; Data is null afterwards.
+  void FreeData();
+
   bool IsDeletion() const { return Method == ZIP_DeletionRecord; }
   // Writes the local header and the data at the writer's end: deflated, or
   // stored when deflating does not make it smaller.
@@ -95,16 +106,12 @@ public:
   bool Rewrite();
 
 private:
-  struct name_hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-
   void ReadDirectory();
   bool ReadCentralDirectory();
   void ReadLocalHeaders();
   archive_entry *AddEntry(archive_entry *entry);
-  bool ReadEntryData(const archive_entry &found, archive_entry &copy);
+  // A new working copy holding the entry's data, checked; null on failure.
+  archive_entry *ReadEntryData(const archive_entry &found);
   void AppendPending(archive_entry *entry);
   // A deletion record of the name (DeleteEntry, or CreateEntry of a listed name).
   archive_entry *AddDeletion(const std::string &name);
@@ -121,7 +128,7 @@ private:
   archive_entry *PendingTail = nullptr;
   archive_entry *Detached = nullptr;
   std::size_t ListedCount = 0;
-  std::unordered_map<std::string, archive_entry *, name_hash, std::equal_to<>> ByName;
+  entry_index ByName; // the listed entries by name
   std::unordered_map<std::string, pending_counts> PendingNames;
   int File = -1;
   std::uint64_t FileLength = 0;

@@ -193,7 +193,7 @@ bool archive::Rewrite() {
   for (archive_entry *e = Entries; e;) {
     archive_entry *next = e->Next;
     if (deleted.count(e->Name)) {
-      ByName.erase(e->Name);
+      ByName.Erase(e->Name);
       --ListedCount;
       delete e;
     } else {
@@ -211,9 +211,10 @@ bool archive::Rewrite() {
     p->Next = nullptr;
     archive_entry *listed = nullptr;
     if (storedSet.count(p)) {
-      if (p->Holders == 0) {
-        delete[] p->Data;
-        p->Data = nullptr;
+      // A copy whose data shares its block would keep the data's memory:
+      // such a copy leaves a fresh listed entry in its place.
+      if (p->Holders == 0 && !p->DataInBlock) {
+        p->FreeData();
         p->Position = 0;
         p->Modified = false;
         listed = p;

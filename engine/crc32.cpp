@@ -53,22 +53,31 @@ TARMO_FOLD_TARGET std::uint32_t FoldCrc(std::uint32_t crc, const unsigned char *
   const __m128i first = _mm_cvtsi32_si128(static_cast<int>(crc));
   __m128i x1;
   if (n >= 128) {
-    // Eight lanes hide the multiplier's latency better than four.
-    __m128i x[8];
-    for (int i = 0; i < 8; ++i)
-      x[i] = Load(p + 16 * i);
-    x[0] = _mm_xor_si128(x[0], first);
+    // Eight lanes hide the multiplier's latency better than four; each lane
+    // is a variable of its own so that all eight stay in registers.
+    __m128i x0 = _mm_xor_si128(Load(p), first), x2 = Load(p + 16), x3 = Load(p + 32), x4 = Load(p + 48);
+    __m128i x5 = Load(p + 64), x6 = Load(p + 80), x7 = Load(p + 96), x8 = Load(p + 112);
     p += 128;
     n -= 128;
     while (n >= 128) {
-      for (int i = 0; i < 8; ++i)
-        x[i] = Fold(x[i], k8, Load(p + 16 * i));
+      x0 = Fold(x0, k8, Load(p));
+      x2 = Fold(x2, k8, Load(p + 16));
+      x3 = Fold(x3, k8, Load(p + 32));
+      x4 = Fold(x4, k8, Load(p + 48));
+      x5 = Fold(x5, k8, Load(p + 64));
+      x6 = Fold(x6, k8, Load(p + 80));
+      x7 = Fold(x7, k8, Load(p + 96));
+      x8 = Fold(x8, k8, Load(p + 112));
       p += 128;
       n -= 128;
     }
-    x1 = x[0];
-    for (int i = 1; i < 8; ++i)
-      x1 = Fold(x1, k3k4, x[i]);
+    x1 = Fold(x0, k3k4, x2);
+    x1 = Fold(x1, k3k4, x3);
+    x1 = Fold(x1, k3k4, x4);
+    x1 = Fold(x1, k3k4, x5);
+    x1 = Fold(x1, k3k4, x6);
+    x1 = Fold(x1, k3k4, x7);
+    x1 = Fold(x1, k3k4, x8);
   } else {
     x1 = _mm_xor_si128(Load(p), first);
     __m128i x2 = Load(p + 16), x3 = Load(p + 32), x4 = Load(p + 48);

@@ -317,6 +317,32 @@ TEST(ArchiveWrite, PendingChangeRules) {
   EXPECT_EQ(PythonListing(path), "NEW=\nB=" + Hex("BETA") + "\n");
 }
 
+// Working copies hold their data in various ways (as read, grown by writes);
+// each is stored, read back and released whole across flushes.
+TEST(ArchiveWrite, WorkingCopiesGrowAndStoreAcrossFlushes) {
+  temp_dir dir;
+  std::string path = dir.File("w.arh");
+  std::string big = RandomBytes(70000, 5);
+  ASSERT_TRUE(WriteFileBytes(path, Build({{"GROW", "abc", true}, {"SAME", "same"}, {"BIG", big, true}})));
+  archive a(path.c_str());
+  archive_entry *grow = a.OpenEntry("GROW");
+  ASSERT_NE(grow, nullptr);
+  ASSERT_TRUE(a.SeekEntry(grow, 2));
+  ASSERT_TRUE(a.WriteEntry(grow, "CDEFG", 5)); // past the end: the data moves
+  EXPECT_EQ(grow->UncompressedSize, 7u);
+  archive_entry *same = a.OpenEntry("SAME"); // read, never written
+  ASSERT_NE(same, nullptr);
+  ASSERT_TRUE(a.Flush());
+  EXPECT_EQ(Read(a, "GROW"), "abCDEFG");
+  EXPECT_EQ(Read(a, "SAME"), "same");
+  EXPECT_EQ(Read(a, "BIG"), big);
+  ASSERT_TRUE(a.Flush()); // the copies just read are stored again
+  EXPECT_EQ(Names(a), "GROW;SAME;BIG;");
+  std::string listing = PythonListing(path);
+  EXPECT_TRUE(listing == "GROW=" + Hex("abCDEFG") + "\nSAME=" + Hex("same") + "\nBIG=" + Hex(big) + "\n")
+      << listing.substr(0, 200);
+}
+
 TEST(ArchiveWrite, DataDescriptorArchiveReadsButIsNotRewritten) {
   temp_dir dir;
   std::string path = dir.File("dd.zip");
