@@ -63,6 +63,9 @@ public:
     if (Next == Limit && !Grow()) return nullptr;
     return Next++;
   }
+  // Append when the room is known to be there.
+  bool Full() const { return Next == Limit; }
+  draw_item *AppendUnchecked() { return Next++; }
   // An empty effect list for the item Append gave last; null without
   // memory.
   effect_list *TakeEffects();
@@ -91,9 +94,10 @@ public:
     // Items without effects are the most; they are queued here.
     if ((effects && !effects->Empty()) || dirtyNow || x >= Width || y >= Height)
       return QueueItem(image, x, y, id, effects, dirtyNow);
-    draw_item *item = Current->Append();
-    if (!item) return RES_NoMemory;
-    *item = draw_item{image, x, y, image->Width, image->Height, image->Version, id, image->Width, image->Height, nullptr};
+    draw_list &list = *Current;
+    if (__builtin_expect(list.Full(), 0)) return QueueItem(image, x, y, id, effects, dirtyNow);
+    const int32_t w = image->Width, h = image->Height;
+    *list.AppendUnchecked() = draw_item{image, x, y, w, h, image->Version, id, w, h, nullptr};
     return 0;
   }
   // The same with the current effect of each track, in list order (tracks
