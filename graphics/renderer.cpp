@@ -15,7 +15,7 @@ using namespace platform;
 
 draw_list::~draw_list() {
   delete[] Items;
-  for (effect_list *list : Lists)
+  for (draw_effects *list : Lists)
     delete list;
 }
 
@@ -31,9 +31,9 @@ bool draw_list::Grow() {
   return true;
 }
 
-effect_list *draw_list::TakeEffects() {
+draw_effects *draw_list::TakeEffects() {
   if (ListsUsed == Lists.size()) {
-    auto *list = new (std::nothrow) effect_list;
+    auto *list = new (std::nothrow) draw_effects;
     if (!list) return nullptr;
     Lists.push_back(list);
   }
@@ -110,7 +110,7 @@ uint32_t IdentityHash(const draw_item &item) {
 static_assert(offsetof(draw_item, ImageVersion) + sizeof(uint32_t) - offsetof(draw_item, Image) == IDENTITY_Bytes,
               "the identity fields have no gaps");
 // Items are compared a run at a time as bytes: every byte is a field.
-static_assert(sizeof(draw_item) == sizeof(sprite *) * 2 + 8 * sizeof(int32_t), "draw_item has no padding");
+static_assert(sizeof(draw_item) == sizeof(sprite *) * 2 + 6 * sizeof(int32_t), "draw_item has no padding");
 static_assert(std::has_unique_object_representations_v<draw_item>, "draw_item has no padding");
 
 __attribute__((always_inline)) inline bool SameItem(const draw_item &p, const draw_item &c) {
@@ -139,16 +139,18 @@ int renderer::QueueItem(sprite *image, int x, int y, int id, const effect_list *
   if (x >= Width || y >= Height) return RES_Bounds;
   draw_item *item = Current->Append();
   if (!item) return RES_NoMemory;
-  *item = draw_item{image, x, y, image->Width, image->Height, image->Version, id, image->Width, image->Height, nullptr};
+  *item = draw_item{image, x, y, image->Width, image->Height, image->Version, id, nullptr};
   if (effects && !effects->Empty()) {
-    effect_list *list = Current->TakeEffects();
+    draw_effects *list = Current->TakeEffects();
     if (!list) {
       Current->Cancel();
       return RES_NoMemory;
     }
+    list->Width = image->Width;
+    list->Height = image->Height;
     for (const sprite_effect &effect : *effects) {
       list->PushBack(effect);
-      effect.AdjustRect(&item->X, &item->Y, &item->Width, &item->Height);
+      effect.AdjustRect(&item->X, &item->Y, &list->Width, &list->Height);
     }
   }
   if (dirtyNow) SetDirty(x, y, image->Width, image->Height);
@@ -247,14 +249,14 @@ void renderer::DiffLists() {
     // An unchanged item now drawn after one that it came before may now be
     // covered differently: its rectangle is composed again.
     if (match < 0 || match < latest)
-      SetDirty(c.X, c.Y, c.Width, c.Height);
+      SetDirty(c.X, c.Y, c.Width(), c.Height());
     else
       latest = match;
   }
   for (std::size_t pi = same; pi < previousCount; ++pi) {
     if (Matched[pi]) continue;
     const draw_item &p = (*Previous)[pi];
-    SetDirty(p.X, p.Y, p.Width, p.Height);
+    SetDirty(p.X, p.Y, p.Width(), p.Height());
   }
 }
 
@@ -269,15 +271,15 @@ void renderer::IndexTiles() {
   for (std::size_t i = 0; i < count; ++i) {
     const draw_item &item = (*Current)[i];
     tile_span &s = Spans[i];
-    if (item.Width <= 0 || item.Height <= 0 || item.X + item.Width <= 0 || item.Y + item.Height <= 0 ||
-        item.X >= Width || item.Y >= Height) {
+    const int32_t w = item.Width(), h = item.Height();
+    if (w <= 0 || h <= 0 || item.X + w <= 0 || item.Y + h <= 0 || item.X >= Width || item.Y >= Height) {
       s = tile_span{0, 0, 0, 0};
       continue;
     }
     s.C0 = ColumnOf(std::max(item.X, 0));
     s.R0 = RowOf(std::max(item.Y, 0));
-    s.C1 = ColumnOf(std::min(item.X + item.Width, Width) - 1) + 1;
-    s.R1 = RowOf(std::min(item.Y + item.Height, Height) - 1) + 1;
+    s.C1 = ColumnOf(std::min(item.X + w, Width) - 1) + 1;
+    s.R1 = RowOf(std::min(item.Y + h, Height) - 1) + 1;
     for (int r = s.R0; r < s.R1; ++r)
       for (int c = s.C0; c < s.C1; ++c)
         ++TileStart[static_cast<std::size_t>(r) * TileCols + c + 1];
@@ -342,7 +344,7 @@ void renderer::ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int t
   const std::size_t count = all ? Current->Size() : Candidates.size();
   for (std::size_t k = 0; k < count; ++k) {
     const draw_item &item = (*Current)[all ? k : static_cast<std::size_t>(Candidates[k])];
-    if (item.X >= x1 || item.Y >= y1 || item.X + item.Width <= x0 || item.Y + item.Height <= y0) continue;
+    if (item.X >= x1 || item.Y >= y1 || item.X + item.Width() <= x0 || item.Y + item.Height() <= y0) continue;
     sprite *picture = item.Image;
     if (item.Effects && !item.Effects->Empty()) {
       if (!cache || cache->Get(item.Image, item.Effects, &picture) != RES_Ok) continue;

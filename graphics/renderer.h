@@ -19,11 +19,20 @@
 class video_device;
 class effect_track_list;
 
-// One queued sprite: plain data, kept in one array per frame; the effect
-// lists it points to belong to the draw list.
+// The effects of a queued item: clones of the caller's effects, and the
+// rectangle's size after them.
+struct draw_effects : effect_list {
+  int32_t Width = 0, Height = 0;
+};
+
+// One queued sprite: plain data, kept in one array per frame; the effects
+// it points to belong to the draw list.
 struct draw_item {
   // Number of effects of the item.
   std::size_t EffectCount() const { return Effects ? Effects->Size() : 0; }
+  // The rectangle's size after the effects.
+  int32_t Width() const { return Effects ? Effects->Width : ImageWidth; }
+  int32_t Height() const { return Effects ? Effects->Height : ImageHeight; }
 
   // The picture at its place: the sprite, where it is drawn, and the
   // sprite's size and version stamp when it was queued. Equal identities at
@@ -34,11 +43,9 @@ struct draw_item {
   int32_t ImageWidth, ImageHeight;
   uint32_t ImageVersion;
 
-  int32_t ID;            // 0: a world item that Scroll moves; dialog items and text use 1
-  int32_t Width, Height; // the rectangle's size after the effects
-  // Clones of the caller's effects, owned by the draw list; null without
-  // effects.
-  effect_list *Effects;
+  int32_t ID; // 0: a world item that Scroll moves; dialog items and text use 1
+  // Owned by the draw list; null without effects.
+  draw_effects *Effects;
 };
 
 // The bytes from Image to ImageVersion, compared as one.
@@ -66,9 +73,8 @@ public:
   // Append when the room is known to be there.
   bool Full() const { return Next == Limit; }
   draw_item *AppendUnchecked() { return Next++; }
-  // An empty effect list for the item Append gave last; null without
-  // memory.
-  effect_list *TakeEffects();
+  // Empty effects for the item Append gave last; null without memory.
+  draw_effects *TakeEffects();
   void Clear();
   // Takes back the item Append gave last (and the effect list it took).
   void Cancel();
@@ -77,7 +83,7 @@ private:
   bool Grow();
   draw_item *Items = nullptr; // [Items, Next) in use, room up to Limit
   draw_item *Next = nullptr, *Limit = nullptr;
-  std::vector<effect_list *> Lists; // the first ListsUsed are this frame's
+  std::vector<draw_effects *> Lists; // the first ListsUsed are this frame's
   std::size_t ListsUsed = 0;
 };
 
@@ -96,8 +102,7 @@ public:
       return QueueItem(image, x, y, id, effects, dirtyNow);
     draw_list &list = *Current;
     if (__builtin_expect(list.Full(), 0)) return QueueItem(image, x, y, id, effects, dirtyNow);
-    const int32_t w = image->Width, h = image->Height;
-    *list.AppendUnchecked() = draw_item{image, x, y, w, h, image->Version, id, w, h, nullptr};
+    *list.AppendUnchecked() = draw_item{image, x, y, image->Width, image->Height, image->Version, id, nullptr};
     return 0;
   }
   // The same with the current effect of each track, in list order (tracks

@@ -373,13 +373,13 @@ TEST(Renderer, DiffListsAgreesWithThePairwiseComparison) {
         }
       }
       if (match < 0 || match < latest)
-        r.SetDirty(ci.X, ci.Y, ci.Width, ci.Height);
+        r.SetDirty(ci.X, ci.Y, ci.Width(), ci.Height());
       else
         latest = match;
     }
     for (std::size_t p = 0; p < r.Previous->Size(); ++p)
-      if (!taken[p]) r.SetDirty((*r.Previous)[p].X, (*r.Previous)[p].Y, (*r.Previous)[p].Width,
-                                (*r.Previous)[p].Height);
+      if (!taken[p]) r.SetDirty((*r.Previous)[p].X, (*r.Previous)[p].Y, (*r.Previous)[p].Width(),
+                                (*r.Previous)[p].Height());
     std::vector<uint8_t> expected = r.DirtyMap;
 
     std::fill(r.DirtyMap.begin(), r.DirtyMap.end(), 0);
