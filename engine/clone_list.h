@@ -7,8 +7,6 @@
 // last element arrives at End().
 #include "engine/ring_links.h"
 
-#include <cstddef>
-
 struct clone_link {
   clone_link *Prev = nullptr;
   clone_link *Next = nullptr;
@@ -19,31 +17,19 @@ struct clone_link {
   clone_link &operator=(const clone_link &) { return *this; }
 };
 
-template <typename T> class clone_list {
+template <typename T> struct clone_element {
+  static T *Of(clone_link *l) { return static_cast<T *>(l); }
+};
+
+template <typename T> class clone_list : public ring<clone_link, T, &clone_element<T>::Of> {
+  using base = ring<clone_link, T, &clone_element<T>::Of>;
+
 public:
-  class iterator {
-  public:
-    iterator() = default;
-    explicit iterator(clone_link *l) : At(l) {}
-    T &operator*() const { return *static_cast<T *>(At); }
-    T *operator->() const { return static_cast<T *>(At); }
-    T *Get() const { return static_cast<T *>(At); }
-    iterator &operator++() {
-      At = At->Next;
-      return *this;
-    }
-    iterator &operator--() {
-      At = At->Prev;
-      return *this;
-    }
-    bool operator==(const iterator &o) const { return At == o.At; }
-    clone_link *Link() const { return At; }
+  using iterator = typename base::iterator;
+  using base::Begin;
+  using base::End;
 
-  private:
-    clone_link *At = nullptr;
-  };
-
-  clone_list() { Sentinel.Prev = Sentinel.Next = &Sentinel; }
+  clone_list() = default;
   clone_list(const clone_list &o) : clone_list() { *this = o; }
   clone_list &operator=(const clone_list &o) {
     if (this == &o) return *this;
@@ -54,34 +40,17 @@ public:
   }
   ~clone_list() { Clear(); }
 
-  iterator Begin() const { return iterator(Sentinel.Next); }
-  iterator End() const { return iterator(const_cast<clone_link *>(&Sentinel)); }
-  iterator begin() const { return Begin(); }
-  iterator end() const { return End(); }
-  std::size_t Size() const { return Count; }
-  bool Empty() const { return Count == 0; }
-
   // Links a clone of item before pos; the caller keeps item. Answers End()
   // when the clone could not be made.
   iterator Insert(iterator pos, const T &item) {
     T *obj = item.Clone();
     if (!obj) return End();
-    clone_link *l = obj;
-    LinkBefore(l, pos.Link());
-    ++Count;
-    return iterator(l);
+    return this->LinkAt(pos, obj);
   }
   iterator PushBack(const T &item) { return Insert(End(), item); }
 
   iterator Erase(iterator first, iterator last) {
-    clone_link *l = first.Link();
-    while (l != last.Link()) {
-      clone_link *next = Unlink(l);
-      delete static_cast<T *>(l);
-      --Count;
-      l = next;
-    }
-    return last;
+    return this->UnlinkRange(first, last, [](clone_link *l) { delete static_cast<T *>(l); });
   }
   iterator Erase(iterator pos) {
     iterator next = pos;
@@ -89,8 +58,4 @@ public:
     return Erase(pos, next);
   }
   void Clear() { Erase(Begin(), End()); }
-
-private:
-  clone_link Sentinel;
-  std::size_t Count = 0;
 };

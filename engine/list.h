@@ -1,45 +1,30 @@
 #pragma once
-// A circular doubly linked list of values; the list object itself is the
+// A circular doubly linked list of values; the list object holds the
 // sentinel node, so an empty list links to itself. The list owns its values.
 #include "engine/ring_links.h"
 
-#include <cstddef>
 #include <new>
-#include <utility>
 
-template <typename T> class list {
-  struct link {
-    link *Prev;
-    link *Next;
-  };
-  struct node : link {
-    T Value;
-    explicit node(const T &v) : link{nullptr, nullptr}, Value(v) {}
-  };
+template <typename T> struct list_link {
+  list_link *Prev = nullptr;
+  list_link *Next = nullptr;
+};
+
+template <typename T> struct list_node : list_link<T> {
+  T Value;
+  explicit list_node(const T &v) : Value(v) {}
+  static T *ValueOf(list_link<T> *l) { return &static_cast<list_node *>(l)->Value; }
+};
+
+template <typename T> class list : public ring<list_link<T>, T, &list_node<T>::ValueOf> {
+  using base = ring<list_link<T>, T, &list_node<T>::ValueOf>;
 
 public:
-  class iterator {
-  public:
-    iterator() = default;
-    explicit iterator(link *l) : At(l) {}
-    T &operator*() const { return static_cast<node *>(At)->Value; }
-    T *operator->() const { return &static_cast<node *>(At)->Value; }
-    iterator &operator++() {
-      At = At->Next;
-      return *this;
-    }
-    iterator &operator--() {
-      At = At->Prev;
-      return *this;
-    }
-    bool operator==(const iterator &o) const { return At == o.At; }
-    link *Link() const { return At; }
+  using iterator = typename base::iterator;
+  using base::Begin;
+  using base::End;
 
-  private:
-    link *At = nullptr;
-  };
-
-  list() { Head.Prev = Head.Next = &Head; }
+  list() = default;
   list(const list &o) : list() {
     for (const T &v : o)
       PushBack(v);
@@ -54,32 +39,16 @@ public:
   }
   ~list() { Clear(); }
 
-  iterator Begin() const { return iterator(Head.Next); }
-  iterator End() const { return iterator(const_cast<link *>(&Head)); }
-  iterator begin() const { return Begin(); }
-  iterator end() const { return End(); }
-  std::size_t Size() const { return Count; }
-  bool Empty() const { return Count == 0; }
-
   // Links a copy of value before pos; End() when the heap is exhausted.
   iterator Insert(iterator pos, const T &value) {
-    node *n = new (std::nothrow) node(value);
+    auto *n = new (std::nothrow) list_node<T>(value);
     if (!n) return End();
-    LinkBefore<link>(n, pos.Link());
-    ++Count;
-    return iterator(n);
+    return this->LinkAt(pos, n);
   }
   iterator PushBack(const T &value) { return Insert(End(), value); }
 
   iterator Erase(iterator first, iterator last) {
-    link *l = first.Link();
-    while (l != last.Link()) {
-      link *next = Unlink(l);
-      delete static_cast<node *>(l);
-      --Count;
-      l = next;
-    }
-    return last;
+    return this->UnlinkRange(first, last, [](list_link<T> *l) { delete static_cast<list_node<T> *>(l); });
   }
   iterator Erase(iterator pos) {
     iterator next = pos;
@@ -87,8 +56,4 @@ public:
     return Erase(pos, next);
   }
   void Clear() { Erase(Begin(), End()); }
-
-private:
-  link Head;
-  std::size_t Count = 0;
 };

@@ -1,7 +1,10 @@
 #pragma once
-// The two link operations of the circular doubly linked lists (list,
-// clone_list): a node type with Prev and Next pointers, and a sentinel node
-// that an empty list links to itself.
+// What the circular doubly linked lists (list, clone_list) share: a
+// sentinel link that an empty list links to itself, the element count, an
+// iterator that walks the links, and linking and unlinking. L is a type
+// with Prev and Next pointers; Element is what the iterator reaches, found
+// from a link by Reach.
+#include <cstddef>
 
 template <typename L> inline void LinkBefore(L *node, L *at) {
   node->Prev = at->Prev;
@@ -17,3 +20,63 @@ template <typename L> inline L *Unlink(L *node) {
   next->Prev = node->Prev;
   return next;
 }
+
+template <typename L, typename Element, Element *(*Reach)(L *)> class ring_iterator {
+public:
+  ring_iterator() = default;
+  explicit ring_iterator(L *l) : At(l) {}
+  Element &operator*() const { return *Reach(At); }
+  Element *operator->() const { return Reach(At); }
+  Element *Get() const { return Reach(At); }
+  ring_iterator &operator++() {
+    At = At->Next;
+    return *this;
+  }
+  ring_iterator &operator--() {
+    At = At->Prev;
+    return *this;
+  }
+  bool operator==(const ring_iterator &o) const { return At == o.At; }
+  L *Link() const { return At; }
+
+private:
+  L *At = nullptr;
+};
+
+template <typename L, typename Element, Element *(*Reach)(L *)> class ring {
+public:
+  using iterator = ring_iterator<L, Element, Reach>;
+
+  ring() { Sentinel.Prev = Sentinel.Next = &Sentinel; }
+  ring(const ring &) = delete;
+  ring &operator=(const ring &) = delete;
+
+  iterator Begin() const { return iterator(Sentinel.Next); }
+  iterator End() const { return iterator(const_cast<L *>(&Sentinel)); }
+  iterator begin() const { return Begin(); }
+  iterator end() const { return End(); }
+  std::size_t Size() const { return Count; }
+  bool Empty() const { return Count == 0; }
+
+protected:
+  iterator LinkAt(iterator pos, L *node) {
+    LinkBefore(node, pos.Link());
+    ++Count;
+    return iterator(node);
+  }
+  // Unlinks [first, last) and hands each link to destroy.
+  template <typename Destroy> iterator UnlinkRange(iterator first, iterator last, Destroy destroy) {
+    L *l = first.Link();
+    while (l != last.Link()) {
+      L *next = Unlink(l);
+      destroy(l);
+      --Count;
+      l = next;
+    }
+    return last;
+  }
+
+private:
+  L Sentinel;
+  std::size_t Count = 0;
+};
