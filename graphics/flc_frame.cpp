@@ -11,6 +11,40 @@ uint32_t U32(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | u
 
 } // namespace
 
+namespace {
+
+// The packets of one delta line: each a column skip, then a signed count of
+// units (1 byte for FLI, 2 for FLC): positive, that many units copied;
+// negative, the following unit repeated. Everything is checked against the
+// data and the line; false for a damaged line.
+bool DeltaPackets(uint8_t *row, std::size_t width, const uint8_t *data, std::size_t size, std::size_t &pos,
+                  unsigned packets, std::size_t unit) {
+  std::size_t x = 0;
+  for (unsigned p = 0; p < packets; ++p) {
+    if (size - pos < 2) return false;
+    x += data[pos];
+    int8_t count = static_cast<int8_t>(data[pos + 1]);
+    pos += 2;
+    if (count > 0) {
+      std::size_t bytes = std::size_t(count) * unit;
+      if (size - pos < bytes || x > width || bytes > width - x) return false;
+      std::memcpy(row + x, data + pos, bytes);
+      pos += bytes;
+      x += bytes;
+    } else if (count < 0) {
+      std::size_t units = std::size_t(-count);
+      if (size - pos < unit || x > width || units * unit > width - x) return false;
+      for (std::size_t k = 0; k < units; ++k)
+        std::memcpy(row + x + k * unit, data + pos, unit);
+      pos += unit;
+      x += units * unit;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
 bool flc_frame::Resize(int width, int height) {
   if (!ImageSizeAllowed(width, height)) return false;
   Width = width;
@@ -101,30 +135,7 @@ bool flc_frame::DeltaFlc(const uint8_t *data, std::size_t size) {
       }
     }
     if (y < 0 || y >= Height) return false;
-    uint8_t *row = Index.data() + std::size_t(y) * Width;
-    long x = 0;
-    for (unsigned p = 0; p < packets; ++p) {
-      if (size - pos < 2) return false;
-      x += data[pos];
-      int8_t count = static_cast<int8_t>(data[pos + 1]);
-      pos += 2;
-      if (count > 0) {
-        std::size_t bytes = std::size_t(count) * 2;
-        if (size - pos < bytes || x + long(bytes) > Width) return false;
-        std::memcpy(row + x, data + pos, bytes);
-        pos += bytes;
-        x += long(bytes);
-      } else if (count < 0) {
-        std::size_t words = std::size_t(-count);
-        if (size - pos < 2 || x + long(words * 2) > Width) return false;
-        for (std::size_t k = 0; k < words; ++k) {
-          row[x + 2 * k] = data[pos];
-          row[x + 2 * k + 1] = data[pos + 1];
-        }
-        pos += 2;
-        x += long(words * 2);
-      }
-    }
+    if (!DeltaPackets(Index.data() + std::size_t(y) * Width, Width, data, size, pos, packets, 2)) return false;
     ++y;
   }
   return true;
@@ -138,27 +149,7 @@ bool flc_frame::DeltaFli(const uint8_t *data, std::size_t size) {
   for (unsigned l = 0; l < lines; ++l, ++y) {
     if (y >= std::size_t(Height) || size - pos < 1) return false;
     unsigned packets = data[pos++];
-    uint8_t *row = Index.data() + y * Width;
-    std::size_t x = 0;
-    for (unsigned p = 0; p < packets; ++p) {
-      if (size - pos < 2) return false;
-      x += data[pos];
-      int8_t count = static_cast<int8_t>(data[pos + 1]);
-      pos += 2;
-      if (count > 0) {
-        std::size_t n = std::size_t(count);
-        if (size - pos < n || x + n > std::size_t(Width)) return false;
-        std::memcpy(row + x, data + pos, n);
-        pos += n;
-        x += n;
-      } else if (count < 0) {
-        std::size_t n = std::size_t(-count);
-        if (size - pos < 1 || x + n > std::size_t(Width)) return false;
-        std::memset(row + x, data[pos], n);
-        pos += 1;
-        x += n;
-      }
-    }
+    if (!DeltaPackets(Index.data() + y * Width, Width, data, size, pos, packets, 1)) return false;
   }
   return true;
 }

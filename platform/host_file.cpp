@@ -69,12 +69,15 @@ bool HostClose(int handle) {
   return close(handle) == 0;
 }
 
-long long HostRead(int handle, void *dst, std::size_t n) {
-  if (handle < 0) return -1;
+namespace {
+
+// Reads until n bytes are in, the file ends or a read fails; a read cut
+// short by a signal is retried. readSome(buffer, count, done) is one read.
+template <typename ReadSome> long long ReadFully(void *dst, std::size_t n, ReadSome readSome) {
   std::size_t done = 0;
   auto *out = static_cast<unsigned char *>(dst);
   while (done < n) {
-    ssize_t got = read(handle, out + done, n - done);
+    ssize_t got = readSome(out + done, n - done, done);
     if (got < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -85,20 +88,18 @@ long long HostRead(int handle, void *dst, std::size_t n) {
   return static_cast<long long>(done);
 }
 
+} // namespace
+
+long long HostRead(int handle, void *dst, std::size_t n) {
+  if (handle < 0) return -1;
+  return ReadFully(dst, n, [&](unsigned char *to, std::size_t count, std::size_t) { return read(handle, to, count); });
+}
+
 long long HostReadAt(int handle, std::uint64_t offset, void *dst, std::size_t n) {
   if (handle < 0) return -1;
-  std::size_t done = 0;
-  auto *out = static_cast<unsigned char *>(dst);
-  while (done < n) {
-    ssize_t got = pread(handle, out + done, n - done, static_cast<off_t>(offset + done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return static_cast<long long>(done);
+  return ReadFully(dst, n, [&](unsigned char *to, std::size_t count, std::size_t done) {
+    return pread(handle, to, count, static_cast<off_t>(offset + done));
+  });
 }
 
 bool HostWrite(int handle, const void *src, std::size_t n) {
