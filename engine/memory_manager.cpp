@@ -13,8 +13,9 @@
 // and list links, which are cold cache lines scattered over the region.
 //
 // The region is cut into granules of 32 bytes; a block is its header granule
-// followed by its data granules. Per granule there are three bits and one
-// word:
+// followed by its data granules. Per granule there are three bits (the
+// three maps are interleaved word by word, so that the bits of a block and
+// of its neighbours share a cache line) and one word:
 //   Used      the granule is the header of a block in use;
 //   FreeHead  ... of a free block;
 //   FreeTail  the granule is the last one of a free block;
@@ -71,9 +72,11 @@ std::size_t RoundUp(std::size_t n) {
 }
 
 std::size_t WordsFor(std::size_t bits) { return (bits + 63) / 64; }
-bool Test(const uint64_t *bits, uint32_t x) { return (bits[x >> 6] >> (x & 63)) & 1; }
-void Set(uint64_t *bits, uint32_t x) { bits[x >> 6] |= uint64_t(1) << (x & 63); }
-void Clear(uint64_t *bits, uint32_t x) { bits[x >> 6] &= ~(uint64_t(1) << (x & 63)); }
+// The three maps are interleaved: word w of each lies in the same 32 bytes.
+constexpr std::size_t KStride = 4;
+bool Test(const uint64_t *bits, uint32_t x) { return (bits[(x >> 6) * KStride] >> (x & 63)) & 1; }
+void Set(uint64_t *bits, uint32_t x) { bits[(x >> 6) * KStride] |= uint64_t(1) << (x & 63); }
+void Clear(uint64_t *bits, uint32_t x) { bits[(x >> 6) * KStride] &= ~(uint64_t(1) << (x & 63)); }
 
 uint32_t Granules(std::size_t bytes) { return static_cast<uint32_t>(bytes >> KGranuleShift); }
 char *DataOf(const global_block *g, uint32_t x) { return g->Base + (std::size_t(x) << KGranuleShift) + KHeader; }
@@ -187,18 +190,23 @@ global_block *memory_manager::MakeRegion(std::size_t size) {
   std::size_t words = WordsFor(granules);
   std::size_t limit = granules / 2 + 64;
   std::size_t head = (sizeof(global_block) + 7) & ~std::size_t(7);
-  std::size_t bytes = head + 8 * 3 * words + 4 * (granules + 1) + sizeof(free_entry) * limit;
-  auto *g = static_cast<global_block *>(std::calloc(1, bytes));
-  if (!g) return nullptr;
+  head = (head + 63) & ~std::size_t(63);
+  std::size_t bytes = head + 8 * KStride * words + 4 * (granules + 1) + sizeof(free_entry) * limit;
+  void *piece = nullptr;
+  if (posix_memalign(&piece, 64, bytes) != 0) return nullptr;
+  // Only the descriptor and the bits need zeros: the granule words and the
+  // stack entries are written before they are read.
+  std::memset(piece, 0, head + 8 * KStride * words);
+  auto *g = static_cast<global_block *>(piece);
   g->Base = static_cast<char *>(Source->MapRegion(size));
   if (!g->Base) {
     std::free(g);
     return nullptr;
   }
   g->Used = reinterpret_cast<uint64_t *>(reinterpret_cast<char *>(g) + head);
-  g->FreeHead = g->Used + words;
-  g->FreeTail = g->FreeHead + words;
-  g->Info = reinterpret_cast<uint32_t *>(g->FreeTail + words);
+  g->FreeHead = g->Used + 1;
+  g->FreeTail = g->Used + 2;
+  g->Info = reinterpret_cast<uint32_t *>(g->Used + KStride * words);
   g->Stack = reinterpret_cast<free_entry *>(g->Info + granules + (granules & 1));
   g->StackLimit = static_cast<uint32_t>(limit);
   g->Size = size;
@@ -363,9 +371,10 @@ const char *memory_manager::Verify() {
     if (g->Next && g->Next->Prev != g) return "region links";
     std::size_t bits = 0;
     for (std::size_t w = 0; w < WordsFor(g->Granules); ++w) {
-      if ((g->Used[w] & g->FreeHead[w]) != 0) return "used and free";
-      bits += __builtin_popcountll(g->Used[w]) + __builtin_popcountll(g->FreeHead[w]) +
-              __builtin_popcountll(g->FreeTail[w]);
+      std::size_t at = w * KStride;
+      if ((g->Used[at] & g->FreeHead[at]) != 0) return "used and free";
+      bits += __builtin_popcountll(g->Used[at]) + __builtin_popcountll(g->FreeHead[at]) +
+              __builtin_popcountll(g->FreeTail[at]);
     }
     // The blocks tile the region in address order.
     std::size_t count = 0, freeBytes = 0, freeCount = 0;

@@ -1,21 +1,40 @@
 #include "platform/memory_region.h"
 
+#include <cstdint>
 #include <sys/mman.h>
 
 namespace {
+
+constexpr std::size_t KHugePage = std::size_t(2) << 20;
 
 class system_regions final : public region_source {
 public:
   constexpr system_regions() = default;
 
   void *MapRegion(std::size_t size) override {
-    if (size == 0) return nullptr;
-    void *p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    return p == MAP_FAILED ? nullptr : p;
+    if (size == 0 || size > SIZE_MAX - KHugePage) return nullptr;
+    // Regions of whole huge pages start on a huge-page boundary and ask for
+    // huge pages: a region spread over thousands of small pages costs a
+    // page-table walk on nearly every access to a block.
+    if (size % KHugePage != 0) return Map(size);
+    char *p = static_cast<char *>(Map(size + KHugePage));
+    if (!p) return nullptr;
+    std::size_t lead = (KHugePage - reinterpret_cast<uintptr_t>(p) % KHugePage) % KHugePage;
+    if (lead) munmap(p, lead);
+    if (KHugePage - lead) munmap(p + lead + size, KHugePage - lead);
+    p += lead;
+    madvise(p, size, MADV_HUGEPAGE);
+    return p;
   }
 
   void UnmapRegion(void *base, std::size_t size) override {
     if (base) munmap(base, size);
+  }
+
+private:
+  static void *Map(std::size_t size) {
+    void *p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
   }
 };
 

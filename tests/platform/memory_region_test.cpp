@@ -1,0 +1,61 @@
+#include "platform/memory_region.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr std::size_t KMiB = std::size_t(1) << 20;
+
+// The process's mappings, one line each.
+std::size_t MappingCount() {
+  std::ifstream maps("/proc/self/maps");
+  std::size_t n = 0;
+  for (std::string line; std::getline(maps, line);)
+    ++n;
+  return n;
+}
+
+TEST(SystemRegions, RegionsAreZeroedWritableAndWhole) {
+  // Sizes of whole huge pages start on a 2 MiB boundary; others are mapped
+  // as they are. Every byte can be written, and the first and last are zero.
+  for (std::size_t size : {16 * KMiB, 2 * KMiB, 16 * KMiB + 32, std::size_t(4096), std::size_t(100)}) {
+    auto *p = static_cast<unsigned char *>(SystemRegions().MapRegion(size));
+    ASSERT_NE(p, nullptr) << size;
+    if (size % (2 * KMiB) == 0) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (2 * KMiB), 0u) << size;
+    }
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[size - 1], 0);
+    std::memset(p, 0xA5, size);
+    SystemRegions().UnmapRegion(p, size);
+  }
+}
+
+TEST(SystemRegions, AligningLeavesNothingMappedBehind) {
+  // The slack mapped to find a boundary is given back: making and releasing
+  // regions many times leaves the process's mappings as they were.
+  for (int i = 0; i < 4; ++i)
+    SystemRegions().UnmapRegion(SystemRegions().MapRegion(16 * KMiB), 16 * KMiB);
+  std::size_t before = MappingCount();
+  for (int i = 0; i < 64; ++i) {
+    void *a = SystemRegions().MapRegion(16 * KMiB);
+    void *b = SystemRegions().MapRegion(4 * KMiB);
+    ASSERT_TRUE(a && b);
+    SystemRegions().UnmapRegion(a, 16 * KMiB);
+    SystemRegions().UnmapRegion(b, 4 * KMiB);
+  }
+  EXPECT_LE(MappingCount(), before + 2);
+}
+
+TEST(SystemRegions, ImpossibleSizesAreRefused) {
+  EXPECT_EQ(SystemRegions().MapRegion(0), nullptr);
+  EXPECT_EQ(SystemRegions().MapRegion(SIZE_MAX), nullptr);
+  EXPECT_EQ(SystemRegions().MapRegion(SIZE_MAX - 4095), nullptr);
+}
+
+} // namespace
