@@ -6,6 +6,10 @@
 #include <mutex>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // A region's bookkeeping lives beside the region, not in it: the 32 bytes
 // before each block's data are reserved as its header, but the heap never
 // reads or writes them. Releasing a block looks at its neighbours through
@@ -28,7 +32,8 @@
 // is pushed; the remainder split off a block takes the block's entry, as it
 // takes its place in the list; a block that leaves the list has its entry
 // killed (capacity 0). Dead entries on top are dropped at once, the others
-// when they outnumber the live entries (the live ones keep their order).
+// when they outnumber the live entries twice (the live ones keep their
+// order).
 struct free_entry {
   uint32_t Granule;
   uint32_t Capacity; // in bytes; 0: dead
@@ -101,7 +106,7 @@ void Compact(global_block *g) {
 void Push(global_block *g, uint32_t first, uint32_t last) {
   while (g->StackSize && !g->Stack[g->StackSize - 1].Capacity)
     --g->StackSize;
-  if (g->StackSize >= 2 * std::size_t(g->FreeCount) + 32) Compact(g);
+  if (g->StackSize >= 3 * std::size_t(g->FreeCount) + 32) Compact(g);
   uint32_t slot = g->StackSize++;
   g->Stack[slot] = free_entry{first, (last - first) << KGranuleShift};
   Set(g->FreeHead, first);
@@ -109,17 +114,40 @@ void Push(global_block *g, uint32_t first, uint32_t last) {
   g->Info[first] = g->Info[last] = slot;
 }
 
-void *RegionAlloc(global_block *g, std::size_t n) {
+// First fit in free-list order: the position of the entry nearest the top
+// of the stack's first size entries whose capacity is at least b (dead
+// entries have capacity 0), or -1.
+uint32_t FindFit(const free_entry *stack, uint32_t size, std::size_t b) {
+  uint32_t i = size;
+#if defined(__SSE2__)
+  // Four entries at a time: their capacities gathered into one vector and
+  // compared as signed numbers after both sides are moved down by 2^31
+  // (b is at least 32, so b - 1 does not wrap).
+  const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
+  const __m128i least = _mm_set1_epi32(int32_t(uint32_t(b - 1) ^ 0x80000000u));
+  while (i >= 4) {
+    __m128 low = _mm_loadu_ps(reinterpret_cast<const float *>(stack + i - 4));
+    __m128 high = _mm_loadu_ps(reinterpret_cast<const float *>(stack + i - 2));
+    __m128i caps = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+    int fits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_xor_si128(caps, flip), least)));
+    if (fits) return i - 4 + (31 - __builtin_clz(unsigned(fits)));
+    i -= 4;
+  }
+#endif
+  while (i) {
+    --i;
+    if (stack[i].Capacity >= b) return i;
+  }
+  return uint32_t(-1);
+}
+
+// Inlined into the allocation path: it runs once for nearly every request.
+inline __attribute__((always_inline)) void *RegionAlloc(global_block *g, std::size_t n) {
   std::size_t b = RoundUp(n);
   if (b > g->FreeBytes) return nullptr;
-  // First fit in free-list order: the entry nearest the top that is large
-  // enough (dead entries have capacity 0).
   const free_entry *stack = g->Stack;
-  uint32_t i = g->StackSize;
-  while (i && stack[i - 1].Capacity < b)
-    --i;
-  if (!i) return nullptr;
-  --i;
+  uint32_t i = FindFit(stack, g->StackSize, b);
+  if (i == uint32_t(-1)) return nullptr;
   uint32_t x = stack[i].Granule;
   std::size_t cap = stack[i].Capacity;
   if (cap - b >= KMinSplit) {
@@ -128,6 +156,9 @@ void *RegionAlloc(global_block *g, std::size_t n) {
     g->Stack[i] = free_entry{rest, static_cast<uint32_t>(cap - b - KHeader)};
     Set(g->FreeHead, rest);
     g->Info[rest] = i;
+    // The remainder stays on top, so the next small request gets its first
+    // bytes: have them at hand.
+    __builtin_prefetch(DataOf(g, rest), 1);
     g->FreeBytes -= KHeader;
     ++g->Count;
     cap = b;
@@ -185,10 +216,11 @@ global_block *memory_manager::MakeRegion(std::size_t size) {
   // The descriptor, the bits, the granule words and the free stack in one
   // piece. There are at most Granules / 4 + 1 free blocks (a block spans two
   // granules or more, and no two free blocks are neighbours), and the stack
-  // is compacted before it holds more than twice as many entries, plus 32.
+  // is compacted before it holds more than three times as many entries, plus
+  // 32.
   std::size_t granules = size >> KGranuleShift;
   std::size_t words = WordsFor(granules);
-  std::size_t limit = granules / 2 + 64;
+  std::size_t limit = 3 * (granules / 4) + 128;
   std::size_t head = (sizeof(global_block) + 7) & ~std::size_t(7);
   head = (head + 63) & ~std::size_t(63);
   std::size_t bytes = head + 8 * KStride * words + 4 * (granules + 1) + sizeof(free_entry) * limit;
