@@ -1,0 +1,174 @@
+#include "engine/heap_lock.h"
+
+#include "platform/process_barrier.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool Yes() { return true; }
+bool No() { return false; }
+
+std::atomic<int> BarrierCalls{0};
+bool CountedNo() {
+  ++BarrierCalls;
+  return false;
+}
+
+// A lock and what it guards. Round() reads and writes the guarded words
+// without read-modify-write instructions (those would fence the holder's
+// stores themselves), so that two threads inside show up as a lost count
+// or a seen "inside".
+struct guarded {
+  explicit guarded(const heap_lock_barrier &barrier) : Lock(barrier) {}
+  guarded() = default;
+
+  void Round() {
+    std::lock_guard<heap_lock> hold(Lock);
+    if (Inside.load(std::memory_order_relaxed)) Overlaps.store(true, std::memory_order_relaxed);
+    Inside.store(true, std::memory_order_relaxed);
+    long c = Count.load(std::memory_order_relaxed);
+    for (int i = 0; i < 8; ++i)
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+    Count.store(c + 1, std::memory_order_relaxed);
+    Inside.store(false, std::memory_order_relaxed);
+  }
+
+  heap_lock Lock;
+  std::atomic<long> Count{0};
+  std::atomic<bool> Inside{false};
+  std::atomic<bool> Overlaps{false};
+};
+
+constexpr int KOthers = 4;
+constexpr int KOtherRounds = 3000;
+constexpr int KOwnerRounds = 20000;
+
+// The calling thread (the lock's owner) and KOthers threads take the lock
+// together; the owner goes on until the others are done. The owner's rounds.
+long Contend(guarded &g) {
+  std::atomic<int> running{KOthers};
+  std::vector<std::thread> others;
+  for (int t = 0; t < KOthers; ++t)
+    others.emplace_back([&] {
+      for (int i = 0; i < KOtherRounds; ++i)
+        g.Round();
+      --running;
+    });
+  long rounds = 0;
+  while (rounds < KOwnerRounds || running.load()) {
+    g.Round();
+    ++rounds;
+  }
+  for (std::thread &t : others)
+    t.join();
+  return rounds;
+}
+
+TEST(HeapLock, OneThreadInsideUnderContention) {
+  struct {
+    const char *Name;
+    heap_lock_barrier Barrier;
+    bool BiasedAfter;
+  } const cases[] = {
+      {"the system's barrier", {EnableProcessBarrier, ProcessBarrier}, EnableProcessBarrier()},
+      // No owner: everyone queues on the flag, and no barrier is asked for.
+      {"no barrier", {No, CountedNo}, false},
+      // The barrier fails after the owner was chosen: the owner gives the
+      // bias up when it next comes by.
+      {"a barrier that fails", {Yes, No}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    BarrierCalls = 0;
+    guarded g(c.Barrier);
+    long ownerRounds = Contend(g);
+    EXPECT_FALSE(g.Overlaps.load());
+    EXPECT_EQ(g.Count.load(), ownerRounds + KOthers * KOtherRounds);
+    EXPECT_EQ(g.Lock.Biased(), c.BiasedAfter);
+    EXPECT_EQ(BarrierCalls.load(), 0);
+    // Once the bias is gone the lock goes on working for everyone.
+    g.Round();
+    std::thread([&] { g.Round(); }).join();
+    EXPECT_EQ(g.Count.load(), ownerRounds + KOthers * KOtherRounds + 2);
+  }
+}
+
+TEST(HeapLock, TakenThroughTheBarrierByAThreadThatDidNotMakeIt) {
+  if (!EnableProcessBarrier()) GTEST_SKIP() << "no process barrier on this system";
+  // Made on another thread: this one is not the owner, yet takes it.
+  std::unique_ptr<guarded> g;
+  std::thread([&] { g = std::make_unique<guarded>(); }).join();
+  EXPECT_TRUE(g->Lock.Biased());
+  for (int i = 0; i < 100; ++i)
+    g->Round();
+  EXPECT_EQ(g->Count.load(), 100);
+  EXPECT_TRUE(g->Lock.Biased());
+}
+
+// Waits for a forked child: its exit code, or -1 when it had not finished
+// after 20 s (it is killed then).
+int WaitChild(pid_t child) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int status = 0;
+  for (;;) {
+    pid_t r = waitpid(child, &status, WNOHANG);
+    if (r == child) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (r < 0 || std::chrono::steady_clock::now() >= end) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return -1;
+}
+
+// In a forked child: the child's thread and a new one take the lock; exits
+// 0 when all went through and the bias is as it was.
+[[noreturn]] void TakeInChild(guarded &g) {
+  bool biased = g.Lock.Biased();
+  long before = g.Count.load();
+  std::thread other([&] {
+    for (int i = 0; i < 1000; ++i)
+      g.Round();
+  });
+  for (int i = 0; i < 1000; ++i)
+    g.Round();
+  other.join();
+  _exit(g.Count.load() == before + 2000 && !g.Overlaps.load() && g.Lock.Biased() == biased ? 0 : 1);
+}
+
+TEST(HeapLock, ForkedChildTakesTheLock) {
+  guarded g;
+  g.Round();
+  {
+    SCOPED_TRACE("forked by the owner");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) TakeInChild(g);
+    EXPECT_EQ(WaitChild(child), 0);
+  }
+  {
+    SCOPED_TRACE("forked by another thread");
+    pid_t child = -1;
+    std::thread([&] {
+      g.Round();
+      child = fork();
+      if (child == 0) TakeInChild(g);
+    }).join();
+    ASSERT_GE(child, 0);
+    EXPECT_EQ(WaitChild(child), 0);
+  }
+  g.Round();
+  EXPECT_EQ(g.Count.load(), 3);
+}
+
+} // namespace
