@@ -24,28 +24,28 @@ bool CountedNo() {
   return false;
 }
 
-// A lock and what it guards. Round() reads and writes the guarded words
-// without read-modify-write instructions (those would fence the holder's
-// stores themselves), so that two threads inside show up as a lost count
-// or a seen "inside".
+// A lock and what it guards. Round() holds the lock for a while and reads
+// and writes the guarded words without read-modify-write instructions (those
+// would fence the holder's stores themselves), so that two threads inside
+// show up as a changed holder or a lost count.
 struct guarded {
   explicit guarded(const heap_lock_barrier &barrier) : Lock(barrier) {}
   guarded() = default;
 
-  void Round() {
+  void Round(int me = 1) {
     std::lock_guard<heap_lock> hold(Lock);
-    if (Inside.load(std::memory_order_relaxed)) Overlaps.store(true, std::memory_order_relaxed);
-    Inside.store(true, std::memory_order_relaxed);
+    if (Holder.load(std::memory_order_relaxed) != 0) Overlaps.store(true, std::memory_order_relaxed);
+    Holder.store(me, std::memory_order_relaxed);
     long c = Count.load(std::memory_order_relaxed);
-    for (int i = 0; i < 8; ++i)
-      std::atomic_signal_fence(std::memory_order_seq_cst);
+    for (int i = 0; i < 256; ++i)
+      if (Holder.load(std::memory_order_relaxed) != me) Overlaps.store(true, std::memory_order_relaxed);
     Count.store(c + 1, std::memory_order_relaxed);
-    Inside.store(false, std::memory_order_relaxed);
+    Holder.store(0, std::memory_order_relaxed);
   }
 
   heap_lock Lock;
   std::atomic<long> Count{0};
-  std::atomic<bool> Inside{false};
+  std::atomic<int> Holder{0};
   std::atomic<bool> Overlaps{false};
 };
 
@@ -59,9 +59,9 @@ long Contend(guarded &g) {
   std::atomic<int> running{KOthers};
   std::vector<std::thread> others;
   for (int t = 0; t < KOthers; ++t)
-    others.emplace_back([&] {
+    others.emplace_back([&g, &running, t] {
       for (int i = 0; i < KOtherRounds; ++i)
-        g.Round();
+        g.Round(t + 2);
       --running;
     });
   long rounds = 0;
@@ -74,20 +74,23 @@ long Contend(guarded &g) {
   return rounds;
 }
 
+struct barrier_case {
+  const char *Name;
+  heap_lock_barrier Barrier;
+  bool BiasedAfter; // after another thread took the lock
+};
+
+const barrier_case KCases[] = {
+    {"the system's barrier", {EnableProcessBarrier, ProcessBarrier}, EnableProcessBarrier()},
+    // No owner: everyone queues on the flag, and no barrier is asked for.
+    {"no barrier", {No, CountedNo}, false},
+    // The barrier fails after the owner was chosen: the owner gives the
+    // bias up when it next comes by.
+    {"a barrier that fails", {Yes, No}, false},
+};
+
 TEST(HeapLock, OneThreadInsideUnderContention) {
-  struct {
-    const char *Name;
-    heap_lock_barrier Barrier;
-    bool BiasedAfter;
-  } const cases[] = {
-      {"the system's barrier", {EnableProcessBarrier, ProcessBarrier}, EnableProcessBarrier()},
-      // No owner: everyone queues on the flag, and no barrier is asked for.
-      {"no barrier", {No, CountedNo}, false},
-      // The barrier fails after the owner was chosen: the owner gives the
-      // bias up when it next comes by.
-      {"a barrier that fails", {Yes, No}, false},
-  };
-  for (const auto &c : cases) {
+  for (const barrier_case &c : KCases) {
     SCOPED_TRACE(c.Name);
     BarrierCalls = 0;
     guarded g(c.Barrier);
@@ -115,6 +118,30 @@ TEST(HeapLock, TakenThroughTheBarrierByAThreadThatDidNotMakeIt) {
   EXPECT_TRUE(g->Lock.Biased());
 }
 
+TEST(HeapLock, AThreadThatComesWhileTheOwnerIsInsideWaits) {
+  for (const barrier_case &c : KCases) {
+    SCOPED_TRACE(c.Name);
+    guarded g(c.Barrier);
+    std::atomic<bool> entered{false};
+    g.Lock.lock();
+    std::thread other([&] {
+      g.Round(2);
+      entered = true;
+    });
+    // Longer than the other thread needs to come for the lock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(entered.load());
+    g.Lock.unlock();
+    // The owner goes on with its work meanwhile, as the game's main thread
+    // does.
+    while (!entered.load())
+      g.Round();
+    other.join();
+    EXPECT_FALSE(g.Overlaps.load());
+    EXPECT_EQ(g.Lock.Biased(), c.BiasedAfter);
+  }
+}
+
 // Waits for a forked child: its exit code, or -1 when it had not finished
 // after 20 s (it is killed then).
 int WaitChild(pid_t child) {
@@ -138,7 +165,7 @@ int WaitChild(pid_t child) {
   long before = g.Count.load();
   std::thread other([&] {
     for (int i = 0; i < 1000; ++i)
-      g.Round();
+      g.Round(2);
   });
   for (int i = 0; i < 1000; ++i)
     g.Round();
