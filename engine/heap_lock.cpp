@@ -65,10 +65,18 @@ void heap_lock::OtherLock() {
   }
   // Without the barrier the owner's flag proves nothing: its "I am in" may
   // still wait unseen in its CPU's store buffer. Have it give the bias up;
-  // it does so the next time it comes for the lock, outside.
+  // it does so the next time it comes for the lock, outside. Meanwhile the
+  // barrier is tried now and then: once it works again, the announcement
+  // stands as above and the owner's flag can be trusted.
   OtherIn.store(KRevoking, std::memory_order_seq_cst);
-  for (int spins = 0; Owner.load(std::memory_order_acquire);)
+  for (int spins = 0, waits = 0; Owner.load(std::memory_order_acquire);) {
     Relax(spins);
+    if (spins >= 64 && ++waits % 64 == 0 && Barrier()) {
+      for (spins = 0; OwnerIn.load(std::memory_order_acquire);)
+        Relax(spins);
+      return;
+    }
+  }
 }
 
 void heap_lock::OtherUnlock() {

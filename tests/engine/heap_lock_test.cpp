@@ -24,6 +24,10 @@ bool CountedNo() {
   return false;
 }
 
+// Fails its first few calls, then works.
+std::atomic<int> FailuresLeft{0};
+bool FailsAWhile() { return FailuresLeft.load() > 0 ? (--FailuresLeft, false) : ProcessBarrier(); }
+
 // A lock and what it guards. Round() holds the lock for a while and reads
 // and writes the guarded words without read-modify-write instructions (those
 // would fence the holder's stores themselves), so that two threads inside
@@ -140,6 +144,31 @@ TEST(HeapLock, AThreadThatComesWhileTheOwnerIsInsideWaits) {
     EXPECT_FALSE(g.Overlaps.load());
     EXPECT_EQ(g.Lock.Biased(), c.BiasedAfter);
   }
+}
+
+TEST(HeapLock, AWaiterGetsInOnceTheBarrierWorksAgain) {
+  if (!EnableProcessBarrier()) GTEST_SKIP() << "no process barrier on this system";
+  FailuresLeft = 3;
+  guarded g({Yes, FailsAWhile});
+  std::atomic<bool> entered{false};
+  g.Lock.lock();
+  std::thread other([&] {
+    g.Round(2);
+    entered = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(entered.load());
+  g.Lock.unlock();
+  // The owner stays away; the waiter must not need it to come by.
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!entered.load() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(entered.load());
+  g.Round(); // lets the waiter in if it still waits
+  other.join();
+  EXPECT_EQ(FailuresLeft.load(), 0);
+  EXPECT_TRUE(g.Lock.Biased());
+  EXPECT_EQ(g.Count.load(), 2);
 }
 
 // Waits for a forked child: its exit code, or -1 when it had not finished
