@@ -122,20 +122,28 @@ TEST(HeapLock, TakenThroughTheBarrierByAThreadThatDidNotMakeIt) {
   EXPECT_TRUE(g->Lock.Biased());
 }
 
+// The owner (the calling thread) holds g's lock while another thread comes
+// for it; that thread must stay out. The owner has released the lock when
+// this returns; the other thread sets entered once it got in.
+std::thread ComeWhileHeld(guarded &g, std::atomic<bool> &entered) {
+  g.Lock.lock();
+  std::thread other([&] {
+    g.Round(2);
+    entered = true;
+  });
+  // Longer than the other thread needs to come for the lock.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(entered.load());
+  g.Lock.unlock();
+  return other;
+}
+
 TEST(HeapLock, AThreadThatComesWhileTheOwnerIsInsideWaits) {
   for (const barrier_case &c : KCases) {
     SCOPED_TRACE(c.Name);
     guarded g(c.Barrier);
     std::atomic<bool> entered{false};
-    g.Lock.lock();
-    std::thread other([&] {
-      g.Round(2);
-      entered = true;
-    });
-    // Longer than the other thread needs to come for the lock.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(entered.load());
-    g.Lock.unlock();
+    std::thread other = ComeWhileHeld(g, entered);
     // The owner goes on with its work meanwhile, as the game's main thread
     // does.
     while (!entered.load())
@@ -151,14 +159,7 @@ TEST(HeapLock, AWaiterGetsInOnceTheBarrierWorksAgain) {
   FailuresLeft = 3;
   guarded g({Yes, FailsAWhile});
   std::atomic<bool> entered{false};
-  g.Lock.lock();
-  std::thread other([&] {
-    g.Round(2);
-    entered = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(entered.load());
-  g.Lock.unlock();
+  std::thread other = ComeWhileHeld(g, entered);
   // The owner stays away; the waiter must not need it to come by.
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!entered.load() && std::chrono::steady_clock::now() < end)
