@@ -19,9 +19,9 @@
 // kernel has no such barrier (or refuses it) there is no owner and every
 // thread takes that flag alone. When the barrier fails later, the thread that
 // needed it asks the owner to give up its bias and waits until the owner next
-// comes for the lock and does so (or until the barrier works again); from
-// then on the lock is the plain flag for everyone. It never lets two threads
-// in, at the price that such a thread may wait for the owner to come by.
+// comes for the lock and does so (from then on the lock is the plain flag for
+// everyone), or until the barrier works again. It never lets two threads in,
+// at the price that such a thread may wait for the owner to come by.
 //
 // The lock allocates nothing and logs nothing: it guards the heap itself,
 // from the first allocation of static initialisation to the last one at exit.
