@@ -9,13 +9,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -136,19 +139,47 @@ void BM_TraceMalloc(benchmark::State &state) {
 }
 BENCHMARK(BM_TraceMalloc)->Unit(benchmark::kMillisecond);
 
-// What the heap's lock costs per call when nobody else holds it (and, for
-// comparison, the C++ library's mutex). In the trace the lock costs more than
-// here: its atomic exchange also waits for the caller's pending stores.
-template <typename Lock> void BM_UncontendedLock(benchmark::State &state) {
-  Lock m;
+// What the heap's lock costs per call when nobody else holds it: taken by
+// its owner (the thread that made it), by another thread (which pays for a
+// barrier on every thread of the process), and for comparison a lock made of
+// one atomic exchange and the C++ library's mutex. In the trace a lock with
+// an atomic exchange costs more than here: the exchange also waits for the
+// caller's pending stores.
+class exchange_lock {
+public:
+  void lock() {
+    while (Held.exchange(true, std::memory_order_acquire))
+      while (Held.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+  }
+  void unlock() { Held.store(false, std::memory_order_release); }
+
+private:
+  std::atomic<bool> Held{false};
+};
+
+template <typename Lock> void TakeAndRelease(benchmark::State &state, Lock &m) {
   for (auto _ : state) {
     m.lock();
     benchmark::ClobberMemory();
     m.unlock();
   }
 }
+
+template <typename Lock> void BM_UncontendedLock(benchmark::State &state) {
+  alignas(64) Lock m; // a line of its own: where the stack puts it otherwise shows in the time
+  TakeAndRelease(state, m);
+}
 BENCHMARK(BM_UncontendedLock<heap_lock>);
+BENCHMARK(BM_UncontendedLock<exchange_lock>);
 BENCHMARK(BM_UncontendedLock<std::mutex>);
+
+void BM_UncontendedHeapLockNotOwner(benchmark::State &state) {
+  std::unique_ptr<heap_lock> m;
+  std::thread([&] { m = std::make_unique<heap_lock>(); }).join();
+  TakeAndRelease(state, *m);
+}
+BENCHMARK(BM_UncontendedHeapLockNotOwner);
 
 // The two replays one after the other, many times over, and the median of
 // the ratios of each pair: on a machine shared with other work the load

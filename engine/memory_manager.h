@@ -13,6 +13,7 @@
 //
 // The same object keeps the table of object handles of the game world and
 // the handle translation table used while saved objects are read.
+#include "engine/heap_lock.h"
 #include "engine/list.h"
 #include "platform/memory_region.h"
 
@@ -26,21 +27,6 @@
 class console;
 class memory_manager;
 
-// The heap's lock: held for a few dozen instructions at a time, so a waiter
-// spins briefly and then gives way to the holder.
-class heap_lock {
-public:
-  void lock() {
-    while (Held.exchange(true, std::memory_order_acquire)) {
-      for (int spins = 0; Held.load(std::memory_order_relaxed); ++spins)
-        if (spins > 64) std::this_thread::yield();
-    }
-  }
-  void unlock() { Held.store(false, std::memory_order_release); }
-
-private:
-  std::atomic<bool> Held{false};
-};
 struct global_block;
 
 // A growable array of plain values whose storage comes from one
