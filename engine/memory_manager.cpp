@@ -12,19 +12,22 @@
 
 // A region's bookkeeping lives beside the region, not in it: the 32 bytes
 // before each block's data are reserved as its header, but the heap never
-// reads or writes them. Releasing a block looks at its neighbours through
-// dense bit maps that stay in the cache instead of through their headers
+// reads or writes them. Releasing a block looks at its neighbours through a
+// dense array of words beside the region instead of through their headers
 // and list links, which are cold cache lines scattered over the region.
 //
 // The region is cut into granules of 32 bytes; a block is its header granule
-// followed by its data granules. Per granule there are three bits (the
-// three maps are interleaved word by word, so that the bits of a block and
-// of its neighbours share a cache line) and one word:
-//   Used      the granule is the header of a block in use;
-//   FreeHead  ... of a free block;
-//   FreeTail  the granule is the last one of a free block;
-//   Info      at a block in use's header: its capacity in granules; at a
-//             free block's first and last granule: its entry in the stack.
+// followed by its data granules. Each granule has one word in Info, tagged
+// in its top two bits:
+//   used head  the header of a block in use; the value is its capacity in
+//              granules;
+//   free head  the first granule of a free block; the value is its entry in
+//              the free stack;
+//   free tail  the last granule of a free block; the same entry;
+//   0          any other granule.
+// Every other word is kept 0, so a word alone tells whether a pointer is a
+// block in use, and a block's neighbours are found in the words on either
+// side of it (for the small blocks of the game, in the same cache line).
 //
 // The free list, whose order decides which block a request gets (the most
 // recently freed first), is the free stack: one entry {granule, capacity}
@@ -51,9 +54,6 @@ struct global_block {
   uint32_t FreeCount; // free blocks, that is live entries
   uint32_t StackSize;
   uint32_t StackLimit;
-  uint64_t *Used;
-  uint64_t *FreeHead;
-  uint64_t *FreeTail;
   uint32_t *Info;
   free_entry *Stack;
 };
@@ -68,6 +68,15 @@ constexpr std::size_t KMinSplit = 64;
 
 static_assert(KGranule == std::size_t(1) << KGranuleShift, "granules are 32 bytes");
 static_assert(KHeader == KGranule, "a header is one granule");
+// A region of 4 GiB has 2^27 granules: capacities and stack positions fit
+// beside the tag.
+static_assert((memory_manager::KMaxRequest >> KGranuleShift) < (1u << 30), "values fit beside the tag");
+
+constexpr uint32_t KTag = 3u << 30;
+constexpr uint32_t KUsedHead = 1u << 30;
+constexpr uint32_t KFreeHead = 2u << 30;
+constexpr uint32_t KFreeTail = 3u << 30;
+constexpr uint32_t KValue = ~KTag;
 
 std::size_t RoundUp(std::size_t n) {
   // A request of 0 bytes is served as 32 so that every block has a
@@ -75,13 +84,6 @@ std::size_t RoundUp(std::size_t n) {
   if (n == 0) return memory_manager::KAlign;
   return (n + memory_manager::KAlign - 1) & ~(memory_manager::KAlign - 1);
 }
-
-std::size_t WordsFor(std::size_t bits) { return (bits + 63) / 64; }
-// The three maps are interleaved: word w of each lies in the same 32 bytes.
-constexpr std::size_t KStride = 4;
-bool Test(const uint64_t *bits, uint32_t x) { return (bits[(x >> 6) * KStride] >> (x & 63)) & 1; }
-void Set(uint64_t *bits, uint32_t x) { bits[(x >> 6) * KStride] |= uint64_t(1) << (x & 63); }
-void Clear(uint64_t *bits, uint32_t x) { bits[(x >> 6) * KStride] &= ~(uint64_t(1) << (x & 63)); }
 
 uint32_t Granules(std::size_t bytes) { return static_cast<uint32_t>(bytes >> KGranuleShift); }
 char *DataOf(const global_block *g, uint32_t x) { return g->Base + (std::size_t(x) << KGranuleShift) + KHeader; }
@@ -94,7 +96,8 @@ void Compact(global_block *g) {
     if (!e.Capacity) continue;
     if (kept != i) {
       g->Stack[kept] = e;
-      g->Info[e.Granule] = g->Info[e.Granule + Granules(e.Capacity)] = kept;
+      g->Info[e.Granule] = KFreeHead | kept;
+      g->Info[e.Granule + Granules(e.Capacity)] = KFreeTail | kept;
     }
     ++kept;
   }
@@ -109,9 +112,8 @@ void Push(global_block *g, uint32_t first, uint32_t last) {
   if (g->StackSize >= 3 * std::size_t(g->FreeCount) + 32) Compact(g);
   uint32_t slot = g->StackSize++;
   g->Stack[slot] = free_entry{first, (last - first) << KGranuleShift};
-  Set(g->FreeHead, first);
-  Set(g->FreeTail, last);
-  g->Info[first] = g->Info[last] = slot;
+  g->Info[first] = KFreeHead | slot;
+  g->Info[last] = KFreeTail | slot;
 }
 
 // First fit in free-list order: the position of the entry nearest the top
@@ -151,11 +153,11 @@ inline __attribute__((always_inline)) void *RegionAlloc(global_block *g, std::si
   uint32_t x = stack[i].Granule;
   std::size_t cap = stack[i].Capacity;
   if (cap - b >= KMinSplit) {
-    // The remainder takes the block's place in the free list.
+    // The remainder takes the block's place in the free list; its last
+    // granule stays the block's, and the block's own last granule was 0.
     uint32_t rest = x + 1 + Granules(b);
     g->Stack[i] = free_entry{rest, static_cast<uint32_t>(cap - b - KHeader)};
-    Set(g->FreeHead, rest);
-    g->Info[rest] = i;
+    g->Info[rest] = KFreeHead | i;
     // The remainder stays on top, so the next small request gets its first
     // bytes: have them at hand.
     __builtin_prefetch(DataOf(g, rest), 1);
@@ -164,13 +166,11 @@ inline __attribute__((always_inline)) void *RegionAlloc(global_block *g, std::si
     cap = b;
   } else {
     g->Stack[i].Capacity = 0;
-    Clear(g->FreeTail, x + Granules(cap));
+    g->Info[x + Granules(cap)] = 0;
     --g->FreeCount;
     if (i + 1 == g->StackSize) g->StackSize = i;
   }
-  Clear(g->FreeHead, x);
-  Set(g->Used, x);
-  g->Info[x] = Granules(cap);
+  g->Info[x] = KUsedHead | Granules(cap);
   g->FreeBytes -= cap;
   return DataOf(g, x);
 }
@@ -180,14 +180,16 @@ uint32_t UsedBlock(const global_block *g, const void *p) {
   std::size_t pos = static_cast<std::size_t>(static_cast<const char *>(p) - g->Base);
   if (pos < KHeader || pos % KGranule != 0) return uint32_t(-1);
   uint32_t x = Granules(pos - KHeader);
-  return Test(g->Used, x) ? x : uint32_t(-1);
+  return (g->Info[x] & KTag) == KUsedHead ? x : uint32_t(-1);
 }
 
 // The first block start after granule x (Granules when there is none), by
 // a plain scan: for pointers that are not blocks in use.
 uint32_t ScanNextStart(const global_block *g, uint32_t x) {
-  for (uint32_t y = x + 1; y < g->Granules; ++y)
-    if (Test(g->Used, y) || Test(g->FreeHead, y)) return y;
+  for (uint32_t y = x + 1; y < g->Granules; ++y) {
+    uint32_t tag = g->Info[y] & KTag;
+    if (tag == KUsedHead || tag == KFreeHead) return y;
+  }
   return g->Granules;
 }
 
@@ -213,32 +215,23 @@ global_block *memory_manager::RegionOf(const void *p) const {
 }
 
 global_block *memory_manager::MakeRegion(std::size_t size) {
-  // The descriptor, the bits, the granule words and the free stack in one
-  // piece. There are at most Granules / 4 + 1 free blocks (a block spans two
+  // The descriptor, the granule words and the free stack in one piece, all
+  // zero. There are at most Granules / 4 + 1 free blocks (a block spans two
   // granules or more, and no two free blocks are neighbours), and the stack
   // is compacted before it holds more than three times as many entries, plus
   // 32.
   std::size_t granules = size >> KGranuleShift;
-  std::size_t words = WordsFor(granules);
   std::size_t limit = 3 * (granules / 4) + 128;
   std::size_t head = (sizeof(global_block) + 7) & ~std::size_t(7);
-  head = (head + 63) & ~std::size_t(63);
-  std::size_t bytes = head + 8 * KStride * words + 4 * (granules + 1) + sizeof(free_entry) * limit;
-  void *piece = nullptr;
-  if (posix_memalign(&piece, 64, bytes) != 0) return nullptr;
-  // Only the descriptor and the bits need zeros: the granule words and the
-  // stack entries are written before they are read.
-  std::memset(piece, 0, head + 8 * KStride * words);
-  auto *g = static_cast<global_block *>(piece);
+  std::size_t bytes = head + 4 * (granules + (granules & 1)) + sizeof(free_entry) * limit;
+  auto *g = static_cast<global_block *>(std::calloc(1, bytes));
+  if (!g) return nullptr;
   g->Base = static_cast<char *>(Source->MapRegion(size));
   if (!g->Base) {
     std::free(g);
     return nullptr;
   }
-  g->Used = reinterpret_cast<uint64_t *>(reinterpret_cast<char *>(g) + head);
-  g->FreeHead = g->Used + 1;
-  g->FreeTail = g->Used + 2;
-  g->Info = reinterpret_cast<uint32_t *>(g->Used + KStride * words);
+  g->Info = reinterpret_cast<uint32_t *>(reinterpret_cast<char *>(g) + head);
   g->Stack = reinterpret_cast<free_entry *>(g->Info + granules + (granules & 1));
   g->StackLimit = static_cast<uint32_t>(limit);
   g->Size = size;
@@ -280,27 +273,27 @@ memory_manager::free_result memory_manager::FreeLocked(void *p) {
   if (!g) return free_result::NotHere;
   uint32_t x = UsedBlock(g, p);
   if (x == uint32_t(-1)) return free_result::NotInUse;
-  uint32_t first = x, last = x + g->Info[x];
-  Clear(g->Used, x);
+  uint32_t *info = g->Info;
+  uint32_t first = x, last = x + (info[x] & KValue);
   g->FreeBytes += std::size_t(last - x) << KGranuleShift;
   ++g->FreeCount;
-  if (x > 0 && Test(g->FreeTail, x - 1)) {
+  if (x > 0 && (info[x - 1] & KTag) == KFreeTail) {
     // The previous block leaves the free list and absorbs this one; the
     // whole takes the head of the list.
-    free_entry &e = g->Stack[g->Info[x - 1]];
+    free_entry &e = g->Stack[info[x - 1] & KValue];
     first = e.Granule;
     e.Capacity = 0;
-    Clear(g->FreeTail, x - 1);
+    info[x - 1] = info[x] = 0;
     --g->Count;
     --g->FreeCount;
     g->FreeBytes += KHeader;
   }
   uint32_t next = last + 1;
-  if (next < g->Granules && Test(g->FreeHead, next)) {
-    free_entry &e = g->Stack[g->Info[next]];
+  if (next < g->Granules && (info[next] & KTag) == KFreeHead) {
+    free_entry &e = g->Stack[info[next] & KValue];
     last = next + Granules(e.Capacity);
     e.Capacity = 0;
-    Clear(g->FreeHead, next);
+    info[next] = 0;
     --g->Count;
     --g->FreeCount;
     g->FreeBytes += KHeader;
@@ -309,7 +302,7 @@ memory_manager::free_result memory_manager::FreeLocked(void *p) {
   // The block just freed heads the free list, so the next request that
   // fits gets its first bytes: have them at hand.
   __builtin_prefetch(DataOf(g, first), 1);
-  if (g->Count == 1 && Test(g->FreeHead, 0)) ReleaseRegion(g);
+  if (g->Count == 1 && (info[0] & KTag) == KFreeHead) ReleaseRegion(g);
   return free_result::Freed;
 }
 
@@ -337,7 +330,7 @@ std::size_t memory_manager::GetSize(const void *p) {
   std::size_t pos = static_cast<std::size_t>(static_cast<const char *>(p) - g->Base);
   uint32_t x = UsedBlock(g, p);
   // Not a block in use: up to the next block that begins after p's granule.
-  uint32_t end = x != uint32_t(-1) ? x + 1 + g->Info[x] : ScanNextStart(g, Granules(pos));
+  uint32_t end = x != uint32_t(-1) ? x + 1 + (g->Info[x] & KValue) : ScanNextStart(g, Granules(pos));
   return (std::size_t(end) << KGranuleShift) - pos;
 }
 
@@ -353,7 +346,7 @@ void *memory_manager::Realloc(void *p, std::size_t n) {
       refused = true;
       ++Refused;
     } else {
-      std::size_t old = std::size_t(g->Info[x]) << KGranuleShift;
+      std::size_t old = std::size_t(g->Info[x] & KValue) << KGranuleShift;
       fresh = AllocLocked(n);
       if (fresh) {
         std::memcpy(fresh, p, n < old ? n : old);
@@ -401,28 +394,27 @@ const char *memory_manager::Verify() {
   std::lock_guard<heap_lock> guard(Lock);
   for (global_block *g = Blocks; g; g = g->Next) {
     if (g->Next && g->Next->Prev != g) return "region links";
-    std::size_t bits = 0;
-    for (std::size_t w = 0; w < WordsFor(g->Granules); ++w) {
-      std::size_t at = w * KStride;
-      if ((g->Used[at] & g->FreeHead[at]) != 0) return "used and free";
-      bits += __builtin_popcountll(g->Used[at]) + __builtin_popcountll(g->FreeHead[at]) +
-              __builtin_popcountll(g->FreeTail[at]);
-    }
-    // The blocks tile the region in address order.
+    // The blocks tile the region in address order, and every word between
+    // their ends is 0.
+    const uint32_t *info = g->Info;
     std::size_t count = 0, freeBytes = 0, freeCount = 0;
     bool prevFree = false;
     for (uint32_t x = 0; x < g->Granules; ++count) {
-      uint32_t last;
-      if (Test(g->Used, x)) {
-        last = x + g->Info[x];
+      uint32_t w = info[x], last;
+      if ((w & KTag) == KUsedHead) {
+        last = x + (w & KValue);
         if (last == x || last >= g->Granules) return "block size";
+        for (uint32_t y = x + 1; y <= last; ++y)
+          if (info[y]) return "stray word in a block in use";
         prevFree = false;
-      } else if (Test(g->FreeHead, x)) {
+      } else if ((w & KTag) == KFreeHead) {
         if (prevFree) return "two free neighbours";
-        uint32_t slot = g->Info[x];
+        uint32_t slot = w & KValue;
         if (slot >= g->StackSize || g->Stack[slot].Granule != x || !g->Stack[slot].Capacity) return "free entry";
         last = x + Granules(g->Stack[slot].Capacity);
-        if (last >= g->Granules || !Test(g->FreeTail, last) || g->Info[last] != slot) return "free block's end";
+        if (last >= g->Granules || info[last] != (KFreeTail | slot)) return "free block's end";
+        for (uint32_t y = x + 1; y < last; ++y)
+          if (info[y]) return "stray word in a free block";
         freeBytes += g->Stack[slot].Capacity;
         ++freeCount;
         prevFree = true;
@@ -434,7 +426,6 @@ const char *memory_manager::Verify() {
     if (count != g->Count) return "Count";
     if (freeBytes != g->FreeBytes) return "FreeBytes";
     if (freeCount != g->FreeCount) return "free block count";
-    if (bits != count + freeCount) return "stray bits";
     if (g->StackSize > g->StackLimit) return "free stack overflow";
     std::size_t live = 0;
     for (uint32_t i = 0; i < g->StackSize; ++i)
