@@ -4,6 +4,10 @@
 // and dropped in mixed order) and the unload. Both replay the same trace in
 // the same run; the ratio is printed at the end (below 1: the heap is
 // faster). The heap's lock is included; its cost alone is measured too.
+//
+// In the first trace every live block is as likely to go as any other; the
+// second keeps the level's records until the unload and lets play objects
+// die young (most of what is freed was made shortly before).
 #include "engine/memory_manager.h"
 
 #include <benchmark/benchmark.h>
@@ -101,8 +105,63 @@ trace MakeTrace() {
   return t;
 }
 
+// The same sizes; the level's records stay (now and then one is replaced),
+// and of the play objects the young ones go first.
+trace MakeYoungTrace() {
+  trace t;
+  std::mt19937 rng(7654321);
+  std::vector<uint32_t> level, young, free;
+  auto alloc = [&](std::vector<uint32_t> &into, uint32_t size) {
+    uint32_t slot;
+    if (!free.empty()) {
+      slot = free.back();
+      free.pop_back();
+    } else {
+      slot = t.Slots++;
+    }
+    into.push_back(slot);
+    t.Ops.push_back({slot, size});
+  };
+  auto release = [&](std::vector<uint32_t> &from, std::size_t i) {
+    free.push_back(from[i]);
+    t.Ops.push_back({from[i], 0});
+    from.erase(from.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+  for (int i = 0; i < 24000; ++i) {
+    unsigned k = rng() % 1000;
+    alloc(level, k < 970 ? SmallRecord(rng) : k < 994 ? 512 + rng() % 8192 : SpriteBits(rng));
+    if (rng() % 8 == 0) release(level, level.size() - 1 - std::min<std::size_t>(level.size() - 1, rng() % 8));
+  }
+  std::exponential_distribution<double> age(1.0 / 300);
+  for (int i = 0; i < 200000; ++i) {
+    if (young.size() > 3000 || (!young.empty() && rng() % 2)) {
+      if (rng() % 50 == 0) {
+        std::size_t j = rng() % level.size();
+        std::swap(level[j], level.back());
+        release(level, level.size() - 1);
+        alloc(level, SmallRecord(rng));
+      } else {
+        release(young, young.size() - 1 - std::min<std::size_t>(young.size() - 1, std::size_t(age(rng))));
+      }
+      continue;
+    }
+    unsigned k = rng() % 1000;
+    alloc(young, k < 970 ? SmallRecord(rng) : k < 995 ? 1024 + rng() % 4096 : 4096 + rng() % 65536);
+  }
+  while (!young.empty())
+    release(young, young.size() - 1);
+  while (!level.empty())
+    release(level, level.size() - 1);
+  return t;
+}
+
 const trace &Trace() {
   static const trace t = MakeTrace();
+  return t;
+}
+
+const trace &YoungTrace() {
+  static const trace t = MakeYoungTrace();
   return t;
 }
 
@@ -120,24 +179,27 @@ template <typename Alloc, typename Free> void Replay(const trace &t, std::vector
   }
 }
 
-void BM_TraceMemoryManager(benchmark::State &state) {
-  const trace &t = Trace();
+template <const trace &(*Which)()> void BM_HeapReplay(benchmark::State &state) {
+  const trace &t = Which();
   std::vector<void *> slots(t.Slots);
   memory_manager heap(SystemRegions());
   for (auto _ : state)
     Replay(t, slots, [&](std::size_t n) { return heap.Alloc(n); }, [&](void *p) { heap.Free(p); });
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * t.Ops.size()));
 }
-BENCHMARK(BM_TraceMemoryManager)->Unit(benchmark::kMillisecond);
 
-void BM_TraceMalloc(benchmark::State &state) {
-  const trace &t = Trace();
+template <const trace &(*Which)()> void BM_MallocReplay(benchmark::State &state) {
+  const trace &t = Which();
   std::vector<void *> slots(t.Slots);
   for (auto _ : state)
     Replay(t, slots, [](std::size_t n) { return std::malloc(n); }, [](void *p) { std::free(p); });
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * t.Ops.size()));
 }
-BENCHMARK(BM_TraceMalloc)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_HeapReplay<Trace>)->Name("BM_TraceMemoryManager")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MallocReplay<Trace>)->Name("BM_TraceMalloc")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeapReplay<YoungTrace>)->Name("BM_YoungTraceMemoryManager")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MallocReplay<YoungTrace>)->Name("BM_YoungTraceMalloc")->Unit(benchmark::kMillisecond);
 
 // What the heap's lock costs per call when nobody else holds it: taken by
 // its owner (the thread that made it), by another thread (which pays for a
@@ -185,8 +247,7 @@ BENCHMARK(BM_UncontendedHeapLockNotOwner);
 // the ratios of each pair: on a machine shared with other work the load
 // changes between two separate benchmarks, much less between two halves of
 // a pair.
-void PrintInterleavedRatio(int pairs) {
-  const trace &t = Trace();
+void PrintInterleavedRatio(const char *name, const trace &t, int pairs) {
   std::vector<void *> mine(t.Slots), theirs(t.Slots);
   memory_manager heap(SystemRegions());
   auto time = [&](auto replay) {
@@ -201,8 +262,8 @@ void PrintInterleavedRatio(int pairs) {
     if (i > 0) ratios.push_back(h / m); // the first pair warms both up
   }
   std::sort(ratios.begin(), ratios.end());
-  std::printf("memory_manager / malloc, median of %d interleaved pairs: %.3f (quartiles %.3f, %.3f)\n", pairs,
-              ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[ratios.size() * 3 / 4]);
+  std::printf("memory_manager / malloc on the %s, median of %d interleaved pairs: %.3f (quartiles %.3f, %.3f)\n",
+              name, pairs, ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[ratios.size() * 3 / 4]);
 }
 
 // Keeps each run's time so that the ratio can be printed after the table.
@@ -224,12 +285,20 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto heap = reporter.Times.find("BM_TraceMemoryManager");
-  auto libc = reporter.Times.find("BM_TraceMalloc");
-  if (heap != reporter.Times.end() && libc != reporter.Times.end() && libc->second > 0)
-    std::printf("memory_manager / malloc time on the game trace: %.3f (%zu operations)\n", heap->second / libc->second,
-                Trace().Ops.size());
-  if (heap != reporter.Times.end() && libc != reporter.Times.end()) PrintInterleavedRatio(21);
+  struct pair_of_runs {
+    const char *Name, *Heap, *Malloc;
+    const trace &(*Which)();
+  };
+  for (const pair_of_runs &r : {pair_of_runs{"game trace", "BM_TraceMemoryManager", "BM_TraceMalloc", Trace},
+                                pair_of_runs{"young-die-first trace", "BM_YoungTraceMemoryManager", "BM_YoungTraceMalloc",
+                                             YoungTrace}}) {
+    auto heap = reporter.Times.find(r.Heap);
+    auto libc = reporter.Times.find(r.Malloc);
+    if (heap == reporter.Times.end() || libc == reporter.Times.end() || libc->second <= 0) continue;
+    std::printf("memory_manager / malloc time on the %s: %.3f (%zu operations)\n", r.Name, heap->second / libc->second,
+                r.Which().Ops.size());
+    PrintInterleavedRatio(r.Name, r.Which(), 21);
+  }
   benchmark::Shutdown();
   return 0;
 }
