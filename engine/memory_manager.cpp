@@ -88,6 +88,14 @@ std::size_t RoundUp(std::size_t n) {
 uint32_t Granules(std::size_t bytes) { return static_cast<uint32_t>(bytes >> KGranuleShift); }
 char *DataOf(const global_block *g, uint32_t x) { return g->Base + (std::size_t(x) << KGranuleShift) + KHeader; }
 
+// The block on top of the free list is where the next request is carved
+// from, and the records of the game are a few hundred bytes that their
+// constructors fill at once: have the first four cache lines at hand.
+void PrefetchFront(const char *data) {
+  for (int line = 0; line < 4; ++line)
+    __builtin_prefetch(data + 64 * line, 1);
+}
+
 // Drops the dead entries; the live ones keep their order.
 void Compact(global_block *g) {
   uint32_t kept = 0;
@@ -158,9 +166,8 @@ inline __attribute__((always_inline)) void *RegionAlloc(global_block *g, std::si
     uint32_t rest = x + 1 + Granules(b);
     g->Stack[i] = free_entry{rest, static_cast<uint32_t>(cap - b - KHeader)};
     g->Info[rest] = KFreeHead | i;
-    // The remainder stays on top, so the next small request gets its first
-    // bytes: have them at hand.
-    __builtin_prefetch(DataOf(g, rest), 1);
+    // The remainder stays on top.
+    PrefetchFront(DataOf(g, rest));
     g->FreeBytes -= KHeader;
     ++g->Count;
     cap = b;
@@ -299,9 +306,8 @@ memory_manager::free_result memory_manager::FreeLocked(void *p) {
     g->FreeBytes += KHeader;
   }
   Push(g, first, last);
-  // The block just freed heads the free list, so the next request that
-  // fits gets its first bytes: have them at hand.
-  __builtin_prefetch(DataOf(g, first), 1);
+  // The block just freed heads the free list.
+  PrefetchFront(DataOf(g, first));
   if (g->Count == 1 && (info[0] & KTag) == KFreeHead) ReleaseRegion(g);
   return free_result::Freed;
 }
