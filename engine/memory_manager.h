@@ -9,7 +9,8 @@
 // over a region's free list (the most recently freed block first); a block
 // is split when at least 64 bytes remain, merged with its free neighbours
 // when released, and a region that becomes entirely free goes back to the
-// system at once. The heap is safe to call from several threads (one lock).
+// system at once. The heap is safe to call from several threads (one lock,
+// nearly free for the thread that made the heap: engine/heap_lock.h).
 //
 // The same object keeps the table of object handles of the game world and
 // the handle translation table used while saved objects are read.
