@@ -50,109 +50,114 @@ uint32_t SpriteBits(std::mt19937 &rng) {
   return w * h * 2;
 }
 
-trace MakeTrace() {
-  trace t;
-  std::mt19937 rng(1234567);
-  std::vector<uint32_t> live, free;
-  auto alloc = [&](uint32_t size) {
+// Sizes the level load asks for: records, now and then arrays, texts and
+// grids, rarely sprite bits.
+uint32_t LoadSize(std::mt19937 &rng) {
+  unsigned k = rng() % 1000;
+  if (k < 970) return SmallRecord(rng);
+  if (k < 994) return 512 + rng() % 8192;
+  return SpriteBits(rng);
+}
+
+// Sizes play asks for: records, some buffers, now and then an effect-cache
+// picture.
+uint32_t PlaySize(std::mt19937 &rng) {
+  unsigned k = rng() % 1000;
+  if (k < 970) return SmallRecord(rng);
+  if (k < 995) return 1024 + rng() % 4096;
+  return 4096 + rng() % 65536;
+}
+
+// Writes a trace: slots of released blocks are used again, the latest first.
+class trace_builder {
+public:
+  // The slot of a new block of size bytes.
+  uint32_t Make(uint32_t size) {
     uint32_t slot;
-    if (!free.empty()) {
-      slot = free.back();
-      free.pop_back();
+    if (!Unused.empty()) {
+      slot = Unused.back();
+      Unused.pop_back();
     } else {
-      slot = t.Slots++;
+      slot = T.Slots++;
     }
-    live.push_back(slot);
-    t.Ops.push_back({slot, size});
-  };
+    T.Ops.push_back({slot, size});
+    return slot;
+  }
+  void Release(uint32_t slot) {
+    Unused.push_back(slot);
+    T.Ops.push_back({slot, 0});
+  }
+  trace Done() { return std::move(T); }
+
+private:
+  trace T;
+  std::vector<uint32_t> Unused;
+};
+
+trace MakeTrace() {
+  trace_builder out;
+  std::mt19937 rng(1234567);
+  std::vector<uint32_t> live;
   auto release = [&]() {
     std::size_t i = rng() % live.size();
-    uint32_t slot = live[i];
+    out.Release(live[i]);
     live[i] = live.back();
     live.pop_back();
-    free.push_back(slot);
-    t.Ops.push_back({slot, 0});
   };
   // Level load: about 12 MiB stay live (ordinary play fits one region).
   for (int i = 0; i < 24000; ++i) {
-    unsigned k = rng() % 1000;
-    if (k < 970)
-      alloc(SmallRecord(rng));
-    else if (k < 994)
-      alloc(512 + rng() % 8192); // arrays, texts, grids
-    else
-      alloc(SpriteBits(rng));
+    live.push_back(out.Make(LoadSize(rng)));
     if (rng() % 8 == 0) release(); // temporaries of the loaders
   }
   // Play: the live set stays about level.
   std::size_t level = live.size();
   for (int i = 0; i < 200000; ++i) {
-    if (live.size() > level || (live.size() == level && rng() % 2)) {
+    if (live.size() > level || (live.size() == level && rng() % 2))
       release();
-      continue;
-    }
-    unsigned k = rng() % 1000;
-    if (k < 970)
-      alloc(SmallRecord(rng));
-    else if (k < 995)
-      alloc(1024 + rng() % 4096);
     else
-      alloc(4096 + rng() % 65536); // effect-cache pictures
+      live.push_back(out.Make(PlaySize(rng)));
   }
   // Unload.
   while (!live.empty())
     release();
-  return t;
+  return out.Done();
 }
 
 // The same sizes; the level's records stay (now and then one is replaced),
 // and of the play objects the young ones go first.
 trace MakeYoungTrace() {
-  trace t;
+  trace_builder out;
   std::mt19937 rng(7654321);
-  std::vector<uint32_t> level, young, free;
-  auto alloc = [&](std::vector<uint32_t> &into, uint32_t size) {
-    uint32_t slot;
-    if (!free.empty()) {
-      slot = free.back();
-      free.pop_back();
-    } else {
-      slot = t.Slots++;
-    }
-    into.push_back(slot);
-    t.Ops.push_back({slot, size});
-  };
-  auto release = [&](std::vector<uint32_t> &from, std::size_t i) {
-    free.push_back(from[i]);
-    t.Ops.push_back({from[i], 0});
+  std::vector<uint32_t> level, young;
+  // Releases the block i places from the end of from.
+  auto release = [&](std::vector<uint32_t> &from, std::size_t back) {
+    std::size_t i = from.size() - 1 - std::min(from.size() - 1, back);
+    out.Release(from[i]);
     from.erase(from.begin() + static_cast<std::ptrdiff_t>(i));
   };
   for (int i = 0; i < 24000; ++i) {
-    unsigned k = rng() % 1000;
-    alloc(level, k < 970 ? SmallRecord(rng) : k < 994 ? 512 + rng() % 8192 : SpriteBits(rng));
-    if (rng() % 8 == 0) release(level, level.size() - 1 - std::min<std::size_t>(level.size() - 1, rng() % 8));
+    level.push_back(out.Make(LoadSize(rng)));
+    if (rng() % 8 == 0) release(level, rng() % 8);
   }
   std::exponential_distribution<double> age(1.0 / 300);
   for (int i = 0; i < 200000; ++i) {
     if (young.size() > 3000 || (!young.empty() && rng() % 2)) {
       if (rng() % 50 == 0) {
-        std::size_t j = rng() % level.size();
-        std::swap(level[j], level.back());
-        release(level, level.size() - 1);
-        alloc(level, SmallRecord(rng));
+        std::swap(level[rng() % level.size()], level.back());
+        release(level, 0);
+        level.push_back(out.Make(SmallRecord(rng)));
       } else {
-        release(young, young.size() - 1 - std::min<std::size_t>(young.size() - 1, std::size_t(age(rng))));
+        release(young, std::size_t(age(rng)));
       }
       continue;
     }
-    unsigned k = rng() % 1000;
-    alloc(young, k < 970 ? SmallRecord(rng) : k < 995 ? 1024 + rng() % 4096 : 4096 + rng() % 65536);
+    young.push_back(out.Make(PlaySize(rng)));
   }
   while (!young.empty())
-    release(young, young.size() - 1);
+    release(young, 0);
   while (!level.empty())
-    release(level, level.size() - 1);
-  return t;
+    release(level, 0);
+  return out.Done();
 }
 
 const trace &Trace() {

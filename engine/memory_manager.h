@@ -18,11 +18,9 @@
 #include "engine/list.h"
 #include "platform/memory_region.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <type_traits>
 
 class console;
