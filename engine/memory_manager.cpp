@@ -96,8 +96,9 @@ void PrefetchFront(const char *data) {
     __builtin_prefetch(data + 64 * line, 1);
 }
 
-// Drops the dead entries; the live ones keep their order.
-void Compact(global_block *g) {
+// Drops the dead entries; the live ones keep their order. Rare: kept out of
+// the release path.
+__attribute__((noinline)) void Compact(global_block *g) {
   uint32_t kept = 0;
   for (uint32_t i = 0; i < g->StackSize; ++i) {
     free_entry e = g->Stack[i];
@@ -113,22 +114,34 @@ void Compact(global_block *g) {
 }
 
 // The free block from granule first to granule last enters the free list at
-// its head.
-void Push(global_block *g, uint32_t first, uint32_t last) {
-  while (g->StackSize && !g->Stack[g->StackSize - 1].Capacity)
-    --g->StackSize;
-  if (g->StackSize >= 3 * std::size_t(g->FreeCount) + 32) Compact(g);
-  uint32_t slot = g->StackSize++;
-  g->Stack[slot] = free_entry{first, (last - first) << KGranuleShift};
-  g->Info[first] = KFreeHead | slot;
-  g->Info[last] = KFreeTail | slot;
+// its head. The caller's FreeCount already counts it. The fields are read
+// once into locals: the stores to the word and stack arrays could otherwise
+// be taken for stores to them.
+inline __attribute__((always_inline)) void Push(global_block *g, uint32_t first, uint32_t last) {
+  free_entry *stack = g->Stack;
+  uint32_t size = g->StackSize;
+  while (size && !stack[size - 1].Capacity)
+    --size;
+  if (size >= 3 * std::size_t(g->FreeCount) + 32) [[unlikely]] {
+    g->StackSize = size;
+    Compact(g);
+    size = g->StackSize;
+  }
+  stack[size] = free_entry{first, (last - first) << KGranuleShift};
+  uint32_t *info = g->Info;
+  info[first] = KFreeHead | size;
+  info[last] = KFreeTail | size;
+  g->StackSize = size + 1;
 }
 
 // First fit in free-list order: the position of the entry nearest the top
 // of the stack's first size entries whose capacity is at least b (dead
 // entries have capacity 0), or -1.
-uint32_t FindFit(const free_entry *stack, uint32_t size, std::size_t b) {
-  uint32_t i = size;
+inline __attribute__((always_inline)) uint32_t FindFit(const free_entry *stack, uint32_t size, std::size_t b) {
+  // Most requests are served by the block on top.
+  if (size && stack[size - 1].Capacity >= b) [[likely]]
+    return size - 1;
+  uint32_t i = size ? size - 1 : 0;
 #if defined(__SSE2__)
   // Four entries at a time: their capacities gathered into one vector and
   // compared as signed numbers after both sides are moved down by 2^31
@@ -155,30 +168,34 @@ uint32_t FindFit(const free_entry *stack, uint32_t size, std::size_t b) {
 inline __attribute__((always_inline)) void *RegionAlloc(global_block *g, std::size_t n) {
   std::size_t b = RoundUp(n);
   if (b > g->FreeBytes) return nullptr;
-  const free_entry *stack = g->Stack;
-  uint32_t i = FindFit(stack, g->StackSize, b);
+  free_entry *stack = g->Stack;
+  uint32_t size = g->StackSize;
+  uint32_t i = FindFit(stack, size, b);
   if (i == uint32_t(-1)) return nullptr;
+  uint32_t *info = g->Info;
   uint32_t x = stack[i].Granule;
   std::size_t cap = stack[i].Capacity;
+  std::size_t taken;
   if (cap - b >= KMinSplit) {
     // The remainder takes the block's place in the free list; its last
     // granule stays the block's, and the block's own last granule was 0.
     uint32_t rest = x + 1 + Granules(b);
-    g->Stack[i] = free_entry{rest, static_cast<uint32_t>(cap - b - KHeader)};
-    g->Info[rest] = KFreeHead | i;
+    stack[i] = free_entry{rest, static_cast<uint32_t>(cap - b - KHeader)};
+    info[rest] = KFreeHead | i;
     // The remainder stays on top.
     PrefetchFront(DataOf(g, rest));
-    g->FreeBytes -= KHeader;
     ++g->Count;
+    taken = b + KHeader;
     cap = b;
   } else {
-    g->Stack[i].Capacity = 0;
-    g->Info[x + Granules(cap)] = 0;
+    stack[i].Capacity = 0;
+    info[x + Granules(cap)] = 0;
     --g->FreeCount;
-    if (i + 1 == g->StackSize) g->StackSize = i;
+    if (i + 1 == size) g->StackSize = i;
+    taken = cap;
   }
-  g->Info[x] = KUsedHead | Granules(cap);
-  g->FreeBytes -= cap;
+  info[x] = KUsedHead | Granules(cap);
+  g->FreeBytes -= taken;
   return DataOf(g, x);
 }
 
@@ -230,7 +247,10 @@ global_block *memory_manager::MakeRegion(std::size_t size) {
   std::size_t granules = size >> KGranuleShift;
   std::size_t limit = 3 * (granules / 4) + 128;
   std::size_t head = (sizeof(global_block) + 7) & ~std::size_t(7);
-  std::size_t bytes = head + 4 * (granules + (granules & 1)) + sizeof(free_entry) * limit;
+  // The words have a 0 on either side, so that a block at either end of
+  // the region looks at its missing neighbour like at any other.
+  std::size_t words = granules + 2 + (granules & 1);
+  std::size_t bytes = head + 4 * words + sizeof(free_entry) * limit;
   auto *g = static_cast<global_block *>(std::calloc(1, bytes));
   if (!g) return nullptr;
   g->Base = static_cast<char *>(Source->MapRegion(size));
@@ -238,8 +258,8 @@ global_block *memory_manager::MakeRegion(std::size_t size) {
     std::free(g);
     return nullptr;
   }
-  g->Info = reinterpret_cast<uint32_t *>(reinterpret_cast<char *>(g) + head);
-  g->Stack = reinterpret_cast<free_entry *>(g->Info + granules + (granules & 1));
+  g->Info = reinterpret_cast<uint32_t *>(reinterpret_cast<char *>(g) + head) + 1;
+  g->Stack = reinterpret_cast<free_entry *>(g->Info - 1 + words);
   g->StackLimit = static_cast<uint32_t>(limit);
   g->Size = size;
   g->Granules = static_cast<uint32_t>(granules);
@@ -265,9 +285,19 @@ void memory_manager::ReleaseRegion(global_block *g) {
   std::free(g);
 }
 
-void *memory_manager::AllocLocked(std::size_t n) {
+// Inlined into Alloc and Realloc with the search of the first region, which
+// serves nearly every request; the rest is out of line.
+inline __attribute__((always_inline)) void *memory_manager::AllocLocked(std::size_t n) {
+  global_block *g = Blocks;
+  if (g && n <= KMaxRequest) [[likely]]
+    if (void *p = RegionAlloc(g, n)) return p;
+  return AllocElsewhere(n);
+}
+
+// The other regions, then a new one.
+void *memory_manager::AllocElsewhere(std::size_t n) {
   if (n > KMaxRequest) return nullptr;
-  for (global_block *g = Blocks; g; g = g->Next)
+  for (global_block *g = Blocks ? Blocks->Next : nullptr; g; g = g->Next)
     if (void *p = RegionAlloc(g, n)) return p;
   std::size_t size = RoundUp(n) + KHeader;
   if (size < KGlobalBlockSize) size = KGlobalBlockSize;
@@ -275,40 +305,44 @@ void *memory_manager::AllocLocked(std::size_t n) {
   return g ? RegionAlloc(g, n) : nullptr;
 }
 
-memory_manager::free_result memory_manager::FreeLocked(void *p) {
+inline __attribute__((always_inline)) memory_manager::free_result memory_manager::FreeLocked(void *p) {
   global_block *g = RegionOf(p);
   if (!g) return free_result::NotHere;
   uint32_t x = UsedBlock(g, p);
   if (x == uint32_t(-1)) return free_result::NotInUse;
   uint32_t *info = g->Info;
+  free_entry *stack = g->Stack;
   uint32_t first = x, last = x + (info[x] & KValue);
-  g->FreeBytes += std::size_t(last - x) << KGranuleShift;
-  ++g->FreeCount;
-  if (x > 0 && (info[x - 1] & KTag) == KFreeTail) {
+  std::size_t freed = std::size_t(last - x) << KGranuleShift;
+  uint32_t merged = 0;
+  // info[-1] and info[Granules] are 0: the region's ends need no test.
+  uint32_t before = info[std::ptrdiff_t(x) - 1];
+  if ((before & KTag) == KFreeTail) {
     // The previous block leaves the free list and absorbs this one; the
     // whole takes the head of the list.
-    free_entry &e = g->Stack[info[x - 1] & KValue];
+    free_entry &e = stack[before & KValue];
     first = e.Granule;
     e.Capacity = 0;
     info[x - 1] = info[x] = 0;
-    --g->Count;
-    --g->FreeCount;
-    g->FreeBytes += KHeader;
+    ++merged;
   }
-  uint32_t next = last + 1;
-  if (next < g->Granules && (info[next] & KTag) == KFreeHead) {
-    free_entry &e = g->Stack[info[next] & KValue];
+  uint32_t next = last + 1, after = info[next];
+  if ((after & KTag) == KFreeHead) {
+    free_entry &e = stack[after & KValue];
     last = next + Granules(e.Capacity);
     e.Capacity = 0;
     info[next] = 0;
-    --g->Count;
-    --g->FreeCount;
-    g->FreeBytes += KHeader;
+    ++merged;
   }
+  std::size_t count = g->Count - merged;
+  g->Count = count;
+  g->FreeBytes += freed + KHeader * merged;
+  g->FreeCount = g->FreeCount + 1 - merged;
   Push(g, first, last);
   // The block just freed heads the free list.
   PrefetchFront(DataOf(g, first));
-  if (g->Count == 1 && (info[0] & KTag) == KFreeHead) ReleaseRegion(g);
+  // One block left, the one just freed: the region is empty.
+  if (count == 1) ReleaseRegion(g);
   return free_result::Freed;
 }
 

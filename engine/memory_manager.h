@@ -156,6 +156,7 @@ private:
   enum class free_result { Freed, NotHere, NotInUse };
 
   void *AllocLocked(std::size_t n);
+  void *AllocElsewhere(std::size_t n);
   free_result FreeLocked(void *p);
   global_block *RegionOf(const void *p) const;
   global_block *MakeRegion(std::size_t size);
