@@ -128,6 +128,12 @@ inline __attribute__((always_inline)) void Push(global_block *g, uint32_t first,
     size = g->StackSize;
   }
   stack[size] = free_entry{first, (last - first) << KGranuleShift};
+  // A request that the top does not fit looks at the entries below it,
+  // which were pushed long ago: have their two cache lines at hand.
+  if (size >= 16) {
+    __builtin_prefetch(stack + size - 8);
+    __builtin_prefetch(stack + size - 16);
+  }
   uint32_t *info = g->Info;
   info[first] = KFreeHead | size;
   info[last] = KFreeTail | size;
