@@ -91,7 +91,9 @@ char *DataOf(const global_block *g, uint32_t x) { return g->Base + (std::size_t(
 // The block on top of the free list is where the next request is carved
 // from, and the records of the game are a few hundred bytes that their
 // constructors fill at once: have the first four cache lines at hand.
-void PrefetchFront(const char *data) {
+// Always inlined: the compiler takes a function of nothing but prefetches
+// for one without effects and drops the calls.
+inline __attribute__((always_inline)) void PrefetchFront(const char *data) {
   for (int line = 0; line < 4; ++line)
     __builtin_prefetch(data + 64 * line, 1);
 }
