@@ -190,8 +190,13 @@ inline __attribute__((always_inline)) void *RegionAlloc(global_block *g, std::si
     uint32_t rest = x + 1 + Granules(b);
     stack[i] = free_entry{rest, static_cast<uint32_t>(cap - b - KHeader)};
     info[rest] = KFreeHead | i;
-    // The remainder stays on top.
+    // The remainder stays on top, and the next requests are carved from it
+    // in address order: have its first data lines and the next two lines of
+    // words at hand (the words share the array, which goes on past the last
+    // granule, with the free stack).
     PrefetchFront(DataOf(g, rest));
+    __builtin_prefetch(info + rest + 16, 1);
+    __builtin_prefetch(info + rest + 32, 1);
     ++g->Count;
     taken = b + KHeader;
     cap = b;
