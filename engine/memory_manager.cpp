@@ -91,8 +91,8 @@ char *DataOf(const global_block *g, uint32_t x) { return g->Base + (std::size_t(
 // The block on top of the free list is where the next request is carved
 // from, and the records of the game are a few hundred bytes that their
 // constructors fill at once: have the first four cache lines at hand.
-// Always inlined: the compiler takes a function of nothing but prefetches
-// for one without effects and drops the calls.
+// Always inlined: GCC takes a function made only of prefetches for one
+// without effects and removes the calls to it that it has not inlined.
 inline __attribute__((always_inline)) void PrefetchFront(const char *data) {
   for (int line = 0; line < 4; ++line)
     __builtin_prefetch(data + 64 * line, 1);
