@@ -260,15 +260,23 @@ void PrintInterleavedRatio(const char *name, const trace &t, int pairs) {
     replay();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
-  std::vector<double> ratios;
+  std::vector<double> ratios, mallocTimes;
   for (int i = 0; i <= pairs; ++i) {
     double h = time([&] { Replay(t, mine, [&](std::size_t n) { return heap.Alloc(n); }, [&](void *p) { heap.Free(p); }); });
     double m = time([&] { Replay(t, theirs, [](std::size_t n) { return std::malloc(n); }, [](void *p) { std::free(p); }); });
-    if (i > 0) ratios.push_back(h / m); // the first pair warms both up
+    if (i > 0) { // the first pair warms both up
+      ratios.push_back(h / m);
+      mallocTimes.push_back(m);
+    }
   }
   std::sort(ratios.begin(), ratios.end());
-  std::printf("memory_manager / malloc on the %s, median of %d interleaved pairs: %.3f (quartiles %.3f, %.3f)\n",
-              name, pairs, ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[ratios.size() * 3 / 4]);
+  std::sort(mallocTimes.begin(), mallocTimes.end());
+  // The ratio depends on how busy the machine's memory is (it is lower when
+  // both replays are slow): the time of one malloc replay tells which.
+  std::printf("memory_manager / malloc on the %s, median of %d interleaved pairs: %.3f (quartiles %.3f, %.3f; "
+              "one malloc replay %.1f ms)\n",
+              name, pairs, ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[ratios.size() * 3 / 4],
+              mallocTimes[mallocTimes.size() / 2] * 1e3);
 }
 
 // Keeps each run's time so that the ratio can be printed after the table.
