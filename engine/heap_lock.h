@@ -44,18 +44,31 @@ public:
   heap_lock &operator=(const heap_lock &) = delete;
 
   void lock() {
-    if (Owner.load(std::memory_order_relaxed) == &ThreadTag) {
-      OwnerIn.store(true, std::memory_order_relaxed);
-      // Keeps the compiler from moving the load above the store; the CPU may
-      // still do so, which the other side's barrier answers for.
-      std::atomic_signal_fence(std::memory_order_seq_cst);
-      if (OtherIn.load(std::memory_order_acquire) == KNobody) [[likely]]
-        return;
-      OwnerWait();
+    if (TryOwner()) [[likely]]
       return;
-    }
-    OtherLock();
+    // Only the owner itself changes Owner.
+    if (Owner.load(std::memory_order_relaxed) == &ThreadTag)
+      OwnerWait();
+    else
+      OtherLock();
   }
+
+  // The owner's way in while nobody else is inside or on the way: true when
+  // it got in so, and then OwnerRelease() lets it out; false for any other
+  // thread and while another is in, with nothing held (lock() is the way in
+  // then). Lets a caller keep the other ways out of its own code.
+  bool TryOwner() {
+    if (Owner.load(std::memory_order_relaxed) != &ThreadTag) return false;
+    OwnerIn.store(true, std::memory_order_relaxed);
+    // Keeps the compiler from moving the load above the store; the CPU may
+    // still do so, which the other side's barrier answers for.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (OtherIn.load(std::memory_order_acquire) == KNobody) [[likely]]
+      return true;
+    OwnerIn.store(false, std::memory_order_release);
+    return false;
+  }
+  void OwnerRelease() { OwnerIn.store(false, std::memory_order_release); }
 
   void unlock() {
     if (Owner.load(std::memory_order_relaxed) == &ThreadTag) {

@@ -359,13 +359,36 @@ inline __attribute__((always_inline)) memory_manager::free_result memory_manager
   return free_result::Freed;
 }
 
+// The owner of the lock (the thread that made the heap) takes it on its
+// quick way in; everyone else, and the owner while another thread is in,
+// goes through the out-of-line versions with the whole lock.
 void *memory_manager::Alloc(std::size_t n) {
+  if (!Lock.TryOwner()) [[unlikely]]
+    return AllocShared(n);
+  void *p = AllocLocked(n);
+  Lock.OwnerRelease();
+  return p;
+}
+
+__attribute__((noinline)) void *memory_manager::AllocShared(std::size_t n) {
   std::lock_guard<heap_lock> guard(Lock);
   return AllocLocked(n);
 }
 
 bool memory_manager::Free(void *p) {
   if (!p) return true;
+  if (!Lock.TryOwner()) [[unlikely]]
+    return FreeShared(p);
+  free_result r = FreeLocked(p);
+  if (r == free_result::NotInUse) [[unlikely]]
+    ++Refused;
+  Lock.OwnerRelease();
+  if (r == free_result::NotInUse) [[unlikely]]
+    ReportRefusal("Free", p);
+  return r == free_result::Freed;
+}
+
+__attribute__((noinline)) bool memory_manager::FreeShared(void *p) {
   free_result r;
   {
     std::lock_guard<heap_lock> guard(Lock);

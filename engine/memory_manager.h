@@ -157,6 +157,8 @@ private:
 
   void *AllocLocked(std::size_t n);
   void *AllocElsewhere(std::size_t n);
+  void *AllocShared(std::size_t n);
+  bool FreeShared(void *p);
   free_result FreeLocked(void *p);
   global_block *RegionOf(const void *p) const;
   global_block *MakeRegion(std::size_t size);

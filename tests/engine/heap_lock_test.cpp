@@ -31,13 +31,24 @@ bool FailsAWhile() { return FailuresLeft.load() > 0 ? (--FailuresLeft, false) : 
 // A lock and what it guards. Round() holds the lock for a while and reads
 // and writes the guarded words without read-modify-write instructions (those
 // would fence the holder's stores themselves), so that two threads inside
-// show up as a changed holder or a lost count.
+// show up as a changed holder or a lost count. With Quick set, a round
+// comes in as the heap does: the owner's quick way first, lock() when that
+// answers no.
 struct guarded {
   explicit guarded(const heap_lock_barrier &barrier) : Lock(barrier) {}
   guarded() = default;
 
   void Round(int me = 1) {
+    if (Quick && Lock.TryOwner()) {
+      Inside(me);
+      Lock.OwnerRelease();
+      return;
+    }
     std::lock_guard<heap_lock> hold(Lock);
+    Inside(me);
+  }
+
+  void Inside(int me) {
     if (Holder.load(std::memory_order_relaxed) != 0) Overlaps.store(true, std::memory_order_relaxed);
     Holder.store(me, std::memory_order_relaxed);
     long c = Count.load(std::memory_order_relaxed);
@@ -48,6 +59,7 @@ struct guarded {
   }
 
   heap_lock Lock;
+  bool Quick = false;
   std::atomic<long> Count{0};
   std::atomic<int> Holder{0};
   std::atomic<bool> Overlaps{false};
@@ -94,20 +106,23 @@ const barrier_case KCases[] = {
 };
 
 TEST(HeapLock, OneThreadInsideUnderContention) {
-  for (const barrier_case &c : KCases) {
-    SCOPED_TRACE(c.Name);
-    BarrierCalls = 0;
-    guarded g(c.Barrier);
-    long ownerRounds = Contend(g);
-    EXPECT_FALSE(g.Overlaps.load());
-    EXPECT_EQ(g.Count.load(), ownerRounds + KOthers * KOtherRounds);
-    EXPECT_EQ(g.Lock.Biased(), c.BiasedAfter);
-    EXPECT_EQ(BarrierCalls.load(), 0);
-    // Once the bias is gone the lock goes on working for everyone.
-    g.Round();
-    std::thread([&] { g.Round(); }).join();
-    EXPECT_EQ(g.Count.load(), ownerRounds + KOthers * KOtherRounds + 2);
-  }
+  for (bool quick : {false, true})
+    for (const barrier_case &c : KCases) {
+      SCOPED_TRACE(c.Name);
+      SCOPED_TRACE(quick ? "the owner's quick way first" : "lock() only");
+      BarrierCalls = 0;
+      guarded g(c.Barrier);
+      g.Quick = quick;
+      long ownerRounds = Contend(g);
+      EXPECT_FALSE(g.Overlaps.load());
+      EXPECT_EQ(g.Count.load(), ownerRounds + KOthers * KOtherRounds);
+      EXPECT_EQ(g.Lock.Biased(), c.BiasedAfter);
+      EXPECT_EQ(BarrierCalls.load(), 0);
+      // Once the bias is gone the lock goes on working for everyone.
+      g.Round();
+      std::thread([&] { g.Round(); }).join();
+      EXPECT_EQ(g.Count.load(), ownerRounds + KOthers * KOtherRounds + 2);
+    }
 }
 
 TEST(HeapLock, TakenThroughTheBarrierByAThreadThatDidNotMakeIt) {
@@ -126,7 +141,8 @@ TEST(HeapLock, TakenThroughTheBarrierByAThreadThatDidNotMakeIt) {
 // for it; that thread must stay out. The owner has released the lock when
 // this returns; the other thread sets entered once it got in.
 std::thread ComeWhileHeld(guarded &g, std::atomic<bool> &entered) {
-  g.Lock.lock();
+  bool quick = g.Quick && g.Lock.TryOwner();
+  if (!quick) g.Lock.lock();
   std::thread other([&] {
     g.Round(2);
     entered = true;
@@ -134,24 +150,60 @@ std::thread ComeWhileHeld(guarded &g, std::atomic<bool> &entered) {
   // Longer than the other thread needs to come for the lock.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(entered.load());
-  g.Lock.unlock();
+  if (quick)
+    g.Lock.OwnerRelease();
+  else
+    g.Lock.unlock();
   return other;
 }
 
+TEST(HeapLock, OnlyTheOwnerTakesTheQuickWayAndOnlyWhileNobodyElseIsIn) {
+  if (!EnableProcessBarrier()) GTEST_SKIP() << "no process barrier on this system";
+  guarded g;
+  ASSERT_TRUE(g.Lock.TryOwner());
+  g.Lock.OwnerRelease();
+  bool other = true;
+  std::thread([&] { other = g.Lock.TryOwner(); }).join();
+  EXPECT_FALSE(other);
+  // Another thread inside: the owner is told no and holds nothing, so the
+  // other thread's unlock and a later quick way in both work.
+  std::atomic<bool> in{false}, leave{false};
+  std::thread inside([&] {
+    g.Lock.lock();
+    in = true;
+    while (!leave.load())
+      std::this_thread::yield();
+    g.Lock.unlock();
+  });
+  while (!in.load())
+    std::this_thread::yield();
+  EXPECT_FALSE(g.Lock.TryOwner());
+  leave = true;
+  inside.join();
+  EXPECT_TRUE(g.Lock.TryOwner());
+  g.Lock.OwnerRelease();
+  // A lock without an owner has no quick way.
+  guarded plain({No, CountedNo});
+  EXPECT_FALSE(plain.Lock.TryOwner());
+}
+
 TEST(HeapLock, AThreadThatComesWhileTheOwnerIsInsideWaits) {
-  for (const barrier_case &c : KCases) {
-    SCOPED_TRACE(c.Name);
-    guarded g(c.Barrier);
-    std::atomic<bool> entered{false};
-    std::thread other = ComeWhileHeld(g, entered);
-    // The owner goes on with its work meanwhile, as the game's main thread
-    // does.
-    while (!entered.load())
-      g.Round();
-    other.join();
-    EXPECT_FALSE(g.Overlaps.load());
-    EXPECT_EQ(g.Lock.Biased(), c.BiasedAfter);
-  }
+  for (bool quick : {false, true})
+    for (const barrier_case &c : KCases) {
+      SCOPED_TRACE(c.Name);
+      SCOPED_TRACE(quick ? "the owner's quick way first" : "lock() only");
+      guarded g(c.Barrier);
+      g.Quick = quick;
+      std::atomic<bool> entered{false};
+      std::thread other = ComeWhileHeld(g, entered);
+      // The owner goes on with its work meanwhile, as the game's main thread
+      // does.
+      while (!entered.load())
+        g.Round();
+      other.join();
+      EXPECT_FALSE(g.Overlaps.load());
+      EXPECT_EQ(g.Lock.Biased(), c.BiasedAfter);
+    }
 }
 
 TEST(HeapLock, AWaiterGetsInOnceTheBarrierWorksAgain) {
