@@ -322,7 +322,10 @@ inline __attribute__((always_inline)) memory_manager::free_result memory_manager
   global_block *g = RegionOf(p);
   if (!g) return free_result::NotHere;
   uint32_t x = UsedBlock(g, p);
-  if (x == uint32_t(-1)) return free_result::NotInUse;
+  if (x == uint32_t(-1)) [[unlikely]] {
+    ++Refused;
+    return free_result::NotInUse;
+  }
   uint32_t *info = g->Info;
   free_entry *stack = g->Stack;
   uint32_t first = x, last = x + (info[x] & KValue);
@@ -377,26 +380,21 @@ __attribute__((noinline)) void *memory_manager::AllocShared(std::size_t n) {
 
 bool memory_manager::Free(void *p) {
   if (!p) return true;
-  if (!Lock.TryOwner()) [[unlikely]]
-    return FreeShared(p);
-  free_result r = FreeLocked(p);
-  if (r == free_result::NotInUse) [[unlikely]]
-    ++Refused;
-  Lock.OwnerRelease();
+  free_result r;
+  if (Lock.TryOwner()) [[likely]] {
+    r = FreeLocked(p);
+    Lock.OwnerRelease();
+  } else {
+    r = FreeShared(p);
+  }
   if (r == free_result::NotInUse) [[unlikely]]
     ReportRefusal("Free", p);
   return r == free_result::Freed;
 }
 
-__attribute__((noinline)) bool memory_manager::FreeShared(void *p) {
-  free_result r;
-  {
-    std::lock_guard<heap_lock> guard(Lock);
-    r = FreeLocked(p);
-    if (r == free_result::NotInUse) ++Refused;
-  }
-  if (r == free_result::NotInUse) ReportRefusal("Free", p);
-  return r == free_result::Freed;
+__attribute__((noinline)) memory_manager::free_result memory_manager::FreeShared(void *p) {
+  std::lock_guard<heap_lock> guard(Lock);
+  return FreeLocked(p);
 }
 
 std::size_t memory_manager::GetSize(const void *p) {

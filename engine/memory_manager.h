@@ -158,7 +158,8 @@ private:
   void *AllocLocked(std::size_t n);
   void *AllocElsewhere(std::size_t n);
   void *AllocShared(std::size_t n);
-  bool FreeShared(void *p);
+  free_result FreeShared(void *p);
+  // Counts a refusal (the caller logs it, outside the lock).
   free_result FreeLocked(void *p);
   global_block *RegionOf(const void *p) const;
   global_block *MakeRegion(std::size_t size);
