@@ -30,32 +30,31 @@
 // side of it (for the small blocks of the game, in the same cache line).
 //
 // The free list, whose order decides which block a request gets (the most
-// recently freed first), is the free stack: one entry {granule, capacity}
-// per free block, the head of the list on top. A block that enters the list
-// is pushed; the remainder split off a block takes the block's entry, as it
-// takes its place in the list; a block that leaves the list has its entry
-// killed (capacity 0). Dead entries on top are dropped at once, the others
-// when they outnumber the live entries twice (the live ones keep their
+// recently freed first), is the free stack: one entry per free block, the
+// head of the list on top, kept in two arrays: the block's first granule
+// (Where) and its capacity in granules (Caps, which the search reads four
+// and eight at a time). A block that enters the list is pushed; the
+// remainder split off a block takes the block's entry, as it takes its place
+// in the list; a block that leaves the list has its entry killed (capacity
+// 0). Dead entries are dropped when the stack has grown to three times the
+// live entries it kept the last time, plus 32 (the live ones keep their
 // order).
-struct free_entry {
-  uint32_t Granule;
-  uint32_t Capacity; // in bytes; 0: dead
-};
 
 // One region with its bookkeeping, in one allocation on the C library heap.
 struct global_block {
   char *Base;
   std::size_t Size;
   std::size_t FreeBytes;
-  std::size_t Count;
   global_block *Next;
   global_block *Prev;
   uint32_t Granules;
-  uint32_t FreeCount; // free blocks, that is live entries
   uint32_t StackSize;
   uint32_t StackLimit;
+  // The stack is compacted when a push finds it this size.
+  uint32_t CompactAt;
   uint32_t *Info;
-  free_entry *Stack;
+  uint32_t *Where;
+  uint32_t *Caps;
 };
 
 namespace {
@@ -69,7 +68,7 @@ constexpr std::size_t KMinSplit = 64;
 static_assert(KGranule == std::size_t(1) << KGranuleShift, "granules are 32 bytes");
 static_assert(KHeader == KGranule, "a header is one granule");
 // A region of 4 GiB has 2^27 granules: capacities and stack positions fit
-// beside the tag.
+// beside the tag, and capacities compare as signed numbers.
 static_assert((memory_manager::KMaxRequest >> KGranuleShift) < (1u << 30), "values fit beside the tag");
 
 constexpr uint32_t KTag = 3u << 30;
@@ -101,41 +100,40 @@ inline __attribute__((always_inline)) void PrefetchFront(const char *data) {
 // Drops the dead entries; the live ones keep their order. Rare: kept out of
 // the release path.
 __attribute__((noinline)) void Compact(global_block *g) {
+  uint32_t *where = g->Where, *caps = g->Caps, *info = g->Info;
   uint32_t kept = 0;
   for (uint32_t i = 0; i < g->StackSize; ++i) {
-    free_entry e = g->Stack[i];
-    if (!e.Capacity) continue;
+    uint32_t cap = caps[i];
+    if (!cap) continue;
     if (kept != i) {
-      g->Stack[kept] = e;
-      g->Info[e.Granule] = KFreeHead | kept;
-      g->Info[e.Granule + Granules(e.Capacity)] = KFreeTail | kept;
+      uint32_t x = where[i];
+      where[kept] = x;
+      caps[kept] = cap;
+      info[x] = KFreeHead | kept;
+      info[x + cap] = KFreeTail | kept;
     }
     ++kept;
   }
   g->StackSize = kept;
+  g->CompactAt = 3 * kept + 32;
 }
 
 // The free block from granule first to granule last enters the free list at
-// its head. The caller's FreeCount already counts it. The fields are read
-// once into locals: the stores to the word and stack arrays could otherwise
-// be taken for stores to them.
+// its head. The fields are read once into locals: the stores to the word and
+// stack arrays could otherwise be taken for stores to them.
 inline __attribute__((always_inline)) void Push(global_block *g, uint32_t first, uint32_t last) {
-  free_entry *stack = g->Stack;
   uint32_t size = g->StackSize;
-  while (size && !stack[size - 1].Capacity)
-    --size;
-  if (size >= 3 * std::size_t(g->FreeCount) + 32) [[unlikely]] {
-    g->StackSize = size;
+  if (size >= g->CompactAt) [[unlikely]] {
     Compact(g);
     size = g->StackSize;
   }
-  stack[size] = free_entry{first, (last - first) << KGranuleShift};
+  uint32_t *caps = g->Caps;
+  g->Where[size] = first;
+  caps[size] = last - first;
   // A request that the top does not fit looks at the entries below it,
-  // which were pushed long ago: have their two cache lines at hand.
-  if (size >= 16) {
-    __builtin_prefetch(stack + size - 8);
-    __builtin_prefetch(stack + size - 16);
-  }
+  // which were pushed long ago: have their line at hand (below the start of
+  // the stack this touches the heap's own arrays, which is harmless).
+  __builtin_prefetch(caps + size - 16);
   uint32_t *info = g->Info;
   info[first] = KFreeHead | size;
   info[last] = KFreeTail | size;
@@ -143,31 +141,35 @@ inline __attribute__((always_inline)) void Push(global_block *g, uint32_t first,
 }
 
 // First fit in free-list order: the position of the entry nearest the top
-// of the stack's first size entries whose capacity is at least b (dead
-// entries have capacity 0), or -1.
-inline __attribute__((always_inline)) uint32_t FindFit(const free_entry *stack, uint32_t size, std::size_t b) {
+// of the stack's first size entries whose capacity is at least need
+// granules (dead entries have capacity 0), or -1.
+inline __attribute__((always_inline)) uint32_t FindFit(const uint32_t *caps, uint32_t size, uint32_t need) {
   // Most requests are served by the block on top.
-  if (size && stack[size - 1].Capacity >= b) [[likely]]
+  if (size && caps[size - 1] >= need) [[likely]]
     return size - 1;
   uint32_t i = size ? size - 1 : 0;
 #if defined(__SSE2__)
-  // Four entries at a time: their capacities gathered into one vector and
-  // compared as signed numbers after both sides are moved down by 2^31
-  // (b is at least 32, so b - 1 does not wrap).
-  const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
-  const __m128i least = _mm_set1_epi32(int32_t(uint32_t(b - 1) ^ 0x80000000u));
-  while (i >= 4) {
-    __m128 low = _mm_loadu_ps(reinterpret_cast<const float *>(stack + i - 4));
-    __m128 high = _mm_loadu_ps(reinterpret_cast<const float *>(stack + i - 2));
-    __m128i caps = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
-    int fits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_xor_si128(caps, flip), least)));
+  // Eight entries at a time, then four: capacities are below 2^30, so they
+  // compare as signed numbers.
+  const __m128i least = _mm_set1_epi32(int32_t(need - 1));
+  while (i >= 8) {
+    __m128i low = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(caps + i - 8)), least);
+    __m128i high = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(caps + i - 4)), least);
+    // Two bits per entry, the lower four entries first.
+    unsigned fits = unsigned(_mm_movemask_epi8(_mm_packs_epi32(low, high)));
+    if (fits) return i - 8 + (31 - __builtin_clz(fits)) / 2;
+    i -= 8;
+  }
+  if (i >= 4) {
+    __m128i fit = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(caps + i - 4)), least);
+    int fits = _mm_movemask_ps(_mm_castsi128_ps(fit));
     if (fits) return i - 4 + (31 - __builtin_clz(unsigned(fits)));
     i -= 4;
   }
 #endif
   while (i) {
     --i;
-    if (stack[i].Capacity >= b) return i;
+    if (caps[i] >= need) return i;
   }
   return uint32_t(-1);
 }
@@ -176,19 +178,22 @@ inline __attribute__((always_inline)) uint32_t FindFit(const free_entry *stack, 
 inline __attribute__((always_inline)) void *RegionAlloc(global_block *g, std::size_t n) {
   std::size_t b = RoundUp(n);
   if (b > g->FreeBytes) return nullptr;
-  free_entry *stack = g->Stack;
+  uint32_t *caps = g->Caps;
   uint32_t size = g->StackSize;
-  uint32_t i = FindFit(stack, size, b);
+  uint32_t need = Granules(b);
+  uint32_t i = FindFit(caps, size, need);
   if (i == uint32_t(-1)) return nullptr;
   uint32_t *info = g->Info;
-  uint32_t x = stack[i].Granule;
-  std::size_t cap = stack[i].Capacity;
+  uint32_t *where = g->Where;
+  uint32_t x = where[i];
+  uint32_t cap = caps[i];
   std::size_t taken;
-  if (cap - b >= KMinSplit) {
+  if (cap - need >= KMinSplit / KGranule) {
     // The remainder takes the block's place in the free list; its last
     // granule stays the block's, and the block's own last granule was 0.
-    uint32_t rest = x + 1 + Granules(b);
-    stack[i] = free_entry{rest, static_cast<uint32_t>(cap - b - KHeader)};
+    uint32_t rest = x + 1 + need;
+    where[i] = rest;
+    caps[i] = cap - need - 1;
     info[rest] = KFreeHead | i;
     // The remainder stays on top, and the next requests are carved from it
     // in address order: have its first data lines and the next two lines of
@@ -197,27 +202,38 @@ inline __attribute__((always_inline)) void *RegionAlloc(global_block *g, std::si
     PrefetchFront(DataOf(g, rest));
     __builtin_prefetch(info + rest + 16, 1);
     __builtin_prefetch(info + rest + 32, 1);
-    ++g->Count;
     taken = b + KHeader;
-    cap = b;
+    cap = need;
   } else {
-    stack[i].Capacity = 0;
-    info[x + Granules(cap)] = 0;
-    --g->FreeCount;
+    caps[i] = 0;
+    info[x + cap] = 0;
     if (i + 1 == size) g->StackSize = i;
-    taken = cap;
+    taken = std::size_t(cap) << KGranuleShift;
   }
-  info[x] = KUsedHead | Granules(cap);
+  info[x] = KUsedHead | cap;
   g->FreeBytes -= taken;
   return DataOf(g, x);
 }
 
-// The header granule of the block in use whose data starts at p, or -1.
-uint32_t UsedBlock(const global_block *g, const void *p) {
-  std::size_t pos = static_cast<std::size_t>(static_cast<const char *>(p) - g->Base);
-  if (pos < KHeader || pos % KGranule != 0) return uint32_t(-1);
-  uint32_t x = Granules(pos - KHeader);
-  return (g->Info[x] & KTag) == KUsedHead ? x : uint32_t(-1);
+// The header granule of the block whose data starts pos bytes into g if it
+// is in use, or -1. The word before the first granule is 0.
+uint32_t UsedBlock(const global_block *g, std::size_t pos) {
+  std::ptrdiff_t x = std::ptrdiff_t(pos >> KGranuleShift) - 1;
+  return ((pos & (KGranule - 1)) == 0 && (g->Info[x] & KTag) == KUsedHead) ? uint32_t(x) : uint32_t(-1);
+}
+
+// The next block after the one that starts at granule x.
+uint32_t NextStart(const global_block *g, uint32_t x) {
+  uint32_t w = g->Info[x];
+  return x + 1 + ((w & KTag) == KUsedHead ? (w & KValue) : g->Caps[w & KValue]);
+}
+
+// The number of blocks of g.
+std::size_t CountBlocks(const global_block *g) {
+  std::size_t count = 0;
+  for (uint32_t x = 0; x < g->Granules; x = NextStart(g, x))
+    ++count;
+  return count;
 }
 
 // The first block start after granule x (Granules when there is none), by
@@ -244,10 +260,11 @@ memory_manager::~memory_manager() {
     ReleaseRegion(Blocks);
 }
 
-global_block *memory_manager::RegionOf(const void *p) const {
-  const char *c = static_cast<const char *>(p);
-  for (global_block *g = Blocks; g; g = g->Next)
-    if (c >= g->Base && c < g->Base + g->Size) return g;
+global_block *memory_manager::RegionOf(const void *p, std::size_t &pos) const {
+  for (global_block *g = Blocks; g; g = g->Next) {
+    pos = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(g->Base);
+    if (pos < g->Size) return g;
+  }
   return nullptr;
 }
 
@@ -255,15 +272,14 @@ global_block *memory_manager::MakeRegion(std::size_t size) {
   // The descriptor, the granule words and the free stack in one piece, all
   // zero. There are at most Granules / 4 + 1 free blocks (a block spans two
   // granules or more, and no two free blocks are neighbours), and the stack
-  // is compacted before it holds more than three times as many entries, plus
-  // 32.
+  // never holds more than three times as many entries, plus 32.
   std::size_t granules = size >> KGranuleShift;
   std::size_t limit = 3 * (granules / 4) + 128;
   std::size_t head = (sizeof(global_block) + 7) & ~std::size_t(7);
   // The words have a 0 on either side, so that a block at either end of
   // the region looks at its missing neighbour like at any other.
   std::size_t words = granules + 2 + (granules & 1);
-  std::size_t bytes = head + 4 * words + sizeof(free_entry) * limit;
+  std::size_t bytes = head + 4 * words + 2 * 4 * limit;
   auto *g = static_cast<global_block *>(std::calloc(1, bytes));
   if (!g) return nullptr;
   g->Base = static_cast<char *>(Source->MapRegion(size));
@@ -272,14 +288,14 @@ global_block *memory_manager::MakeRegion(std::size_t size) {
     return nullptr;
   }
   g->Info = reinterpret_cast<uint32_t *>(reinterpret_cast<char *>(g) + head) + 1;
-  g->Stack = reinterpret_cast<free_entry *>(g->Info - 1 + words);
+  g->Where = g->Info - 1 + words;
+  g->Caps = g->Where + limit;
   g->StackLimit = static_cast<uint32_t>(limit);
   g->Size = size;
   g->Granules = static_cast<uint32_t>(granules);
   // One free block over the whole region.
   g->FreeBytes = size - KHeader;
-  g->Count = 1;
-  g->FreeCount = 1;
+  g->CompactAt = 32;
   Push(g, 0, g->Granules - 1);
   g->Prev = nullptr;
   g->Next = Blocks;
@@ -319,15 +335,16 @@ void *memory_manager::AllocElsewhere(std::size_t n) {
 }
 
 inline __attribute__((always_inline)) memory_manager::free_result memory_manager::FreeLocked(void *p) {
-  global_block *g = RegionOf(p);
+  std::size_t pos;
+  global_block *g = RegionOf(p, pos);
   if (!g) return free_result::NotHere;
-  uint32_t x = UsedBlock(g, p);
+  uint32_t x = UsedBlock(g, pos);
   if (x == uint32_t(-1)) [[unlikely]] {
     ++Refused;
     return free_result::NotInUse;
   }
   uint32_t *info = g->Info;
-  free_entry *stack = g->Stack;
+  uint32_t *caps = g->Caps;
   uint32_t first = x, last = x + (info[x] & KValue);
   std::size_t freed = std::size_t(last - x) << KGranuleShift;
   uint32_t merged = 0;
@@ -336,29 +353,27 @@ inline __attribute__((always_inline)) memory_manager::free_result memory_manager
   if ((before & KTag) == KFreeTail) {
     // The previous block leaves the free list and absorbs this one; the
     // whole takes the head of the list.
-    free_entry &e = stack[before & KValue];
-    first = e.Granule;
-    e.Capacity = 0;
+    uint32_t e = before & KValue;
+    first = g->Where[e];
+    caps[e] = 0;
     info[x - 1] = info[x] = 0;
     ++merged;
   }
   uint32_t next = last + 1, after = info[next];
   if ((after & KTag) == KFreeHead) {
-    free_entry &e = stack[after & KValue];
-    last = next + Granules(e.Capacity);
-    e.Capacity = 0;
+    uint32_t e = after & KValue;
+    last = next + caps[e];
+    caps[e] = 0;
     info[next] = 0;
     ++merged;
   }
-  std::size_t count = g->Count - merged;
-  g->Count = count;
-  g->FreeBytes += freed + KHeader * merged;
-  g->FreeCount = g->FreeCount + 1 - merged;
+  std::size_t freeBytes = g->FreeBytes + freed + KHeader * merged;
+  g->FreeBytes = freeBytes;
   Push(g, first, last);
   // The block just freed heads the free list.
   PrefetchFront(DataOf(g, first));
-  // One block left, the one just freed: the region is empty.
-  if (count == 1) ReleaseRegion(g);
+  // One free block over the whole region: the region is empty.
+  if (freeBytes + KHeader == g->Size) ReleaseRegion(g);
   return free_result::Freed;
 }
 
@@ -399,10 +414,10 @@ __attribute__((noinline)) memory_manager::free_result memory_manager::FreeShared
 
 std::size_t memory_manager::GetSize(const void *p) {
   std::lock_guard<heap_lock> guard(Lock);
-  global_block *g = RegionOf(p);
+  std::size_t pos;
+  global_block *g = RegionOf(p, pos);
   if (!g) return KNotOwned;
-  std::size_t pos = static_cast<std::size_t>(static_cast<const char *>(p) - g->Base);
-  uint32_t x = UsedBlock(g, p);
+  uint32_t x = UsedBlock(g, pos);
   // Not a block in use: up to the next block that begins after p's granule.
   uint32_t end = x != uint32_t(-1) ? x + 1 + (g->Info[x] & KValue) : ScanNextStart(g, Granules(pos));
   return (std::size_t(end) << KGranuleShift) - pos;
@@ -414,8 +429,9 @@ void *memory_manager::Realloc(void *p, std::size_t n) {
   bool refused = false;
   {
     std::lock_guard<heap_lock> guard(Lock);
-    global_block *g = RegionOf(p);
-    uint32_t x = g ? UsedBlock(g, p) : uint32_t(-1);
+    std::size_t pos;
+    global_block *g = RegionOf(p, pos);
+    uint32_t x = g ? UsedBlock(g, pos) : uint32_t(-1);
     if (x == uint32_t(-1)) {
       refused = true;
       ++Refused;
@@ -447,11 +463,12 @@ void memory_manager::GetInfo(memory_info &info) {
     rows = static_cast<global_block_info *>(std::calloc(info.GlobalBlocks ? info.GlobalBlocks : 1, sizeof *rows));
     std::size_t i = 0;
     for (global_block *g = Blocks; g; g = g->Next, ++i) {
-      info.LocalBlocks += g->Count;
+      std::size_t count = CountBlocks(g);
+      info.LocalBlocks += count;
       info.TotalUsed += g->Size;
       info.Free += g->FreeBytes;
-      info.Allocated += g->Size - g->FreeBytes - KHeader * g->Count;
-      if (rows) rows[i] = global_block_info{reinterpret_cast<intptr_t>(g->Base), g->Size, g->Count, g->FreeBytes};
+      info.Allocated += g->Size - g->FreeBytes - KHeader * count;
+      if (rows) rows[i] = global_block_info{reinterpret_cast<intptr_t>(g->Base), g->Size, count, g->FreeBytes};
     }
   }
   info.Service = KHeader * info.LocalBlocks;
@@ -471,9 +488,9 @@ const char *memory_manager::Verify() {
     // The blocks tile the region in address order, and every word between
     // their ends is 0.
     const uint32_t *info = g->Info;
-    std::size_t count = 0, freeBytes = 0, freeCount = 0;
+    std::size_t freeBytes = 0, freeCount = 0;
     bool prevFree = false;
-    for (uint32_t x = 0; x < g->Granules; ++count) {
+    for (uint32_t x = 0; x < g->Granules;) {
       uint32_t w = info[x], last;
       if ((w & KTag) == KUsedHead) {
         last = x + (w & KValue);
@@ -484,12 +501,12 @@ const char *memory_manager::Verify() {
       } else if ((w & KTag) == KFreeHead) {
         if (prevFree) return "two free neighbours";
         uint32_t slot = w & KValue;
-        if (slot >= g->StackSize || g->Stack[slot].Granule != x || !g->Stack[slot].Capacity) return "free entry";
-        last = x + Granules(g->Stack[slot].Capacity);
+        if (slot >= g->StackSize || g->Where[slot] != x || !g->Caps[slot]) return "free entry";
+        last = x + g->Caps[slot];
         if (last >= g->Granules || info[last] != (KFreeTail | slot)) return "free block's end";
         for (uint32_t y = x + 1; y < last; ++y)
           if (info[y]) return "stray word in a free block";
-        freeBytes += g->Stack[slot].Capacity;
+        freeBytes += std::size_t(g->Caps[slot]) << KGranuleShift;
         ++freeCount;
         prevFree = true;
       } else {
@@ -497,13 +514,11 @@ const char *memory_manager::Verify() {
       }
       x = last + 1;
     }
-    if (count != g->Count) return "Count";
     if (freeBytes != g->FreeBytes) return "FreeBytes";
-    if (freeCount != g->FreeCount) return "free block count";
-    if (g->StackSize > g->StackLimit) return "free stack overflow";
+    if (g->StackSize > g->CompactAt || g->CompactAt > g->StackLimit) return "free stack overflow";
     std::size_t live = 0;
     for (uint32_t i = 0; i < g->StackSize; ++i)
-      live += g->Stack[i].Capacity != 0;
+      live += g->Caps[i] != 0;
     if (live != freeCount) return "free stack";
   }
   return nullptr;

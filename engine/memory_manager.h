@@ -161,7 +161,8 @@ private:
   free_result FreeShared(void *p);
   // Counts a refusal (the caller logs it, outside the lock).
   free_result FreeLocked(void *p);
-  global_block *RegionOf(const void *p) const;
+  // The region that holds p, and p's offset in it.
+  global_block *RegionOf(const void *p, std::size_t &pos) const;
   global_block *MakeRegion(std::size_t size);
   void ReleaseRegion(global_block *g);
   void ReportRefusal(const char *operation, const void *p);
