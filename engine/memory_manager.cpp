@@ -40,10 +40,11 @@
 // live entries it kept the last time, plus 32 (the live ones keep their
 // order).
 
-// One region with its bookkeeping, in one allocation on the C library heap.
+// One region's bookkeeping, in one table of its own (see MakeRegion).
 struct global_block {
   char *Base;
   std::size_t Size;
+  std::size_t TableBytes;
   std::size_t FreeBytes;
   global_block *Next;
   global_block *Prev;
@@ -268,27 +269,33 @@ global_block *memory_manager::RegionOf(const void *p, std::size_t &pos) const {
   return nullptr;
 }
 
+// The descriptor takes the table's first page, and the words start right
+// after it, on a huge-page boundary: they are read at random, and over small
+// pages most reads would cost a page-table walk.
+constexpr std::size_t KWordsAt = 4096;
+static_assert(sizeof(global_block) + 4 <= KWordsAt, "the descriptor and the word before the first fit the first page");
+
 global_block *memory_manager::MakeRegion(std::size_t size) {
-  // The descriptor, the granule words and the free stack in one piece, all
+  // The descriptor, the granule words and the free stack in one table, all
   // zero. There are at most Granules / 4 + 1 free blocks (a block spans two
   // granules or more, and no two free blocks are neighbours), and the stack
   // never holds more than three times as many entries, plus 32.
   std::size_t granules = size >> KGranuleShift;
   std::size_t limit = 3 * (granules / 4) + 128;
-  std::size_t head = (sizeof(global_block) + 7) & ~std::size_t(7);
   // The words have a 0 on either side, so that a block at either end of
   // the region looks at its missing neighbour like at any other.
-  std::size_t words = granules + 2 + (granules & 1);
-  std::size_t bytes = head + 4 * words + 2 * 4 * limit;
-  auto *g = static_cast<global_block *>(std::calloc(1, bytes));
+  std::size_t words = granules + 1;
+  std::size_t bytes = KWordsAt + 4 * words + 2 * 4 * limit;
+  auto *g = static_cast<global_block *>(MapTable(bytes, KWordsAt, 4 * granules));
   if (!g) return nullptr;
   g->Base = static_cast<char *>(Source->MapRegion(size));
   if (!g->Base) {
-    std::free(g);
+    UnmapTable(g, bytes);
     return nullptr;
   }
-  g->Info = reinterpret_cast<uint32_t *>(reinterpret_cast<char *>(g) + head) + 1;
-  g->Where = g->Info - 1 + words;
+  g->TableBytes = bytes;
+  g->Info = reinterpret_cast<uint32_t *>(reinterpret_cast<char *>(g) + KWordsAt);
+  g->Where = g->Info + words;
   g->Caps = g->Where + limit;
   g->StackLimit = static_cast<uint32_t>(limit);
   g->Size = size;
@@ -311,7 +318,7 @@ void memory_manager::ReleaseRegion(global_block *g) {
     Blocks = g->Next;
   if (g->Next) g->Next->Prev = g->Prev;
   Source->UnmapRegion(g->Base, g->Size);
-  std::free(g);
+  UnmapTable(g, g->TableBytes);
 }
 
 // Inlined into Alloc and Realloc with the search of the first region, which

@@ -6,6 +6,24 @@
 namespace {
 
 constexpr std::size_t KHugePage = std::size_t(2) << 20;
+constexpr std::size_t KPage = 4096;
+
+void *Map(std::size_t size) {
+  void *p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+// Maps size bytes (a multiple of the page size) such that byte aligned (a
+// multiple of the page size too) falls on a huge-page boundary: a huge page
+// more is mapped, and the slack on either side given back.
+char *MapAligned(std::size_t size, std::size_t aligned) {
+  char *p = static_cast<char *>(Map(size + KHugePage));
+  if (!p) return nullptr;
+  std::size_t lead = (KHugePage - (reinterpret_cast<uintptr_t>(p) + aligned) % KHugePage) % KHugePage;
+  if (lead) munmap(p, lead);
+  if (KHugePage - lead) munmap(p + lead + size, KHugePage - lead);
+  return p + lead;
+}
 
 class system_regions final : public region_source {
 public:
@@ -17,24 +35,13 @@ public:
     // huge pages: a region spread over thousands of small pages costs a
     // page-table walk on nearly every access to a block.
     if (size % KHugePage != 0) return Map(size);
-    char *p = static_cast<char *>(Map(size + KHugePage));
-    if (!p) return nullptr;
-    std::size_t lead = (KHugePage - reinterpret_cast<uintptr_t>(p) % KHugePage) % KHugePage;
-    if (lead) munmap(p, lead);
-    if (KHugePage - lead) munmap(p + lead + size, KHugePage - lead);
-    p += lead;
-    madvise(p, size, MADV_HUGEPAGE);
+    char *p = MapAligned(size, 0);
+    if (p) madvise(p, size, MADV_HUGEPAGE);
     return p;
   }
 
   void UnmapRegion(void *base, std::size_t size) override {
     if (base) munmap(base, size);
-  }
-
-private:
-  static void *Map(std::size_t size) {
-    void *p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    return p == MAP_FAILED ? nullptr : p;
   }
 };
 
@@ -45,3 +52,17 @@ constinit system_regions Regions;
 } // namespace
 
 region_source &SystemRegions() { return Regions; }
+
+void *MapTable(std::size_t size, std::size_t at, std::size_t huge) {
+  if (size == 0 || at % KPage != 0 || at > size || huge > size - at || size > SIZE_MAX - 2 * KHugePage) return nullptr;
+  std::size_t whole = (size + KPage - 1) & ~(KPage - 1);
+  char *p = MapAligned(whole, at);
+  if (!p) return nullptr;
+  huge &= ~(KHugePage - 1);
+  if (huge) madvise(p + at, huge, MADV_HUGEPAGE);
+  return p;
+}
+
+void UnmapTable(void *base, std::size_t size) {
+  if (base) munmap(base, size);
+}

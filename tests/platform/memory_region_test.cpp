@@ -58,4 +58,41 @@ TEST(SystemRegions, ImpossibleSizesAreRefused) {
   EXPECT_EQ(SystemRegions().MapRegion(SIZE_MAX - 4095), nullptr);
 }
 
+TEST(MapTable, TablesAreZeroedWritableAndAlignedWhereAsked) {
+  // The byte asked for starts a huge page; the table is whole and zero.
+  struct table_case {
+    std::size_t Size, Aligned, Huge;
+  };
+  for (table_case c : {table_case{4096 + 2 * KMiB + 12 + 3 * KMiB, 4096, 2 * KMiB}, table_case{100, 0, 0},
+                       table_case{8192 + 5, 8192, 5}, table_case{2 * KMiB, 0, 2 * KMiB}}) {
+    auto *p = static_cast<unsigned char *>(MapTable(c.Size, c.Aligned, c.Huge));
+    ASSERT_NE(p, nullptr) << c.Size;
+    EXPECT_EQ((reinterpret_cast<uintptr_t>(p) + c.Aligned) % (2 * KMiB), 0u) << c.Size;
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[c.Size - 1], 0);
+    std::memset(p, 0x5A, c.Size);
+    UnmapTable(p, c.Size);
+  }
+}
+
+TEST(MapTable, NothingIsLeftMappedAndBadRequestsAreRefused) {
+  for (int i = 0; i < 4; ++i)
+    UnmapTable(MapTable(3 * KMiB + 100, 4096, 2 * KMiB), 3 * KMiB + 100);
+  std::size_t before = MappingCount();
+  for (int i = 0; i < 64; ++i) {
+    void *a = MapTable(3 * KMiB + 100, 4096, 2 * KMiB);
+    ASSERT_NE(a, nullptr);
+    UnmapTable(a, 3 * KMiB + 100);
+  }
+  EXPECT_LE(MappingCount(), before + 2);
+  // No size, a boundary that is not a page's or lies past the end, huge
+  // bytes past the end, sizes that cannot be mapped.
+  EXPECT_EQ(MapTable(0, 0, 0), nullptr);
+  EXPECT_EQ(MapTable(8192, 100, 0), nullptr);
+  EXPECT_EQ(MapTable(4096, 8192, 0), nullptr);
+  EXPECT_EQ(MapTable(8192, 4096, 4097), nullptr);
+  EXPECT_EQ(MapTable(SIZE_MAX, 0, 0), nullptr);
+  EXPECT_EQ(MapTable(SIZE_MAX - 4095, 4096, 0), nullptr);
+}
+
 } // namespace
