@@ -286,7 +286,10 @@ global_block *memory_manager::MakeRegion(std::size_t size) {
   // the region looks at its missing neighbour like at any other.
   std::size_t words = granules + 1;
   std::size_t bytes = KWordsAt + 4 * words + 2 * 4 * limit;
-  auto *g = static_cast<global_block *>(MapTable(bytes, KWordsAt, 4 * granules));
+  // A larger region holds one block and no more: its words are not read at
+  // random, and huge pages would only hold memory.
+  std::size_t huge = size == KGlobalBlockSize ? 4 * granules : 0;
+  auto *g = static_cast<global_block *>(MapTable(bytes, KWordsAt, huge));
   if (!g) return nullptr;
   g->Base = static_cast<char *>(Source->MapRegion(size));
   if (!g->Base) {
