@@ -36,9 +36,9 @@
 // and eight at a time). A block that enters the list is pushed; the
 // remainder split off a block takes the block's entry, as it takes its place
 // in the list; a block that leaves the list has its entry killed (capacity
-// 0). Dead entries are dropped when the stack has grown to three times the
-// live entries it kept the last time, plus 32 (the live ones keep their
-// order).
+// 0). A dead entry on top that a request took whole is dropped at once; the
+// others when the stack has grown to three times the live entries it kept
+// the last time, plus 32 (the live ones keep their order).
 
 // One region's bookkeeping, in one table of its own (see MakeRegion).
 struct global_block {
