@@ -32,9 +32,15 @@ struct op {
   uint32_t Size; // 0: free the slot
 };
 
+// The phases of a trace, in order.
+constexpr const char *KPhases[] = {"level load", "play (first half)", "play (second half)", "unload"};
+constexpr std::size_t KPhaseCount = sizeof KPhases / sizeof KPhases[0];
+
 struct trace {
   std::vector<op> Ops;
   uint32_t Slots = 0;
+  // Where each phase but the last ends (an index into Ops).
+  std::vector<std::size_t> PhaseEnds;
 };
 
 uint32_t SmallRecord(std::mt19937 &rng) {
@@ -87,6 +93,8 @@ public:
     Unused.push_back(slot);
     T.Ops.push_back({slot, 0});
   }
+  // The phase under way ends here.
+  void EndPhase() { T.PhaseEnds.push_back(T.Ops.size()); }
   trace Done() { return std::move(T); }
 
 private:
@@ -109,14 +117,17 @@ trace MakeTrace() {
     live.push_back(out.Make(LoadSize(rng)));
     if (rng() % 8 == 0) release(); // temporaries of the loaders
   }
+  out.EndPhase();
   // Play: the live set stays about level.
   std::size_t level = live.size();
   for (int i = 0; i < 200000; ++i) {
+    if (i == 100000) out.EndPhase();
     if (live.size() > level || (live.size() == level && rng() % 2))
       release();
     else
       live.push_back(out.Make(PlaySize(rng)));
   }
+  out.EndPhase();
   // Unload.
   while (!live.empty())
     release();
@@ -139,8 +150,10 @@ trace MakeYoungTrace() {
     level.push_back(out.Make(LoadSize(rng)));
     if (rng() % 8 == 0) release(level, rng() % 8);
   }
+  out.EndPhase();
   std::exponential_distribution<double> age(1.0 / 300);
   for (int i = 0; i < 200000; ++i) {
+    if (i == 100000) out.EndPhase();
     if (young.size() > 3000 || (!young.empty() && rng() % 2)) {
       if (rng() % 50 == 0) {
         std::swap(level[rng() % level.size()], level.back());
@@ -153,6 +166,7 @@ trace MakeYoungTrace() {
     }
     young.push_back(out.Make(PlaySize(rng)));
   }
+  out.EndPhase();
   while (!young.empty())
     release(young, 0);
   while (!level.empty())
@@ -170,8 +184,11 @@ const trace &YoungTrace() {
   return t;
 }
 
-template <typename Alloc, typename Free> void Replay(const trace &t, std::vector<void *> &slots, Alloc alloc, Free release) {
-  for (const op &o : t.Ops) {
+template <typename Alloc, typename Free>
+void ReplayRange(const trace &t, std::size_t from, std::size_t to, std::vector<void *> &slots, Alloc alloc,
+                 Free release) {
+  for (std::size_t k = from; k < to; ++k) {
+    const op &o = t.Ops[k];
     if (o.Size) {
       auto *p = static_cast<char *>(alloc(o.Size));
       // Touch the block as its owner would.
@@ -182,6 +199,28 @@ template <typename Alloc, typename Free> void Replay(const trace &t, std::vector
       release(slots[o.Slot]);
     }
   }
+}
+
+template <typename Alloc, typename Free>
+void Replay(const trace &t, std::vector<void *> &slots, Alloc alloc, Free release) {
+  ReplayRange(t, 0, t.Ops.size(), slots, alloc, release);
+}
+
+// The whole trace, and the seconds each phase took.
+template <typename Alloc, typename Free>
+std::vector<double> ReplayPhases(const trace &t, std::vector<void *> &slots, Alloc alloc, Free release) {
+  std::vector<double> seconds;
+  std::size_t from = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (std::size_t phase = 0; phase <= t.PhaseEnds.size(); ++phase) {
+    std::size_t to = phase < t.PhaseEnds.size() ? t.PhaseEnds[phase] : t.Ops.size();
+    ReplayRange(t, from, to, slots, alloc, release);
+    auto now = std::chrono::steady_clock::now();
+    seconds.push_back(std::chrono::duration<double>(now - start).count());
+    start = now;
+    from = to;
+  }
+  return seconds;
 }
 
 template <const trace &(*Which)()> void BM_HeapReplay(benchmark::State &state) {
@@ -252,21 +291,30 @@ BENCHMARK(BM_UncontendedHeapLockNotOwner);
 // the ratios of each pair: on a machine shared with other work the load
 // changes between two separate benchmarks, much less between two halves of
 // a pair.
+//
+// Each phase is timed too: the heap's policy (first fit, the most recently
+// freed block first, merged at once with its free neighbours) is cheapest
+// while the live set grows or shrinks (load and unload), and dearest in
+// play, where releases and requests alternate and many releases merge.
 void PrintInterleavedRatio(const char *name, const trace &t, int pairs) {
   std::vector<void *> mine(t.Slots), theirs(t.Slots);
   memory_manager heap(SystemRegions());
-  auto time = [&](auto replay) {
-    auto start = std::chrono::steady_clock::now();
-    replay();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  auto total = [](const std::vector<double> &seconds) {
+    double sum = 0;
+    for (double s : seconds)
+      sum += s;
+    return sum;
   };
   std::vector<double> ratios, mallocTimes;
+  std::vector<std::vector<double>> phaseRatios(KPhaseCount);
   for (int i = 0; i <= pairs; ++i) {
-    double h = time([&] { Replay(t, mine, [&](std::size_t n) { return heap.Alloc(n); }, [&](void *p) { heap.Free(p); }); });
-    double m = time([&] { Replay(t, theirs, [](std::size_t n) { return std::malloc(n); }, [](void *p) { std::free(p); }); });
+    auto h = ReplayPhases(t, mine, [&](std::size_t n) { return heap.Alloc(n); }, [&](void *p) { heap.Free(p); });
+    auto m = ReplayPhases(t, theirs, [](std::size_t n) { return std::malloc(n); }, [](void *p) { std::free(p); });
     if (i > 0) { // the first pair warms both up
-      ratios.push_back(h / m);
-      mallocTimes.push_back(m);
+      ratios.push_back(total(h) / total(m));
+      mallocTimes.push_back(total(m));
+      for (std::size_t phase = 0; phase < KPhaseCount && phase < h.size(); ++phase)
+        phaseRatios[phase].push_back(h[phase] / m[phase]);
     }
   }
   std::sort(ratios.begin(), ratios.end());
@@ -277,6 +325,14 @@ void PrintInterleavedRatio(const char *name, const trace &t, int pairs) {
               "one malloc replay %.1f ms)\n",
               name, pairs, ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[ratios.size() * 3 / 4],
               mallocTimes[mallocTimes.size() / 2] * 1e3);
+  std::printf("  by phase (medians):");
+  for (std::size_t phase = 0; phase < KPhaseCount; ++phase) {
+    std::vector<double> &r = phaseRatios[phase];
+    if (r.empty()) continue;
+    std::sort(r.begin(), r.end());
+    std::printf("%s %s %.3f", phase ? "," : "", KPhases[phase], r[r.size() / 2]);
+  }
+  std::printf("\n");
 }
 
 // Keeps each run's time so that the ratio can be printed after the table.
