@@ -135,8 +135,8 @@ public:
   // Walks every region and answers null when the heap is sound, otherwise
   // the first broken rule: the blocks tile each region in address order,
   // every free block has one entry on the free list and its bookkeeping
-  // agrees with it, FreeBytes and Count match the blocks, no two free blocks
-  // are neighbours.
+  // agrees with it, FreeBytes matches the blocks, no two free blocks are
+  // neighbours, the free list stays within its bound.
   const char *Verify();
 
   // Number of Free and Realloc calls refused because their pointer was not a
