@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -299,12 +300,7 @@ BENCHMARK(BM_UncontendedHeapLockNotOwner);
 void PrintInterleavedRatio(const char *name, const trace &t, int pairs) {
   std::vector<void *> mine(t.Slots), theirs(t.Slots);
   memory_manager heap(SystemRegions());
-  auto total = [](const std::vector<double> &seconds) {
-    double sum = 0;
-    for (double s : seconds)
-      sum += s;
-    return sum;
-  };
+  auto total = [](const std::vector<double> &seconds) { return std::accumulate(seconds.begin(), seconds.end(), 0.0); };
   std::vector<double> ratios, mallocTimes;
   std::vector<std::vector<double>> phaseRatios(KPhaseCount);
   for (int i = 0; i <= pairs; ++i) {
