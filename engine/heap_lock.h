@@ -71,11 +71,10 @@ public:
   void OwnerRelease() { OwnerIn.store(false, std::memory_order_release); }
 
   void unlock() {
-    if (Owner.load(std::memory_order_relaxed) == &ThreadTag) {
-      OwnerIn.store(false, std::memory_order_release);
-      return;
-    }
-    OtherUnlock();
+    if (Owner.load(std::memory_order_relaxed) == &ThreadTag)
+      OwnerRelease();
+    else
+      OtherUnlock();
   }
 
   // True while the lock has an owner that takes it without barriers.
