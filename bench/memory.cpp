@@ -8,6 +8,10 @@
 // In the first trace every live block is as likely to go as any other; the
 // second keeps the level's records until the unload and lets play objects
 // die young (most of what is freed was made shortly before).
+//
+// A table per trace then tells what the places of the blocks cost apart from
+// each allocator's own work: the owner's touches replayed alone at the places
+// the heap gave and at those malloc gave.
 #include "engine/memory_manager.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -229,7 +234,8 @@ template <const trace &(*Which)()> void BM_HeapReplay(benchmark::State &state) {
   std::vector<void *> slots(t.Slots);
   memory_manager heap(SystemRegions());
   for (auto _ : state)
-    Replay(t, slots, [&](std::size_t n) { return heap.Alloc(n); }, [&](void *p) { heap.Free(p); });
+    Replay(
+        t, slots, [&](std::size_t n) { return heap.Alloc(n); }, [&](void *p) { heap.Free(p); });
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * t.Ops.size()));
 }
 
@@ -237,7 +243,8 @@ template <const trace &(*Which)()> void BM_MallocReplay(benchmark::State &state)
   const trace &t = Which();
   std::vector<void *> slots(t.Slots);
   for (auto _ : state)
-    Replay(t, slots, [](std::size_t n) { return std::malloc(n); }, [](void *p) { std::free(p); });
+    Replay(
+        t, slots, [](std::size_t n) { return std::malloc(n); }, [](void *p) { std::free(p); });
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * t.Ops.size()));
 }
 
@@ -288,47 +295,177 @@ void BM_UncontendedHeapLockNotOwner(benchmark::State &state) {
 }
 BENCHMARK(BM_UncontendedHeapLockNotOwner);
 
+// The median of values (which it sorts).
+double Median(std::vector<double> &values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The width of the column of a phase in a table.
+int ColumnWidth(const char *phase) {
+  return std::max(8, static_cast<int>(std::strlen(phase)));
+}
+
+// Medians of the time of each phase of a replay, in seconds.
+using phase_times = std::vector<double>;
+
+// The median of each phase's times (which it sorts); phases without times
+// end the list.
+phase_times PhaseMedians(std::vector<std::vector<double>> &byPhase) {
+  phase_times medians;
+  for (std::vector<double> &times : byPhase) {
+    if (times.empty()) break;
+    medians.push_back(Median(times));
+  }
+  return medians;
+}
+
 // The two replays one after the other, many times over, and the median of
 // the ratios of each pair: on a machine shared with other work the load
 // changes between two separate benchmarks, much less between two halves of
-// a pair.
+// a pair. Answers the median time of each phase of both (heap first).
 //
 // Each phase is timed too: the heap's policy (first fit, the most recently
 // freed block first, merged at once with its free neighbours) is cheapest
 // while the live set grows or shrinks (load and unload), and dearest in
 // play, where releases and requests alternate and many releases merge.
-void PrintInterleavedRatio(const char *name, const trace &t, int pairs) {
+std::pair<phase_times, phase_times> PrintInterleavedRatio(const char *name, const trace &t,
+                                                          memory_manager &heap, int pairs) {
   std::vector<void *> mine(t.Slots), theirs(t.Slots);
-  memory_manager heap(SystemRegions());
-  auto total = [](const std::vector<double> &seconds) { return std::accumulate(seconds.begin(), seconds.end(), 0.0); };
+  auto total = [](const std::vector<double> &seconds) {
+    return std::accumulate(seconds.begin(), seconds.end(), 0.0);
+  };
   std::vector<double> ratios, mallocTimes;
-  std::vector<std::vector<double>> phaseRatios(KPhaseCount);
+  std::vector<std::vector<double>> phaseRatios(KPhaseCount), heapPhases(KPhaseCount),
+      mallocPhases(KPhaseCount);
   for (int i = 0; i <= pairs; ++i) {
-    auto h = ReplayPhases(t, mine, [&](std::size_t n) { return heap.Alloc(n); }, [&](void *p) { heap.Free(p); });
-    auto m = ReplayPhases(t, theirs, [](std::size_t n) { return std::malloc(n); }, [](void *p) { std::free(p); });
+    auto h = ReplayPhases(
+        t, mine, [&](std::size_t n) { return heap.Alloc(n); }, [&](void *p) { heap.Free(p); });
+    auto m = ReplayPhases(
+        t, theirs, [](std::size_t n) { return std::malloc(n); }, [](void *p) { std::free(p); });
     if (i > 0) { // the first pair warms both up
       ratios.push_back(total(h) / total(m));
       mallocTimes.push_back(total(m));
-      for (std::size_t phase = 0; phase < KPhaseCount && phase < h.size(); ++phase)
+      for (std::size_t phase = 0; phase < KPhaseCount && phase < h.size(); ++phase) {
         phaseRatios[phase].push_back(h[phase] / m[phase]);
+        heapPhases[phase].push_back(h[phase]);
+        mallocPhases[phase].push_back(m[phase]);
+      }
     }
   }
   std::sort(ratios.begin(), ratios.end());
-  std::sort(mallocTimes.begin(), mallocTimes.end());
   // The ratio depends on how busy the machine's memory is (it is lower when
   // both replays are slow): the time of one malloc replay tells which.
-  std::printf("memory_manager / malloc on the %s, median of %d interleaved pairs: %.3f (quartiles %.3f, %.3f; "
-              "one malloc replay %.1f ms)\n",
-              name, pairs, ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[ratios.size() * 3 / 4],
-              mallocTimes[mallocTimes.size() / 2] * 1e3);
+  std::printf(
+      "memory_manager / malloc on the %s, median of %d interleaved pairs: %.3f (quartiles %.3f, %.3f; "
+      "one malloc replay %.1f ms)\n",
+      name, pairs, ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[ratios.size() * 3 / 4],
+      Median(mallocTimes) * 1e3);
   std::printf("  by phase (medians):");
-  for (std::size_t phase = 0; phase < KPhaseCount; ++phase) {
-    std::vector<double> &r = phaseRatios[phase];
-    if (r.empty()) continue;
-    std::sort(r.begin(), r.end());
-    std::printf("%s %s %.3f", phase ? "," : "", KPhases[phase], r[r.size() / 2]);
-  }
+  phase_times medians = PhaseMedians(phaseRatios);
+  for (std::size_t phase = 0; phase < medians.size(); ++phase)
+    std::printf("%s %s %.3f", phase ? "," : "", KPhases[phase], medians[phase]);
   std::printf("\n");
+  return {PhaseMedians(heapPhases), PhaseMedians(mallocPhases)};
+}
+
+// The block each request of one replay gets.
+template <typename Alloc, typename Free>
+std::vector<char *> RecordBlocks(const trace &t, std::vector<void *> &slots, Alloc alloc, Free release) {
+  std::vector<char *> blocks;
+  Replay(
+      t, slots,
+      [&](std::size_t n) {
+        blocks.push_back(static_cast<char *>(alloc(n)));
+        return blocks.back();
+      },
+      release);
+  return blocks;
+}
+
+// The places of blocks moved into a copy of the memory they lie in: each
+// keeps its offset within a page of page bytes. Empty when the copy could
+// not be had (it is made by map, or not at all when the blocks lie too far
+// apart).
+struct moved_blocks {
+  std::vector<char *> Places;
+  char *Base = nullptr;
+  std::size_t Bytes = 0;
+};
+
+template <typename Map>
+moved_blocks MoveBlocks(const trace &t, const std::vector<char *> &blocks, std::size_t page, Map map) {
+  constexpr std::size_t KMostBytes = std::size_t(256) << 20;
+  uintptr_t low = UINTPTR_MAX, high = 0;
+  std::size_t k = 0;
+  for (const op &o : t.Ops)
+    if (o.Size) {
+      auto at = reinterpret_cast<uintptr_t>(blocks[k++]);
+      low = std::min(low, at);
+      high = std::max(high, at + o.Size);
+    }
+  low &= ~uintptr_t(page - 1);
+  moved_blocks out;
+  std::size_t bytes = (high - low + page - 1) & ~(page - 1);
+  if (high <= low || bytes > KMostBytes) return out;
+  out.Base = static_cast<char *>(map(bytes));
+  if (!out.Base) return out;
+  out.Bytes = bytes;
+  for (char *b : blocks)
+    out.Places.push_back(out.Base + (reinterpret_cast<uintptr_t>(b) - low));
+  return out;
+}
+
+// What the places of the blocks cost apart from the work of finding them:
+// the trace replayed with the owner's touches only, at the places the heap
+// gave and at those malloc gave, each in a copy of its memory on pages like
+// its own (the heap's regions on huge pages, malloc's heap on ordinary ones),
+// so that nothing either allocator keeps is written. Printed as a table of
+// phase times beside those of the real replays.
+void PrintPlaces(const trace &t, memory_manager &heap, const phase_times &heapTimes,
+                 const phase_times &mallocTimes, int pairs) {
+  std::vector<void *> slots(t.Slots);
+  auto heapBlocks = RecordBlocks(
+      t, slots, [&](std::size_t n) { return heap.Alloc(n); }, [&](void *p) { heap.Free(p); });
+  auto mallocBlocks = RecordBlocks(
+      t, slots, [](std::size_t n) { return std::malloc(n); }, [](void *p) { std::free(p); });
+  constexpr std::size_t KHugePage = std::size_t(2) << 20, KPage = 4096;
+  moved_blocks mine =
+      MoveBlocks(t, heapBlocks, KHugePage, [](std::size_t n) { return SystemRegions().MapRegion(n); });
+  moved_blocks theirs = MoveBlocks(t, mallocBlocks, KPage, [](std::size_t n) { return MapTable(n, 0, 0); });
+  if (mine.Base && theirs.Base) {
+    std::vector<std::vector<double>> heapPlaces(KPhaseCount), mallocPlaces(KPhaseCount);
+    auto touchOnly = [&](const std::vector<char *> &places) {
+      std::size_t k = 0;
+      return ReplayPhases(
+          t, slots, [&](std::size_t) { return places[k++]; }, [](void *p) { benchmark::DoNotOptimize(p); });
+    };
+    for (int i = 0; i <= pairs; ++i) {
+      auto h = touchOnly(mine.Places);
+      auto m = touchOnly(theirs.Places);
+      for (std::size_t phase = 0; i > 0 && phase < KPhaseCount && phase < h.size(); ++phase) {
+        heapPlaces[phase].push_back(h[phase]);
+        mallocPlaces[phase].push_back(m[phase]);
+      }
+    }
+    std::printf("  time by phase in ms (medians of %d pairs)\n    %-38s", pairs, "");
+    for (const char *phase : KPhases)
+      std::printf(" %*s", ColumnWidth(phase), phase);
+    auto row = [](const char *what, const phase_times &times) {
+      std::printf("\n    %-38s", what);
+      for (std::size_t phase = 0; phase < times.size() && phase < KPhaseCount; ++phase)
+        std::printf(" %*.3f", ColumnWidth(KPhases[phase]), times[phase] * 1e3);
+    };
+    row("heap", heapTimes);
+    row("malloc", mallocTimes);
+    row("owner's touches only, heap's places", PhaseMedians(heapPlaces));
+    row("owner's touches only, malloc's places", PhaseMedians(mallocPlaces));
+    std::printf("\n");
+  } else {
+    std::printf("  (the places of the blocks could not be copied: not measured apart)\n");
+  }
+  if (mine.Base) SystemRegions().UnmapRegion(mine.Base, mine.Bytes);
+  if (theirs.Base) UnmapTable(theirs.Base, theirs.Bytes);
 }
 
 // Keeps each run's time so that the ratio can be printed after the table.
@@ -355,14 +492,16 @@ int main(int argc, char **argv) {
     const trace &(*Which)();
   };
   for (const pair_of_runs &r : {pair_of_runs{"game trace", "BM_TraceMemoryManager", "BM_TraceMalloc", Trace},
-                                pair_of_runs{"young-die-first trace", "BM_YoungTraceMemoryManager", "BM_YoungTraceMalloc",
-                                             YoungTrace}}) {
-    auto heap = reporter.Times.find(r.Heap);
+                                pair_of_runs{"young-die-first trace", "BM_YoungTraceMemoryManager",
+                                             "BM_YoungTraceMalloc", YoungTrace}}) {
+    auto mine = reporter.Times.find(r.Heap);
     auto libc = reporter.Times.find(r.Malloc);
-    if (heap == reporter.Times.end() || libc == reporter.Times.end() || libc->second <= 0) continue;
-    std::printf("memory_manager / malloc time on the %s: %.3f (%zu operations)\n", r.Name, heap->second / libc->second,
-                r.Which().Ops.size());
-    PrintInterleavedRatio(r.Name, r.Which(), 21);
+    if (mine == reporter.Times.end() || libc == reporter.Times.end() || libc->second <= 0) continue;
+    std::printf("memory_manager / malloc time on the %s: %.3f (%zu operations)\n", r.Name,
+                mine->second / libc->second, r.Which().Ops.size());
+    memory_manager heap(SystemRegions());
+    auto [heapTimes, mallocTimes] = PrintInterleavedRatio(r.Name, r.Which(), heap, 21);
+    PrintPlaces(r.Which(), heap, heapTimes, mallocTimes, 21);
   }
   benchmark::Shutdown();
   return 0;
