@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the file readers with clang, replays each
-# seed corpus (a crash on a known input fails) and fuzzes each briefly.
+# seed corpus (a crash on a known input fails) and fuzzes each briefly: the
+# image readers, the archive reader, config.ini and the text tables.
 # FUZZ_RUNS sets the number of fuzzing runs per target (default 20000).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -15,9 +16,26 @@ sources=(graphics/bmp_decoder.cpp graphics/tga_decoder.cpp graphics/pcx_decoder.
 for r in "${readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/image_reader_fuzz.cpp "${sources[@]}" -o "$out/fuzz_$r" &
 done
+# The engine's readers, with the system allocator (the heap's operators are
+# not linked) and their log lines dropped.
+engine_readers=(zip ziprewrite config text)
+engine_sources=(engine/archive.cpp engine/archive_io.cpp engine/archive_records.cpp engine/archive_rewrite.cpp
+                engine/archive_registry.cpp engine/entry_index.cpp engine/entry_name.cpp engine/crc32.cpp
+                engine/file_stream.cpp engine/config.cpp engine/config_file.cpp engine/keyword_tokenizer.cpp
+                engine/text_table.cpp engine/codepage.cpp engine/resource.cpp platform/host_file.cpp
+                platform/path_resolver.cpp)
+# The program's embedded texts, which text_table can load, made as the build makes them.
+texts="$out/InterfaceTexts.cpp"
+cmake -DIN=data/texts/interface_texts.txt -DOUT="$texts" -DSYMBOL=InterfaceTexts -P cmake/embed_file.cmake
+for r in "${engine_readers[@]}"; do
+  "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/engine_reader_fuzz.cpp "${engine_sources[@]}" "$texts" -lz \
+    -o "$out/fuzz_$r" &
+done
 wait
+readers+=("${engine_readers[@]}")
 for r in "${readers[@]}"; do
-  corpus=tests/fuzz/corpus/$r
+  # The rewriting archive fuzzer starts from the archives' seeds.
+  corpus=tests/fuzz/corpus/${r/ziprewrite/zip}
   work="$out/corpus_$r"
   rm -rf "$work" && mkdir -p "$work"
   # Replay the known inputs, then fuzz from them.

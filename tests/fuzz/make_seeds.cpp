@@ -1,6 +1,8 @@
-// Writes the seed corpus of the image reader fuzzers from the fixture
-// writers the unit tests use: tests/fuzz/corpus/<reader>/<n>. Build:
-//   g++ -std=c++20 -I. tests/fuzz/make_seeds.cpp tests/testing/image_writers.cpp
+// Writes the seed corpus of the reader fuzzers from the fixture writers the
+// unit tests use: tests/fuzz/corpus/<reader>/<n>. Build:
+//   g++ -std=c++20 -I. tests/fuzz/make_seeds.cpp tests/testing/image_writers.cpp \
+//       tests/engine/zip_fixture.cpp tests/testing/temp_dir.cpp -lz
+#include "tests/engine/zip_fixture.h"
 #include "tests/testing/image_writers.h"
 
 #include <filesystem>
@@ -30,14 +32,39 @@ int main(int argc, char **argv) {
   Put(out + "/gif", 1, WriteGif(IndexedPattern(40, 30), 50));
   // flc: width, height, sub-chunk count, then a palette, a copy and a delta.
   std::string flc = {char(4), char(2), char(3), char(0)};
-  std::string palette = {char(1), char(0), char(0), char(2), char(9), char(9), char(9), char(200), char(100), char(50)};
+  std::string palette = {char(1), char(0), char(0),   char(2),   char(9),
+                         char(9), char(9), char(200), char(100), char(50)};
   auto sub = [](int type, const std::string &d) {
     std::string s;
     Put32LE(s, uint32_t(6 + d.size()));
     Put16LE(s, uint32_t(type));
     return s + d;
   };
-  flc += sub(4, palette) + sub(16, std::string(8, '\1')) + sub(12, std::string("\x00\x00\x01\x00\x01\x00\x02\x05\x06", 9));
+  flc += sub(4, palette) + sub(16, std::string(8, '\1')) +
+         sub(12, std::string("\x00\x00\x01\x00\x01\x00\x02\x05\x06", 9));
   Put(out + "/flc", 0, flc);
+
+  // Archives: stored and deflated entries with a comment, an entry whose
+  // sizes follow its data, and local headers with no directory.
+  using zip_fixture::item;
+  Put(out + "/zip", 0,
+      zip_fixture::Build({item("data\\a.txt", "hello"), item("b.bin", std::string(300, 'b'), true)},
+                         "level"));
+  item described("scripts/Interface.lua", "-- menu\n-- menu\n", true);
+  described.Descriptor = true;
+  Put(out + "/zip", 1, zip_fixture::Build({described, item("empty", "")}));
+  Put(out + "/zip", 2, zip_fixture::Build({item("x", "one"), item("y", "two", true)}, "", false));
+
+  // config.ini and a text table: UTF-16LE with its byte-order mark.
+  auto utf16 = [](const std::string &ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii)
+      bytes += std::string{c, '\0'};
+    return bytes;
+  };
+  Put(out + "/config", 0,
+      utf16("Console.MinLevel = 0\r\nConsole.MaxLevel = 4; Video.WindowMode = on // note\r\n"
+            "Video.ScreenWidth = 1024\r\nAudio.SoundVolume = 80\r\nLanguage = russian\r\n"));
+  Put(out + "/text", 0, utf16("\"New game\" \"Load\\n\" \"\\c<255 0 0>Red\" \"open"));
   return 0;
 }
