@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the file readers with clang, replays each
 # seed corpus (a crash on a known input fails) and fuzzes each briefly: the
-# image readers, the archive reader, config.ini and the text tables.
+# image readers, the archive reader, config.ini, the text tables and the
+# program's own records (sprites, sprite arrays, fonts, effect tracks).
 # FUZZ_RUNS sets the number of fuzzing runs per target (default 20000).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -28,11 +29,26 @@ engine_sources=(engine/archive.cpp engine/archive_io.cpp engine/archive_records.
 texts="$out/InterfaceTexts.cpp"
 cmake -DIN=data/texts/interface_texts.txt -DOUT="$texts" -DSYMBOL=InterfaceTexts -P cmake/embed_file.cmake
 for r in "${engine_readers[@]}"; do
-  "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/engine_reader_fuzz.cpp "${engine_sources[@]}" "$texts" -lz \
-    -o "$out/fuzz_$r" &
+  "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/engine_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
+    "${engine_sources[@]}" "$texts" -lz -o "$out/fuzz_$r" &
+done
+# The record readers take what they need from an archive of the graphics
+# objects (the rest of the library wants a display).
+mkdir -p "$out/graphics"
+object_flags=("${flags[@]/-fsanitize=fuzzer,/-fsanitize=fuzzer-no-link,}")
+for f in graphics/*.cpp; do
+  "$cxx" "${object_flags[@]}" -c "$f" -o "$out/graphics/$(basename "$f" .cpp).o" &
+  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n; done
 done
 wait
-readers+=("${engine_readers[@]}")
+rm -f "$out/graphics.a" && ar rcs "$out/graphics.a" "$out"/graphics/*.o
+record_readers=(sprite sprites font effects)
+for r in "${record_readers[@]}"; do
+  "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/record_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
+    "${engine_sources[@]}" engine/font_link.cpp "$texts" "$out/graphics.a" -lz -o "$out/fuzz_$r" &
+done
+wait
+readers+=("${engine_readers[@]}" "${record_readers[@]}")
 for r in "${readers[@]}"; do
   # The rewriting archive fuzzer starts from the archives' seeds.
   corpus=tests/fuzz/corpus/${r/ziprewrite/zip}

@@ -91,7 +91,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   if (!std::strcmp(reader, "text")) ReadTexts(data, size);
   return 0;
 }
-
-// The readers' log lines go nowhere: there is no console here.
-void LogPrint(unsigned, const char *, ...) {}
-void LogPrintW(unsigned, const char16_t *, ...) {}

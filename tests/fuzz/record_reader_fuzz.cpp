@@ -1,0 +1,43 @@
+// libFuzzer entry for one of the readers of the program's own record files,
+// chosen at compile time by FUZZ_READER: sprite (a sprite's description, then
+// its pixels), sprites (a sprite array's), font (a font record) or effects
+// (a list of effect tracks, advanced once). Built by tools/fuzz.sh.
+#include "engine/file_stream.h"
+#include "graphics/effect_track.h"
+#include "graphics/font.h"
+#include "graphics/sprite.h"
+#include "graphics/sprite_array.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#define STR2(x) #x
+#define STR(x) STR2(x)
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+  if (size > 0xFFFFFFFFu) return 0;
+  file_stream *f = FileCreate(nullptr, nullptr, 3);
+  if (!f) return 0;
+  if (size) FileWrite(f, data, unsigned(size));
+  FileSeek(f, 0);
+  const char *reader = STR(FUZZ_READER);
+  if (!std::strcmp(reader, "sprite")) {
+    sprite s;
+    if (s.ReadDesc(f) == 0) s.ReadBits(f);
+  }
+  if (!std::strcmp(reader, "sprites")) {
+    sprite_array a;
+    if (a.ReadDesc(f) == 0) a.ReadBits(f);
+  }
+  if (!std::strcmp(reader, "font")) {
+    font ft;
+    if (ft.Read(f) == 0) ft.FindGlyph(u'A');
+  }
+  if (!std::strcmp(reader, "effects")) {
+    effect_track_list tracks;
+    if (tracks.Read(*f) == 0) tracks.Advance(10);
+  }
+  FileClose(f);
+  return 0;
+}
