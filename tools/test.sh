@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test: the normal
-# build, then the unit tests again under AddressSanitizer + UBSan.
+# build, then the unit tests again under AddressSanitizer + UBSan, then the
+# fuzzers of the file readers (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh
