@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets of the file readers with clang, replays each
 # seed corpus (a crash on a known input fails) and fuzzes each briefly: the
 # image readers, the archive reader, config.ini, the text tables and the
-# program's own records (sprites, sprite arrays, fonts, effect tracks).
+# program's own records (sprites, sprite arrays, fonts and their character
+# maps, effect tracks).
 # FUZZ_RUNS sets the number of fuzzing runs per target (default 20000).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -42,7 +43,7 @@ for f in graphics/*.cpp; do
 done
 wait
 rm -f "$out/graphics.a" && ar rcs "$out/graphics.a" "$out"/graphics/*.o
-record_readers=(sprite sprites font effects)
+record_readers=(sprite sprites font charmap effects)
 for r in "${record_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/record_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
     "${engine_sources[@]}" engine/font_link.cpp "$texts" "$out/graphics.a" -lz -o "$out/fuzz_$r" &

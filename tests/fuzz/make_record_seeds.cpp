@@ -64,6 +64,13 @@ int main(int argc, char **argv) {
   ft.LineHeight = 6;
   ft.UpdateMetrics();
   Put(out + "/font", 0, [&](file_stream *f) { ft.Write(f); });
+  // Its character map: UTF-16LE with the byte-order mark, a comment, two lines.
+  Put(out + "/charmap", 0, [](file_stream *f) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("0x41 0x42 // A B\r\n0x0410\n"))
+      bytes += std::string{c, '\0'};
+    FileWrite(f, bytes.data(), unsigned(bytes.size()));
+  });
   // Two effect tracks: brightness with two keys, submerge with one.
   effect_track_list tracks;
   effect_track bright;
