@@ -102,19 +102,34 @@ inline __attribute__((always_inline)) void PrefetchFront(const char *data) {
 // the release path.
 __attribute__((noinline)) void Compact(global_block *g) {
   uint32_t *where = g->Where, *caps = g->Caps, *info = g->Info;
-  uint32_t kept = 0;
-  for (uint32_t i = 0; i < g->StackSize; ++i) {
-    uint32_t cap = caps[i];
-    if (!cap) continue;
-    if (kept != i) {
-      uint32_t x = where[i];
-      where[kept] = x;
-      caps[kept] = cap;
-      info[x] = KFreeHead | kept;
-      info[x + cap] = KFreeTail | kept;
-    }
-    ++kept;
+  // Moves the live entry at position from down to position to.
+  auto move = [where, caps, info](uint32_t from, uint32_t to) {
+    uint32_t x = where[from], cap = caps[from];
+    where[to] = x;
+    caps[to] = cap;
+    info[x] = KFreeHead | to;
+    info[x + cap] = KFreeTail | to;
+  };
+  uint32_t size = g->StackSize, i = 0;
+  // The live entries below the first dead one stay where they are.
+  while (i < size && caps[i])
+    ++i;
+  uint32_t kept = i;
+#if defined(__SSE2__)
+  // Live and dead entries alternate at random: a mask of the live ones among
+  // eight at a time, walked bit by bit, costs fewer mispredicted branches
+  // than a test of each entry.
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= size; i += 8) {
+    __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(caps + i)), zero);
+    __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(caps + i + 4)), zero);
+    unsigned live = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(low, high), zero))) & 0xFFu;
+    for (; live; live &= live - 1)
+      move(i + uint32_t(__builtin_ctz(live)), kept++);
   }
+#endif
+  for (; i < size; ++i)
+    if (caps[i]) move(i, kept++);
   g->StackSize = kept;
   g->CompactAt = 3 * kept + 32;
 }
