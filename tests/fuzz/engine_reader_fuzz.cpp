@@ -21,7 +21,7 @@
 
 namespace {
 
-// Every entry of the archive at path, read to its end.
+// Every entry of the archive, read to its end.
 void ReadEntries(archive &a) {
   unsigned char buffer[4096];
   for (archive_entry *e = a.FirstEntry(); e; e = e->Next) {
