@@ -47,9 +47,15 @@ public:
       return false;
     }
     Uint32 flags = SDL_WINDOW_SHOWN | (desc.Windowed ? 0u : Uint32(SDL_WINDOW_BORDERLESS));
-    // SDL sizes the client area: the frame comes on top of it.
+    // SDL sizes the client area: the frame comes on top of it. The window is
+    // made for OpenGL where it can be: an OpenGL renderer would otherwise
+    // replace it with a new one, and the player would see the first window
+    // open, vanish and open again.
     Window = SDL_CreateWindow(desc.Title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              desc.ClientWidth, desc.ClientHeight, flags);
+                              desc.ClientWidth, desc.ClientHeight, flags | SDL_WINDOW_OPENGL);
+    if (!Window)
+      Window = SDL_CreateWindow(desc.Title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                desc.ClientWidth, desc.ClientHeight, flags);
     if (!Window) {
       Reason = std::string("cannot create the window: ") + SDL_GetError();
       return false;
