@@ -185,11 +185,15 @@ TEST_F(GameProcess, ShowsItsWindowOnADisplayAndEndsInOrder) {
 
   child_process run;
   ASSERT_TRUE(run.Start({game}, env, unset, Root.Path(), Root.File("run.out")));
+  // The window is looked at once start-up is over: making the renderer may
+  // replace the first window with one of another visual.
   std::vector<std::string> windows;
   ASSERT_TRUE(WaitFor(
       [&] {
+        if (!run.Running()) return true;
+        if (!LogHas(Root.File("game/console.log"), "game_system::Init : End Initialization")) return false;
         windows = WindowsNamed(server.Display, "Tarmolinde");
-        return !windows.empty() || !run.Running();
+        return !windows.empty();
       },
       KStartMs));
   ASSERT_EQ(windows.size(), 1u) << testing_support::ReadFileBytes(Root.File("run.out"));
