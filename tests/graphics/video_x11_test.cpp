@@ -15,8 +15,12 @@
 #include "graphics/display_format.h"
 #include "graphics/renderer.h"
 #include "graphics/video_device.h"
+#include "platform/main_window.h"
 #include "platform/sdl_display.h"
 #include "tests/testing/temp_dir.h"
+
+// Last: the X headers it brings define words such as None.
+#include <SDL_syswm.h>
 
 using namespace draw_fixtures;
 
@@ -190,3 +194,37 @@ INSTANTIATE_TEST_SUITE_P(Desktops, VideoOnX, ::testing::Values(x_case{24, true},
                          [](const auto &info) {
                            return (info.param.Windowed ? "Window" : "FullScreen") + std::to_string(info.param.Depth);
                          });
+
+// The game's window is the one the player keeps seeing: making the display's
+// renderer does not put another X window in its place.
+TEST(GameWindowOnX, KeepsItsXWindowWhenTheRendererIsMade) {
+  if (std::system("command -v Xvfb >/dev/null") != 0) GTEST_SKIP() << "Xvfb missing";
+  private_x_server x(24);
+  if (x.Display.empty()) GTEST_SKIP() << "Xvfb did not start";
+  setenv("DISPLAY", x.Display.c_str(), 1);
+  unsetenv("SDL_VIDEODRIVER");
+  auto xWindow = [](SDL_Window *window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
+  };
+  {
+    std::unique_ptr<platform::main_window> game = platform::NewSdlWindow();
+    platform::window_desc desc;
+    desc.Title = "Tarmolinde";
+    desc.ClientWidth = 320;
+    desc.ClientHeight = 240;
+    ASSERT_TRUE(game->Create(desc)) << game->Error();
+    SDL_Window *window = static_cast<SDL_Window *>(game->NativeHandle());
+    const unsigned long shown = xWindow(window);
+    ASSERT_NE(shown, 0u) << SDL_GetError();
+    std::unique_ptr<platform::display> display(platform::CreateSdlDisplay(window));
+    ASSERT_EQ(display->SetCooperativeLevel(true), platform::DISPLAY_Ok);
+    SDL_RendererInfo renderer{};
+    SDL_GetRendererInfo(SDL_GetRenderer(window), &renderer);
+    EXPECT_EQ(xWindow(window), shown) << "renderer " << (renderer.name ? renderer.name : "?");
+    display.reset();
+    game->Destroy();
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
