@@ -344,7 +344,7 @@ void renderer::ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int t
   for (int y = 0; y < h; ++y)
     std::memset(block + static_cast<std::size_t>(y) * pitch, 0, static_cast<std::size_t>(w) * 2);
 
-  effect_cache *cache = Video ? Video->Cache : nullptr;
+  effect_cache *cache = Video ? Video->Cache.get() : nullptr;
   const bool all =
       !ItemsOfBlock(ColumnOf(x0), RowOf(y0), ColumnOf(x1 + TileWidth - 1), RowOf(y1 + TileHeight - 1));
   const std::size_t count = all ? Current->Size() : Candidates.size();

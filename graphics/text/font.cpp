@@ -1,11 +1,8 @@
 #include "graphics/text/font.h"
 
 #include <algorithm>
-#include <new>
 
 #include "engine/files/file_stream.h"
-#include "engine/font_link.h"
-#include "engine/game_system.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "graphics/sprites/record_io.h"
@@ -99,13 +96,4 @@ font *font_list::Find(int id) const {
   for (font &f : *this)
     if (f.ID == id) return &f;
   return nullptr;
-}
-
-font_list *SystemFonts() {
-  if (!TheSystem) return nullptr;
-  if (!TheSystem->Fonts) {
-    TheFontLink.Destroy = [](font_list *fonts) { delete fonts; };
-    TheSystem->Fonts = new (std::nothrow) font_list;
-  }
-  return TheSystem->Fonts;
 }

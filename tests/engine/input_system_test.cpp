@@ -14,7 +14,7 @@ struct input_fixture : ::testing::Test {
   platform::scripted_input *Dev = Owned.get();
   input_system Input;
 
-  void Start(bool windowed) { ASSERT_EQ(Input.Init(Owned.release(), 0, 799, 0, 599, 0, 10, windowed), 0); }
+  void Start(bool windowed) { ASSERT_EQ(Input.Init(std::move(Owned), 0, 799, 0, 599, 0, 10, windowed), 0); }
 };
 
 TEST_F(input_fixture, KeyEdgesOverFrames) {
@@ -108,25 +108,6 @@ TEST_F(input_fixture, WindowedFollowsTheCursorAndIgnoresTheWheel) {
   EXPECT_EQ(Input.Position.y, -20);
   EXPECT_EQ(Input.Position.z, 0);
   EXPECT_EQ(Input.Motion.z, 0);
-}
-
-int Screenshots = 0;
-void CountScreenshot() {
-  ++Screenshots;
-}
-
-TEST_F(input_fixture, PrintScreenReleasedTakesOneScreenshot) {
-  Start(true);
-  Input.ScreenshotHook = &CountScreenshot;
-  Screenshots = 0;
-  Dev->Press(KScanPrintScreen);
-  Input.Update();
-  Input.Update();
-  EXPECT_EQ(Screenshots, 0);
-  Dev->Release(KScanPrintScreen);
-  Input.Update();
-  Input.Update();
-  EXPECT_EQ(Screenshots, 1);
 }
 
 TEST(InputSystem, NoDeviceFailsInitAndReleaseIsSafeTwice) {

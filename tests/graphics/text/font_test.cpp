@@ -6,10 +6,9 @@
 #include <memory>
 #include <random>
 
-#include "engine/game_system.h"
 #include "graphics/display_format.h"
-#include "graphics/images/image_loader.h"
 #include "tests/graphics/effects/effect_test_support.h"
+#include "tests/graphics/load_stand_ins.h"
 #include "tests/graphics/memory_stream.h"
 #include "tests/testing/temp_dir.h"
 
@@ -174,20 +173,16 @@ TEST(FontGlyphs, ImagesWithoutAGridAreRefused) {
 }
 
 TEST(FontGlyphs, LoadGlyphImageThroughTheImageLoader) {
-  static std::unique_ptr<sprite> served;
-  served = GridImage(2, 1, 6, 7, [](int, int x, int) { return x == 2 || x == 3; });
-  SetImageLoader({[](const char *name, int, const char *, int *) -> sprite * {
-                    return std::string(name) == "font.tga" ? new sprite(*served) : nullptr;
-                  },
-                  nullptr});
+  std::unique_ptr<sprite> grid = GridImage(2, 1, 6, 7, [](int, int x, int) { return x == 2 || x == 3; });
+  served_images images([&](const char *name) {
+    return std::string(name) == "font.tga" ? std::make_unique<sprite>(*grid) : nullptr;
+  });
   font f;
   EXPECT_EQ(f.LoadGlyphImage("font.tga", nullptr), 0);
   EXPECT_EQ(f.Glyphs.Count(), 2u);
   EXPECT_EQ(f.MaxWidth, 2);
   EXPECT_EQ(f.MaxHeight, 7);
   EXPECT_EQ(f.LoadGlyphImage("missing.tga", nullptr), 255);
-  SetImageLoader({});
-  served.reset();
 }
 
 // ---------------------------------------------------------------- character maps
@@ -367,7 +362,7 @@ TEST(FontRecord, SaveAndLoadFiles) {
   EXPECT_EQ(back.LoadFile("short.fnt", nullptr), 255);
 }
 
-TEST(FontList, FindAndTheApplicationsList) {
+TEST(FontList, Find) {
   font_list fonts;
   font a, b;
   a.ID = 3, b.ID = 5;
@@ -377,18 +372,6 @@ TEST(FontList, FindAndTheApplicationsList) {
   EXPECT_EQ(fonts.Find(5)->ID, 5);
   EXPECT_EQ(fonts.Find(3), &*fonts.Begin());
   EXPECT_EQ(fonts.Find(4), nullptr);
-
-  EXPECT_EQ(SystemFonts(), nullptr) << "no application object";
-  {
-    game_system system;
-    TheSystem = &system;
-    font_list *list = SystemFonts();
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(SystemFonts(), list);
-    EXPECT_EQ(system.Fonts, list);
-    list->PushBack(a);
-    TheSystem = nullptr;
-  } // the application object releases the list and its fonts
 }
 
 TEST(FontRecord, DamagedBytesAreReadSafely) {
