@@ -1,7 +1,7 @@
 #pragma once
 // Small writers of the image formats the decoders read, so tests build
 // their fixtures in code: BMP, TGA, PCX, PSD and GIF (with an LZW encoder).
-#include "graphics/decoded_image.h"
+#include "graphics/images/decoded_image.h"
 
 #include <cstdint>
 #include <string>
@@ -31,7 +31,7 @@ std::vector<uint16_t> ExpectedColors(const indexed_image &img, int bits);
 
 std::string WriteBmp(const rgba_image &img, int bitCount, bool topDown = false);
 std::string WriteTga(const rgba_image &img, int depth, bool rle, bool topFirst, const std::string &id = "");
-std::string WritePcx(const indexed_image &img);               // one plane, palette at the end
+std::string WritePcx(const indexed_image &img);                   // one plane, palette at the end
 std::string WritePcxRgb(const rgba_image &img, int bytesPerLine); // three planes
 std::string WritePsd(const rgba_image &img, int channels, bool rle);
 // clearEvery: a clear code after this many codes (0: only at the start).
