@@ -4,10 +4,10 @@
 #include <cstring>
 #include <new>
 
-#include "engine/file_stream.h"
-#include "engine/log.h"
+#include "engine/files/file_stream.h"
+#include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/record_io.h"
+#include "graphics/sprites/record_io.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ bool height_grid::TraceLine(int x0, int y0, int x1, int y1, int *outX, int *outY
 }
 
 int height_grid::Write(file_stream *f) const {
-  if (!WriteU32(f, KVersion) || !WriteU32(f, static_cast<uint32_t>(W)) || !WriteU32(f, static_cast<uint32_t>(H)))
+  if (!WriteU32(f, KVersion) || !WriteU32(f, static_cast<uint32_t>(W)) ||
+      !WriteU32(f, static_cast<uint32_t>(H)))
     return RES_Fail;
   const size_t n = static_cast<size_t>(W) * static_cast<size_t>(H);
   if (n && !FileWrite(f, Bytes.get(), static_cast<unsigned>(n))) return RES_Fail;
@@ -93,7 +94,8 @@ int height_grid::Read(file_stream *f) {
     if (width == 0 || height == 0 || width > KMaxSize || height > KMaxSize ||
         static_cast<uint64_t>(width) * height > FileSize(f))
       return Refuse("grid size out of range");
-    if (!read.Init(static_cast<int>(width), static_cast<int>(height))) return Refuse("no memory for the cells");
+    if (!read.Init(static_cast<int>(width), static_cast<int>(height)))
+      return Refuse("no memory for the cells");
     if (!FileRead(f, read.Bytes.get(), width * height)) return Refuse("short cells");
   }
   *this = std::move(read);

@@ -85,8 +85,8 @@ TEST(HeightGrid, TraceLineVisitsTheBresenhamCells) {
   };
   for (const line_case &c : cases) {
     const std::vector<cell> visited = VisitedCells(c.X0, c.Y0, c.X1, c.Y1);
-    EXPECT_EQ(std::set<cell>(visited.begin(), visited.end()), c.Cells) << c.X0 << "," << c.Y0 << " to " << c.X1
-                                                                       << "," << c.Y1;
+    EXPECT_EQ(std::set<cell>(visited.begin(), visited.end()), c.Cells)
+        << c.X0 << "," << c.Y0 << " to " << c.X1 << "," << c.Y1;
   }
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/file_stream.h"
+#include "engine/files/file_stream.h"
 
 namespace world_testing {
 

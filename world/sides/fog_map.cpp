@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "engine/file_stream.h"
-#include "engine/log.h"
+#include "engine/files/file_stream.h"
+#include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/record_io.h"
+#include "graphics/sprites/record_io.h"
 
 namespace {
 
@@ -24,7 +24,9 @@ int Refuse(const char *why) {
 
 } // namespace
 
-fog_map::fog_map(int width, int height) { Allocate(width, height); }
+fog_map::fog_map(int width, int height) {
+  Allocate(width, height);
+}
 
 bool fog_map::Allocate(int width, int height) {
   Free();
@@ -71,7 +73,8 @@ void fog_map::Reveal(int x, int y, int r) {
     // The half height of the disc at this column. A radius too large for a
     // float to hold exactly could put the quotient past 1.
     const float q = std::clamp(static_cast<float>(i - centreX) / radiusF, -1.0f, 1.0f);
-    const int64_t h = static_cast<int64_t>(static_cast<double>(radiusF) * std::sin(std::acos(static_cast<double>(q))));
+    const int64_t h =
+        static_cast<int64_t>(static_cast<double>(radiusF) * std::sin(std::acos(static_cast<double>(q))));
     const bool innerColumn = i > centreX - radius + 1 && i < centreX + radius - 1;
     const int64_t firstRow = std::max<int64_t>(centreY - h, 0);
     const int64_t lastRow = std::min<int64_t>(centreY + h, RowCount - 1);
@@ -83,15 +86,42 @@ void fog_map::Reveal(int x, int y, int r) {
   }
 }
 
+namespace {
+
+uint8_t DecayByte(uint8_t b) {
+  const uint8_t counter = b & FOG_Counter;
+  const uint8_t next =
+      counter >= fog_map::KDecayStep ? static_cast<uint8_t>(counter - fog_map::KDecayStep) : 0;
+  return (b & FOG_Permanent) ? b : static_cast<uint8_t>((b & FOG_Explored) | next);
+}
+
+// DecayByte on the eight bytes of a word at once. Adding 64 - 15 to a
+// counter sets its bit 6 exactly when the counter is at least 15, and then
+// leaves the decayed counter in the low six bits.
+uint64_t DecayWord(uint64_t w) {
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  const uint64_t shifted = (w & ones * FOG_Counter) + ones * (64 - fog_map::KDecayStep);
+  const uint64_t fading = (shifted >> 6) & ones;
+  const uint64_t counters = shifted & ones * FOG_Counter & (fading * 0xFF);
+  const uint64_t decayed = (w & ones * FOG_Explored) | counters;
+  const uint64_t permanent = ((w >> 7) & ones) * 0xFF;
+  return (w & permanent) | (decayed & ~permanent);
+}
+
+} // namespace
+
 void fog_map::Decay() {
   uint8_t *cells = Bytes.get();
   const size_t n = static_cast<size_t>(StrideBytes) * static_cast<size_t>(RowCount);
-  for (size_t k = 0; k < n; ++k) {
-    const uint8_t b = cells[k];
-    const uint8_t counter = b & FOG_Counter;
-    const uint8_t next = counter >= KDecayStep ? static_cast<uint8_t>(counter - KDecayStep) : 0;
-    cells[k] = (b & FOG_Permanent) ? b : static_cast<uint8_t>((b & FOG_Explored) | next);
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t w;
+    std::memcpy(&w, cells + k, 8);
+    w = DecayWord(w);
+    std::memcpy(cells + k, &w, 8);
   }
+  for (; k < n; ++k)
+    cells[k] = DecayByte(cells[k]);
 }
 
 int fog_map::Write(file_stream *f) const {

@@ -1,9 +1,9 @@
 #include "world/sides/side_table.h"
 
-#include "engine/file_stream.h"
-#include "engine/log.h"
+#include "engine/files/file_stream.h"
+#include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/record_io.h"
+#include "graphics/sprites/record_io.h"
 
 namespace {
 
@@ -29,7 +29,9 @@ fog_map *side_table::FindSide(int side) {
   return i < 0 ? nullptr : &Maps[static_cast<size_t>(i)];
 }
 
-const fog_map *side_table::FindSide(int side) const { return const_cast<side_table *>(this)->FindSide(side); }
+const fog_map *side_table::FindSide(int side) const {
+  return const_cast<side_table *>(this)->FindSide(side);
+}
 
 int32_t side_table::Relation(int a, int b) const {
   const int i = IndexOf(a), j = IndexOf(b);

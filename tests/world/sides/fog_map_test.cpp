@@ -13,7 +13,9 @@ using namespace world_testing;
 namespace {
 
 // The cell under a point, the map being centred on the world's origin.
-int PixelOf(const fog_map &m, int cx, bool alongX) { return (cx - (alongX ? m.Width() : m.Height()) / 2) * 16; }
+int PixelOf(const fog_map &m, int cx, bool alongX) {
+  return (cx - (alongX ? m.Width() : m.Height()) / 2) * 16;
+}
 
 // Bytes of the whole map, border included.
 std::string AllBytes(const fog_map &m) {
@@ -58,10 +60,22 @@ TEST(FogMap, RevealOfRadiusZeroIsADiscOfFiveCells) {
     uint8_t Expected;
   };
   const cell_case cases[] = {
-      {0, 0, FOG_Visible},  {3, 0, FOG_Visible},  {-3, 0, FOG_Visible}, {0, 3, FOG_Visible},
-      {0, -3, FOG_Visible}, {4, 0, FOG_Explored}, {-4, 0, FOG_Explored}, {5, 0, FOG_Explored},
-      {-5, 0, FOG_Explored}, {0, 4, FOG_Explored}, {0, 5, FOG_Explored}, {0, -5, FOG_Explored},
-      {6, 0, 0},            {0, 6, 0},            {-6, 0, 0},            {5, 5, 0},
+      {0, 0, FOG_Visible},
+      {3, 0, FOG_Visible},
+      {-3, 0, FOG_Visible},
+      {0, 3, FOG_Visible},
+      {0, -3, FOG_Visible},
+      {4, 0, FOG_Explored},
+      {-4, 0, FOG_Explored},
+      {5, 0, FOG_Explored},
+      {-5, 0, FOG_Explored},
+      {0, 4, FOG_Explored},
+      {0, 5, FOG_Explored},
+      {0, -5, FOG_Explored},
+      {6, 0, 0},
+      {0, 6, 0},
+      {-6, 0, 0},
+      {5, 5, 0},
   };
   for (const cell_case &c : cases)
     EXPECT_EQ(*m.GetCell(cx + c.Dx, cy + c.Dy), c.Expected) << c.Dx << "," << c.Dy;
@@ -139,6 +153,25 @@ TEST(FogMap, DecayTakesFifteenOffEveryFadingCounter) {
     EXPECT_EQ(*m.GetCell(3, 3), c.After) << int(c.Before);
     EXPECT_EQ(m.Cells()[0], c.After) << int(c.Before);
   }
+}
+
+// Every byte value at every place of a machine word, against the rule
+// applied byte by byte.
+TEST(FogMap, DecayOfAWholeMapFollowsTheRuleForEveryByte) {
+  auto rule = [](uint8_t b) -> uint8_t {
+    if (b & FOG_Permanent) return b;
+    const int counter = b & FOG_Counter;
+    return static_cast<uint8_t>((b & FOG_Explored) | (counter < 15 ? 0 : counter - 15));
+  };
+  fog_map m(40, 40);
+  const size_t n = static_cast<size_t>(m.Stride() * m.Rows());
+  ASSERT_GE(n, 2048u);
+  for (size_t k = 0; k < n; ++k)
+    m.Cells()[k] = static_cast<uint8_t>(k + k / 256);
+  const std::string before = AllBytes(m);
+  m.Decay();
+  for (size_t k = 0; k < n; ++k)
+    ASSERT_EQ(m.Cells()[k], rule(static_cast<uint8_t>(before[k]))) << k;
 }
 
 TEST(FogMap, ARevealedCellFadesAtTheFifthDecay) {

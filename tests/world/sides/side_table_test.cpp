@@ -31,11 +31,9 @@ TEST(SideTable, FindsSidesAndTheirRelations) {
     int A, B, Expected;
   };
   const relation_case cases[] = {
-      {1, 2, -1}, {2, 1, -2}, {1, 5, 3}, {5, 1, 4},
-      {5, 2, 0},  // beyond the short row
-      {1, 3, 0},  // side 3 has no map
-      {3, 1, 0},
-      {2, 2, 0},
+      {1, 2, -1}, {2, 1, -2}, {1, 5, 3}, {5, 1, 4}, {5, 2, 0}, // beyond the short row
+      {1, 3, 0},                                               // side 3 has no map
+      {3, 1, 0},  {2, 2, 0},
   };
   for (const relation_case &c : cases)
     EXPECT_EQ(t.Relation(c.A, c.B), c.Expected) << c.A << "->" << c.B;
