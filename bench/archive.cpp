@@ -1,7 +1,7 @@
 // Reading a large archive: every entry through archive::OpenEntry against a
 // bare raw inflate of the same deflate streams (read from the same file),
 // side by side in one run; and the time to open an archive of 10,000 entries.
-#include "engine/archive.h"
+#include "engine/files/archive.h"
 #include "platform/host_file.h"
 
 #include <benchmark/benchmark.h>
@@ -20,13 +20,14 @@ namespace {
 
 std::string TempArchivePath(const char *tag) {
   const char *base = std::getenv("TMPDIR");
-  return std::string(base && *base ? base : "/tmp") + "/tarmo-bench-" + tag + "-" + std::to_string(getpid()) + ".arh";
+  return std::string(base && *base ? base : "/tmp") + "/tarmo-bench-" + tag + "-" + std::to_string(getpid()) +
+         ".arh";
 }
 
 // Text-like data that deflates to roughly a third, of varied sizes.
 std::string EntryData(std::mt19937 &gen) {
-  static const char *words[] = {"sprite ", "unit ", "weapon ", "level ", "texture ", "0x1F40 ", "\r\n",
-                                "behaviour ", "path ", "12345 ", "effect ", "track "};
+  static const char *words[] = {"sprite ", "unit ",      "weapon ", "level ", "texture ", "0x1F40 ",
+                                "\r\n",    "behaviour ", "path ",   "12345 ", "effect ",  "track "};
   std::size_t size = 256 + gen() % 3800;
   if (gen() % 50 == 0) size += 60000; // now and then a large one
   std::string out;
@@ -154,9 +155,15 @@ void BM_ReadEveryEntryVsRawInflate(benchmark::State &state) {
     // The three take turns at going first, so none gains from the order.
     for (int k = 0; k < 3; ++k) {
       switch ((turn + k) % 3) {
-      case 0: ours += readOurs(); break;
-      case 1: raw += readRaw(); break;
-      case 2: rawReused += readRawReused(); break;
+      case 0:
+        ours += readOurs();
+        break;
+      case 1:
+        raw += readRaw();
+        break;
+      case 2:
+        rawReused += readRawReused();
+        break;
       }
     }
     ++turn;

@@ -6,8 +6,8 @@
 //   keyed          format 2                   vs SDL_BlitSurface with a colour key, and memcpy
 //   rle            format 3                   vs SDL_BlitSurface with colour key and RLE
 //   alpha          format 10                  vs SDL per-pixel alpha (ARGB8888 into RGB565)
-#include <benchmark/benchmark.h>
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "graphics/display_format.h"
-#include "graphics/sprite.h"
+#include "graphics/sprites/sprite.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Decoding 512 x 512 pictures (BMP, TGA, PSD, GIF) with the engine's
 // decoders against stb_image decoding the same files plus a conversion to
 // 5-6-5, in one run. The ratio to report: stb time / engine time.
-#include "graphics/image_decoders.h"
+#include "graphics/images/image_decoders.h"
 #include "tests/testing/image_writers.h"
 
 #include <benchmark/benchmark.h>
@@ -78,8 +78,8 @@ void BM_StbImage(benchmark::State &state) {
   std::vector<uint16_t> out(512 * 512);
   for (auto _ : state) {
     int w, h, n;
-    unsigned char *px = stbi_load_from_memory(reinterpret_cast<const stbi_uc *>(file.data()), int(file.size()), &w,
-                                              &h, &n, 3);
+    unsigned char *px = stbi_load_from_memory(reinterpret_cast<const stbi_uc *>(file.data()),
+                                              int(file.size()), &w, &h, &n, 3);
     for (int i = 0; px && i < w * h; ++i)
       out[i] = PackColor(px[i * 3], px[i * 3 + 1], px[i * 3 + 2], 16);
     stbi_image_free(px);

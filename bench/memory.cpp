@@ -12,7 +12,7 @@
 // A table per trace then tells what the places of the blocks cost apart from
 // each allocator's own work: the owner's touches replayed alone at the places
 // the heap gave and at those malloc gave.
-#include "engine/memory_manager.h"
+#include "engine/memory/memory_manager.h"
 
 #include <benchmark/benchmark.h>
 

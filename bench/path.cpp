@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "control/path_finder.h"
+#include "control/path/path_finder.h"
 #include "tests/testing/grid_map.h"
 
 using testing_support::grid_map;
@@ -44,8 +44,8 @@ grid_map OpenField() {
   grid_map m = Blank('.');
   std::mt19937 rng(11);
   for (int i = 0; i < 900; ++i)
-    FillRect(m, static_cast<int>(rng() % Size), static_cast<int>(rng() % Size), 2 + static_cast<int>(rng() % 12),
-             2 + static_cast<int>(rng() % 12), (i % 3) ? '@' : 'T');
+    FillRect(m, static_cast<int>(rng() % Size), static_cast<int>(rng() % Size),
+             2 + static_cast<int>(rng() % 12), 2 + static_cast<int>(rng() % 12), (i % 3) ? '@' : 'T');
   for (int i = 0; i < 2000; ++i)
     FillRect(m, static_cast<int>(rng() % Size), static_cast<int>(rng() % Size), 1, 1, 'O');
   return m;
@@ -85,7 +85,8 @@ grid_map Maze() {
     const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
     for (int k = 0; k < 4; ++k) {
       int nx = cx + dx[k], ny = cy + dy[k];
-      if (nx >= 0 && ny >= 0 && nx < n && ny < n && !seen[static_cast<size_t>(ny * n + nx)]) options[count++] = k;
+      if (nx >= 0 && ny >= 0 && nx < n && ny < n && !seen[static_cast<size_t>(ny * n + nx)])
+        options[count++] = k;
     }
     if (!count) {
       stack.pop_back();
@@ -96,8 +97,8 @@ grid_map Maze() {
     seen[static_cast<size_t>(nc)] = 1;
     open(nc);
     // The wall between the two: 2 cells of it.
-    FillRect(m, cx * 3 + 1 + dx[k] * 2 + (dx[k] < 0 ? 1 : 0), cy * 3 + 1 + dy[k] * 2 + (dy[k] < 0 ? 1 : 0), dx[k] ? 1 : 2,
-             dy[k] ? 1 : 2, '.');
+    FillRect(m, cx * 3 + 1 + dx[k] * 2 + (dx[k] < 0 ? 1 : 0), cy * 3 + 1 + dy[k] * 2 + (dy[k] < 0 ? 1 : 0),
+             dx[k] ? 1 : 2, dy[k] ? 1 : 2, '.');
     stack.push_back(nc);
   }
   return m;
@@ -117,7 +118,9 @@ struct scene {
   std::vector<std::pair<int, int>> Pairs[2]; // cell pairs usable by a 1 x 1 and a 5 x 5 mover
 };
 
-bool Usable(path_finder &f, int x, int y, int size) { return f.IsAreaFree(x, y, size, size, -1); }
+bool Usable(path_finder &f, int x, int y, int size) {
+  return f.IsAreaFree(x, y, size, size, -1);
+}
 
 scene &Scene(int which) {
   static std::vector<scene *> scenes;
@@ -133,7 +136,8 @@ scene &Scene(int which) {
         const int fp = size ? 5 : 1;
         while (s->Pairs[size].size() < 64) {
           int a = static_cast<int>(rng() % (Size * Size)), b = static_cast<int>(rng() % (Size * Size));
-          if (Usable(s->Finder, a % Size, a / Size, fp) && Usable(s->Finder, b % Size, b / Size, fp) && a != b)
+          if (Usable(s->Finder, a % Size, a / Size, fp) && Usable(s->Finder, b % Size, b / Size, fp) &&
+              a != b)
             s->Pairs[size].push_back({a, b});
         }
       }
@@ -194,8 +198,10 @@ public:
         const int n = ny * width + nx;
         const path_cell &nc = F.Cells[n];
         int penalty = cc.Traffic;
-        if (nc.Occupant != -1) penalty += (F.Movers[nc.Occupant].Flags & MOVER_NoPath) ? F.WaitingPenalty : F.OccupiedPenalty;
-        const int g = G[static_cast<size_t>(cur)] + cc.Cost + ((k & 1) ? F.DiagonalCost : F.StraightCost) + penalty;
+        if (nc.Occupant != -1)
+          penalty += (F.Movers[nc.Occupant].Flags & MOVER_NoPath) ? F.WaitingPenalty : F.OccupiedPenalty;
+        const int g =
+            G[static_cast<size_t>(cur)] + cc.Cost + ((k & 1) ? F.DiagonalCost : F.StraightCost) + penalty;
         const size_t ni = static_cast<size_t>(n);
         if (Seen[ni] == Generation) {
           if (Pos[ni] < 0 || g >= G[ni]) continue; // closed, or no better
@@ -271,7 +277,8 @@ struct tally {
 };
 std::map<std::string, tally> Ours, Reference;
 
-void Record(std::map<std::string, tally> &into, const std::string &key, double seconds, unsigned long long expansions) {
+void Record(std::map<std::string, tally> &into, const std::string &key, double seconds,
+            unsigned long long expansions) {
   tally &t = into[key];
   t.Seconds += seconds;
   t.Expansions += expansions;
@@ -315,8 +322,10 @@ void BM_TextbookAStar(benchmark::State &state) {
     benchmark::DoNotOptimize(ref.Find(a, b, size, size, -1));
   }
   const double seconds = Now() - t0;
-  state.counters["expansions/s"] = benchmark::Counter(static_cast<double>(ref.Expansions), benchmark::Counter::kIsRate);
-  Record(Reference, s.Name + " " + std::to_string(size) + "x" + std::to_string(size), seconds, ref.Expansions);
+  state.counters["expansions/s"] =
+      benchmark::Counter(static_cast<double>(ref.Expansions), benchmark::Counter::kIsRate);
+  Record(Reference, s.Name + " " + std::to_string(size) + "x" + std::to_string(size), seconds,
+         ref.Expansions);
 }
 
 void SceneArgs(benchmark::internal::Benchmark *b) {
@@ -469,7 +478,8 @@ void BM_UpdateNineUnreachable(benchmark::State &state) {
     state.ResumeTiming();
     f.Update();
   }
-  state.counters["expansions/step"] = static_cast<double>(f.Expansions - before) / static_cast<double>(state.iterations());
+  state.counters["expansions/step"] =
+      static_cast<double>(f.Expansions - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_UpdateNineUnreachable)->Unit(benchmark::kMillisecond);
 

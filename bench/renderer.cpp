@@ -14,7 +14,7 @@
 
 #include "graphics/display_format.h"
 #include "graphics/renderer.h"
-#include "graphics/sprite.h"
+#include "graphics/sprites/sprite.h"
 #include "graphics/video_device.h"
 #include "platform/headless_display.h"
 
@@ -136,7 +136,6 @@ void TwoMemcpys(benchmark::State &state) {
 BENCHMARK(TwoMemcpys)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
 
 namespace {
 

@@ -1,6 +1,9 @@
 # Which library depends on which, and on what outside the project.
-# The layering: platform <- engine <- graphics <- world <- control
-#               <- dialogs <- frontend.
+# The layering, each library linking only those below it:
+#   platform <- engine <- graphics <- path (the path finder, control/path)
+#     <- world <- control
+#   graphics <- dialogs
+#   control, dialogs <- frontend
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
@@ -19,7 +22,8 @@ target_link_libraries(tarmo_engine PUBLIC tarmo_platform ZLIB::ZLIB ${LUABIND_LI
 # stay in the global namespace as luabind expects.
 target_compile_definitions(tarmo_engine PUBLIC LUABIND_USE_CXX11 BOOST_BIND_GLOBAL_PLACEHOLDERS)
 target_link_libraries(tarmo_graphics PUBLIC tarmo_engine)
-target_link_libraries(tarmo_world PUBLIC tarmo_graphics)
+target_link_libraries(tarmo_path PUBLIC tarmo_engine)
+target_link_libraries(tarmo_world PUBLIC tarmo_graphics tarmo_path)
 target_link_libraries(tarmo_control PUBLIC tarmo_world)
 target_link_libraries(tarmo_dialogs PUBLIC tarmo_graphics)
 target_link_libraries(tarmo_frontend PUBLIC tarmo_dialogs tarmo_control)

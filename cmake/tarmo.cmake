@@ -1,12 +1,22 @@
-# tarmo_library(<folder>): the static library tarmo_<folder> from every
-# .cpp in <folder>/ (not its subfolders named test or fuzz).
-function(tarmo_library folder)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.c)
+# tarmo_library(<name> [FOLDER <folder>] [EXCLUDE <subfolder>...]): the
+# static library tarmo_<name> from every .cpp under <folder> (default: the
+# folder <name>), leaving out the subfolders named after EXCLUDE, which are
+# libraries of their own.
+function(tarmo_library name)
+  cmake_parse_arguments(ARG "" "FOLDER" "EXCLUDE" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${name})
+  endif()
+  set(dir ${PROJECT_SOURCE_DIR}/${ARG_FOLDER})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/${sub}/")
+  endforeach()
   if(NOT srcs)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
-  add_library(tarmo_${folder} STATIC ${srcs})
-  target_include_directories(tarmo_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
+  add_library(tarmo_${name} STATIC ${srcs})
+  target_include_directories(tarmo_${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
 # tarmo_test_suite(<folder> <libs...>): the test program test_<folder> from

@@ -23,8 +23,12 @@ struct fixed {
     return Raw >= 0 ? (Raw >> 8) : -static_cast<int32_t>((0u - static_cast<uint32_t>(Raw)) >> 8);
   }
 
-  friend constexpr fixed operator+(fixed a, fixed b) { return FromRaw(Wrap(uint32_t(a.Raw) + uint32_t(b.Raw))); }
-  friend constexpr fixed operator-(fixed a, fixed b) { return FromRaw(Wrap(uint32_t(a.Raw) - uint32_t(b.Raw))); }
+  friend constexpr fixed operator+(fixed a, fixed b) {
+    return FromRaw(Wrap(uint32_t(a.Raw) + uint32_t(b.Raw)));
+  }
+  friend constexpr fixed operator-(fixed a, fixed b) {
+    return FromRaw(Wrap(uint32_t(a.Raw) - uint32_t(b.Raw)));
+  }
   friend constexpr fixed operator+(fixed a, int i) { return a + fixed(i); }
   friend constexpr fixed operator-(fixed a, int i) { return a - fixed(i); }
   // The product of the raw values is kept to 32 bits (it wraps from about
@@ -89,7 +93,9 @@ struct rect2d {
 struct box3d {
   fixed x0, y0, z0, x1, y1, z1;
   box3d() = default;
-  box3d(fixed ax0, fixed ay0, fixed az0, fixed ax1, fixed ay1, fixed az1) { Set(ax0, ay0, az0, ax1, ay1, az1); }
+  box3d(fixed ax0, fixed ay0, fixed az0, fixed ax1, fixed ay1, fixed az1) {
+    Set(ax0, ay0, az0, ax1, ay1, az1);
+  }
   void Set(fixed ax0, fixed ay0, fixed az0, fixed ax1, fixed ay1, fixed az1) {
     x0 = ax0;
     y0 = ay0;

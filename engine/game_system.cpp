@@ -1,16 +1,16 @@
 #include "engine/game_system.h"
 
-#include "engine/audio_system.h"
-#include "engine/console.h"
-#include "engine/log.h"
-#include "engine/memory_manager.h"
-#include "engine/platform_log_bridge.h"
-#include "engine/random_table.h"
-#include "engine/resource.h"
-#include "engine/script_interpreter.h"
-#include "engine/shell_link.h"
-#include "engine/trig_tables.h"
+#include "engine/audio/audio_system.h"
 #include "engine/font_link.h"
+#include "engine/log/console.h"
+#include "engine/log/log.h"
+#include "engine/log/platform_log_bridge.h"
+#include "engine/memory/memory_manager.h"
+#include "engine/random_table.h"
+#include "engine/script/script_interpreter.h"
+#include "engine/shell_link.h"
+#include "engine/text/resource.h"
+#include "engine/trig_tables.h"
 #include "engine/video_link.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
@@ -23,7 +23,8 @@ shell_link TheShellLink;
 
 // Print Screen released: a screenshot of the last frame.
 static void TakeScreenshot() {
-  if (TheSystem && TheSystem->Video && TheVideoLink.SaveScreenshot) TheVideoLink.SaveScreenshot(TheSystem->Video);
+  if (TheSystem && TheSystem->Video && TheVideoLink.SaveScreenshot)
+    TheVideoLink.SaveScreenshot(TheSystem->Video);
 }
 
 std::string ProgramDirectoryOf(const std::string &path) {
@@ -88,7 +89,8 @@ int game_system::Init() {
   LogPrint(0, "game_system::Init : Init Video");
   if (TheVideoLink.Create) {
     // The outcome is not tested: without a display nothing is drawn.
-    Video = TheVideoLink.Create(this, Config.WindowMode(), Config.ScreenWidthUsed(), Config.ScreenHeightUsed());
+    Video =
+        TheVideoLink.Create(this, Config.WindowMode(), Config.ScreenWidthUsed(), Config.ScreenHeightUsed());
     if (Video) TheVideoLink.ClearPrimary(Video);
   }
 
@@ -109,8 +111,9 @@ int game_system::Init() {
   LogPrint(0, "game_system::Init : Init Audio");
   // The outcome is not tested: without a sound device everything plays
   // silently.
-  Audio = Instance.Headless ? new audio_system(reinterpret_cast<intptr_t>(Window), platform::sound_backend::Silent)
-                            : new audio_system(reinterpret_cast<intptr_t>(Window));
+  Audio = Instance.Headless
+              ? new audio_system(reinterpret_cast<intptr_t>(Window), platform::sound_backend::Silent)
+              : new audio_system(reinterpret_cast<intptr_t>(Window));
 
   // Step 12: the main timer.
   {

@@ -3,9 +3,9 @@
 // process. The one instance is reached through TheSystem; every subsystem
 // reads its members directly. Members keep this order (construction order,
 // and the order the shutdown reverses).
-#include "engine/config.h"
+#include "engine/config/config.h"
 #include "engine/input_system.h"
-#include "engine/text_table.h"
+#include "engine/text/text_table.h"
 #include "engine/timer.h"
 #include "platform/instance.h"
 

@@ -6,7 +6,9 @@
 
 namespace {
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int Clamp(int v, int lo, int hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // Characters of the keys for text entry: U.S. layout, capitals, no shift.
 struct char_table {
@@ -24,8 +26,8 @@ struct char_table {
     run(0x2B, u"\\ZXCVBNM,./");
     run(0x37, u"*");
     run(0x47, u"789-456+1230.");
-    const int blanks[] = {0x01, 0x0E, 0x0F, 0x1C, 0x1D, 0x2A, 0x36, 0x38, 0x39, 0x57, 0x58, 0x9C,
-                          0x9D, 0xB8, 0xC5, 0xCB, 0xCD};
+    const int blanks[] = {0x01, 0x0E, 0x0F, 0x1C, 0x1D, 0x2A, 0x36, 0x38, 0x39,
+                          0x57, 0x58, 0x9C, 0x9D, 0xB8, 0xC5, 0xCB, 0xCD};
     for (int b : blanks)
       Chars[b] = u' ';
     for (int b = 0x3B; b <= 0x46; ++b)
@@ -132,4 +134,6 @@ void input_system::Release() {
   Device = nullptr;
 }
 
-char16_t input_system::ScanCodeToChar(int scanCode) { return KCharTable.Chars[scanCode & 0xFF]; }
+char16_t input_system::ScanCodeToChar(int scanCode) {
+  return KCharTable.Chars[scanCode & 0xFF];
+}

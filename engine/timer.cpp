@@ -14,7 +14,9 @@ int64_t TicksPerUnitOf(double unitsPerSecond) {
 }
 } // namespace
 
-timer::timer(int id, double unitsPerSecond) : ID(id), TicksPerUnit(TicksPerUnitOf(unitsPerSecond)) { Reset(); }
+timer::timer(int id, double unitsPerSecond) : ID(id), TicksPerUnit(TicksPerUnitOf(unitsPerSecond)) {
+  Reset();
+}
 
 int timer::Elapsed() {
   Units = static_cast<int>((PlatformCounter() - Start) / TicksPerUnit);

@@ -3,7 +3,7 @@
 // last reset from the high-resolution counter; the timer_list holds every
 // timer of the program by id; a delta_timer is one consumer's view of a
 // timer that answers how many units passed since it last asked.
-#include "engine/list.h"
+#include "engine/containers/list.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 
 #include "engine/result.h"
 #include "graphics/blit_rows.h"
-#include "graphics/run_length.h"
-#include "graphics/sprite.h"
+#include "graphics/sprites/run_length.h"
+#include "graphics/sprites/sprite.h"
 
 #define ALWAYS_INLINE __attribute__((always_inline))
 
@@ -20,7 +20,9 @@ struct blit_job {
   uint8_t Alpha;
 };
 
-inline uint16_t Word(const uint8_t *p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint16_t Word(const uint8_t *p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
 inline void PutWord(uint8_t *p, uint16_t w) {
   p[0] = uint8_t(w);
   p[1] = uint8_t(w >> 8);
@@ -65,7 +67,8 @@ void BlitRaw(const sprite &s, const blit_job &j) {
   } else if (keyed) {
     CopyRectKeyed({dst, j.Pitch, src, srcPitch, n, size_t(rows), key});
   } else {
-    for (int64_t row = 0; row < rows; ++row, src += srcPitch, dst += j.Pitch) std::memcpy(dst, src, n * 2);
+    for (int64_t row = 0; row < rows; ++row, src += srcPitch, dst += j.Pitch)
+      std::memcpy(dst, src, n * 2);
   }
 }
 
@@ -268,8 +271,8 @@ int RunJob(const sprite &s, const blit_job &j) {
   return s.IsRle() ? BlitRle(s, j) : (BlitRaw(s, j), RES_Ok);
 }
 
-blit_job MakeJob(int64_t sx0, int64_t sy0, int64_t sx1, int64_t sy1, int64_t dx, int64_t dy,
-                 void *pixels, int pitch, uint8_t targetFlags, uint8_t alpha) {
+blit_job MakeJob(int64_t sx0, int64_t sy0, int64_t sx1, int64_t sy1, int64_t dx, int64_t dy, void *pixels,
+                 int pitch, uint8_t targetFlags, uint8_t alpha) {
   blit_job j;
   j.SX0 = sx0;
   j.SY0 = sy0;
@@ -294,12 +297,12 @@ int sprite::Blit(int x, int y, void *pixels, int pitch, int W, int H, uint8_t ta
   const int64_t sx = std::max<int64_t>(0, -X), sy = std::max<int64_t>(0, -Y);
   const int64_t ex = X + w <= W ? w : W - X, ey = Y + h <= H ? h : H - Y;
   if (ex <= sx || ey <= sy) return RES_Ok; // nothing visible
-  return RunJob(*this, MakeJob(sx, sy, ex, ey, std::max<int64_t>(X, 0), std::max<int64_t>(Y, 0),
-                               pixels, pitch, targetFlags, alpha));
+  return RunJob(*this, MakeJob(sx, sy, ex, ey, std::max<int64_t>(X, 0), std::max<int64_t>(Y, 0), pixels,
+                               pitch, targetFlags, alpha));
 }
 
-int sprite::BlitRect(int x, int y, int left, int top, int right, int bottom, void *pixels,
-                     int pitch, int W, int H, uint8_t targetFlags, uint8_t alpha) const {
+int sprite::BlitRect(int x, int y, int left, int top, int right, int bottom, void *pixels, int pitch, int W,
+                     int H, uint8_t targetFlags, uint8_t alpha) const {
   if (!HasDrawablePixels()) return RES_Ok;
   if (!IsSpriteFormat(Flags)) return RES_Unsupported;
   int64_t X = x, Y = y, l = left, t = top, r = right, b = bottom;

@@ -35,7 +35,8 @@ __attribute__((target("avx2"))) inline void KeyedRowAvx2(uint16_t *dst, const ui
   for (; i + 16 <= n; i += 16) {
     __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i));
     __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dst + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), _mm256_blendv_epi8(s0, d0, _mm256_cmpeq_epi16(s0, k)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i),
+                        _mm256_blendv_epi8(s0, d0, _mm256_cmpeq_epi16(s0, k)));
   }
   const __m128i k8 = _mm_set1_epi16(int16_t(key));
   for (; i + 8 <= n; i += 8) {
@@ -47,7 +48,6 @@ __attribute__((target("avx2"))) inline void KeyedRowAvx2(uint16_t *dst, const ui
   }
   CopyKeyedTail(dst, src, i, n, key);
 }
-
 
 inline void KeyedRowSse2(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) {
   size_t i = 0;
@@ -140,14 +140,19 @@ const keyed_rect_fn KeyedRectFn = ChooseKeyedRect();
 
 } // namespace
 
-void CopyRectKeyedSse2(const keyed_rect &r) { KeyedRect(r, KeyedRowSse2); }
-
-void CopyRectKeyedScalar(const keyed_rect &r) {
-  KeyedRect(r, [](uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) { CopyKeyedTail(dst, src, 0, n, key); });
+void CopyRectKeyedSse2(const keyed_rect &r) {
+  KeyedRect(r, KeyedRowSse2);
 }
 
-void CopyRectKeyed(const keyed_rect &r) { KeyedRectFn(r); }
+void CopyRectKeyedScalar(const keyed_rect &r) {
+  KeyedRect(r, [](uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) {
+    CopyKeyedTail(dst, src, 0, n, key);
+  });
+}
 
+void CopyRectKeyed(const keyed_rect &r) {
+  KeyedRectFn(r);
+}
 
 uint16_t BlendPixel(uint16_t d, uint16_t s, unsigned a, blend_layout l) {
   if (a == 0) return d;
@@ -163,10 +168,11 @@ uint16_t BlendPixel(uint16_t d, uint16_t s, unsigned a, blend_layout l) {
 
 namespace {
 
-inline uint16_t Word(const uint8_t *p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint16_t Word(const uint8_t *p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
 
-template <int RedShift, int GreenMax>
-inline __m128i Blend8(__m128i d, __m128i s, __m128i a) {
+template <int RedShift, int GreenMax> inline __m128i Blend8(__m128i d, __m128i s, __m128i a) {
   const __m128i m5 = _mm_set1_epi16(31), mg = _mm_set1_epi16(GreenMax);
   __m128i db = _mm_and_si128(d, m5), sb = _mm_and_si128(s, m5);
   __m128i dg = _mm_and_si128(_mm_srli_epi16(d, 5), mg), sg = _mm_and_si128(_mm_srli_epi16(s, 5), mg);
@@ -183,8 +189,7 @@ inline __m128i Blend8(__m128i d, __m128i s, __m128i a) {
   return out;
 }
 
-template <int RedShift, int GreenMax>
-void BlendRowT(uint8_t *dst, const uint8_t *src, size_t n) {
+template <int RedShift, int GreenMax> void BlendRowT(uint8_t *dst, const uint8_t *src, size_t n) {
   const blend_layout l{RedShift, GreenMax};
   const __m128i zero = _mm_setzero_si128();
   size_t i = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The row loops of the blitters: n pixels from a source row to a target row.
 // Pointers need no alignment. The blend is the channels' mix of
-// blit_reference.h, computed with the channels shifted down (the same
+// tests/graphics/blit_reference.h, computed with the channels shifted down (the same
 // result: the channel's low bits drop out of the masked sum either way).
 #include <cstddef>
 #include <cstdint>

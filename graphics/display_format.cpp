@@ -4,7 +4,9 @@ namespace {
 display_format Current;
 }
 
-display_format display_format::Rgb565() { return display_format{}; }
+display_format display_format::Rgb565() {
+  return display_format{};
+}
 
 display_format display_format::Rgb555() {
   display_format f;
@@ -30,12 +32,18 @@ void display_format::Components(uint16_t pixel, uint8_t &r, uint8_t &g, uint8_t 
   b = static_cast<uint8_t>(((pixel & 0xFF) & (BMask & 0xFF)) << 3);
 }
 
-const display_format &DisplayFormat() { return Current; }
+const display_format &DisplayFormat() {
+  return Current;
+}
 
-void SetDisplayFormat(const display_format &format) { Current = format; }
+void SetDisplayFormat(const display_format &format) {
+  Current = format;
+}
 
 scoped_display_format::scoped_display_format(const display_format &format) : Saved(Current) {
   Current = format;
 }
 
-scoped_display_format::~scoped_display_format() { Current = Saved; }
+scoped_display_format::~scoped_display_format() {
+  Current = Saved;
+}

@@ -4,7 +4,9 @@ namespace {
 load_progress Installed;
 }
 
-void SetLoadProgress(const load_progress &progress) { Installed = progress; }
+void SetLoadProgress(const load_progress &progress) {
+  Installed = progress;
+}
 
 void ProgressPushRange(float pct) {
   if (Installed.PushRange) Installed.PushRange(pct);

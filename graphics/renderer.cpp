@@ -7,8 +7,8 @@
 #include <type_traits>
 
 #include "engine/result.h"
-#include "graphics/effect_cache.h"
-#include "graphics/sprite.h"
+#include "graphics/effects/effect_cache.h"
+#include "graphics/sprites/sprite.h"
 #include "graphics/video_device.h"
 
 using namespace platform;
@@ -20,7 +20,8 @@ draw_list::~draw_list() {
 }
 
 bool draw_list::Grow() {
-  const std::size_t count = Size(), capacity = Limit > Items ? static_cast<std::size_t>(Limit - Items) * 2 : 1024;
+  const std::size_t count = Size(),
+                    capacity = Limit > Items ? static_cast<std::size_t>(Limit - Items) * 2 : 1024;
   draw_item *items = new (std::nothrow) draw_item[capacity];
   if (!items) return false;
   std::copy(Items, Next, items);
@@ -66,7 +67,8 @@ renderer::renderer(display_surface *target, int tileWidth, int tileHeight, video
   }
   if (Width < 0) Width = 0;
   if (Height < 0) Height = 0;
-  if (video && video->Display && Width > 0 && Height > 0) video->Display->CreateOffscreen(Width, Height, &WorkSurface);
+  if (video && video->Display && Width > 0 && Height > 0)
+    video->Display->CreateOffscreen(Width, Height, &WorkSurface);
   for (int shift = 0; shift < 16; ++shift) {
     if (TileWidth == 1 << shift) TileShiftX = shift;
     if (TileHeight == 1 << shift) TileShiftY = shift;
@@ -107,7 +109,8 @@ uint32_t IdentityHash(const draw_item &item) {
   return Mix(h);
 }
 
-static_assert(offsetof(draw_item, ImageVersion) + sizeof(uint32_t) - offsetof(draw_item, Image) == IDENTITY_Bytes,
+static_assert(offsetof(draw_item, ImageVersion) + sizeof(uint32_t) - offsetof(draw_item, Image) ==
+                  IDENTITY_Bytes,
               "the identity fields have no gaps");
 // Items are compared a run at a time as bytes: every byte is a field.
 static_assert(sizeof(draw_item) == sizeof(sprite *) * 2 + 6 * sizeof(int32_t), "draw_item has no padding");
@@ -175,10 +178,13 @@ void renderer::SetDirty(int x, int y, int w, int h) {
   int c0 = ColumnOf(x), c1 = ColumnOf(x + w + TileWidth - 1);
   int r0 = RowOf(y), r1 = RowOf(y + h + TileHeight - 1);
   for (int r = r0; r < r1; ++r)
-    std::memset(&DirtyMap[static_cast<std::size_t>(r) * TileCols + c0], 255, static_cast<std::size_t>(c1 - c0));
+    std::memset(&DirtyMap[static_cast<std::size_t>(r) * TileCols + c0], 255,
+                static_cast<std::size_t>(c1 - c0));
 }
 
-bool renderer::AnyDirty() const { return !AllClean(DirtyMap.data(), DirtyMap.size()); }
+bool renderer::AnyDirty() const {
+  return !AllClean(DirtyMap.data(), DirtyMap.size());
+}
 
 int renderer::EndFrame() {
   DiffLists();
@@ -187,7 +193,6 @@ int renderer::EndFrame() {
   std::swap(Current, Previous);
   return RES_Ok;
 }
-
 
 // Every item of this frame takes the first still unmatched item of the
 // previous frame that shows the same picture at the same place; items left
@@ -328,8 +333,8 @@ bool renderer::ItemsOfBlock(int c0, int r0, int c1, int r1) {
 // Composes [x0, x1) x [y0, y1): cleared, then every item over it back to
 // front. A block of a quarter of the screen or more is composed on the
 // target itself, a smaller one in the work surface and copied.
-void renderer::ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int targetPitch, int x0, int y0, int x1,
-                            int y1) {
+void renderer::ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int targetPitch, int x0, int y0,
+                            int x1, int y1) {
   const int w = x1 - x0, h = y1 - y0;
   const bool direct = static_cast<int64_t>(w) * h * 4 >= static_cast<int64_t>(Width) * Height;
   uint8_t *out = target + static_cast<std::size_t>(y0) * targetPitch + static_cast<std::size_t>(x0) * 2;
@@ -340,7 +345,8 @@ void renderer::ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int t
     std::memset(block + static_cast<std::size_t>(y) * pitch, 0, static_cast<std::size_t>(w) * 2);
 
   effect_cache *cache = Video ? Video->Cache : nullptr;
-  const bool all = !ItemsOfBlock(ColumnOf(x0), RowOf(y0), ColumnOf(x1 + TileWidth - 1), RowOf(y1 + TileHeight - 1));
+  const bool all =
+      !ItemsOfBlock(ColumnOf(x0), RowOf(y0), ColumnOf(x1 + TileWidth - 1), RowOf(y1 + TileHeight - 1));
   const std::size_t count = all ? Current->Size() : Candidates.size();
   for (std::size_t k = 0; k < count; ++k) {
     const draw_item &item = (*Current)[all ? k : static_cast<std::size_t>(Candidates[k])];
@@ -354,8 +360,8 @@ void renderer::ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int t
 
   if (direct) return;
   for (int y = 0; y < h; ++y)
-    std::memcpy(out + static_cast<std::size_t>(y) * targetPitch, block + static_cast<std::size_t>(y) * workPitch,
-                static_cast<std::size_t>(w) * 2);
+    std::memcpy(out + static_cast<std::size_t>(y) * targetPitch,
+                block + static_cast<std::size_t>(y) * workPitch, static_cast<std::size_t>(w) * 2);
 }
 
 int renderer::Render() {
@@ -415,7 +421,8 @@ int renderer::Render() {
       }
       int x0 = col * TileWidth, x1 = std::min((col + len) * TileWidth, width);
       int y0 = row * TileHeight, y1 = std::min((row + rows) * TileHeight, height);
-      if (x0 < x1 && y0 < y1) ComposeBlock(workPixels, work.Pitch, targetPixels, target.Pitch, x0, y0, x1, y1);
+      if (x0 < x1 && y0 < y1)
+        ComposeBlock(workPixels, work.Pitch, targetPixels, target.Pitch, x0, y0, x1, y1);
       col += len;
     }
   }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/result.h"
-#include "graphics/sprite.h"
-#include "graphics/sprite_effect.h"
+#include "graphics/effects/sprite_effect.h"
+#include "graphics/sprites/sprite.h"
 #include "platform/display.h"
 
 class video_device;
@@ -102,7 +102,8 @@ public:
       return QueueItem(image, x, y, id, effects, dirtyNow);
     draw_list &list = *Current;
     if (__builtin_expect(list.Full(), 0)) return QueueItem(image, x, y, id, effects, dirtyNow);
-    *list.AppendUnchecked() = draw_item{image, x, y, image->Width, image->Height, image->Version, id, nullptr};
+    *list.AppendUnchecked() =
+        draw_item{image, x, y, image->Width, image->Height, image->Version, id, nullptr};
     return 0;
   }
   // The same with the current effect of each track, in list order (tracks
@@ -119,7 +120,9 @@ public:
   // The world view moved by (dx, dy) pixels.
   int Scroll(int dx, int dy);
 
-  bool TileDirty(int col, int row) const { return DirtyMap[static_cast<std::size_t>(row) * TileCols + col] != 0; }
+  bool TileDirty(int col, int row) const {
+    return DirtyMap[static_cast<std::size_t>(row) * TileCols + col] != 0;
+  }
   bool AnyDirty() const;
 
   int32_t Width = 0, Height = 0;
@@ -136,7 +139,8 @@ public:
 
 private:
   int QueueItem(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow);
-  void ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int targetPitch, int x0, int y0, int x1, int y1);
+  void ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int targetPitch, int x0, int y0, int x1,
+                    int y1);
   void IndexTiles();
   bool ItemsOfBlock(int c0, int r0, int c1, int r1);
   // Tile column and row of a screen position (x, y >= 0).

@@ -1,6 +1,6 @@
 // The renderer's and the effect cache's entries for effect track lists.
-#include "graphics/effect_cache.h"
-#include "graphics/effect_track.h"
+#include "graphics/effects/effect_cache.h"
+#include "graphics/effects/effect_track.h"
 #include "graphics/renderer.h"
 
 int renderer::DrawSpriteTracks(sprite *image, int x, int y, int id, const effect_track_list *tracks,

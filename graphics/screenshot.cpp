@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "engine/game_system.h"
-#include "engine/log.h"
+#include "engine/log/log.h"
 #include "engine/result.h"
 #include "graphics/video_device.h"
 
@@ -32,8 +32,8 @@ bool Exists(const std::string &path) {
 
 } // namespace
 
-std::vector<uint8_t> EncodeScreenshotBmp(const surface_desc &desc, uint32_t rMask, uint32_t gMask, uint32_t bMask,
-                                         int bits) {
+std::vector<uint8_t> EncodeScreenshotBmp(const surface_desc &desc, uint32_t rMask, uint32_t gMask,
+                                         uint32_t bMask, int bits) {
   const uint32_t w = static_cast<uint32_t>(desc.Width);
   const uint32_t h = static_cast<uint32_t>(desc.Height);
   // Every row of a BMP is padded to a multiple of four bytes.

@@ -1,10 +1,10 @@
 #include "graphics/video_device.h"
 
 #include "engine/game_system.h"
-#include "engine/log.h"
+#include "engine/log/log.h"
 #include "engine/result.h"
 #include "graphics/display_format.h"
-#include "graphics/effect_cache.h"
+#include "graphics/effects/effect_cache.h"
 #include "graphics/renderer.h"
 #include "platform/clock.h"
 #include "platform/headless_display.h"

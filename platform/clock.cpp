@@ -14,9 +14,13 @@ int64_t MonotonicNs() {
 }
 } // namespace
 
-int64_t PlatformCounter() { return ActiveFake ? ActiveFake->Microseconds() : MonotonicNs(); }
+int64_t PlatformCounter() {
+  return ActiveFake ? ActiveFake->Microseconds() : MonotonicNs();
+}
 
-int64_t PlatformFrequency() { return ActiveFake ? KFakeFrequency : KRealFrequency; }
+int64_t PlatformFrequency() {
+  return ActiveFake ? KFakeFrequency : KRealFrequency;
+}
 
 uint32_t PlatformTimeMs() {
   if (ActiveFake) return static_cast<uint32_t>(ActiveFake->Microseconds() / 1000);
@@ -29,6 +33,8 @@ fake_clock::fake_clock(int64_t startMicroseconds) : Now(startMicroseconds), Prev
   ActiveFake = this;
 }
 
-fake_clock::~fake_clock() { ActiveFake = Previous; }
+fake_clock::~fake_clock() {
+  ActiveFake = Previous;
+}
 
 } // namespace platform

@@ -6,7 +6,9 @@ namespace {
 const display *MappingDisplay = nullptr;
 }
 
-void SetMouseMappingDisplay(const display *shown) { MappingDisplay = shown; }
+void SetMouseMappingDisplay(const display *shown) {
+  MappingDisplay = shown;
+}
 
 void DisplayWindowToPicture(int wx, int wy, int *px, int *py) {
   if (MappingDisplay) {

@@ -2,7 +2,9 @@
 
 namespace platform {
 
-std::unique_ptr<main_window> NewHeadlessWindow() { return std::make_unique<headless_window>(); }
+std::unique_ptr<main_window> NewHeadlessWindow() {
+  return std::make_unique<headless_window>();
+}
 
 bool headless_window::Create(const window_desc &desc) {
   if (FailCreate) {

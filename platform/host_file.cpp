@@ -4,9 +4,9 @@
 
 #include <cerrno>
 #include <ctime>
-#include <mutex>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,10 +46,18 @@ int HostOpen(const char *name, host_open_mode mode) {
   if (path.empty()) return NoHostFile;
   int flags = O_CLOEXEC;
   switch (mode) {
-  case HOST_Read: flags |= O_RDONLY; break;
-  case HOST_ReadWrite: flags |= O_RDWR; break;
-  case HOST_CreateAlways: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
-  case HOST_CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+  case HOST_Read:
+    flags |= O_RDONLY;
+    break;
+  case HOST_ReadWrite:
+    flags |= O_RDWR;
+    break;
+  case HOST_CreateAlways:
+    flags |= O_RDWR | O_CREAT | O_TRUNC;
+    break;
+  case HOST_CreateNew:
+    flags |= O_RDWR | O_CREAT | O_EXCL;
+    break;
   }
   int fd;
   do {
@@ -92,7 +100,8 @@ template <typename ReadSome> long long ReadFully(void *dst, std::size_t n, ReadS
 
 long long HostRead(int handle, void *dst, std::size_t n) {
   if (handle < 0) return -1;
-  return ReadFully(dst, n, [&](unsigned char *to, std::size_t count, std::size_t) { return read(handle, to, count); });
+  return ReadFully(
+      dst, n, [&](unsigned char *to, std::size_t count, std::size_t) { return read(handle, to, count); });
 }
 
 long long HostReadAt(int handle, std::uint64_t offset, void *dst, std::size_t n) {
@@ -244,6 +253,8 @@ std::uint64_t FileTimeFromLocalDate(int year, int month, int day, int hour, int 
   return FileTimeFromTimespec(at);
 }
 
-void SetHostWriteHook(host_write_hook hook) { WriteHook = hook; }
+void SetHostWriteHook(host_write_hook hook) {
+  WriteHook = hook;
+}
 
 } // namespace platform

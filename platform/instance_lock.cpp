@@ -9,7 +9,9 @@
 
 namespace platform {
 
-instance_lock::~instance_lock() { Release(); }
+instance_lock::~instance_lock() {
+  Release();
+}
 
 instance_lock::result instance_lock::Acquire(const std::string &name, const std::string &dir) {
   Release();

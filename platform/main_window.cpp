@@ -9,7 +9,9 @@ std::unique_ptr<main_window> NewMainWindow(const instance &inst) {
   return inst.Headless ? NewHeadlessWindow() : NewSdlWindow();
 }
 
-bool main_window::InternalPending() const { return QuitPosted || (TerminationRequested() && !TerminateSent); }
+bool main_window::InternalPending() const {
+  return QuitPosted || (TerminationRequested() && !TerminateSent);
+}
 
 int main_window::TakeInternal(window_event &event) {
   if (QuitPosted) {

@@ -51,10 +51,13 @@ constinit system_regions Regions;
 
 } // namespace
 
-region_source &SystemRegions() { return Regions; }
+region_source &SystemRegions() {
+  return Regions;
+}
 
 void *MapTable(std::size_t size, std::size_t at, std::size_t huge) {
-  if (size == 0 || at % KPage != 0 || at > size || huge > size - at || size > SIZE_MAX - 2 * KHugePage) return nullptr;
+  if (size == 0 || at % KPage != 0 || at > size || huge > size - at || size > SIZE_MAX - 2 * KHugePage)
+    return nullptr;
   std::size_t whole = (size + KPage - 1) & ~(KPage - 1);
   char *p = MapAligned(whole, at);
   if (!p) return nullptr;

@@ -9,8 +9,12 @@ namespace {
 message_box_capture *ActiveCapture = nullptr;
 }
 
-message_box_capture::message_box_capture() : Previous(ActiveCapture) { ActiveCapture = this; }
-message_box_capture::~message_box_capture() { ActiveCapture = Previous; }
+message_box_capture::message_box_capture() : Previous(ActiveCapture) {
+  ActiveCapture = this;
+}
+message_box_capture::~message_box_capture() {
+  ActiveCapture = Previous;
+}
 
 void SystemMessageBox(const char *text, const char *caption) {
   const char *t = text ? text : "";

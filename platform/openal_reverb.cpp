@@ -8,19 +8,15 @@ namespace platform {
 namespace {
 
 const EFXEAXREVERBPROPERTIES Presets[openal_reverb::KPresets] = {
-    EFX_REVERB_PRESET_GENERIC,      EFX_REVERB_PRESET_PADDEDCELL,
-    EFX_REVERB_PRESET_ROOM,         EFX_REVERB_PRESET_BATHROOM,
-    EFX_REVERB_PRESET_LIVINGROOM,   EFX_REVERB_PRESET_STONEROOM,
-    EFX_REVERB_PRESET_AUDITORIUM,   EFX_REVERB_PRESET_CONCERTHALL,
-    EFX_REVERB_PRESET_CAVE,         EFX_REVERB_PRESET_ARENA,
-    EFX_REVERB_PRESET_HANGAR,       EFX_REVERB_PRESET_CARPETEDHALLWAY,
-    EFX_REVERB_PRESET_HALLWAY,      EFX_REVERB_PRESET_STONECORRIDOR,
-    EFX_REVERB_PRESET_ALLEY,        EFX_REVERB_PRESET_FOREST,
-    EFX_REVERB_PRESET_CITY,         EFX_REVERB_PRESET_MOUNTAINS,
-    EFX_REVERB_PRESET_QUARRY,       EFX_REVERB_PRESET_PLAIN,
-    EFX_REVERB_PRESET_PARKINGLOT,   EFX_REVERB_PRESET_SEWERPIPE,
-    EFX_REVERB_PRESET_UNDERWATER,   EFX_REVERB_PRESET_DRUGGED,
-    EFX_REVERB_PRESET_DIZZY,        EFX_REVERB_PRESET_PSYCHOTIC,
+    EFX_REVERB_PRESET_GENERIC,    EFX_REVERB_PRESET_PADDEDCELL,    EFX_REVERB_PRESET_ROOM,
+    EFX_REVERB_PRESET_BATHROOM,   EFX_REVERB_PRESET_LIVINGROOM,    EFX_REVERB_PRESET_STONEROOM,
+    EFX_REVERB_PRESET_AUDITORIUM, EFX_REVERB_PRESET_CONCERTHALL,   EFX_REVERB_PRESET_CAVE,
+    EFX_REVERB_PRESET_ARENA,      EFX_REVERB_PRESET_HANGAR,        EFX_REVERB_PRESET_CARPETEDHALLWAY,
+    EFX_REVERB_PRESET_HALLWAY,    EFX_REVERB_PRESET_STONECORRIDOR, EFX_REVERB_PRESET_ALLEY,
+    EFX_REVERB_PRESET_FOREST,     EFX_REVERB_PRESET_CITY,          EFX_REVERB_PRESET_MOUNTAINS,
+    EFX_REVERB_PRESET_QUARRY,     EFX_REVERB_PRESET_PLAIN,         EFX_REVERB_PRESET_PARKINGLOT,
+    EFX_REVERB_PRESET_SEWERPIPE,  EFX_REVERB_PRESET_UNDERWATER,    EFX_REVERB_PRESET_DRUGGED,
+    EFX_REVERB_PRESET_DIZZY,      EFX_REVERB_PRESET_PSYCHOTIC,
 };
 
 // The extension's entry points, looked up once per process (they are the
@@ -84,14 +80,12 @@ void Fill(ALuint effect, bool eax, const EFXEAXREVERBPROPERTIES &p) {
 } // namespace
 
 bool openal_reverb::Load(ALCdevice *device) {
-  if (Loaded)
-    return true;
-  if (!device || !alcIsExtensionPresent(device, "ALC_EXT_EFX"))
-    return false;
+  if (Loaded) return true;
+  if (!device || !alcIsExtensionPresent(device, "ALC_EXT_EFX")) return false;
   if (!Get(GenEffects, "alGenEffects") || !Get(DeleteEffects, "alDeleteEffects") ||
       !Get(Effecti, "alEffecti") || !Get(Effectf, "alEffectf") || !Get(Effectfv, "alEffectfv") ||
-      !Get(GenSlots, "alGenAuxiliaryEffectSlots") ||
-      !Get(DeleteSlots, "alDeleteAuxiliaryEffectSlots") || !Get(Sloti, "alAuxiliaryEffectSloti"))
+      !Get(GenSlots, "alGenAuxiliaryEffectSlots") || !Get(DeleteSlots, "alDeleteAuxiliaryEffectSlots") ||
+      !Get(Sloti, "alAuxiliaryEffectSloti"))
     return false;
   alGetError();
   GenEffects(1, &Effect);
@@ -114,8 +108,7 @@ bool openal_reverb::Load(ALCdevice *device) {
 }
 
 bool openal_reverb::SetPreset(ALCdevice *device, int preset) {
-  if (preset < 0 || preset >= KPresets || !Load(device))
-    return false;
+  if (preset < 0 || preset >= KPresets || !Load(device)) return false;
   Fill(Effect, EaxReverb, Presets[preset]);
   // The slot copies the effect's settings when the effect is (re)attached.
   Sloti(EffectSlot, AL_EFFECTSLOT_EFFECT, ALint(Effect));
@@ -123,17 +116,14 @@ bool openal_reverb::SetPreset(ALCdevice *device, int preset) {
 }
 
 void openal_reverb::Route(ALuint source, bool on) const {
-  if (!Loaded)
-    return;
+  if (!Loaded) return;
   alSource3i(source, AL_AUXILIARY_SEND_FILTER, on ? ALint(EffectSlot) : AL_EFFECTSLOT_NULL, 0,
              AL_FILTER_NULL);
 }
 
 void openal_reverb::Destroy() {
-  if (EffectSlot && DeleteSlots)
-    DeleteSlots(1, &EffectSlot);
-  if (Effect && DeleteEffects)
-    DeleteEffects(1, &Effect);
+  if (EffectSlot && DeleteSlots) DeleteSlots(1, &EffectSlot);
+  if (Effect && DeleteEffects) DeleteEffects(1, &Effect);
   EffectSlot = Effect = 0;
   Loaded = EaxReverb = false;
 }

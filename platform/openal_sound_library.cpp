@@ -74,7 +74,9 @@ void AlPosition(const sound_vector &v, float out[3]) {
   out[2] = v.Y;
 }
 
-ALenum FormatOf(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
+ALenum FormatOf(int channels) {
+  return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+}
 
 } // namespace
 
@@ -107,8 +109,7 @@ struct openal_sound_library::impl {
 
   // Under AlMutex: makes this instance's context the current one.
   void MakeCurrent() {
-    if (Context && alcGetCurrentContext() != Context)
-      alcMakeContextCurrent(Context);
+    if (Context && alcGetCurrentContext() != Context) alcMakeContextCurrent(Context);
   }
 
   int VolumeOf(int group) const {
@@ -127,13 +128,10 @@ struct openal_sound_library::impl {
   }
 
   bool Ended(const al_channel &ch) const {
-    if (!ch.Handle)
-      return true;
-    if (ch.Held)
-      return false;
+    if (!ch.Handle) return true;
+    if (ch.Held) return false;
     ALint state = State(ch);
-    if (state == AL_PLAYING || state == AL_PAUSED)
-      return false;
+    if (state == AL_PLAYING || state == AL_PAUSED) return false;
     // Stopped: a stream that still has frames only ran dry and the feeder
     // restarts it.
     return !(ch.Stream && !ch.StreamEnded);
@@ -149,11 +147,9 @@ struct openal_sound_library::impl {
   }
 
   al_channel *Find(int handle) {
-    if (handle <= 0)
-      return nullptr;
+    if (handle <= 0) return nullptr;
     for (auto &ch : Slots)
-      if (ch.Handle == handle)
-        return &ch;
+      if (ch.Handle == handle) return &ch;
     return nullptr;
   }
 
@@ -163,35 +159,29 @@ struct openal_sound_library::impl {
   al_channel *Acquire(int priority) {
     al_channel *victim = nullptr;
     for (auto &ch : Slots) {
-      if (ch.Handle && Ended(ch))
-        Release(ch);
-      if (!ch.Handle)
-        return &ch;
+      if (ch.Handle && Ended(ch)) Release(ch);
+      if (!ch.Handle) return &ch;
       if (!victim || ch.Priority < victim->Priority ||
           (ch.Priority == victim->Priority && ch.Serial < victim->Serial))
         victim = &ch;
     }
-    if (!victim || victim->Priority > priority)
-      return nullptr;
+    if (!victim || victim->Priority > priority) return nullptr;
     Release(*victim);
     return victim;
   }
 
   // Plays or pauses the source as the channel's pause flags say.
   void ApplyPause(al_channel &ch) {
-    if (ch.Held)
-      return;
+    if (ch.Held) return;
     ALint state = State(ch);
     if (ch.Paused()) {
-      if (state == AL_PLAYING)
-        alSourcePause(ch.Source);
+      if (state == AL_PLAYING) alSourcePause(ch.Source);
     } else if (state == AL_PAUSED) {
       alSourcePlay(ch.Source);
     } else if (state == AL_STOPPED && ch.Stream && !ch.StreamEnded) {
       ALint queued = 0;
       alGetSourcei(ch.Source, AL_BUFFERS_QUEUED, &queued);
-      if (queued > 0)
-        alSourcePlay(ch.Source);
+      if (queued > 0) alSourcePlay(ch.Source);
     }
   }
 
@@ -200,8 +190,7 @@ struct openal_sound_library::impl {
   template <class selector> void SetPause(bool al_channel::*flag, bool pause, selector which) {
     MakeCurrent();
     for (auto &ch : Slots) {
-      if (!ch.Handle || !which(ch))
-        continue;
+      if (!ch.Handle || !which(ch)) continue;
       if (Ended(ch)) {
         Release(ch);
         continue;
@@ -213,10 +202,8 @@ struct openal_sound_library::impl {
 
   void DeleteSamples() {
     for (auto &[handle, sample] : Samples) {
-      if (sample.Buffer)
-        alDeleteBuffers(1, &sample.Buffer);
-      if (sample.MonoBuffer)
-        alDeleteBuffers(1, &sample.MonoBuffer);
+      if (sample.Buffer) alDeleteBuffers(1, &sample.Buffer);
+      if (sample.MonoBuffer) alDeleteBuffers(1, &sample.MonoBuffer);
     }
     Samples.clear();
   }
@@ -227,8 +214,7 @@ struct openal_sound_library::impl {
     int channels = ch.Stream->Channels();
     Scratch.resize(size_t(ch.StreamFrames) * channels);
     int got = ch.Stream->Read(Scratch.data(), ch.StreamFrames);
-    if (got == 0 && ch.Loop && ch.Stream->Rewind())
-      got = ch.Stream->Read(Scratch.data(), ch.StreamFrames);
+    if (got == 0 && ch.Loop && ch.Stream->Rewind()) got = ch.Stream->Read(Scratch.data(), ch.StreamFrames);
     if (got == 0) {
       ch.StreamEnded = true;
       return false;
@@ -255,18 +241,15 @@ struct openal_sound_library::impl {
   // Refills and requeues the stream's played buffers; restarts a stream that
   // ran dry.
   void Feed(al_channel &ch) {
-    if (!ch.Handle || !ch.Stream)
-      return;
+    if (!ch.Handle || !ch.Stream) return;
     ALint processed = 0;
     alGetSourcei(ch.Source, AL_BUFFERS_PROCESSED, &processed);
     while (processed-- > 0) {
       ALuint buffer = 0;
       alSourceUnqueueBuffers(ch.Source, 1, &buffer);
-      if (!ch.StreamEnded && Fill(ch, buffer))
-        alSourceQueueBuffers(ch.Source, 1, &buffer);
+      if (!ch.StreamEnded && Fill(ch, buffer)) alSourceQueueBuffers(ch.Source, 1, &buffer);
     }
-    if (!ch.Held && !ch.Paused() && !ch.StreamEnded && State(ch) == AL_STOPPED)
-      ApplyPause(ch);
+    if (!ch.Held && !ch.Paused() && !ch.StreamEnded && State(ch) == AL_STOPPED) ApplyPause(ch);
   }
 
   void FeederLoop() {
@@ -286,13 +269,12 @@ struct openal_sound_library::impl {
   int StartStream(al_channel &ch, const al_sample &sample) {
     auto decoder = std::make_unique<sound_decoder>();
     int res = decoder->Open(sample.Path);
-    if (res < 0)
-      return res;
+    if (res < 0) return res;
     ch.StreamMono = ch.Is3D && decoder->Channels() == 2;
     ch.StreamFormat = FormatOf(ch.StreamMono ? 1 : decoder->Channels());
     ch.StreamRate = decoder->Rate();
-    ch.StreamFrames = std::clamp(int(int64_t(ch.StreamRate) * Params.BufferSize / 1000), 1024,
-                                 ch.StreamRate * 2);
+    ch.StreamFrames =
+        std::clamp(int(int64_t(ch.StreamRate) * Params.BufferSize / 1000), 1024, ch.StreamRate * 2);
     ch.StreamEnded = false;
     ch.Stream = std::move(decoder);
     if (!ch.StreamBuffers[0]) {
@@ -307,27 +289,23 @@ struct openal_sound_library::impl {
     alSourcei(ch.Source, AL_BUFFER, 0);
     alSourcei(ch.Source, AL_LOOPING, AL_FALSE);
     for (ALuint buffer : ch.StreamBuffers) {
-      if (!Fill(ch, buffer))
-        break;
+      if (!Fill(ch, buffer)) break;
       alSourceQueueBuffers(ch.Source, 1, &buffer);
     }
     return SOUND_Ok;
   }
 
-  int Play(int sampleHandle, int loop, int group, int start, int priority, int volume,
-           int frequency, const sound_vector *position, const sound_vector *velocity,
-           float minDistance, float maxDistance, int pan) {
+  int Play(int sampleHandle, int loop, int group, int start, int priority, int volume, int frequency,
+           const sound_vector *position, const sound_vector *velocity, float minDistance, float maxDistance,
+           int pan) {
     std::unique_lock<std::mutex> lock(AlMutex());
-    if (!Open)
-      return SOUND_ErrNotInit;
+    if (!Open) return SOUND_ErrNotInit;
     MakeCurrent();
     auto it = Samples.find(sampleHandle);
-    if (it == Samples.end())
-      return SOUND_ErrHandle;
+    if (it == Samples.end()) return SOUND_ErrHandle;
     const al_sample &sample = it->second;
     al_channel *slot = Acquire(priority);
-    if (!slot)
-      return SOUND_ErrNoChannel;
+    if (!slot) return SOUND_ErrNoChannel;
     al_channel &ch = *slot;
     ch.Group = group;
     ch.Priority = priority;
@@ -348,14 +326,12 @@ struct openal_sound_library::impl {
       alSourcei(ch.Source, AL_LOOPING, ch.Loop ? AL_TRUE : AL_FALSE);
     }
     ApplyGain(ch);
-    float pitch = frequency > 0 ? std::clamp(float(frequency) / float(sample.Rate), 0.1f, 8.0f)
-                                : 1.0f;
+    float pitch = frequency > 0 ? std::clamp(float(frequency) / float(sample.Rate), 0.1f, 8.0f) : 1.0f;
     alSourcef(ch.Source, AL_PITCH, pitch);
     if (ch.Is3D) {
       float pos[3], vel[3] = {0, 0, 0};
       AlPosition(*position, pos);
-      if (velocity)
-        AlPosition(*velocity, vel);
+      if (velocity) AlPosition(*velocity, vel);
       float nearest = minDistance > 0 ? minDistance : 0.001f;
       alSourcei(ch.Source, AL_SOURCE_RELATIVE, AL_FALSE);
       alSourcefv(ch.Source, AL_POSITION, pos);
@@ -380,8 +356,7 @@ struct openal_sound_library::impl {
     ch.Handle = NextChannel;
     NextChannel = NextChannel == INT_MAX ? 1 : NextChannel + 1;
     ch.Serial = NextSerial++;
-    if (start)
-      alSourcePlay(ch.Source);
+    if (start) alSourcePlay(ch.Source);
     return ch.Handle;
   }
 
@@ -390,8 +365,7 @@ struct openal_sound_library::impl {
     MakeCurrent();
     for (auto &ch : Slots) {
       Release(ch);
-      if (ch.StreamBuffers[0])
-        alDeleteBuffers(STREAM_Buffers, ch.StreamBuffers);
+      if (ch.StreamBuffers[0]) alDeleteBuffers(STREAM_Buffers, ch.StreamBuffers);
       alDeleteSources(1, &ch.Source);
     }
     Slots.clear();
@@ -400,12 +374,10 @@ struct openal_sound_library::impl {
     DeleteSamples();
     GroupVolume.clear();
     if (Context) {
-      if (alcGetCurrentContext() == Context)
-        alcMakeContextCurrent(nullptr);
+      if (alcGetCurrentContext() == Context) alcMakeContextCurrent(nullptr);
       alcDestroyContext(Context);
     }
-    if (Device)
-      alcCloseDevice(Device);
+    if (Device) alcCloseDevice(Device);
     Context = nullptr;
     Device = nullptr;
     RenderSamples = nullptr;
@@ -416,11 +388,12 @@ struct openal_sound_library::impl {
 openal_sound_library::openal_sound_library(device_kind kind, const char *deviceName)
     : I(std::make_unique<impl>()) {
   I->Kind = kind;
-  if (deviceName)
-    I->DeviceName = deviceName;
+  if (deviceName) I->DeviceName = deviceName;
 }
 
-openal_sound_library::~openal_sound_library() { Free(); }
+openal_sound_library::~openal_sound_library() {
+  Free();
+}
 
 int openal_sound_library::Init(const sound_init_params &params) {
   Free();
@@ -435,8 +408,7 @@ int openal_sound_library::Init(const sound_init_params &params) {
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     I->RenderSamples =
         reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !openLoopback ||
-        !I->RenderSamples) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !openLoopback || !I->RenderSamples) {
       PlatformLog(3, "sound: OpenAL has no loopback device");
       I->RenderSamples = nullptr;
       return SOUND_ErrDevice;
@@ -464,15 +436,13 @@ int openal_sound_library::Init(const sound_init_params &params) {
   }
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
   alDopplerFactor(std::max(params.DopplerFactor, 0.0f));
-  if (params.DistanceFactor > 0)
-    alSpeedOfSound(343.3f * params.DistanceFactor);
+  if (params.DistanceFactor > 0) alSpeedOfSound(343.3f * params.DistanceFactor);
   int wanted = std::clamp(params.Channels, 1, 256);
   alGetError();
   for (int i = 0; i < wanted; ++i) {
     ALuint source = 0;
     alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR)
-      break;
+    if (alGetError() != AL_NO_ERROR) break;
     I->Slots.emplace_back();
     I->Slots.back().Source = source;
   }
@@ -496,27 +466,22 @@ void openal_sound_library::Free() {
     I->Quit = true;
     I->Wake.notify_all();
   }
-  if (I->Feeder.joinable())
-    I->Feeder.join();
+  if (I->Feeder.joinable()) I->Feeder.join();
   std::unique_lock<std::mutex> lock(AlMutex());
-  if (I->Open || I->Device)
-    I->CloseAll();
+  if (I->Open || I->Device) I->CloseAll();
 }
 
 int openal_sound_library::Pause(int pause) {
   std::unique_lock<std::mutex> lock(AlMutex());
-  if (!I->Open)
-    return SOUND_ErrNotInit;
+  if (!I->Open) return SOUND_ErrNotInit;
   I->SetPause(&al_channel::PausedGlobal, pause != 0, [](const al_channel &) { return true; });
   return SOUND_Ok;
 }
 
 int openal_sound_library::ListenerEaxSetPreset(int preset) {
   std::unique_lock<std::mutex> lock(AlMutex());
-  if (!I->Open)
-    return SOUND_ErrNotInit;
-  if (preset < 0 || preset >= openal_reverb::KPresets)
-    return SOUND_ErrParam;
+  if (!I->Open) return SOUND_ErrNotInit;
+  if (preset < 0 || preset >= openal_reverb::KPresets) return SOUND_ErrParam;
   I->MakeCurrent();
   // Without the effect extension the sound stays dry, which is no failure.
   if (!I->Reverb.SetPreset(I->Device, preset)) {
@@ -525,44 +490,37 @@ int openal_sound_library::ListenerEaxSetPreset(int preset) {
   }
   I->ReverbOn = true;
   for (auto &ch : I->Slots)
-    if (ch.Handle && ch.Is3D)
-      I->Reverb.Route(ch.Source, true);
+    if (ch.Handle && ch.Is3D) I->Reverb.Route(ch.Source, true);
   return SOUND_Ok;
 }
 
 int openal_sound_library::SampleLoadFile(const char *name, int memoryFlag) {
   {
     std::unique_lock<std::mutex> lock(AlMutex());
-    if (!I->Open)
-      return SOUND_ErrNotInit;
+    if (!I->Open) return SOUND_ErrNotInit;
   }
-  if (!name)
-    return SOUND_ErrParam;
+  if (!name) return SOUND_ErrParam;
   // Decoding happens outside the lock, so streams keep being fed while a
   // level loads its sounds.
   al_sample sample;
   sound_pcm pcm;
   if (memoryFlag) {
     int res = DecodeSoundFile(name, pcm);
-    if (res < 0)
-      return res;
-    if (pcm.Samples.empty())
-      pcm.Samples.assign(size_t(pcm.Channels), 0); // one silent frame: nothing to hear
+    if (res < 0) return res;
+    if (pcm.Samples.empty()) pcm.Samples.assign(size_t(pcm.Channels), 0); // one silent frame: nothing to hear
     sample.Channels = pcm.Channels;
     sample.Rate = pcm.Rate;
   } else {
     sound_decoder check;
     int res = check.Open(name);
-    if (res < 0)
-      return res;
+    if (res < 0) return res;
     sample.Streamed = true;
     sample.Path = name;
     sample.Channels = check.Channels();
     sample.Rate = check.Rate();
   }
   std::unique_lock<std::mutex> lock(AlMutex());
-  if (!I->Open)
-    return SOUND_ErrNotInit;
+  if (!I->Open) return SOUND_ErrNotInit;
   I->MakeCurrent();
   if (memoryFlag) {
     alGetError();
@@ -573,15 +531,13 @@ int openal_sound_library::SampleLoadFile(const char *name, int memoryFlag) {
       std::vector<int16_t> mono(size_t(pcm.Frames()));
       DownmixToMono(pcm.Samples.data(), int(pcm.Frames()), mono.data());
       alGenBuffers(1, &sample.MonoBuffer);
-      alBufferData(sample.MonoBuffer, AL_FORMAT_MONO16, mono.data(),
-                   ALsizei(mono.size() * sizeof(int16_t)), pcm.Rate);
+      alBufferData(sample.MonoBuffer, AL_FORMAT_MONO16, mono.data(), ALsizei(mono.size() * sizeof(int16_t)),
+                   pcm.Rate);
     }
     if (alGetError() != AL_NO_ERROR) {
       PlatformLog(3, "sound: \"%s\" does not fit into the mixer's memory", name);
-      if (sample.Buffer)
-        alDeleteBuffers(1, &sample.Buffer);
-      if (sample.MonoBuffer)
-        alDeleteBuffers(1, &sample.MonoBuffer);
+      if (sample.Buffer) alDeleteBuffers(1, &sample.Buffer);
+      if (sample.MonoBuffer) alDeleteBuffers(1, &sample.MonoBuffer);
       return SOUND_ErrMemory;
     }
   }
@@ -593,38 +549,34 @@ int openal_sound_library::SampleLoadFile(const char *name, int memoryFlag) {
 
 int openal_sound_library::SampleUnloadAll() {
   std::unique_lock<std::mutex> lock(AlMutex());
-  if (!I->Open)
-    return SOUND_ErrNotInit;
+  if (!I->Open) return SOUND_ErrNotInit;
   I->MakeCurrent();
   for (auto &ch : I->Slots)
-    if (ch.Handle)
-      I->Release(ch);
+    if (ch.Handle) I->Release(ch);
   I->DeleteSamples();
   return SOUND_Ok;
 }
 
-int openal_sound_library::SamplePlayEx(int sample, int loop, int group, int start, int priority,
-                                       int volume, int frequency, int pan) {
-  return I->Play(sample, loop, group, start, priority, volume, frequency, nullptr, nullptr, 0, 0,
-                 pan);
+int openal_sound_library::SamplePlayEx(int sample, int loop, int group, int start, int priority, int volume,
+                                       int frequency, int pan) {
+  return I->Play(sample, loop, group, start, priority, volume, frequency, nullptr, nullptr, 0, 0, pan);
 }
 
 int openal_sound_library::SamplePlay3DEx(int sample, int loop, int group, int start,
-                                         const sound_vector *position,
-                                         const sound_vector *velocity, int priority, int volume,
-                                         int frequency, float minDistance, float maxDistance) {
+                                         const sound_vector *position, const sound_vector *velocity,
+                                         int priority, int volume, int frequency, float minDistance,
+                                         float maxDistance) {
   if (!position) {
     std::unique_lock<std::mutex> lock(AlMutex());
     return I->Open ? SOUND_ErrParam : SOUND_ErrNotInit;
   }
-  return I->Play(sample, loop, group, start, priority, volume, frequency, position, velocity,
-                 minDistance, maxDistance, 50);
+  return I->Play(sample, loop, group, start, priority, volume, frequency, position, velocity, minDistance,
+                 maxDistance, 50);
 }
 
 int openal_sound_library::ChannelStop(int channel) {
   std::unique_lock<std::mutex> lock(AlMutex());
-  if (!I->Open)
-    return SOUND_ErrNotInit;
+  if (!I->Open) return SOUND_ErrNotInit;
   I->MakeCurrent();
   if (al_channel *ch = I->Find(channel)) {
     I->Release(*ch);
@@ -636,12 +588,10 @@ int openal_sound_library::ChannelStop(int channel) {
 
 int openal_sound_library::ChannelStatus(int channel) {
   std::unique_lock<std::mutex> lock(AlMutex());
-  if (!I->Open)
-    return SOUND_ErrNotInit;
+  if (!I->Open) return SOUND_ErrNotInit;
   I->MakeCurrent();
   al_channel *ch = I->Find(channel);
-  if (!ch)
-    return SOUND_StatusEnded;
+  if (!ch) return SOUND_StatusEnded;
   if (I->Ended(*ch)) {
     I->Release(*ch);
     return SOUND_StatusEnded;
@@ -651,16 +601,12 @@ int openal_sound_library::ChannelStatus(int channel) {
 
 int openal_sound_library::ChannelSet3DPosition(int channel, const sound_vector *position) {
   std::unique_lock<std::mutex> lock(AlMutex());
-  if (!I->Open)
-    return SOUND_ErrNotInit;
-  if (!position)
-    return SOUND_ErrParam;
+  if (!I->Open) return SOUND_ErrNotInit;
+  if (!position) return SOUND_ErrParam;
   I->MakeCurrent();
   al_channel *ch = I->Find(channel);
-  if (!ch)
-    return SOUND_ErrHandle;
-  if (!ch->Is3D)
-    return SOUND_ErrParam;
+  if (!ch) return SOUND_ErrHandle;
+  if (!ch->Is3D) return SOUND_ErrParam;
   float pos[3];
   AlPosition(*position, pos);
   alSourcefv(ch->Source, AL_POSITION, pos);
@@ -669,10 +615,8 @@ int openal_sound_library::ChannelSet3DPosition(int channel, const sound_vector *
 
 int openal_sound_library::ListenerSetPosition(const sound_vector *position) {
   std::unique_lock<std::mutex> lock(AlMutex());
-  if (!I->Open)
-    return SOUND_ErrNotInit;
-  if (!position)
-    return SOUND_ErrParam;
+  if (!I->Open) return SOUND_ErrNotInit;
+  if (!position) return SOUND_ErrParam;
   I->MakeCurrent();
   float pos[3];
   AlPosition(*position, pos);
@@ -682,31 +626,26 @@ int openal_sound_library::ListenerSetPosition(const sound_vector *position) {
 
 int openal_sound_library::ChannelGroupSetVolume(int group, int volume) {
   std::unique_lock<std::mutex> lock(AlMutex());
-  if (!I->Open)
-    return SOUND_ErrNotInit;
+  if (!I->Open) return SOUND_ErrNotInit;
   I->MakeCurrent();
   I->GroupVolume[group] = std::clamp(volume, 0, 100);
   for (auto &ch : I->Slots)
-    if (ch.Handle && ch.Group == group)
-      I->ApplyGain(ch);
+    if (ch.Handle && ch.Group == group) I->ApplyGain(ch);
   return SOUND_Ok;
 }
 
 int openal_sound_library::ChannelGroupStop(int group) {
   std::unique_lock<std::mutex> lock(AlMutex());
-  if (!I->Open)
-    return SOUND_ErrNotInit;
+  if (!I->Open) return SOUND_ErrNotInit;
   I->MakeCurrent();
   for (auto &ch : I->Slots)
-    if (ch.Handle && ch.Group == group)
-      I->Release(ch);
+    if (ch.Handle && ch.Group == group) I->Release(ch);
   return SOUND_Ok;
 }
 
 int openal_sound_library::ChannelGroupPause(int group, int pause) {
   std::unique_lock<std::mutex> lock(AlMutex());
-  if (!I->Open)
-    return SOUND_ErrNotInit;
+  if (!I->Open) return SOUND_ErrNotInit;
   I->SetPause(&al_channel::PausedGroup, pause != 0,
               [group](const al_channel &ch) { return ch.Group == group; });
   return SOUND_Ok;
@@ -714,8 +653,7 @@ int openal_sound_library::ChannelGroupPause(int group, int pause) {
 
 bool openal_sound_library::Render(int16_t *out, int frames) {
   std::unique_lock<std::mutex> lock(AlMutex());
-  if (!I->Open || !I->RenderSamples || !out || frames <= 0)
-    return false;
+  if (!I->Open || !I->RenderSamples || !out || frames <= 0) return false;
   I->MakeCurrent();
   I->RenderSamples(I->Device, out, frames);
   return true;
@@ -723,8 +661,7 @@ bool openal_sound_library::Render(int16_t *out, int frames) {
 
 void openal_sound_library::WaitFeederPass() {
   std::unique_lock<std::mutex> lock(AlMutex());
-  if (!I->Open || !I->Feeder.joinable())
-    return;
+  if (!I->Open || !I->Feeder.joinable()) return;
   uint64_t target = I->Passes + 1;
   I->Wake.notify_all();
   I->PassDone.wait(lock, [&] { return I->Passes >= target || I->Quit; });

@@ -30,8 +30,7 @@ class openal_sound_library : public sound_library {
 public:
   enum class device_kind { System, Loopback };
 
-  explicit openal_sound_library(device_kind kind = device_kind::System,
-                                const char *deviceName = nullptr);
+  explicit openal_sound_library(device_kind kind = device_kind::System, const char *deviceName = nullptr);
   ~openal_sound_library() override;
   openal_sound_library(const openal_sound_library &) = delete;
   openal_sound_library &operator=(const openal_sound_library &) = delete;
@@ -44,11 +43,11 @@ public:
   int ListenerEaxSetPreset(int preset) override;
   int SampleLoadFile(const char *name, int memoryFlag) override;
   int SampleUnloadAll() override;
-  int SamplePlayEx(int sample, int loop, int group, int start, int priority, int volume,
-                   int frequency, int pan) override;
+  int SamplePlayEx(int sample, int loop, int group, int start, int priority, int volume, int frequency,
+                   int pan) override;
   int SamplePlay3DEx(int sample, int loop, int group, int start, const sound_vector *position,
-                     const sound_vector *velocity, int priority, int volume, int frequency,
-                     float minDistance, float maxDistance) override;
+                     const sound_vector *velocity, int priority, int volume, int frequency, float minDistance,
+                     float maxDistance) override;
   int ChannelStop(int channel) override;
   int ChannelStatus(int channel) override;
   int ChannelSet3DPosition(int channel, const sound_vector *position) override;

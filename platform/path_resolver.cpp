@@ -18,22 +18,38 @@ unsigned char FoldByte(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
   if (c >= 0xC0 && c <= 0xDF) return static_cast<unsigned char>(c + 32);
   switch (c) {
-  case 0xA8: return 0xB8; // YO
-  case 0xAA: return 0xBA; // Ukrainian YE
-  case 0xAF: return 0xBF; // YI
-  case 0xB2: return 0xB3; // Ukrainian I
-  case 0xA5: return 0xB4; // GHE with upturn
-  case 0xA1: return 0xA2; // short U
-  case 0x80: return 0x90; // DJE
-  case 0x81: return 0x83; // GJE
-  case 0x8A: return 0x9A; // LJE
-  case 0x8C: return 0x9C; // NJE
-  case 0x8D: return 0x9D; // KJE
-  case 0x8E: return 0x9E; // TSHE
-  case 0x8F: return 0x9F; // DZHE
-  case 0xA3: return 0xBC; // JE
-  case 0xBD: return 0xBE; // DZE
-  default: return c;
+  case 0xA8:
+    return 0xB8; // YO
+  case 0xAA:
+    return 0xBA; // Ukrainian YE
+  case 0xAF:
+    return 0xBF; // YI
+  case 0xB2:
+    return 0xB3; // Ukrainian I
+  case 0xA5:
+    return 0xB4; // GHE with upturn
+  case 0xA1:
+    return 0xA2; // short U
+  case 0x80:
+    return 0x90; // DJE
+  case 0x81:
+    return 0x83; // GJE
+  case 0x8A:
+    return 0x9A; // LJE
+  case 0x8C:
+    return 0x9C; // NJE
+  case 0x8D:
+    return 0x9D; // KJE
+  case 0x8E:
+    return 0x9E; // TSHE
+  case 0x8F:
+    return 0x9F; // DZHE
+  case 0xA3:
+    return 0xBC; // JE
+  case 0xBD:
+    return 0xBE; // DZE
+  default:
+    return c;
   }
 }
 
@@ -55,9 +71,7 @@ struct listing {
 struct dir_key {
   dev_t Device;
   ino_t Inode;
-  bool operator<(const dir_key &o) const {
-    return Device != o.Device ? Device < o.Device : Inode < o.Inode;
-  }
+  bool operator<(const dir_key &o) const { return Device != o.Device ? Device < o.Device : Inode < o.Inode; }
 };
 
 std::mutex CacheLock;
@@ -110,8 +124,7 @@ std::string FindInDirectory(const std::string &dir, const std::string &component
 bool SameNameIgnoringCase(const char *a, const char *b) {
   if (!a || !b) return a == b;
   for (; *a && *b; ++a, ++b)
-    if (FoldByte(static_cast<unsigned char>(*a)) != FoldByte(static_cast<unsigned char>(*b)))
-      return false;
+    if (FoldByte(static_cast<unsigned char>(*a)) != FoldByte(static_cast<unsigned char>(*b))) return false;
   return *a == *b;
 }
 

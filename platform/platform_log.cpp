@@ -10,12 +10,13 @@ namespace {
 std::atomic<log_sink> Sink{nullptr};
 }
 
-void SetLogSink(log_sink sink) { Sink.store(sink); }
+void SetLogSink(log_sink sink) {
+  Sink.store(sink);
+}
 
 void PlatformLog(int level, const char *format, ...) {
   log_sink sink = Sink.load();
-  if (!sink)
-    return;
+  if (!sink) return;
   char text[1024];
   va_list args;
   va_start(args, format);

@@ -15,7 +15,9 @@ enum : int { KUnknown, KEnabled, KRefused };
 // initialisation, possibly before this file's dynamic initialisers ran.
 constinit std::atomic<int> State{KUnknown};
 
-long Membarrier(int command) { return syscall(SYS_membarrier, command, 0, 0); }
+long Membarrier(int command) {
+  return syscall(SYS_membarrier, command, 0, 0);
+}
 
 bool Register() {
   long commands = Membarrier(MEMBARRIER_CMD_QUERY);

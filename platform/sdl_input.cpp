@@ -1,5 +1,5 @@
-#include "platform/input_device.h"
 #include "platform/display.h"
+#include "platform/input_device.h"
 
 #include <SDL.h>
 
@@ -88,6 +88,8 @@ private:
 
 } // namespace
 
-input_device *CreateSdlInputDevice() { return new sdl_input(); }
+input_device *CreateSdlInputDevice() {
+  return new sdl_input();
+}
 
 } // namespace platform

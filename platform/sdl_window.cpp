@@ -140,6 +140,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<main_window> NewSdlWindow() { return std::make_unique<sdl_window>(); }
+std::unique_ptr<main_window> NewSdlWindow() {
+  return std::make_unique<sdl_window>();
+}
 
 } // namespace platform

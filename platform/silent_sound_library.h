@@ -24,11 +24,11 @@ public:
   int ListenerEaxSetPreset(int preset) override;
   int SampleLoadFile(const char *name, int memoryFlag) override;
   int SampleUnloadAll() override;
-  int SamplePlayEx(int sample, int loop, int group, int start, int priority, int volume,
-                   int frequency, int pan) override;
+  int SamplePlayEx(int sample, int loop, int group, int start, int priority, int volume, int frequency,
+                   int pan) override;
   int SamplePlay3DEx(int sample, int loop, int group, int start, const sound_vector *position,
-                     const sound_vector *velocity, int priority, int volume, int frequency,
-                     float minDistance, float maxDistance) override;
+                     const sound_vector *velocity, int priority, int volume, int frequency, float minDistance,
+                     float maxDistance) override;
   int ChannelStop(int channel) override;
   int ChannelStatus(int channel) override;
   int ChannelSet3DPosition(int channel, const sound_vector *position) override;
@@ -44,7 +44,7 @@ public:
 private:
   struct channel {
     int Group = 0;
-    bool Held = false;        // made with start 0
+    bool Held = false; // made with start 0
     bool PausedGlobal = false;
     bool PausedGroup = false;
   };

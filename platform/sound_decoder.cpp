@@ -8,11 +8,12 @@
 
 namespace platform {
 
-sound_decoder::~sound_decoder() { Close(); }
+sound_decoder::~sound_decoder() {
+  Close();
+}
 
 void sound_decoder::Close() {
-  if (File)
-    sf_close(File);
+  if (File) sf_close(File);
   File = nullptr;
   ChannelCount = SampleRate = 0;
 }
@@ -27,8 +28,7 @@ int sound_decoder::Open(const std::string &name) {
     return SOUND_ErrNoFile;
   }
   if (info.channels < 1 || info.channels > 2) {
-    PlatformLog(3, "sound: \"%s\" has %d channels, only mono and stereo play", path.c_str(),
-                info.channels);
+    PlatformLog(3, "sound: \"%s\" has %d channels, only mono and stereo play", path.c_str(), info.channels);
     sf_close(file);
     return SOUND_ErrFormat;
   }
@@ -44,20 +44,20 @@ int sound_decoder::Open(const std::string &name) {
 }
 
 int sound_decoder::Read(int16_t *out, int frames) {
-  if (!File || frames <= 0)
-    return 0;
+  if (!File || frames <= 0) return 0;
   sf_count_t got = sf_readf_short(File, out, frames);
   return got > 0 ? int(got) : 0;
 }
 
-bool sound_decoder::Rewind() { return File && sf_seek(File, 0, SEEK_SET) == 0; }
+bool sound_decoder::Rewind() {
+  return File && sf_seek(File, 0, SEEK_SET) == 0;
+}
 
 int DecodeSoundFile(const std::string &path, sound_pcm &out) {
   out = sound_pcm{};
   sound_decoder decoder;
   int res = decoder.Open(path);
-  if (res < 0)
-    return res;
+  if (res < 0) return res;
   out.Channels = decoder.Channels();
   out.Rate = decoder.Rate();
   // The frame count in the header is not trusted: read until the file ends.
@@ -72,8 +72,7 @@ int DecodeSoundFile(const std::string &path, sound_pcm &out) {
     out.Samples.resize(used + size_t(chunk) * out.Channels);
     int got = decoder.Read(out.Samples.data() + used, chunk);
     out.Samples.resize(used + size_t(got) * out.Channels);
-    if (got < chunk)
-      break;
+    if (got < chunk) break;
   }
   return SOUND_Ok;
 }

@@ -25,8 +25,7 @@ public:
     Active->Free();
     Active = MakeReal();
     int res = Active->Init(params);
-    if (res != SOUND_ErrDevice)
-      return res;
+    if (res != SOUND_ErrDevice) return res;
     PlatformLog(0, "sound: no audio device, sound is silent");
     Active = std::make_unique<silent_sound_library>();
     return Active->Init(params);
@@ -38,15 +37,15 @@ public:
     return Active->SampleLoadFile(name, memoryFlag);
   }
   int SampleUnloadAll() override { return Active->SampleUnloadAll(); }
-  int SamplePlayEx(int sample, int loop, int group, int start, int priority, int volume,
-                   int frequency, int pan) override {
+  int SamplePlayEx(int sample, int loop, int group, int start, int priority, int volume, int frequency,
+                   int pan) override {
     return Active->SamplePlayEx(sample, loop, group, start, priority, volume, frequency, pan);
   }
   int SamplePlay3DEx(int sample, int loop, int group, int start, const sound_vector *position,
-                     const sound_vector *velocity, int priority, int volume, int frequency,
-                     float minDistance, float maxDistance) override {
-    return Active->SamplePlay3DEx(sample, loop, group, start, position, velocity, priority,
-                                  volume, frequency, minDistance, maxDistance);
+                     const sound_vector *velocity, int priority, int volume, int frequency, float minDistance,
+                     float maxDistance) override {
+    return Active->SamplePlay3DEx(sample, loop, group, start, position, velocity, priority, volume, frequency,
+                                  minDistance, maxDistance);
   }
   int ChannelStop(int channel) override { return Active->ChannelStop(channel); }
   int ChannelStatus(int channel) override { return Active->ChannelStatus(channel); }
@@ -60,15 +59,12 @@ public:
     return Active->ChannelGroupSetVolume(group, volume);
   }
   int ChannelGroupStop(int group) override { return Active->ChannelGroupStop(group); }
-  int ChannelGroupPause(int group, int pause) override {
-    return Active->ChannelGroupPause(group, pause);
-  }
+  int ChannelGroupPause(int group, int pause) override { return Active->ChannelGroupPause(group, pause); }
 
 private:
   std::unique_ptr<sound_library> MakeReal() const {
     return std::make_unique<openal_sound_library>(openal_sound_library::device_kind::System,
-                                                  DeviceName.empty() ? nullptr
-                                                                     : DeviceName.c_str());
+                                                  DeviceName.empty() ? nullptr : DeviceName.c_str());
   }
 
   std::string DeviceName;
@@ -84,18 +80,20 @@ std::unique_ptr<sound_library> CreateSoundLibrary(sound_backend kind, const char
   case sound_backend::Automatic:
     return std::make_unique<fallback_sound_library>(deviceName);
   case sound_backend::OpenAL:
-    return std::make_unique<openal_sound_library>(openal_sound_library::device_kind::System,
-                                                  deviceName);
+    return std::make_unique<openal_sound_library>(openal_sound_library::device_kind::System, deviceName);
   case sound_backend::Loopback:
-    return std::make_unique<openal_sound_library>(openal_sound_library::device_kind::Loopback,
-                                                  deviceName);
+    return std::make_unique<openal_sound_library>(openal_sound_library::device_kind::Loopback, deviceName);
   case sound_backend::Silent:
     break;
   }
   return std::make_unique<silent_sound_library>();
 }
 
-sound_library *TheSoundLibrary() { return Installed.load(); }
-void SetTheSoundLibrary(sound_library *library) { Installed.store(library); }
+sound_library *TheSoundLibrary() {
+  return Installed.load();
+}
+void SetTheSoundLibrary(sound_library *library) {
+  Installed.store(library);
+}
 
 } // namespace platform

@@ -47,16 +47,16 @@ enum : int {
 
 // The parameter block of Init, in the order the program fills it.
 struct sound_init_params {
-  intptr_t Window = 0;     // the main window (unused by these backends)
-  int Device = 0;          // output device, 0 the system's default
-  int SampleRate = 44100;  // mixing rate in Hz
-  int BitsPerSample = 16;  // mixing sample size
-  int Channels = 32;       // channels that may play at once
-  int UseHW3D = 1;         // accepted, the mixer is always software
-  int UseHW2D = 1;         // accepted, the mixer is always software
-  int UseAlg = 0;          // 3-D algorithm, 0 the mixer's default
-  int BufferSize = 200;    // milliseconds of sound in each stream buffer
-  int ListenerMode = 0;    // accepted, unused
+  intptr_t Window = 0;         // the main window (unused by these backends)
+  int Device = 0;              // output device, 0 the system's default
+  int SampleRate = 44100;      // mixing rate in Hz
+  int BitsPerSample = 16;      // mixing sample size
+  int Channels = 32;           // channels that may play at once
+  int UseHW3D = 1;             // accepted, the mixer is always software
+  int UseHW2D = 1;             // accepted, the mixer is always software
+  int UseAlg = 0;              // 3-D algorithm, 0 the mixer's default
+  int BufferSize = 200;        // milliseconds of sound in each stream buffer
+  int ListenerMode = 0;        // accepted, unused
   float DistanceFactor = 1.0f; // world units per metre
   float RolloffFactor = 1.0f;  // strength of the fall-off with distance
   float DopplerFactor = 1.0f;  // strength of the Doppler shift
@@ -106,10 +106,9 @@ public:
   // listener distance between minDistance and maxDistance (full loudness
   // nearer than the minimum, no further fall beyond the maximum). velocity
   // may be null.
-  virtual int SamplePlay3DEx(int sample, int loop, int group, int start,
-                             const sound_vector *position, const sound_vector *velocity,
-                             int priority, int volume, int frequency, float minDistance,
-                             float maxDistance) = 0;
+  virtual int SamplePlay3DEx(int sample, int loop, int group, int start, const sound_vector *position,
+                             const sound_vector *velocity, int priority, int volume, int frequency,
+                             float minDistance, float maxDistance) = 0;
 
   virtual int ChannelStop(int channel) = 0;
   virtual int ChannelStatus(int channel) = 0;
@@ -133,8 +132,7 @@ enum class sound_backend {
 
 // Makes a library of the given kind (not yet open). deviceName picks the
 // OpenAL output device by name, null for the default one.
-std::unique_ptr<sound_library> CreateSoundLibrary(sound_backend kind,
-                                                  const char *deviceName = nullptr);
+std::unique_ptr<sound_library> CreateSoundLibrary(sound_backend kind, const char *deviceName = nullptr);
 
 // The library the program plays through, for code that has no owner at
 // hand (window activation pauses and resumes all sound). The owner installs

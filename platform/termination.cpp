@@ -8,7 +8,9 @@ namespace platform {
 namespace {
 volatile std::sig_atomic_t Requested = 0;
 
-extern "C" void OnTerminationSignal(int) { Requested = 1; }
+extern "C" void OnTerminationSignal(int) {
+  Requested = 1;
+}
 } // namespace
 
 void InstallTerminationHandlers() {
@@ -23,8 +25,14 @@ void InstallTerminationHandlers() {
   sigaction(SIGINT, &action, nullptr);
 }
 
-bool TerminationRequested() { return Requested != 0; }
-void RequestTermination() { Requested = 1; }
-void ClearTermination() { Requested = 0; }
+bool TerminationRequested() {
+  return Requested != 0;
+}
+void RequestTermination() {
+  Requested = 1;
+}
+void ClearTermination() {
+  Requested = 0;
+}
 
 } // namespace platform

@@ -13,18 +13,18 @@ mkdir -p "$out"
 cxx=clang++-14
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I.)
 readers=(bmp dib tga pcx psd gif flc)
-sources=(graphics/bmp_decoder.cpp graphics/tga_decoder.cpp graphics/pcx_decoder.cpp graphics/psd_decoder.cpp
-         graphics/gif_decoder.cpp graphics/flc_frame.cpp)
+sources=(graphics/images/bmp_decoder.cpp graphics/images/tga_decoder.cpp graphics/images/pcx_decoder.cpp graphics/images/psd_decoder.cpp
+         graphics/images/gif_decoder.cpp graphics/images/flc_frame.cpp)
 for r in "${readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/image_reader_fuzz.cpp "${sources[@]}" -o "$out/fuzz_$r" &
 done
 # The engine's readers, with the system allocator (the heap's operators are
 # not linked) and their log lines dropped.
 engine_readers=(zip ziprewrite config text)
-engine_sources=(engine/archive.cpp engine/archive_io.cpp engine/archive_records.cpp engine/archive_rewrite.cpp
-                engine/archive_registry.cpp engine/entry_index.cpp engine/entry_name.cpp engine/crc32.cpp
-                engine/file_stream.cpp engine/config.cpp engine/config_file.cpp engine/keyword_tokenizer.cpp
-                engine/text_table.cpp engine/codepage.cpp engine/resource.cpp platform/host_file.cpp
+engine_sources=(engine/files/archive.cpp engine/files/archive_io.cpp engine/files/archive_records.cpp engine/files/archive_rewrite.cpp
+                engine/files/archive_registry.cpp engine/files/entry_index.cpp engine/files/entry_name.cpp engine/files/crc32.cpp
+                engine/files/file_stream.cpp engine/config/config.cpp engine/config/config_file.cpp engine/config/keyword_tokenizer.cpp
+                engine/text/text_table.cpp engine/text/codepage.cpp engine/text/resource.cpp platform/host_file.cpp
                 platform/path_resolver.cpp)
 # The program's embedded texts, which text_table can load, made as the build makes them.
 texts="$out/InterfaceTexts.cpp"
@@ -37,7 +37,7 @@ done
 # objects (the rest of the library wants a display).
 mkdir -p "$out/graphics"
 object_flags=("${flags[@]/-fsanitize=fuzzer,/-fsanitize=fuzzer-no-link,}")
-for f in graphics/*.cpp; do
+for f in $(find graphics -name '*.cpp' | sort); do
   "$cxx" "${object_flags[@]}" -c "$f" -o "$out/graphics/$(basename "$f" .cpp).o" &
   while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n; done
 done

@@ -10,6 +10,7 @@ main_dir=$(git worktree list --porcelain | awk '/^worktree /{print $2; exit}')
 exec 9>/tmp/tarmo-land.lock
 flock 9
 git merge --no-edit main
+bash tools/check_format.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 ctest --preset default

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test: the normal
-# build, then the unit tests again under AddressSanitizer + UBSan, then the
-# fuzzers of the file readers (tools/fuzz.sh).
+# Sets up the machine, checks that the sources follow .clang-format, builds
+# everything and runs every test: the normal build, then the unit tests
+# again under AddressSanitizer + UBSan, then the fuzzers of the file readers
+# (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh
+bash tools/check_format.sh
 jobs=$(nproc)
 cmake --preset default
 cmake --build --preset default -j "$jobs"

@@ -1,6 +1,6 @@
-#include "engine/array.h"
-#include "engine/clone_list.h"
-#include "engine/list.h"
+#include "engine/containers/array.h"
+#include "engine/containers/clone_list.h"
+#include "engine/containers/list.h"
 
 #include <gtest/gtest.h>
 

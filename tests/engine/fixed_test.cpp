@@ -6,15 +6,25 @@
 
 namespace {
 
-fixed R(int32_t raw) { return fixed::FromRaw(raw); }
+fixed R(int32_t raw) {
+  return fixed::FromRaw(raw);
+}
 
 TEST(Fixed, ToIntTruncatesTowardZero) {
   struct {
     int32_t raw;
     int expected;
   } cases[] = {
-      {0, 0}, {255, 0}, {256, 1}, {-1, 0}, {-255, 0}, {-256, -1}, {-257, -1}, {-512, -2},
-      {INT_MIN, -8388608}, {INT_MAX, 8388607},
+      {0, 0},
+      {255, 0},
+      {256, 1},
+      {-1, 0},
+      {-255, 0},
+      {-256, -1},
+      {-257, -1},
+      {-512, -2},
+      {INT_MIN, -8388608},
+      {INT_MAX, 8388607},
   };
   for (auto c : cases)
     EXPECT_EQ(R(c.raw).ToInt(), c.expected) << "raw " << c.raw;
@@ -24,10 +34,10 @@ TEST(Fixed, MultiplyIsTheFloorOfThe32BitProduct) {
   struct {
     int32_t a, b, expected;
   } cases[] = {
-      {384, 384, 576},            // 1.5 x 1.5 = 2.25
-      {-1, 1, -1},                // -1/256 x 1/256 floors to -1/256
-      {1, 1, 0},                  // 1/256 x 1/256 floors to 0
-      {-256, 256, -256},          // -1 x 1
+      {384, 384, 576},   // 1.5 x 1.5 = 2.25
+      {-1, 1, -1},       // -1/256 x 1/256 floors to -1/256
+      {1, 1, 0},         // 1/256 x 1/256 floors to 0
+      {-256, 256, -256}, // -1 x 1
       {256 * 100, 256 * 2, 51200},
       // 128.0 x 128.0: the raw product 2^30 still fits ...
       {32768, 32768, 4194304},

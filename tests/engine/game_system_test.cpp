@@ -1,10 +1,10 @@
 #include "engine/game_system.h"
 
-#include "engine/console.h"
+#include "engine/log/console.h"
 #include "engine/message_loop.h"
 #include "engine/shell_link.h"
-#include "platform/directories.h"
 #include "platform/clock.h"
+#include "platform/directories.h"
 #include "platform/headless_window.h"
 #include "platform/silent_sound_library.h"
 #include "platform/termination.h"
@@ -125,11 +125,16 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   EXPECT_TRUE(std::filesystem::exists(Dir.File("config.ini")));
 
   std::vector<std::string> expected = {
-      "game_system::Init : Begin Initialization", "game_system::Init : Init Script Interpreter",
-      "game_system::Init : Load Texts",           "game_system::Init : Init Main Window",
-      "game_system::Init : Init Video",           "game_system::Init : Init Input",
-      "game_system::Init : Init Audio",           "game_system::Init : End Initialization",
-      "game_system::DeInit : Begin",              "game_system::DeInit : End",
+      "game_system::Init : Begin Initialization",
+      "game_system::Init : Init Script Interpreter",
+      "game_system::Init : Load Texts",
+      "game_system::Init : Init Main Window",
+      "game_system::Init : Init Video",
+      "game_system::Init : Init Input",
+      "game_system::Init : Init Audio",
+      "game_system::Init : End Initialization",
+      "game_system::DeInit : Begin",
+      "game_system::DeInit : End",
   };
   std::vector<std::string> got;
   for (const std::string &line : ReadConsoleLog(Dir.File("console.log")))
@@ -159,9 +164,11 @@ TEST_F(GameSystem, ConfigIniShapesTheWindowAndTheMouseRange) {
 
 // Settings out of range are used clamped, and written back as they were read.
 TEST_F(GameSystem, ConfigIniOutOfRangeIsClampedAndKept) {
-  const std::u16string text = u"\uFEFFVideo.ScreenWidth = 0\nVideo.ScreenHeight = -7\nAudio.SoundVolume = -5\n";
+  const std::u16string text =
+      u"\uFEFFVideo.ScreenWidth = 0\nVideo.ScreenHeight = -7\nAudio.SoundVolume = -5\n";
   std::string bytes;
-  for (char16_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  for (char16_t c : text)
+    bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
   ASSERT_TRUE(testing_support::WriteFileBytes(Dir.File("config.ini"), bytes));
 
   game_system &system = Make(Dir.Path());
@@ -190,13 +197,15 @@ TEST(ProgramDirectory, IsThePathUpToTheLastSeparator) {
       {"", ""},
       {"/" + std::string(300, 'x') + "/tarmolinde", "/" + std::string(300, 'x')},
   };
-  for (const row &r : rows) EXPECT_EQ(ProgramDirectoryOf(r.Path), r.Directory) << r.Path;
+  for (const row &r : rows)
+    EXPECT_EQ(ProgramDirectoryOf(r.Path), r.Directory) << r.Path;
 }
 
 TEST_F(GameSystem, LongProgramDirectoryIsKeptWhole) {
   // Well past any 128- or 512-character buffer.
   std::string deep = Dir.Path();
-  for (int i = 0; i < 9; ++i) deep += "/" + std::string(70, char('a' + i));
+  for (int i = 0; i < 9; ++i)
+    deep += "/" + std::string(70, char('a' + i));
   std::filesystem::create_directories(deep);
   game_system &system = Make(deep);
   ASSERT_EQ(system.Init(), 0);
@@ -224,7 +233,8 @@ TEST_F(GameSystem, FailedWindowEndsStartUpWithTheReason) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines.back(), "game_system::Init : Initialization Error!");
   EXPECT_EQ(lines[lines.size() - 2], "      game_system::CreateMainWindow : no display");
-  for (const std::string &line : lines) EXPECT_NE(line, "game_system::Init : Init Video");
+  for (const std::string &line : lines)
+    EXPECT_NE(line, "game_system::Init : Init Video");
 }
 
 // The loop, scripted through the headless window; the shell's tick counts
@@ -277,7 +287,8 @@ TEST_F(MessageLoop, InactiveApplicationRunsNoFramesAndDestructionEndsTheLoop) {
 TEST_F(MessageLoop, CloseRequestsAreIgnored) {
   int closedAt = -1;
   Window->OnIdle = [&](platform::headless_window &w) {
-    if (Frames == 3) w.Destroy();
+    if (Frames == 3)
+      w.Destroy();
     else if (closedAt != Frames) {
       closedAt = Frames;
       w.Push({platform::WE_Close, 0});

@@ -36,8 +36,8 @@ TEST_F(input_fixture, TransitionTable) {
     bool down;
     uint8_t to;
   } cases[] = {
-      {0, true, 3}, {0, false, 0}, {1, true, 3}, {1, false, 0}, {2, true, 2},
-      {2, false, 1}, {3, true, 2}, {3, false, 1}, {7, true, 7}, {7, false, 7},
+      {0, true, 3},  {0, false, 0}, {1, true, 3},  {1, false, 0}, {2, true, 2},
+      {2, false, 1}, {3, true, 2},  {3, false, 1}, {7, true, 7},  {7, false, 7},
   };
   for (auto c : cases)
     EXPECT_EQ(input_system::Transition(c.from, c.down), c.to) << int(c.from) << " " << c.down;
@@ -111,7 +111,9 @@ TEST_F(input_fixture, WindowedFollowsTheCursorAndIgnoresTheWheel) {
 }
 
 int Screenshots = 0;
-void CountScreenshot() { ++Screenshots; }
+void CountScreenshot() {
+  ++Screenshots;
+}
 
 TEST_F(input_fixture, PrintScreenReleasedTakesOneScreenshot) {
   Start(true);
@@ -140,11 +142,11 @@ TEST(InputSystem, ScanCodeToChar) {
     int code;
     char16_t ch;
   } cases[] = {
-      {0x1E, u'A'}, {0x39, u' '}, {0xFF, u'?'}, {0x02, u'1'},  {0x0B, u'0'},  {0x0C, u'-'}, {0x0D, u'='},
-      {0x10, u'Q'}, {0x19, u'P'}, {0x1A, u'['}, {0x1B, u']'},  {0x26, u'L'},  {0x27, u':'}, {0x28, u'\''},
-      {0x29, u'*'}, {0x2B, u'\\'}, {0x2C, u'Z'}, {0x32, u'M'}, {0x33, u','}, {0x35, u'/'}, {0x37, u'*'},
-      {0x47, u'7'}, {0x4A, u'-'}, {0x4E, u'+'}, {0x52, u'0'},  {0x53, u'.'},  {0x01, u' '}, {0x3B, u' '},
-      {0x46, u' '}, {0x9C, u' '}, {0xD3, u' '}, {0xC7, u' '},  {0xCA, u'?'},  {0xCC, u'?'}, {0x2A, u' '},
+      {0x1E, u'A'}, {0x39, u' '},       {0xFF, u'?'}, {0x02, u'1'}, {0x0B, u'0'}, {0x0C, u'-'}, {0x0D, u'='},
+      {0x10, u'Q'}, {0x19, u'P'},       {0x1A, u'['}, {0x1B, u']'}, {0x26, u'L'}, {0x27, u':'}, {0x28, u'\''},
+      {0x29, u'*'}, {0x2B, u'\\'},      {0x2C, u'Z'}, {0x32, u'M'}, {0x33, u','}, {0x35, u'/'}, {0x37, u'*'},
+      {0x47, u'7'}, {0x4A, u'-'},       {0x4E, u'+'}, {0x52, u'0'}, {0x53, u'.'}, {0x01, u' '}, {0x3B, u' '},
+      {0x46, u' '}, {0x9C, u' '},       {0xD3, u' '}, {0xC7, u' '}, {0xCA, u'?'}, {0xCC, u'?'}, {0x2A, u' '},
       {0x54, u'?'}, {0x1E + 256, u'A'},
   };
   for (auto c : cases)

@@ -1,5 +1,5 @@
-#include "engine/timer.h"
 #include "engine/game_system.h"
+#include "engine/timer.h"
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // read to its end), ziprewrite (the same, then an entry added and the archive
 // written anew and read again), config (config.ini's text, written back and
 // read again) or text (a table of interface texts). Built by tools/fuzz.sh.
-#include "engine/archive.h"
-#include "engine/config.h"
-#include "engine/text_table.h"
+#include "engine/config/config.h"
+#include "engine/files/archive.h"
+#include "engine/text/text_table.h"
 
 #include <unistd.h>
 

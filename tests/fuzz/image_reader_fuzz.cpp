@@ -1,7 +1,7 @@
 // libFuzzer entry for one image reader, chosen at compile time by
 // FUZZ_READER (bmp, dib, tga, pcx, psd, gif, flc). Built by tools/fuzz.sh.
-#include "graphics/flc_frame.h"
-#include "graphics/image_decoders.h"
+#include "graphics/images/flc_frame.h"
+#include "graphics/images/image_decoders.h"
 
 #include <cstddef>
 #include <cstdint>

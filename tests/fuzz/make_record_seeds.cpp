@@ -1,18 +1,18 @@
 // Writes the seed corpus of the record reader fuzzers with the program's own
 // writers: tests/fuzz/corpus/<reader>/<n>. Built by hand after tools/fuzz.sh
 // has run, from the same sources as the record fuzzers:
-//   clang++-14 -std=c++20 -fsanitize=address,undefined -I. -Itests/graphics \
+//   clang++-14 -std=c++20 -fsanitize=address,undefined -I. \
 //       tests/fuzz/make_record_seeds.cpp tests/fuzz/reader_stubs.cpp <engine_sources of tools/fuzz.sh> \
 //       engine/font_link.cpp build/fuzz/InterfaceTexts.cpp build/fuzz/graphics.a -lz
-#include "engine/file_stream.h"
-#include "graphics/brightness_effect.h"
-#include "graphics/effect_track.h"
-#include "graphics/font.h"
-#include "graphics/sprite.h"
-#include "graphics/sprite_array.h"
-#include "graphics/submerge_effect.h"
-#include "memory_stream.h"
-#include "sprite_fixtures.h"
+#include "engine/files/file_stream.h"
+#include "graphics/effects/brightness_effect.h"
+#include "graphics/effects/effect_track.h"
+#include "graphics/effects/submerge_effect.h"
+#include "graphics/sprites/sprite.h"
+#include "graphics/sprites/sprite_array.h"
+#include "graphics/text/font.h"
+#include "tests/graphics/memory_stream.h"
+#include "tests/graphics/sprites/sprite_fixtures.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,8 +1,8 @@
 // Writes the seed corpus of the reader fuzzers from the fixture writers the
 // unit tests use: tests/fuzz/corpus/<reader>/<n>. Build:
 //   g++ -std=c++20 -I. tests/fuzz/make_seeds.cpp tests/testing/image_writers.cpp \
-//       tests/engine/zip_fixture.cpp tests/testing/temp_dir.cpp -lz
-#include "tests/engine/zip_fixture.h"
+//       tests/engine/files/zip_fixture.cpp tests/testing/temp_dir.cpp -lz
+#include "tests/engine/files/zip_fixture.h"
 #include "tests/testing/image_writers.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 // writer, which run them on their own: no application object, no clips, and
 // log lines that go nowhere (there is no console).
 #include "engine/game_system.h"
-#include "engine/log.h"
+#include "engine/log/log.h"
 #include "platform/video_clip.h"
 
 game_system *TheSystem = nullptr;

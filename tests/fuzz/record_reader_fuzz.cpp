@@ -3,11 +3,11 @@
 // its pixels), sprites (a sprite array's), font (a font record), charmap (a
 // font's character map text) or effects (a list of effect tracks, advanced
 // once). Built by tools/fuzz.sh.
-#include "engine/file_stream.h"
-#include "graphics/effect_track.h"
-#include "graphics/font.h"
-#include "graphics/sprite.h"
-#include "graphics/sprite_array.h"
+#include "engine/files/file_stream.h"
+#include "graphics/effects/effect_track.h"
+#include "graphics/sprites/sprite.h"
+#include "graphics/sprites/sprite_array.h"
+#include "graphics/text/font.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -19,11 +19,18 @@ TEST(BlitRows, KeyedCopiesAgreeForEveryLength) {
   for (size_t n = 0; n <= 70; ++n)
     for (size_t offset : {0u, 1u, 3u}) {
       std::vector<uint16_t> src(rows * srcPitch / 2), base(rows * dstPitch / 2 + 16);
-      for (auto &p : src) p = rng() % 3 ? uint16_t(rng()) : 0x1234; // key 0x1234
-      for (auto &p : base) p = uint16_t(rng());
+      for (auto &p : src)
+        p = rng() % 3 ? uint16_t(rng()) : 0x1234; // key 0x1234
+      for (auto &p : base)
+        p = uint16_t(rng());
       auto rect = [&](std::vector<uint16_t> &dst) {
-        return keyed_rect{reinterpret_cast<uint8_t *>(dst.data() + 8), ptrdiff_t(dstPitch),
-                          reinterpret_cast<const uint8_t *>(src.data() + offset), srcPitch, n, rows, 0x1234};
+        return keyed_rect{reinterpret_cast<uint8_t *>(dst.data() + 8),
+                          ptrdiff_t(dstPitch),
+                          reinterpret_cast<const uint8_t *>(src.data() + offset),
+                          srcPitch,
+                          n,
+                          rows,
+                          0x1234};
       };
       std::vector<uint16_t> want = base;
       CopyRectKeyedScalar(rect(want));

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/result.h"
-#include "graphics/blit_reference.h"
 #include "graphics/display_format.h"
-#include "graphics/sprite.h"
-#include "sprite_fixtures.h"
+#include "graphics/sprites/sprite.h"
+#include "tests/graphics/blit_reference.h"
+#include "tests/graphics/sprites/sprite_fixtures.h"
 
 using namespace sprite_fixtures;
 
@@ -26,7 +26,8 @@ struct target {
     Pitch = W * Bpp + 6;
     Bytes.resize(size_t(Guard * 2 + Pitch * H));
     std::mt19937 rng(seed);
-    for (auto &b : Bytes) b = uint8_t(rng());
+    for (auto &b : Bytes)
+      b = uint8_t(rng());
   }
   // A fresh copy of the same starting bytes.
   void Reset(const target &from) { Bytes = from.Bytes; }
@@ -35,11 +36,16 @@ struct target {
 
 const char *FormatName(uint8_t f) {
   switch (f) {
-  case 0: return "plain";
-  case 2: return "keyed";
-  case 3: return "rle";
-  case 10: return "alpha";
-  default: return "rle-alpha";
+  case 0:
+    return "plain";
+  case 2:
+    return "keyed";
+  case 3:
+    return "rle";
+  case 10:
+    return "alpha";
+  default:
+    return "rle-alpha";
   }
 }
 
@@ -56,14 +62,11 @@ TEST(Blend, ChannelsFollowTheFloorOfTheMix) {
   } rows[] = {
       {0x1234, 0xFFFF, 0, 0x1234},   // alpha 0 leaves the target
       {0x0000, 0x001F, 255, 0x001E}, // source above the target: one step below
-      {0x0000, 0xF800, 255, 0xF000},
-      {0x0000, 0x07E0, 255, 0x07C0},
-      {0xFFFF, 0x0000, 255, 0x0000}, // source below the target: exact
-      {0x001F, 0x0010, 255, 0x0010},
-      {0x0000, 0x001F, 128, 0x000F}, // 31 * 128 / 256 = 15.5 -> 15
-      {0x001F, 0x0000, 128, 0x000F}, // 31 - 15.5 -> 15 (toward minus infinity)
-      {0x0010, 0x0011, 255, 0x0010},
-      {0x0011, 0x0010, 1, 0x0010},   // -1 * 1 / 256 floors to -1
+      {0x0000, 0xF800, 255, 0xF000}, {0x0000, 0x07E0, 255, 0x07C0},
+      {0xFFFF, 0x0000, 255, 0x0000},                                // source below the target: exact
+      {0x001F, 0x0010, 255, 0x0010}, {0x0000, 0x001F, 128, 0x000F}, // 31 * 128 / 256 = 15.5 -> 15
+      {0x001F, 0x0000, 128, 0x000F},                                // 31 - 15.5 -> 15 (toward minus infinity)
+      {0x0010, 0x0011, 255, 0x0010}, {0x0011, 0x0010, 1, 0x0010},   // -1 * 1 / 256 floors to -1
   };
   for (const row &r : rows)
     EXPECT_EQ(BlendReference(r.dst, r.src, r.a), r.want)
@@ -105,10 +108,9 @@ TEST(Blit, MatchesTheReferenceEverywhere) {
                   uint8_t tf = alphaTarget ? SPR_Alpha : 0;
                   s.Blit(x, y, fast.Pixels(), fast.Pitch, W, H, tf, alpha);
                   BlitReference(s, x, y, ref.Pixels(), ref.Pitch, W, H, tf, alpha);
-                  ASSERT_EQ(fast.Bytes, ref.Bytes)
-                      << FormatName(format) << " " << w << "x" << h << " at " << x << "," << y
-                      << (alphaTarget ? " alpha target" : "") << " alpha " << int(alpha)
-                      << " bits " << df.Bits;
+                  ASSERT_EQ(fast.Bytes, ref.Bytes) << FormatName(format) << " " << w << "x" << h << " at "
+                                                   << x << "," << y << (alphaTarget ? " alpha target" : "")
+                                                   << " alpha " << int(alpha) << " bits " << df.Bits;
                 }
           }
         }
@@ -124,10 +126,7 @@ TEST(Blit, ClipAnswers) {
   } rows[] = {
       {-5, 0, RES_Ok},     // right edge touches the clip area's left edge: nothing drawn
       {20, 0, RES_Bounds}, // at W
-      {0, 10, RES_Bounds},
-      {-6, 0, RES_Bounds},
-      {0, -4, RES_Bounds},
-      {-2, -1, RES_Ok},
+      {0, 10, RES_Bounds}, {-6, 0, RES_Bounds}, {0, -4, RES_Bounds}, {-2, -1, RES_Ok},
   };
   for (const row &r : rows) {
     std::vector<uint8_t> before = t.Bytes;
@@ -206,8 +205,8 @@ TEST(BlitRect, MatchesTheReferenceForRectanglesInAndOut) {
       target fast(20, 9, alphaTarget, i), ref(20, 9, alphaTarget, i);
       s.BlitRect(x, y, left, top, right, bottom, fast.Pixels(), fast.Pitch, 20, 9, tf, 255);
       BlitRectReference(s, x, y, left, top, right, bottom, ref.Pixels(), ref.Pitch, 20, 9, tf, 255);
-      ASSERT_EQ(fast.Bytes, ref.Bytes) << FormatName(format) << " rect " << left << "," << top << "-"
-                                       << right << "," << bottom << " at " << x << "," << y;
+      ASSERT_EQ(fast.Bytes, ref.Bytes) << FormatName(format) << " rect " << left << "," << top << "-" << right
+                                       << "," << bottom << " at " << x << "," << y;
     }
   }
 }
@@ -262,7 +261,8 @@ TEST(Blit, RunsAcrossRowEndsAndShortStreams) {
     sprite s;
     s.Init("", 3, 3, 0, 0, SPR_FormatRle, 0, false);
     ASSERT_TRUE(s.AllocBitData(r.words.size() * 2));
-    for (size_t i = 0; i < r.words.size(); ++i) PutWord(s.Data + i * 2, r.words[i]);
+    for (size_t i = 0; i < r.words.size(); ++i)
+      PutWord(s.Data + i * 2, r.words[i]);
     for (bool alphaTarget : {false, true})
       for (int x : {-2, -1, 0, 1})
         for (int y : {-1, 0, 1}) {
@@ -292,7 +292,8 @@ TEST(Blit, ArbitraryRunLengthStreams) {
       bytes.push_back(uint8_t(word));
       bytes.push_back(uint8_t(word >> 8));
       if (literal)
-        for (uint32_t i = 0; i < k * bpp; ++i) bytes.push_back(uint8_t(rng()));
+        for (uint32_t i = 0; i < k * bpp; ++i)
+          bytes.push_back(uint8_t(rng()));
     }
     bytes.resize(bytes.size() - rng() % 3 * (bytes.size() > 3)); // sometimes cut inside a run
     sprite s;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/display_format.h"
-#include "graphics/sprite.h"
+#include "graphics/sprites/sprite.h"
 
 TEST(DisplayFormat, ColorAndItsReverse) {
   struct row {
@@ -26,7 +26,8 @@ TEST(DisplayFormat, ColorAndItsReverse) {
   };
   for (const row &r : rows) {
     display_format f = r.bits == 16 ? display_format::Rgb565() : display_format::Rgb555();
-    EXPECT_EQ(f.Color(r.r, r.g, r.b), r.color) << r.bits << " " << int(r.r) << "," << int(r.g) << "," << int(r.b);
+    EXPECT_EQ(f.Color(r.r, r.g, r.b), r.color)
+        << r.bits << " " << int(r.r) << "," << int(r.g) << "," << int(r.b);
     uint8_t R, G, B;
     f.Components(r.color, R, G, B);
     EXPECT_EQ(R, r.rr);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/sprite.h"
-#include "graphics/sprite_effect.h"
+#include "graphics/effects/sprite_effect.h"
+#include "graphics/sprites/sprite.h"
 
 namespace draw_fixtures {
 
@@ -16,7 +16,8 @@ namespace draw_fixtures {
 // run-length pixels transparent runs); in the alpha format every pixel gets
 // alpha(x, y).
 template <typename Colour>
-std::unique_ptr<sprite> MakeSprite(int w, int h, uint8_t format, Colour colour, uint8_t (*alpha)(int, int) = nullptr) {
+std::unique_ptr<sprite> MakeSprite(int w, int h, uint8_t format, Colour colour,
+                                   uint8_t (*alpha)(int, int) = nullptr) {
   auto s = std::make_unique<sprite>();
   s->Init("", w, h, 0, 0, static_cast<uint8_t>(format & ~SPR_Rle), 0, true);
   std::vector<uint16_t> words(static_cast<std::size_t>(w) * h);
@@ -72,7 +73,9 @@ public:
   int Write(file_stream &) const override { return 0; }
   int Read(file_stream &) override { return 0; }
   void CopyFrom(const sprite_effect &o) override { Add = static_cast<const tint_effect &>(o).Add; }
-  bool Equals(const sprite_effect &o) const override { return Add == static_cast<const tint_effect &>(o).Add; }
+  bool Equals(const sprite_effect &o) const override {
+    return Add == static_cast<const tint_effect &>(o).Add;
+  }
   sprite_effect *Clone() const override { return new tint_effect(Add); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &s) override {

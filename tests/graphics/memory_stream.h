@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_stream.h"
+#include "engine/files/file_stream.h"
 
 namespace sprite_fixtures {
 
@@ -28,7 +28,8 @@ template <typename Fn> std::vector<uint8_t> BytesWritten(Fn fn) {
 }
 
 inline void Put32(std::vector<uint8_t> &v, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    v.push_back(uint8_t(x >> (8 * i)));
 }
 
 } // namespace sprite_fixtures

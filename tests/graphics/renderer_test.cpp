@@ -71,12 +71,14 @@ std::string Difference(const std::vector<uint16_t> &got, const std::vector<uint1
   std::string first;
   for (std::size_t i = 0; i < got.size(); ++i)
     if (got[i] != want[i] && count++ == 0)
-      first = "first at (" + std::to_string(i % width) + ", " + std::to_string(i / width) + "): " +
-              std::to_string(got[i]) + " instead of " + std::to_string(want[i]);
+      first = "first at (" + std::to_string(i % width) + ", " + std::to_string(i / width) +
+              "): " + std::to_string(got[i]) + " instead of " + std::to_string(want[i]);
   return count ? std::to_string(count) + " pixels differ, " + first : "";
 }
 
-queued Item(sprite *s, int x, int y, int id = 1) { return queued{s, x, y, id, {}}; }
+queued Item(sprite *s, int x, int y, int id = 1) {
+  return queued{s, x, y, id, {}};
+}
 
 std::vector<int> DirtyRows(const renderer &r) {
   std::vector<int> rows;
@@ -89,8 +91,12 @@ std::vector<int> DirtyRows(const renderer &r) {
   return rows;
 }
 
-uint16_t Pattern(int x, int y) { return static_cast<uint16_t>(0x0841 * ((x + 2 * y) % 7) + 1); }
-uint16_t Holes(int x, int y) { return (x + y) % 3 == 0 ? 0 : static_cast<uint16_t>(0xF800 | (x * 37 + y)); }
+uint16_t Pattern(int x, int y) {
+  return static_cast<uint16_t>(0x0841 * ((x + 2 * y) % 7) + 1);
+}
+uint16_t Holes(int x, int y) {
+  return (x + y) % 3 == 0 ? 0 : static_cast<uint16_t>(0xF800 | (x * 37 + y));
+}
 
 } // namespace
 
@@ -120,8 +126,9 @@ TEST(Renderer, ThousandsOfItemsKeepTheirOrder) {
   screen s(96, 64);
   std::vector<std::unique_ptr<sprite>> pool;
   for (int i = 0; i < 6; ++i)
-    pool.push_back(MakeSprite(3 + i, 2 + i % 3, i % 2 ? SPR_FormatKeyed : SPR_FormatPlain,
-                              [i](int x, int y) { return (x + y) % 4 == 0 ? uint16_t(0) : uint16_t(0x0841 * i + x + 7 * y + 1); }));
+    pool.push_back(MakeSprite(3 + i, 2 + i % 3, i % 2 ? SPR_FormatKeyed : SPR_FormatPlain, [i](int x, int y) {
+      return (x + y) % 4 == 0 ? uint16_t(0) : uint16_t(0x0841 * i + x + 7 * y + 1);
+    }));
   std::mt19937 rng(11);
   std::vector<queued> items;
   for (int i = 0; i < 5000; ++i) {
@@ -339,11 +346,21 @@ TEST(Renderer, DiffListsAgreesWithThePairwiseComparison) {
     for (int k = pick(8); k-- > 0 && !after.empty();) {
       int at = pick(static_cast<int>(after.size()));
       switch (pick(5)) {
-      case 0: after.erase(after.begin() + at); break;
-      case 1: after.insert(after.begin() + at, before[pick(static_cast<int>(before.size()))]); break;
-      case 2: after[at].X += pick(3) - 1; break;
-      case 3: std::swap(after[at], after[pick(static_cast<int>(after.size()))]); break;
-      case 4: after[at].Effects.Clear(); break;
+      case 0:
+        after.erase(after.begin() + at);
+        break;
+      case 1:
+        after.insert(after.begin() + at, before[pick(static_cast<int>(before.size()))]);
+        break;
+      case 2:
+        after[at].X += pick(3) - 1;
+        break;
+      case 3:
+        std::swap(after[at], after[pick(static_cast<int>(after.size()))]);
+        break;
+      case 4:
+        after[at].Effects.Clear();
+        break;
       }
     }
 
@@ -378,8 +395,9 @@ TEST(Renderer, DiffListsAgreesWithThePairwiseComparison) {
         latest = match;
     }
     for (std::size_t p = 0; p < r.Previous->Size(); ++p)
-      if (!taken[p]) r.SetDirty((*r.Previous)[p].X, (*r.Previous)[p].Y, (*r.Previous)[p].Width(),
-                                (*r.Previous)[p].Height());
+      if (!taken[p])
+        r.SetDirty((*r.Previous)[p].X, (*r.Previous)[p].Y, (*r.Previous)[p].Width(),
+                   (*r.Previous)[p].Height());
     std::vector<uint8_t> expected = r.DirtyMap;
 
     std::fill(r.DirtyMap.begin(), r.DirtyMap.end(), 0);
@@ -445,12 +463,24 @@ TEST_P(RendererProperty, EveryFrameEqualsAFullRecomposition) {
       for (int k = pick(6); k-- > 0;) {
         int at = scene.empty() ? 0 : pick(static_cast<int>(scene.size()));
         switch (scene.empty() ? 1 : pick(8)) {
-        case 0: scene.erase(scene.begin() + at); break;
-        case 1: scene.insert(scene.begin() + at, fresh()); break;
-        case 2: scene[at].X += pick(7) - 3, scene[at].Y += pick(7) - 3; break;
-        case 3: chain(scene[at]); break;
-        case 4: scene[at].ID ^= 1; break;
-        case 5: std::swap(scene[at], scene[pick(static_cast<int>(scene.size()))]); break;
+        case 0:
+          scene.erase(scene.begin() + at);
+          break;
+        case 1:
+          scene.insert(scene.begin() + at, fresh());
+          break;
+        case 2:
+          scene[at].X += pick(7) - 3, scene[at].Y += pick(7) - 3;
+          break;
+        case 3:
+          chain(scene[at]);
+          break;
+        case 4:
+          scene[at].ID ^= 1;
+          break;
+        case 5:
+          std::swap(scene[at], scene[pick(static_cast<int>(scene.size()))]);
+          break;
         case 6: { // new pixels in place, announced by a new stamp
           sprite &img = *scene[at].Image;
           if (!img.IsRle() && img.Data) {
@@ -459,14 +489,24 @@ TEST_P(RendererProperty, EveryFrameEqualsAFullRecomposition) {
           }
           break;
         }
-        case 7: scene[at].Image = pool[pick(10)].get(); chain(scene[at]); break;
+        case 7:
+          scene[at].Image = pool[pick(10)].get();
+          chain(scene[at]);
+          break;
         }
       }
       switch (pick(12)) {
-      case 0: s.Display->LoseSurfaces(); break;
-      case 1: s.Display->ChangeMode(); break;
-      case 2: s.Display->StillDrawing(1 + pick(3)); break;
-      default: break;
+      case 0:
+        s.Display->LoseSurfaces();
+        break;
+      case 1:
+        s.Display->ChangeMode();
+        break;
+      case 2:
+        s.Display->StillDrawing(1 + pick(3));
+        break;
+      default:
+        break;
       }
       scene.push_back(Item(panel.get(), 0, 90));
       s.Frame(scene);
@@ -477,8 +517,7 @@ TEST_P(RendererProperty, EveryFrameEqualsAFullRecomposition) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, RendererProperty,
-                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Modes, RendererProperty, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
                          [](const auto &info) {
                            return std::string(std::get<0>(info.param) ? "Windowed" : "FullScreen") +
                                   (std::get<1>(info.param) ? "555" : "565");

@@ -7,20 +7,20 @@
 #include <random>
 
 #include "draw_fixtures.h"
-#include "graphics/alpha_effect.h"
-#include "graphics/brightness_effect.h"
-#include "graphics/checker_effect.h"
-#include "graphics/colour_effect.h"
 #include "graphics/display_format.h"
-#include "graphics/effect_cache.h"
-#include "graphics/effect_track.h"
+#include "graphics/effects/alpha_effect.h"
+#include "graphics/effects/brightness_effect.h"
+#include "graphics/effects/checker_effect.h"
+#include "graphics/effects/colour_effect.h"
+#include "graphics/effects/effect_cache.h"
+#include "graphics/effects/effect_track.h"
+#include "graphics/effects/scale_effect.h"
+#include "graphics/effects/shadow_effect.h"
+#include "graphics/effects/submerge_effect.h"
+#include "graphics/effects/texture_effect.h"
+#include "graphics/effects/warp_effect.h"
 #include "graphics/renderer.h"
-#include "graphics/scale_effect.h"
-#include "graphics/shadow_effect.h"
-#include "graphics/submerge_effect.h"
-#include "graphics/texture_effect.h"
 #include "graphics/video_device.h"
-#include "graphics/warp_effect.h"
 #include "platform/headless_display.h"
 
 using namespace draw_fixtures;
@@ -98,7 +98,9 @@ effect_track RandomTrack(std::mt19937 &rng) {
     t.SetEffect(e);
     break;
   }
-  case 6: t.SetEffect(new texture_effect); break;
+  case 6:
+    t.SetEffect(new texture_effect);
+    break;
   case 7: {
     auto *e = new warp_effect;
     e->CellWidth = 16 + pick(48), e->CellHeight = 8 + pick(24);
@@ -160,10 +162,17 @@ TEST_P(RendererTracks, EveryFrameEqualsAFullRecompositionWithTheTracksEffects) {
       for (int k = pick(4); k-- > 0;) {
         int at = pick(static_cast<int>(scene.size()));
         switch (pick(4)) {
-        case 0: scene[at] = fresh(); break;
-        case 1: scene[at].X += pick(7) - 3; break;
-        case 2: scene[at].Tracks.PushBack(RandomTrack(rng)); break;
-        default: break;
+        case 0:
+          scene[at] = fresh();
+          break;
+        case 1:
+          scene[at].X += pick(7) - 3;
+          break;
+        case 2:
+          scene[at].Tracks.PushBack(RandomTrack(rng));
+          break;
+        default:
+          break;
         }
       }
       std::vector<queued> reference;

@@ -20,7 +20,8 @@ namespace {
 
 struct device {
   explicit device(bool windowed = true, bool use555 = false, int w = 64, int h = 48)
-      : Format(DisplayFormat()), Display(new headless_display(use555)), Video(nullptr, windowed, w, h, Display) {}
+      : Format(DisplayFormat()), Display(new headless_display(use555)),
+        Video(nullptr, windowed, w, h, Display) {}
 
   void Frame(const std::vector<queued> &items) {
     Queued.clear();
@@ -50,8 +51,8 @@ struct device {
 };
 
 uint32_t Read32(const std::string &b, std::size_t at) {
-  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 | static_cast<uint8_t>(b[at + 2]) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
+         static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 
 // ImageMagick's description of a file: format, width, height and depth.
@@ -98,7 +99,8 @@ TEST(VideoDevice, FramesPerSecondOfTheLastWindow) {
 }
 
 TEST(VideoDevice, RestoredSurfacesAreComposedWhole) {
-  auto a = MakeSprite(30, 20, SPR_FormatKeyed, [](int x, int y) { return uint16_t((x ^ y) & 1 ? 0 : 0x8410 + x); });
+  auto a = MakeSprite(30, 20, SPR_FormatKeyed,
+                      [](int x, int y) { return uint16_t((x ^ y) & 1 ? 0 : 0x8410 + x); });
   std::vector<queued> items{{a.get(), 5, 5, 1, {}}, {a.get(), 40, 30, 1, {}}};
   for (bool windowed : {true, false}) {
     SCOPED_TRACE(windowed ? "windowed" : "full screen");

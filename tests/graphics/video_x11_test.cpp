@@ -95,7 +95,8 @@ class VideoOnX : public ::testing::TestWithParam<x_case> {};
 TEST_P(VideoOnX, TheWindowShowsTheProgramsFrame) {
   const int depth = GetParam().Depth;
   const bool windowed = GetParam().Windowed;
-  if (std::system("(command -v Xvfb && command -v xwd && command -v convert && command -v xdotool) >/dev/null") != 0)
+  if (std::system(
+          "(command -v Xvfb && command -v xwd && command -v convert && command -v xdotool) >/dev/null") != 0)
     GTEST_SKIP() << "Xvfb, xwd, convert or xdotool missing";
   private_x_server x(depth);
   if (x.Display.empty()) GTEST_SKIP() << "Xvfb did not start";
@@ -117,8 +118,9 @@ TEST_P(VideoOnX, TheWindowShowsTheProgramsFrame) {
       const uint16_t colours[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x8410, 0xFC10, 0x0000, 0x39E7};
       for (int i = 0; i < 8; ++i)
         sprites.push_back(SolidSprite(w / 8, h, colours[i]));
-      sprites.push_back(MakeSprite(50, 40, SPR_FormatKeyed,
-                                   [](int x, int y) { return (x / 5 + y / 5) % 2 ? uint16_t(0) : uint16_t(0xFFE0); }));
+      sprites.push_back(MakeSprite(50, 40, SPR_FormatKeyed, [](int x, int y) {
+        return (x / 5 + y / 5) % 2 ? uint16_t(0) : uint16_t(0xFFE0);
+      }));
       auto frame = [&] {
         for (int i = 0; i < 8; ++i)
           video.Renderer->DrawSprite(sprites[i].get(), i * (w / 8), 0, 1, nullptr, false);
@@ -136,7 +138,8 @@ TEST_P(VideoOnX, TheWindowShowsTheProgramsFrame) {
       if (!windowed) {
         // What a window manager does with a full-screen window: it covers
         // the screen (this server runs none, so the test does it).
-        std::string resize = "DISPLAY=" + x.Display + " xdotool search --name '^Tarmolinde$' windowsize 640 480";
+        std::string resize =
+            "DISPLAY=" + x.Display + " xdotool search --name '^Tarmolinde$' windowsize 640 480";
         ASSERT_EQ(std::system((resize + " >/dev/null 2>&1").c_str()), 0) << resize;
         for (int i = 0; i < 10; ++i) {
           SDL_PumpEvents();
@@ -157,9 +160,9 @@ TEST_P(VideoOnX, TheWindowShowsTheProgramsFrame) {
         EXPECT_EQ(px, w / 2);
         EXPECT_EQ(py, h / 2);
       }
-      std::string cmd = "xwd -root -silent -display " + x.Display + " | convert xwd:- -crop " + std::to_string(ww) +
-                        "x" + std::to_string(wh) + "+" + std::to_string(wx) + "+" + std::to_string(wy) +
-                        " +repage -depth 8 rgb:-";
+      std::string cmd = "xwd -root -silent -display " + x.Display + " | convert xwd:- -crop " +
+                        std::to_string(ww) + "x" + std::to_string(wh) + "+" + std::to_string(wx) + "+" +
+                        std::to_string(wy) + " +repage -depth 8 rgb:-";
       std::string shown = Output(cmd);
       ASSERT_EQ(shown.size(), static_cast<std::size_t>(ww) * wh * 3) << cmd;
 
@@ -190,9 +193,11 @@ TEST_P(VideoOnX, TheWindowShowsTheProgramsFrame) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, VideoOnX, ::testing::Values(x_case{24, true}, x_case{16, true}, x_case{24, false}),
+INSTANTIATE_TEST_SUITE_P(Desktops, VideoOnX,
+                         ::testing::Values(x_case{24, true}, x_case{16, true}, x_case{24, false}),
                          [](const auto &info) {
-                           return (info.param.Windowed ? "Window" : "FullScreen") + std::to_string(info.param.Depth);
+                           return (info.param.Windowed ? "Window" : "FullScreen") +
+                                  std::to_string(info.param.Depth);
                          });
 
 // The game's window is the one the player keeps seeing: making the display's

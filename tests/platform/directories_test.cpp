@@ -18,7 +18,8 @@ TEST(Directories, CurrentDirectoryFollowsSetEvenForLongPaths) {
   // Far beyond 128 characters: nothing in the path handling may be sized
   // for short paths.
   std::string deep = dir.Path();
-  for (int i = 0; i < 6; ++i) deep += "/" + std::string(60, char('a' + i));
+  for (int i = 0; i < 6; ++i)
+    deep += "/" + std::string(60, char('a' + i));
   std::filesystem::create_directories(deep);
   testing_support::scoped_cwd keep(dir.Path());
 

@@ -225,8 +225,7 @@ TEST_F(LoopbackSound, StreamsKeepPlayingWhileNobodyPolls) {
   const int piece = RATE / 50; // 20 ms
   int silentPieces = 0;
   for (int i = 0; i < 70; ++i) { // 1.4 s
-    if (Rms(Render(piece)) < 500.0)
-      ++silentPieces;
+    if (Rms(Render(piece)) < 500.0) ++silentPieces;
     Lib.WaitFeederPass();
   }
   EXPECT_EQ(silentPieces, 0);
@@ -241,8 +240,7 @@ TEST_F(LoopbackSound, StreamsKeepPlayingWhileNobodyPolls) {
   // A looping stream starts over at the end of the file.
   int looped = Lib.SamplePlayEx(music, 1, 2, 1, 100, 100, 0, 50);
   for (int i = 0; i < 100; ++i) { // 2 s
-    if (Rms(Render(piece)) < 500.0)
-      ++silentPieces;
+    if (Rms(Render(piece)) < 500.0) ++silentPieces;
     Lib.WaitFeederPass();
   }
   EXPECT_EQ(silentPieces, 0);
@@ -269,8 +267,7 @@ TEST_F(LoopbackSound, APausedStreamWaitsAndResumes) {
   Lib.Pause(0);
   int loudPieces = 0;
   for (int i = 0; i < 60; ++i) {
-    if (Rms(Render(piece)) > 500.0)
-      ++loudPieces;
+    if (Rms(Render(piece)) > 500.0) ++loudPieces;
     Lib.WaitFeederPass();
   }
   // About 0.8 s of the file were left.

@@ -7,10 +7,10 @@
 #include <filesystem>
 
 using namespace platform;
-using testing_support::temp_dir;
-using testing_support::scoped_cwd;
-using testing_support::WriteFileBytes;
 using testing_support::ReadFileBytes;
+using testing_support::scoped_cwd;
+using testing_support::temp_dir;
+using testing_support::WriteFileBytes;
 
 TEST(PathResolver, WindowsNameFindsFileInAnyCase) {
   temp_dir dir;
@@ -63,6 +63,9 @@ TEST(PathResolver, CyrillicLettersMatchAcrossCase) {
   ASSERT_TRUE(WriteFileBytes(dir.File("\xD4\xC0\xC9\xCB.txt"), "x"));
   scoped_cwd cwd(dir.Path());
   EXPECT_EQ(ResolvePath("\xF4\xE0\xE9\xEB.TXT"), "\xD4\xC0\xC9\xCB.txt");
-  EXPECT_TRUE(SameNameIgnoringCase("\xA8" "Ab", "\xB8" "aB"));
+  EXPECT_TRUE(SameNameIgnoringCase("\xA8"
+                                   "Ab",
+                                   "\xB8"
+                                   "aB"));
   EXPECT_FALSE(SameNameIgnoringCase("abc", "abd"));
 }

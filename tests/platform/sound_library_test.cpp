@@ -18,7 +18,9 @@ using namespace platform;
 using sound_fixtures::file_kind;
 
 std::vector<std::string> LoggedLines;
-void KeepLine(int, const char *text) { LoggedLines.emplace_back(text); }
+void KeepLine(int, const char *text) {
+  LoggedLines.emplace_back(text);
+}
 
 class EveryBackend : public ::testing::TestWithParam<sound_backend> {
 protected:
@@ -74,9 +76,9 @@ TEST_P(EveryBackend, LoadingChecksTheFile) {
     const char *Name;
     bool Loads;
   } cases[] = {
-      {"mono.wav", true},    {"stereo.ogg", true},  {"empty.wav", true},
-      {"cut.wav", true},     {"liar.wav", true},    {"header.wav", false},
-      {"noise.ogg", false},  {"zero.wav", false},   {"missing.wav", false},
+      {"mono.wav", true},   {"stereo.ogg", true}, {"empty.wav", true},
+      {"cut.wav", true},    {"liar.wav", true},   {"header.wav", false},
+      {"noise.ogg", false}, {"zero.wav", false},  {"missing.wav", false},
   };
   ASSERT_EQ(Lib->Init(sound_init_params{}), SOUND_Ok);
   SetLogSink(KeepLine);

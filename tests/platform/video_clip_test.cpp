@@ -12,14 +12,19 @@ constexpr int KW = 15, KH = 8, KFrames = 12;
 
 uint8_t Channel(int f, int x, int y, int c) {
   switch (c) {
-  case 0: return uint8_t((x * 13 + f * 7) % 256);
-  case 1: return uint8_t((y * 29 + f) % 256);
-  default: return uint8_t((x * y + f * 31) % 256);
+  case 0:
+    return uint8_t((x * 13 + f * 7) % 256);
+  case 1:
+    return uint8_t((y * 29 + f) % 256);
+  default:
+    return uint8_t((x * y + f * 31) % 256);
   }
 }
 
 // Flat frames that differ strongly, for a lossy codec with predicted frames.
-uint8_t Flat(int f, int c) { return uint8_t(c == 0 ? f * 20 : c == 1 ? 250 - f * 20 : 40 + f * 10); }
+uint8_t Flat(int f, int c) {
+  return uint8_t(c == 0 ? f * 20 : c == 1 ? 250 - f * 20 : 40 + f * 10);
+}
 
 class video_clip_test : public ::testing::Test {
 protected:
@@ -36,8 +41,9 @@ protected:
     testing_support::WriteFileBytes(Dir->File("frames.raw"), raw);
     testing_support::WriteFileBytes(Dir->File("flat.raw"), flat);
     auto make = [](const std::string &in, const std::string &args, const std::string &out) {
-      std::string cmd = "ffmpeg -loglevel error -y -f rawvideo -pix_fmt bgr24 -s " + std::to_string(KW) + "x" +
-                        std::to_string(KH) + " -r 10 -i " + Dir->File(in) + " " + args + " " + Dir->File(out);
+      std::string cmd = "ffmpeg -loglevel error -y -f rawvideo -pix_fmt bgr24 -s " + std::to_string(KW) +
+                        "x" + std::to_string(KH) + " -r 10 -i " + Dir->File(in) + " " + args + " " +
+                        Dir->File(out);
       return std::system(cmd.c_str()) == 0;
     };
     Made = make("frames.raw", "-c:v rawvideo -pix_fmt bgr24", "rgb.avi") &&

@@ -25,7 +25,9 @@ namespace {
 constexpr int KStartMs = 30000;
 constexpr int KEndMs = 30000;
 
-std::string GameBinary() { return testing_support::BinaryDir() + "/tarmolinde"; }
+std::string GameBinary() {
+  return testing_support::BinaryDir() + "/tarmolinde";
+}
 
 // The game copied into dir; answers the copy's path.
 std::string InstallGame(const std::string &dir) {
@@ -69,7 +71,8 @@ TEST_F(GameProcess, SecondInstanceEndsAtOnceWithNoWindow) {
   // The first copy lies deep below a long install path and runs on SDL's
   // invisible display driver, so no display is needed.
   std::string deep = Root.Path();
-  for (int i = 0; i < 8; ++i) deep += "/" + std::string(70, char('a' + i));
+  for (int i = 0; i < 8; ++i)
+    deep += "/" + std::string(70, char('a' + i));
   std::string first = InstallGame(deep);
   std::string second = InstallGame(Root.File("second"));
   std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + LockDir, "SDL_VIDEODRIVER=offscreen"};
@@ -101,8 +104,8 @@ TEST_F(GameProcess, TerminationSignalsEndThroughTheOrdinaryShutdown) {
     child_process run;
     ASSERT_TRUE(run.Start({game}, {"XDG_RUNTIME_DIR=" + LockDir, "SDL_VIDEODRIVER=offscreen"},
                           {"DISPLAY", "WAYLAND_DISPLAY"}, Root.Path(), dir + "/run.out"));
-    ASSERT_TRUE(WaitFor([&] { return LogHas(dir + "/console.log", "game_system::Init : End Initialization"); },
-                        KStartMs));
+    ASSERT_TRUE(WaitFor(
+        [&] { return LogHas(dir + "/console.log", "game_system::Init : End Initialization"); }, KStartMs));
     run.Signal(sig);
     EXPECT_EQ(run.Wait(KEndMs), 0);
     EXPECT_TRUE(ShutDownInOrder(dir + "/console.log"));
@@ -159,7 +162,8 @@ private:
 
 // The mapped (visible) windows of that exact name.
 std::vector<std::string> WindowsNamed(const std::string &display, const std::string &name) {
-  std::string out = ShellOutput("DISPLAY=" + display + " xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null");
+  std::string out =
+      ShellOutput("DISPLAY=" + display + " xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null");
   std::vector<std::string> ids;
   std::string id;
   for (char c : out) {

@@ -11,7 +11,11 @@ std::string FromEnvironment(const char *name, const char *built) {
 }
 } // namespace
 
-std::string SourceDir() { return FromEnvironment("TARMO_SOURCE_DIR", TARMO_SOURCE_DIR_PATH); }
-std::string BinaryDir() { return FromEnvironment("TARMO_BINARY_DIR", TARMO_BINARY_DIR_PATH); }
+std::string SourceDir() {
+  return FromEnvironment("TARMO_SOURCE_DIR", TARMO_SOURCE_DIR_PATH);
+}
+std::string BinaryDir() {
+  return FromEnvironment("TARMO_BINARY_DIR", TARMO_BINARY_DIR_PATH);
+}
 
 } // namespace testing_support

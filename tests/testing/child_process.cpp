@@ -29,16 +29,21 @@ bool child_process::Start(const std::vector<std::string> &argv, const std::vecto
     std::string entry(*e);
     std::string name = entry.substr(0, entry.find('='));
     bool drop = false;
-    for (const std::string &u : unset) drop |= (u == name);
-    for (const std::string &s : set) drop |= (s.substr(0, s.find('=')) == name);
+    for (const std::string &u : unset)
+      drop |= (u == name);
+    for (const std::string &s : set)
+      drop |= (s.substr(0, s.find('=')) == name);
     if (!drop) env.push_back(entry);
   }
-  for (const std::string &s : set) env.push_back(s);
+  for (const std::string &s : set)
+    env.push_back(s);
   std::vector<char *> envp, args;
-  for (std::string &e : env) envp.push_back(e.data());
+  for (std::string &e : env)
+    envp.push_back(e.data());
   envp.push_back(nullptr);
   std::vector<std::string> argCopy = argv;
-  for (std::string &a : argCopy) args.push_back(a.data());
+  for (std::string &a : argCopy)
+    args.push_back(a.data());
   args.push_back(nullptr);
 
   pid_t pid = fork();
@@ -72,8 +77,10 @@ bool child_process::Running() {
   int st = 0;
   pid_t r = waitpid(Child, &st, WNOHANG);
   if (r == 0) return true;
-  if (r == Child) Status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  else Status = 255;
+  if (r == Child)
+    Status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  else
+    Status = 255;
   return false;
 }
 
@@ -89,7 +96,8 @@ std::string ShellOutput(const std::string &command) {
   std::string out;
   char buffer[512];
   size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    out.append(buffer, n);
   pclose(pipe);
   return out;
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "control/path_finder.h"
+#include "control/path/path_finder.h"
 
 namespace testing_support {
 
@@ -84,7 +84,8 @@ inline bool ParseGridMap(const std::string &text, grid_map &out) {
 }
 
 inline std::string ToMovingAi(const grid_map &map) {
-  std::string s = "type octile\nheight " + std::to_string(map.Height) + "\nwidth " + std::to_string(map.Width) + "\nmap\n";
+  std::string s = "type octile\nheight " + std::to_string(map.Height) + "\nwidth " +
+                  std::to_string(map.Width) + "\nmap\n";
   for (const std::string &row : map.Rows)
     s += row + "\n";
   return s;

@@ -227,10 +227,10 @@ std::string WritePsd(const rgba_image &img, int channels, bool rle) {
   Put32BE(s, uint32_t(img.W));
   Put16BE(s, 8);
   Put16BE(s, 3);
-  Put32BE(s, 0);     // colour mode data
-  Put32BE(s, 4);     // image resources, with 4 bytes of junk
+  Put32BE(s, 0); // colour mode data
+  Put32BE(s, 4); // image resources, with 4 bytes of junk
   s += "junk";
-  Put32BE(s, 0);     // layer and mask information
+  Put32BE(s, 0); // layer and mask information
   Put16BE(s, rle ? 1 : 0);
   std::vector<uint8_t> planes;
   for (int c = 0; c < channels; ++c)

@@ -1,7 +1,7 @@
 #pragma once
 // Small writers of the image formats the decoders read, so tests build
 // their fixtures in code: BMP, TGA, PCX, PSD and GIF (with an LZW encoder).
-#include "graphics/decoded_image.h"
+#include "graphics/images/decoded_image.h"
 
 #include <cstdint>
 #include <string>
@@ -31,7 +31,7 @@ std::vector<uint16_t> ExpectedColors(const indexed_image &img, int bits);
 
 std::string WriteBmp(const rgba_image &img, int bitCount, bool topDown = false);
 std::string WriteTga(const rgba_image &img, int depth, bool rle, bool topFirst, const std::string &id = "");
-std::string WritePcx(const indexed_image &img);               // one plane, palette at the end
+std::string WritePcx(const indexed_image &img);                   // one plane, palette at the end
 std::string WritePcxRgb(const rgba_image &img, int bytesPerLine); // three planes
 std::string WritePsd(const rgba_image &img, int channels, bool rle);
 // clearEvery: a clear code after this many codes (0: only at the start).
@@ -41,14 +41,14 @@ std::string WriteGif(const indexed_image &img, int clearEvery = 0);
 // Other GIF layouts. The picture's indices must fit the table.
 struct gif_layout {
   int ClearEvery = 0;
-  int TableBits = 8;           // a table of 2^TableBits colours (1 to 8), the palette's first ones
-  bool LocalTable = false;     // the table follows the image descriptor; no global table
-  bool Interlaced = false;     // rows stored in the four passes
+  int TableBits = 8;            // a table of 2^TableBits colours (1 to 8), the palette's first ones
+  bool LocalTable = false;      // the table follows the image descriptor; no global table
+  bool Interlaced = false;      // rows stored in the four passes
   int ScreenW = 0, ScreenH = 0; // the logical screen; 0: the image's size
-  int Left = 0, Top = 0;       // the image's place on the screen
-  uint8_t Background = 0;      // background index of the screen
+  int Left = 0, Top = 0;        // the image's place on the screen
+  uint8_t Background = 0;       // background index of the screen
   bool Gif89 = false;
-  std::string Extensions = {}; // blocks written between the global table and the image
+  std::string Extensions = {};  // blocks written between the global table and the image
   std::string GlobalTable = {}; // with LocalTable: a global table as well (3 x 2^n bytes)
 };
 std::string WriteGif(const indexed_image &img, const gif_layout &layout);

@@ -12,8 +12,7 @@ namespace testing_support {
 temp_dir::temp_dir() {
   const char *base = std::getenv("TMPDIR");
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tarmo-test-XXXXXX";
-  if (!mkdtemp(tmpl.data()))
-    throw std::runtime_error("mkdtemp failed");
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   Dir = tmpl;
 }
 

@@ -1,0 +1,278 @@
+// The searches that turn a request into a path: A* on the 8-connected grid
+// in three variants, and a Bresenham straight line.
+#include <cstdint>
+#include <cstdlib>
+
+#include "control/path/path_finder.h"
+
+namespace {
+// Neighbours in the order they are visited (y grows to the south); the odd
+// ones are diagonal.
+constexpr int NeighbourDX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+constexpr int NeighbourDY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+// Costs add in 32 bits and wrap rather than overflow, whatever the grid holds.
+inline int Add(int a, int b) {
+  return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+}
+inline int Mul(int a, int b) {
+  return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b));
+}
+} // namespace
+
+int path_finder::Heuristic(path_finder *finder, const path_cell *cell, const path_cell *goal) {
+  const int dx = std::abs(finder->CellX(cell) - finder->CellX(goal));
+  const int dy = std::abs(finder->CellY(cell) - finder->CellY(goal));
+  return Mul(dx + dy, finder->HeuristicFactor);
+}
+
+int path_finder::TotalCost(path_finder *, int g, int h, int penalty) {
+  return Add(Add(g, h), penalty);
+}
+
+// A stamp that no cell carries: when the counter wraps, every cell forgets.
+unsigned path_finder::NextStamp() {
+  if (++Stamp == 0) {
+    const long cells = static_cast<long>(Width) * Height;
+    for (long i = 0; i < cells; ++i)
+      Nodes[i].Stamp = 0;
+    Stamp = 1;
+  }
+  return Stamp;
+}
+
+int path_finder::BuildPath(int startCell, int endCell, path_step **path) {
+  if (endCell == startCell) return 0;
+  const int depth = Nodes[endCell].Depth;
+  path_step *steps = AllocPath(depth + 1);
+  if (!steps) return 0;
+  int c = endCell;
+  for (int i = depth; i >= 0; --i) {
+    if (c < 0) { // a broken parent chain: no path rather than a wrong one
+      for (int j = i + 1; j <= depth; ++j)
+        Cells[static_cast<long>(steps[j].Y) * Width + steps[j].X].Traffic -= TrafficStep;
+      delete[] steps;
+      return 0;
+    }
+    steps[i].Flags = STEP_Reserved;
+    steps[i].X = c % Width;
+    steps[i].Y = c / Width;
+    Cells[c].Traffic += TrafficStep;
+    c = Nodes[c].Parent;
+  }
+  steps[depth].Flags |= STEP_Last;
+  *path = steps;
+  return depth + 1;
+}
+
+template <path_finder::search_kind Kind, bool DefaultCosts>
+int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int w, int h, int moverIndex) {
+  if (start == goal) return 0;
+  path_heap &open = *OpenList;
+  const unsigned stamp = NextStamp();
+  open.Clear();
+  const int width = Width;
+  const int height = Height;
+  const int startCell = CellIndex(start);
+  const int goalCell = CellIndex(goal);
+  const int goalX = goalCell % width;
+  const int goalY = goalCell / width;
+  const int factor = HeuristicFactor;
+  const int blocked = BlockedCost;
+  const int stepCost[2] = {StraightCost, DiagonalCost};
+  // Footprints up to 30 x 62 are tested through bit rows.
+  const bool wideMask =
+      Kind == KIND_Footprint && !(w == 1 && h == 1) && w >= 1 && h >= 1 && w <= 30 && h <= 62;
+  const uint32_t rowMask = wideMask ? (1u << w) - 1 : 0;
+  int offset[8];
+  for (int k = 0; k < 8; ++k)
+    offset[k] = NeighbourDY[k] * width + NeighbourDX[k];
+
+  auto heuristic = [&](int cell, int x, int y) {
+    if constexpr (DefaultCosts)
+      return Mul(std::abs(x - goalX) + std::abs(y - goalY), factor);
+    else
+      return HeuristicFn(this, Cells + cell, goal);
+  };
+  auto total = [&](int g, int hv, int penalty) {
+    if constexpr (DefaultCosts)
+      return Add(Add(g, hv), penalty);
+    else
+      return TotalCostFn(this, g, hv, penalty);
+  };
+
+  {
+    path_node &s = Nodes[startCell];
+    s.Stamp = stamp;
+    s.G = 0;
+    s.F = 0;
+    s.Depth = 0;
+    s.H = heuristic(startCell, startCell % width, startCell / width);
+  }
+  open.Push(startCell);
+  int best = startCell;
+  int end = -1;
+
+  while (open.Count > 0) {
+    const int cur = open.Root();
+    open.Remove(cur);
+    ++Expansions;
+    const path_node &cn = Nodes[cur];
+    const path_node &bn = Nodes[best];
+    if (cn.H < bn.H || (cn.H == bn.H && cn.G > bn.G)) best = cur;
+    const int cx = cur % width;
+    const int cy = cur / width;
+    const path_cell &cc = Cells[cur];
+    const int baseG = Kind == KIND_Footprint ? Add(cn.G, cc.Cost) : cn.G;
+    const int traffic = cc.Traffic;
+    const int depth = cn.Depth + 1;
+    // A wide footprint: which cells around the current area are unusable,
+    // one bit per cell, so that each neighbour's area is a window of bits.
+    uint32_t bad[64];
+    if constexpr (Kind == KIND_Footprint)
+      if (wideMask) {
+        for (int j = 0; j < h + 2; ++j) {
+          const int y = cy - 1 + j;
+          uint32_t bits = 0;
+          for (int i = 0; i < w + 2; ++i) {
+            const int x = cx - 1 + i;
+            if (static_cast<unsigned>(x) >= static_cast<unsigned>(width) ||
+                static_cast<unsigned>(y) >= static_cast<unsigned>(height)) {
+              bits |= 1u << i;
+              continue;
+            }
+            const path_cell &c = Cells[static_cast<long>(y) * width + x];
+            if (c.Cost >= blocked || (c.Occupant != -1 && c.Occupant != moverIndex)) bits |= 1u << i;
+          }
+          bad[j] = bits;
+        }
+      }
+    for (int k = 0; k < 8; ++k) {
+      const int nx = cx + NeighbourDX[k];
+      const int ny = cy + NeighbourDY[k];
+      if (static_cast<unsigned>(nx) >= static_cast<unsigned>(width) ||
+          static_cast<unsigned>(ny) >= static_cast<unsigned>(height))
+        continue;
+      const int n = cur + offset[k];
+      const path_cell &nc = Cells[n];
+      int penalty = traffic;
+      if constexpr (Kind == KIND_Footprint) {
+        if (w == 1 && h == 1) {
+          if (nc.Cost >= blocked || (nc.Occupant != -1 && nc.Occupant != moverIndex)) continue;
+        } else if (wideMask) {
+          const int shift = NeighbourDX[k] + 1;
+          const int row = NeighbourDY[k] + 1;
+          uint32_t any = 0;
+          for (int j = 0; j < h; ++j)
+            any |= (bad[row + j] >> shift) & rowMask;
+          if (any) continue;
+        } else if (!IsAreaFree(nx, ny, w, h, moverIndex)) {
+          continue;
+        }
+        if (nc.Occupant != -1)
+          penalty =
+              Add(penalty, (Movers[nc.Occupant].Flags & MOVER_NoPath) ? WaitingPenalty : OccupiedPenalty);
+      } else if constexpr (Kind == KIND_Penalised) {
+        if (nc.Cost >= blocked) continue;
+        if (nc.Occupant != -1) penalty = Add(penalty, OccupiedPenalty);
+      } else {
+        if (nc.Cost >= blocked || nc.Occupant != -1) continue;
+      }
+      const int g1 = Add(baseG, stepCost[k & 1]);
+      const int g = Add(g1, penalty);
+      path_node &nn = Nodes[n];
+      const bool seen = nn.Stamp == stamp;
+      if (seen && (nn.HeapIndex == 0 || g >= nn.G)) continue;
+      nn.Stamp = stamp;
+      nn.H = heuristic(n, nx, ny);
+      nn.Depth = depth;
+      nn.F = total(g1, nn.H, penalty);
+      nn.G = g;
+      nn.Parent = cur;
+      if (seen) {
+        open.SetKey(nn.HeapIndex, nn.F);
+        open.SiftUp(nn.HeapIndex);
+      } else if (open.Push(n) == 2) {
+        end = best;
+        break;
+      }
+    }
+    if (end >= 0) break;
+    if (cur == goalCell) {
+      end = goalCell;
+      break;
+    }
+  }
+  if (end < 0) {
+    // The open list ran empty: the footprint search settles for the best
+    // cell, the one-cell searches have no path.
+    if constexpr (Kind != KIND_Footprint) return 0;
+    end = best;
+  }
+  return BuildPath(startCell, end, path);
+}
+
+int path_finder::FindPath(path_cell *start, path_cell *goal, path_step **path, int w, int h, int moverIndex) {
+  if (path) *path = nullptr;
+  if (!start || !goal || !path || !OpenList) return 0;
+  if (HeuristicFn == &path_finder::Heuristic && TotalCostFn == &path_finder::TotalCost)
+    return Search<KIND_Footprint, true>(start, goal, path, w, h, moverIndex);
+  return Search<KIND_Footprint, false>(start, goal, path, w, h, moverIndex);
+}
+
+int path_finder::FindPathPenalised(path_cell *start, path_cell *goal, path_step **path) {
+  if (path) *path = nullptr;
+  if (!start || !goal || !path || !OpenList) return 0;
+  if (HeuristicFn == &path_finder::Heuristic && TotalCostFn == &path_finder::TotalCost)
+    return Search<KIND_Penalised, true>(start, goal, path, 1, 1, -1);
+  return Search<KIND_Penalised, false>(start, goal, path, 1, 1, -1);
+}
+
+int path_finder::FindPathFree(path_cell *start, path_cell *goal, path_step **path) {
+  if (path) *path = nullptr;
+  if (!start || !goal || !path || !OpenList) return 0;
+  if (HeuristicFn == &path_finder::Heuristic && TotalCostFn == &path_finder::TotalCost)
+    return Search<KIND_Free, true>(start, goal, path, 1, 1, -1);
+  return Search<KIND_Free, false>(start, goal, path, 1, 1, -1);
+}
+
+int path_finder::FindLine(path_cell *start, path_cell *goal, path_step **path) {
+  if (path) *path = nullptr;
+  if (!start || !goal || !path) return 0;
+  if (start == goal || start->Cost >= BlockedCost) return 0;
+  int x = CellX(start), y = CellY(start);
+  const int gx = CellX(goal), gy = CellY(goal);
+  const int dx = std::abs(gx - x), dy = std::abs(gy - y);
+  const int sx = x <= gx ? 1 : -1;
+  const int sy = y <= gy ? 1 : -1;
+  const int major = dx >= dy ? dx : dy;
+  path_step *steps = AllocPath(major + 1);
+  if (!steps) return 0;
+  int count = 0;
+  // The longer axis advances every step, the other one when the error is
+  // above 0.
+  const int minor = dx >= dy ? dy : dx;
+  int error = 2 * minor - major;
+  for (int i = 0; i <= major; ++i) {
+    const path_cell *c = GetCell(x, y);
+    if (!c || c->Cost >= BlockedCost) break;
+    steps[count].Flags = 0;
+    steps[count].X = x;
+    steps[count].Y = y;
+    ++count;
+    if (error > 0) {
+      x += sx;
+      y += sy;
+      error += 2 * minor - 2 * major;
+    } else {
+      if (dx >= dy)
+        x += sx;
+      else
+        y += sy;
+      error += 2 * minor;
+    }
+  }
+  steps[count - 1].Flags |= STEP_Last;
+  *path = steps;
+  return count;
+}

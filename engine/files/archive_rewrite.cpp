@@ -1,0 +1,250 @@
+// archive::Rewrite: a complete new archive is written to a temporary file
+// beside the old one (the kept entries copied across from their local
+// headers, then the pending ones, then the central directory), flushed to
+// the disk and renamed over the old one. Until the rename the old archive is
+// untouched; after it the new one is whole.
+#include "engine/files/archive.h"
+
+#include "engine/files/archive_io.h"
+#include "engine/files/archive_records.h"
+#include "engine/log/log.h"
+#include "platform/host_file.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t KCopyPiece = 65536;
+
+void PutCentral(archive_writer &out, const archive_entry &e, std::uint32_t offset) {
+  out.Put32(SIG_Central);
+  out.Put16(e.VersionMadeBy);
+  PutSharedFields(out, e);
+  out.Put16(static_cast<std::uint16_t>(e.Name.size()));
+  out.Put16(0); // central headers carry no extra field
+  out.Put16(static_cast<std::uint16_t>(e.EntryComment.size()));
+  out.Put16(e.DiskNumberStart);
+  out.Put16(e.InternalAttributes);
+  out.Put32(e.ExternalAttributes);
+  out.Put32(offset);
+  out.Write(e.Name.data(), e.Name.size());
+  out.Write(e.EntryComment.data(), e.EntryComment.size());
+}
+
+struct copied_entry {
+  std::uint32_t Offset;
+  std::string Extra;
+};
+
+} // namespace
+
+bool archive::Rewrite() {
+  const char *name = FileName.c_str();
+  if (Unreadable) {
+    LogPrint(3, "archive::Rewrite : %s could not be read, not rewritten", name);
+    return false;
+  }
+  if (HasDataDescriptors()) {
+    LogPrint(3, "archive::Rewrite : %s has entries with data descriptors, not rewritten", name);
+    return false;
+  }
+  // Every pending name leaves the directory (a working copy replaces its
+  // entry). Of several pending copies of one name one is stored: the last
+  // written working copy, else the last one; a later deletion drops them all.
+  std::unordered_set<std::string> deleted;
+  std::unordered_map<std::string, archive_entry *> winner;
+  for (archive_entry *p = Pending; p; p = p->Next) {
+    archive_entry *&w = winner[p->Name];
+    deleted.insert(p->Name);
+    if (p->IsDeletion())
+      w = nullptr;
+    else if (!(w && w->Modified && !p->Modified))
+      w = p;
+  }
+  std::vector<archive_entry *> stored; // pending entries to write, in order
+  for (archive_entry *p = Pending; p; p = p->Next)
+    if (!p->IsDeletion() && winner[p->Name] == p) stored.push_back(p);
+
+  std::string temp = FileName + ".$qz$.tmp";
+  int out = platform::HostOpen(temp.c_str(), platform::HOST_CreateAlways);
+  if (out < 0) {
+    LogPrint(3, "archive::Rewrite : cannot create %s", temp.c_str());
+    return false;
+  }
+  archive_writer w(out);
+  std::unordered_map<archive_entry *, copied_entry> copied;
+  const char *failure = nullptr;
+
+  if (File >= 0) {
+    archive_reader in(File, FileLength);
+    unsigned char h[KCentralHeader];
+    std::vector<unsigned char> piece(KCopyPiece);
+    while (!failure) {
+      std::uint64_t at = in.Tell();
+      if (!in.ReadAll(h, 4)) break;
+      std::uint32_t sig = Get32(h);
+      if (sig == SIG_Local) {
+        if (!in.ReadAll(h + 4, 26)) {
+          failure = "a local header is cut short";
+          break;
+        }
+        std::uint16_t nameLength = Get16(h + 26), extraLength = Get16(h + 28);
+        std::uint32_t packed = Get32(h + 18);
+        std::string entryName(nameLength, '\0');
+        if (!in.ReadAll(entryName.data(), nameLength)) {
+          failure = "a local header is cut short";
+          break;
+        }
+        archive_entry *e = FindEntry(entryName.c_str());
+        if (!e || deleted.count(entryName) || e->LocalHeaderOffset != at || copied.count(e)) {
+          in.Skip(std::uint64_t(extraLength) + packed);
+          continue;
+        }
+        if (e->CompressedSize != packed) {
+          failure = "a local header disagrees with the directory";
+          break;
+        }
+        copied_entry c;
+        c.Extra.resize(extraLength);
+        if (!in.ReadAll(c.Extra.data(), extraLength) || w.Tell() > 0xFFFFFFFFu) {
+          failure = "a local header is cut short";
+          break;
+        }
+        c.Offset = static_cast<std::uint32_t>(w.Tell());
+        PutLocalHeader(w, *e, c.Extra);
+        for (std::uint32_t left = packed; left > 0;) {
+          std::size_t take = left < KCopyPiece ? left : KCopyPiece;
+          if (!in.ReadAll(piece.data(), take)) {
+            failure = "entry data is cut short";
+            break;
+          }
+          w.Write(piece.data(), take);
+          left -= static_cast<std::uint32_t>(take);
+        }
+        copied.emplace(e, std::move(c));
+      } else if (sig == SIG_Central) {
+        if (!in.ReadAll(h + 4, 42)) {
+          failure = "a central header is cut short";
+          break;
+        }
+        in.Skip(std::uint64_t(Get16(h + 28)) + Get16(h + 30) + Get16(h + 32));
+      } else if (sig == SIG_End) {
+        if (!in.ReadAll(h + 4, 18)) {
+          failure = "the end record is cut short";
+          break;
+        }
+        in.Skip(Get16(h + 20));
+      } else {
+        failure = "an unknown record";
+      }
+    }
+  }
+  std::size_t count = 0;
+  for (archive_entry *e = Entries; e && !failure; e = e->Next) {
+    if (deleted.count(e->Name)) continue;
+    if (!copied.count(e)) failure = "an entry's data was not found";
+    ++count;
+  }
+  for (std::size_t i = 0; i < stored.size() && !failure; ++i) {
+    if (!stored[i]->Store(w)) failure = "writing failed";
+    ++count;
+  }
+  if (!failure && (count > 0xFFFF || w.Tell() > 0xFFFFFFFFu)) failure = "too large for a ZIP archive";
+
+  if (!failure) {
+    std::uint64_t dirStart = w.Tell();
+    for (archive_entry *e = Entries; e; e = e->Next)
+      if (!deleted.count(e->Name)) PutCentral(w, *e, copied[e].Offset);
+    for (archive_entry *e : stored)
+      PutCentral(w, *e, e->LocalHeaderOffset);
+    std::uint64_t dirSize = w.Tell() - dirStart;
+    if (w.Tell() > 0xFFFFFFFFu) failure = "too large for a ZIP archive";
+    w.Put32(SIG_End);
+    w.Put16(0);
+    w.Put16(0);
+    w.Put16(static_cast<std::uint16_t>(count));
+    w.Put16(static_cast<std::uint16_t>(count));
+    w.Put32(static_cast<std::uint32_t>(dirSize));
+    w.Put32(static_cast<std::uint32_t>(dirStart));
+    w.Put16(static_cast<std::uint16_t>(ArchiveComment.size()));
+    w.Write(ArchiveComment.data(), ArchiveComment.size());
+  }
+  if (!failure && (!w.Finish() || !platform::HostSync(out))) failure = "writing failed";
+  if (!platform::HostClose(out) && !failure) failure = "writing failed";
+  if (!failure && !platform::HostRename(temp.c_str(), name))
+    failure = "the new archive cannot replace the old";
+  if (failure) {
+    platform::HostDelete(temp.c_str());
+    LogPrint(3, "archive::Rewrite : %s : %s, archive left as it was", name, failure);
+    return false;
+  }
+
+  // The new file is in place: read from it and bring the lists up to date.
+  if (File >= 0) platform::HostClose(File);
+  File = platform::HostOpen(name, platform::HOST_Read);
+  if (File < 0 || !platform::HostSize(File, &FileLength)) FileLength = 0;
+  for (auto &[entry, c] : copied) {
+    entry->LocalHeaderOffset = c.Offset;
+    entry->Extra = std::move(c.Extra);
+    entry->ExtraLength = static_cast<std::uint16_t>(entry->Extra.size());
+  }
+  archive_entry *kept = nullptr, *keptTail = nullptr;
+  for (archive_entry *e = Entries; e;) {
+    archive_entry *next = e->Next;
+    if (deleted.count(e->Name)) {
+      ByName.Erase(e->Name);
+      --ListedCount;
+      delete e;
+    } else {
+      e->Next = nullptr;
+      (keptTail ? keptTail->Next : kept) = e;
+      keptTail = e;
+    }
+    e = next;
+  }
+  Entries = kept;
+  EntriesTail = keptTail;
+  std::unordered_set<archive_entry *> storedSet(stored.begin(), stored.end());
+  for (archive_entry *p = Pending; p;) {
+    archive_entry *next = p->Next;
+    p->Next = nullptr;
+    archive_entry *listed = nullptr;
+    if (storedSet.count(p)) {
+      // A copy whose data shares its block would keep the data's memory:
+      // such a copy leaves a fresh listed entry in its place.
+      if (p->Holders == 0 && !p->DataInBlock) {
+        p->FreeData();
+        p->Position = 0;
+        p->Modified = false;
+        listed = p;
+      } else if ((listed = new (std::nothrow) archive_entry) != nullptr) {
+        listed->Name = p->Name;
+        listed->CopyHeader(*p);
+        listed->Extra = p->Extra;
+      }
+      if (listed) {
+        listed->CommentLength = static_cast<std::uint16_t>(listed->EntryComment.size());
+        AddEntry(listed);
+      }
+    }
+    if (listed != p) {
+      if (!p->IsDeletion() && p->Holders > 0) {
+        // A stream still reads or writes this copy; it lives until released.
+        p->State = ENTRY_Detached;
+        p->Modified = false;
+        p->Next = Detached;
+        Detached = p;
+      } else {
+        delete p;
+      }
+    }
+    p = next;
+  }
+  Pending = PendingTail = nullptr;
+  PendingNames.clear();
+  for (archive_entry *e = Entries; e; e = e->Next)
+    e->Changes = pending_counts{};
+  return true;
+}

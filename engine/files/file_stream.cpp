@@ -1,0 +1,293 @@
+#include "engine/files/file_stream.h"
+
+#include "engine/files/archive.h"
+#include "engine/files/archive_registry.h"
+#include "platform/host_file.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr unsigned KMemoryStep = 4096;
+
+file_stream *NewStream(unsigned char kind) {
+  auto *s = new (std::nothrow) file_stream;
+  if (s) s->Kind = kind;
+  return s;
+}
+
+// The archive of that name for one operation: the registered one (with a
+// reference added) or a private one the caller closes.
+archive *TakeArchive(const char *archiveName, bool *registered) {
+  if (archive *a = AcquireRegisteredArchive(archiveName)) {
+    *registered = true;
+    return a;
+  }
+  *registered = false;
+  return new (std::nothrow) archive(archiveName);
+}
+
+void GiveBackArchive(archive *a, bool registered) {
+  if (registered)
+    ReleaseRegisteredArchive(a);
+  else
+    delete a;
+}
+
+file_stream *EntryStream(archive *a, bool registered, archive_entry *entry, bool written) {
+  file_stream *s = NewStream(STREAM_Entry);
+  if (!s) {
+    GiveBackArchive(a, registered);
+    return nullptr;
+  }
+  a->HoldEntry(entry);
+  s->Archive = a;
+  s->Registered = registered;
+  s->Entry = entry;
+  s->Written = written;
+  return s;
+}
+
+file_stream *DiskStream(int handle) {
+  file_stream *s = NewStream(STREAM_Disk);
+  if (!s) {
+    platform::HostClose(handle);
+    return nullptr;
+  }
+  s->Handle = handle;
+  return s;
+}
+
+// Copies `text` up to its first '.' (or its end) to out, within `room`
+// bytes; answers the bytes written.
+std::size_t AppendStem(char *out, std::size_t room, const char *text) {
+  std::size_t n = 0;
+  if (!text) return 0;
+  while (text[n] && text[n] != '.')
+    ++n;
+  if (n > room) n = room;
+  std::memcpy(out, text, n);
+  return n;
+}
+
+std::string Stem(const char *text) {
+  if (!text) return {};
+  const char *dot = std::strchr(text, '.');
+  return dot ? std::string(text, dot) : std::string(text);
+}
+
+} // namespace
+
+file_stream *FileOpen(const char *path, const char *archiveName, unsigned mode) {
+  mode &= 3;
+  if (mode != 1 && path) {
+    // Reading needs no write access: read-only data opens as well.
+    int handle = platform::HostOpen(path, platform::HOST_Read);
+    if (handle >= 0) return DiskStream(handle);
+  }
+  if (mode != 2 && archiveName && path) {
+    bool registered;
+    archive *a = TakeArchive(archiveName, &registered);
+    if (a) {
+      if (archive_entry *e = a->OpenEntry(MakeEntryName(path).c_str()))
+        return EntryStream(a, registered, e, false);
+      GiveBackArchive(a, registered);
+    }
+  }
+  return nullptr;
+}
+
+file_stream *FileCreate(const char *path, const char *archiveName, unsigned mode) {
+  mode &= 3;
+  if (mode != 2 && archiveName && path) {
+    bool registered;
+    archive *a = TakeArchive(archiveName, &registered);
+    if (a) {
+      if (archive_entry *e = a->CreateEntry(MakeEntryName(path).c_str(), 0, true))
+        return EntryStream(a, registered, e, true);
+      GiveBackArchive(a, registered);
+    }
+  }
+  if (mode != 1 && path) {
+    int handle = platform::HostOpen(path, platform::HOST_CreateAlways);
+    if (handle >= 0) return DiskStream(handle);
+  }
+  if (mode == 3) {
+    file_stream *s = NewStream(STREAM_Memory);
+    if (!s) return nullptr;
+    s->Block = new (std::nothrow) unsigned char[KMemoryStep];
+    if (!s->Block) {
+      delete s;
+      return nullptr;
+    }
+    s->Capacity = KMemoryStep;
+    return s;
+  }
+  return nullptr;
+}
+
+bool FileClose(file_stream *stream) {
+  if (!stream) return true;
+  bool ok = true;
+  switch (stream->Kind) {
+  case STREAM_Entry:
+    if (stream->Written) ok = stream->Archive->Flush();
+    stream->Archive->ReleaseEntry(stream->Entry);
+    GiveBackArchive(stream->Archive, stream->Registered);
+    break;
+  case STREAM_Disk:
+    ok = platform::HostClose(stream->Handle);
+    break;
+  case STREAM_Memory:
+    delete[] stream->Block;
+    break;
+  default:
+    ok = false;
+  }
+  delete stream;
+  return ok;
+}
+
+bool FileRead(file_stream *stream, void *dst, unsigned n) {
+  if (!stream) return false;
+  switch (stream->Kind) {
+  case STREAM_Entry:
+    return stream->Archive->ReadEntry(stream->Entry, dst, n) == n;
+  case STREAM_Disk:
+    return platform::HostRead(stream->Handle, dst, n) == static_cast<long long>(n);
+  case STREAM_Memory:
+    if (std::uint64_t(stream->Position) + n > stream->Size) return false;
+    std::memcpy(dst, stream->Block + stream->Position, n);
+    stream->Position += n;
+    return true;
+  }
+  return false;
+}
+
+bool FileWrite(file_stream *stream, const void *src, unsigned n) {
+  if (!stream) return false;
+  switch (stream->Kind) {
+  case STREAM_Entry:
+    if (!stream->Archive->WriteEntry(stream->Entry, src, n)) return false;
+    stream->Written = true;
+    return true;
+  case STREAM_Disk:
+    return platform::HostWrite(stream->Handle, src, n);
+  case STREAM_Memory: {
+    std::uint64_t end = std::uint64_t(stream->Position) + n;
+    if (end > stream->Capacity) {
+      std::uint64_t grown = end / KMemoryStep * KMemoryStep + KMemoryStep;
+      if (grown > 0xFFFFFFFFu) return false;
+      auto *block = new (std::nothrow) unsigned char[grown];
+      if (!block) return false;
+      std::memcpy(block, stream->Block, stream->Size);
+      delete[] stream->Block;
+      stream->Block = block;
+      stream->Capacity = static_cast<unsigned>(grown);
+    }
+    std::memcpy(stream->Block + stream->Position, src, n);
+    stream->Position = static_cast<unsigned>(end);
+    // Writing after a seek back patches the data and keeps what follows.
+    if (stream->Position > stream->Size) stream->Size = stream->Position;
+    return true;
+  }
+  }
+  return false;
+}
+
+unsigned FileSize(file_stream *stream) {
+  if (!stream) return 0;
+  switch (stream->Kind) {
+  case STREAM_Entry:
+    return stream->Entry->UncompressedSize;
+  case STREAM_Disk: {
+    std::uint64_t size = 0;
+    if (!platform::HostSize(stream->Handle, &size)) return 0;
+    return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<unsigned>(size);
+  }
+  case STREAM_Memory:
+    return stream->Size;
+  }
+  return 0;
+}
+
+bool FileSeek(file_stream *stream, unsigned pos) {
+  if (!stream) return false;
+  switch (stream->Kind) {
+  case STREAM_Entry:
+    return stream->Archive->SeekEntry(stream->Entry, pos);
+  case STREAM_Disk:
+    return platform::HostSeek(stream->Handle, pos);
+  case STREAM_Memory:
+    if (pos > stream->Size) return false;
+    stream->Position = pos;
+    return true;
+  }
+  return false;
+}
+
+bool FileGetTime(file_stream *stream, FILETIME *out) {
+  if (!stream || !out) return false;
+  switch (stream->Kind) {
+  case STREAM_Entry:
+    *out = EntryFileTime(stream->Entry->Time, stream->Entry->Date);
+    return true;
+  case STREAM_Disk:
+    return platform::HostWriteTime(stream->Handle, out);
+  }
+  return false;
+}
+
+bool FileDelete(const char *path, const char *archiveName) {
+  if (!path) return false;
+  if (!archiveName) return platform::HostDelete(path);
+  bool registered;
+  archive *a = TakeArchive(archiveName, &registered);
+  if (!a) return false;
+  bool ok = a->DeleteEntry(MakeEntryName(path).c_str());
+  a->Flush();
+  GiveBackArchive(a, registered);
+  return ok;
+}
+
+char *MakeFileName(const char *name, const char *ext, char *out, std::size_t outSize) {
+  if (!out || outSize == 0) return out;
+  std::size_t room = outSize - 1;
+  std::size_t n = AppendStem(out, room, name);
+  if (n < room) out[n++] = '.';
+  n += AppendStem(out + n, room - n, ext);
+  out[n] = '\0';
+  return out;
+}
+
+char *MakeFilePath(const char *dir, const char *name, const char *ext, char *out, std::size_t outSize) {
+  if (!out || outSize == 0) return out;
+  std::size_t room = outSize - 1;
+  std::size_t n = 0;
+  if (dir) {
+    n = std::strlen(dir);
+    if (n > room) n = room;
+    std::memcpy(out, dir, n);
+  }
+  if (n < room) out[n++] = '\\';
+  n += AppendStem(out + n, room - n, name);
+  if (n < room) out[n++] = '.';
+  n += AppendStem(out + n, room - n, ext);
+  out[n] = '\0';
+  return out;
+}
+
+std::string MakeFileName(const char *name, const char *ext) {
+  return Stem(name) + "." + Stem(ext);
+}
+
+std::string MakeFilePath(const char *dir, const char *name, const char *ext) {
+  return std::string(dir ? dir : "") + "\\" + Stem(name) + "." + Stem(ext);
+}
+
+const char *FileNamePart(const char *path) {
+  if (!path) return path;
+  const char *slash = std::strrchr(path, '\\');
+  return slash ? slash + 1 : path;
+}

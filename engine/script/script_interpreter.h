@@ -1,0 +1,81 @@
+#pragma once
+// The Lua host: one main Lua state for the whole run, in which the interface
+// script runs and the program's script interface is registered, and a
+// current Lua thread of it per level, in which the level script and its
+// chunks run. No Lua standard library is opened: scripts see only what the
+// program registers. Scripts are Lua 5.2 source.
+//
+// This header is plain on purpose: the binding library is costly to
+// compile, so only the few files that register or call through it include
+// it.
+#include <stdexcept>
+#include <vector>
+
+struct lua_State;
+
+// Registers part of the script interface into a state (classes, tables and
+// functions of the dialog system or the game shell).
+using script_registrar = void (*)(lua_State *L);
+
+// A script call that failed while Lua itself was calling into the program:
+// the binding turns it into a Lua error of the calling script.
+class script_error : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+class script_interpreter {
+public:
+  // Largest script file that RunFile reads.
+  static constexpr unsigned KMaxScriptSize = 64u << 20;
+
+  script_interpreter();
+  ~script_interpreter();
+  script_interpreter(const script_interpreter &) = delete;
+  script_interpreter &operator=(const script_interpreter &) = delete;
+
+  // Upper layers add their registrars once, before the interpreter is
+  // registered; RegisterInterface runs them in the order they were added.
+  static void AddInterface(script_registrar registrar);
+  static void ClearInterfaces();
+  void RegisterInterface();
+
+  // Run a script file (read through the file layer: disk first, then the
+  // named archive) or a chunk of text in the current thread, or in the main
+  // state when there is none. 0 when it ran; 255 for a null argument, a
+  // file that cannot be read, a syntax error or an error while running
+  // (each logged with Lua's message).
+  int RunFile(const char *path, const char *archiveName = nullptr);
+  int RunString(const char *chunk);
+
+  // Makes a new thread of the main state the current one and answers it.
+  // The current thread is kept alive by a reference of the registry; the
+  // previous one is released (once no script runs in it any more).
+  lua_State *NewThread();
+  // Scripts run in the main state again.
+  void ClearThread();
+
+  // Calls the script's Ext_Name2Spr with the name, in the main state, and
+  // answers its number truncated toward zero.
+  int NameToSprite(const char *name);
+  // Calls the global function with the four numbers, in the current thread
+  // (or the main state), and answers its number truncated toward zero.
+  // A failing call, a missing function or a result that is not a number is
+  // logged and answers 0; when Lua itself called the code that made the
+  // call, script_error is thrown instead, so the error reaches that script.
+  int CallFunction(const char *function, int a, int b, int c, int d);
+
+  lua_State *Main = nullptr;
+  lua_State *Current = nullptr;
+
+private:
+  struct call_request;
+  int Call(lua_State *L, call_request &request);
+  int Run(const char *data, unsigned long size, const char *chunkName, const char *what);
+  void Release(int reference);
+  void Leave();
+
+  int CurrentRef;           // registry reference that keeps Current alive
+  int Depth = 0;            // scripts running (nested when Lua calls back into us)
+  std::vector<int> Retired; // releases waiting until no script runs
+};

@@ -1,5 +1,0 @@
-#include "engine/script_binding.h"
-
-#include <luabind/luabind.hpp>
-
-void OpenScriptBinding(lua_State *L) { luabind::open(L); }

@@ -1,0 +1,38 @@
+#include "graphics/effects/effect_factory.h"
+
+#include <new>
+
+#include "graphics/effects/alpha_effect.h"
+#include "graphics/effects/brightness_effect.h"
+#include "graphics/effects/checker_effect.h"
+#include "graphics/effects/colour_effect.h"
+#include "graphics/effects/scale_effect.h"
+#include "graphics/effects/shadow_effect.h"
+#include "graphics/effects/submerge_effect.h"
+#include "graphics/effects/texture_effect.h"
+#include "graphics/effects/warp_effect.h"
+
+sprite_effect *CreateEffect(int type) {
+  switch (type) {
+  case EFFECT_Brightness:
+    return new (std::nothrow) brightness_effect;
+  case EFFECT_Alpha:
+    return new (std::nothrow) alpha_effect;
+  case EFFECT_Submerge:
+    return new (std::nothrow) submerge_effect;
+  case EFFECT_Scale:
+    return new (std::nothrow) scale_effect;
+  case EFFECT_Colour:
+    return new (std::nothrow) colour_effect;
+  case EFFECT_Shadow:
+    return new (std::nothrow) shadow_effect;
+  case EFFECT_Texture:
+    return new (std::nothrow) texture_effect;
+  case EFFECT_Warp:
+    return new (std::nothrow) warp_effect;
+  case EFFECT_Checker:
+    return new (std::nothrow) checker_effect;
+  default:
+    return nullptr;
+  }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Fills the placeholder-coloured pixels of a run-length picture with a
+// texture chosen from the running level (texture_source.h). Without a
+// level nothing is textured.
+#include <cstdint>
+
+#include "graphics/effects/sprite_effect.h"
+
+class texture_effect : public sprite_effect {
+public:
+  effect_key *CreateKey() const override;
+  void SetFromKey(const effect_key &key) override;
+  int GetType() const override;
+  int Write(file_stream &stream) const override;
+  int Read(file_stream &stream) override;
+  void CopyFrom(const sprite_effect &other) override;
+  bool Equals(const sprite_effect &other) const override;
+  sprite_effect *Clone() const override { return new texture_effect(*this); }
+  unsigned GetSize() const override { return sizeof(*this); }
+  int Apply(sprite &image) override;
+
+  int32_t Param = 0;                // kept and saved, not used for drawing
+  int32_t Frame = 0;                // percent x 256 choosing the texture frame
+  int32_t OffsetX = 0, OffsetY = 0; // texture origin in pixels
+
+  // The colour of the pixels to fill: the display colour of (91, 86, 96).
+  static constexpr uint8_t PlaceholderR = 91, PlaceholderG = 86, PlaceholderB = 96;
+};

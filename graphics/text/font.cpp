@@ -1,0 +1,111 @@
+#include "graphics/text/font.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/files/file_stream.h"
+#include "engine/font_link.h"
+#include "engine/game_system.h"
+#include "engine/log/log.h"
+#include "engine/result.h"
+#include "graphics/sprites/record_io.h"
+
+namespace {
+
+// More codes than UTF-16 has units come only from damaged files.
+constexpr uint32_t KMaxCodes = 65536;
+
+} // namespace
+
+sprite *font::FindGlyph(char16_t c) {
+  for (;;) {
+    std::size_t i = 0;
+    while (i < Codes.Size() && Codes[i] != c)
+      ++i;
+    if (i < Glyphs.Count()) return &Glyphs[i];
+    if (c == u'?') return nullptr;
+    c = u'?';
+  }
+}
+
+void font::UpdateMetrics() {
+  MaxWidth = MaxHeight = 0;
+  for (const sprite &g : Glyphs.Sprites) {
+    MaxWidth = std::max(MaxWidth, g.Width);
+    MaxHeight = std::max(MaxHeight, g.Height);
+  }
+}
+
+int font::Write(file_stream *f) const {
+  if (!WriteU32(f, 1) || !WriteU32(f, uint32_t(Spacing)) || !WriteU32(f, uint32_t(LineHeight)) ||
+      !WriteU32(f, uint32_t(Codes.Size())))
+    return RES_Fail;
+  for (uint16_t c : Codes) {
+    uint8_t b[2] = {uint8_t(c), uint8_t(c >> 8)};
+    if (!FileWrite(f, b, 2)) return RES_Fail;
+  }
+  if (Glyphs.WriteDesc(f) != RES_Ok || Glyphs.WriteBits(f) != RES_Ok) return RES_Fail;
+  return RES_Ok;
+}
+
+int font::Read(file_stream *f) {
+  uint32_t version;
+  if (!ReadU32(f, version)) return RES_Fail;
+  if (version != 1) return RES_Version;
+  auto fail = [this](const char *what) {
+    LogPrint(3, "font::Read : %s", what);
+    // Nothing half-read stays: a font built from its image afterwards
+    // starts empty.
+    Codes.Free();
+    Glyphs.Sprites.Free();
+    UpdateMetrics();
+    return RES_Fail;
+  };
+  uint32_t spacing, lineHeight, n;
+  if (!ReadU32(f, spacing) || !ReadU32(f, lineHeight) || !ReadU32(f, n)) return fail("header cut short");
+  if (n > KMaxCodes) return fail("too many codes");
+  Spacing = int32_t(spacing);
+  LineHeight = int32_t(lineHeight);
+  Codes.Free();
+  Codes.Reserve(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    uint8_t b[2];
+    if (!FileRead(f, b, 2)) return fail("codes cut short");
+    Codes.PushBack(uint16_t(b[0] | b[1] << 8));
+  }
+  if (Codes.Size() != n) return fail("no memory for the codes");
+  if (Glyphs.ReadDesc(f) != RES_Ok || Glyphs.ReadBits(f) != RES_Ok) return fail("glyphs unreadable");
+  UpdateMetrics();
+  return RES_Ok;
+}
+
+int font::SaveFile(const char *name, const char *archive) const {
+  file_stream *f = FileCreate(name, archive, 0);
+  if (!f) return RES_NoFile;
+  int r = Write(f);
+  if (!FileClose(f)) return RES_NoFile;
+  return r;
+}
+
+int font::LoadFile(const char *name, const char *archive) {
+  file_stream *f = FileOpen(name, archive, 0);
+  if (!f) return RES_NoFile;
+  int r = Read(f);
+  if (!FileClose(f)) return RES_NoFile;
+  return r;
+}
+
+font *font_list::Find(int id) const {
+  for (font &f : *this)
+    if (f.ID == id) return &f;
+  return nullptr;
+}
+
+font_list *SystemFonts() {
+  if (!TheSystem) return nullptr;
+  if (!TheSystem->Fonts) {
+    TheFontLink.Destroy = [](font_list *fonts) { delete fonts; };
+    TheSystem->Fonts = new (std::nothrow) font_list;
+  }
+  return TheSystem->Fonts;
+}

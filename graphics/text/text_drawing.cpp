@@ -1,0 +1,163 @@
+#include "graphics/text/text_drawing.h"
+
+#include "engine/result.h"
+#include "graphics/effects/colour_effect.h"
+#include "graphics/renderer.h"
+#include "graphics/sprites/sprite.h"
+#include "graphics/text/font.h"
+
+namespace {
+
+// Colour offsets are stored as percent x 256 in an int.
+constexpr int64_t KMaxPercent = INT32_MAX / 256;
+
+// Walks a text, calling newLine(), colour(r, g, b) with percent values and
+// glyph(c) for each character to draw.
+template <typename NewLine, typename Colour, typename Glyph>
+void WalkText(const char16_t *text, NewLine newLine, Colour colour, Glyph glyph) {
+  enum { Normal, AfterBackslash, AfterC, InColour } state = Normal;
+  int64_t numbers[3] = {};
+  bool negative[3] = {};
+  int index = 0;
+  auto endColour = [&] {
+    int32_t v[3];
+    for (int i = 0; i < 3; ++i)
+      v[i] = static_cast<int32_t>(negative[i] ? -numbers[i] : numbers[i]);
+    colour(v[0], v[1], v[2]);
+    state = Normal;
+  };
+  for (const char16_t *p = text; *p; ++p) {
+    const char16_t c = *p;
+    if (c == u'\\') {
+      state = AfterBackslash;
+      continue;
+    }
+    switch (state) {
+    case AfterBackslash:
+      state = Normal;
+      if (c == u'n') {
+        newLine();
+        continue;
+      }
+      if (c == u'c') {
+        state = AfterC;
+        continue;
+      }
+      glyph(c);
+      break;
+    case AfterC:
+      state = Normal;
+      if (c == u'<') {
+        state = InColour;
+        index = 0;
+        numbers[0] = numbers[1] = numbers[2] = 0;
+        negative[0] = negative[1] = negative[2] = false;
+        continue;
+      }
+      glyph(c);
+      break;
+    case InColour:
+      if (c >= u'0' && c <= u'9') {
+        numbers[index] = numbers[index] * 10 + (c - u'0');
+        if (numbers[index] > KMaxPercent) numbers[index] = KMaxPercent;
+      } else if (c == u'-') {
+        negative[index] = true;
+      } else if (c == u' ') {
+        if (index < 2)
+          ++index;
+        else
+          endColour();
+      } else if (c == u'>') {
+        endColour();
+      }
+      break;
+    case Normal:
+      glyph(c);
+      break;
+    }
+  }
+}
+
+// The pen and colour state shared by the two drawing functions.
+struct pen {
+  pen(int x, int y, const font &f) : StartX(x), X(x), Y(y), Font(f) {}
+  int StartX, X, Y;
+  const font &Font;
+  colour_effect Colour;
+
+  void NewLine() {
+    X = StartX;
+    Y += Font.LineHeight;
+  }
+  void SetColour(int32_t r, int32_t g, int32_t b) {
+    Colour.Red = r * 256;
+    Colour.Green = g * 256;
+    Colour.Blue = b * 256;
+  }
+  void Advance(const sprite &glyph) { X += glyph.Width + Font.Spacing; }
+};
+
+} // namespace
+
+void DrawString(int x, int y, const char16_t *text, const font *f, renderer *r) {
+  if (!text || !f || !r || !*text) return;
+  pen p(x, y, *f);
+  WalkText(
+      text, [&] { p.NewLine(); },
+      [&](int32_t red, int32_t green, int32_t blue) { p.SetColour(red, green, blue); },
+      [&](char16_t c) {
+        sprite *glyph = const_cast<font *>(f)->FindGlyph(c);
+        if (!glyph) return;
+        if (c != u' ') {
+          effect_list effects;
+          effects.PushBack(p.Colour);
+          r->DrawSprite(glyph, p.X, p.Y, 1, &effects, false);
+        }
+        p.Advance(*glyph);
+      });
+}
+
+int DrawStringToSprite(int x, int y, const char16_t *text, const font *f, sprite *target) {
+  if (!text || !f || !target || !*text) return RES_NothingToDo;
+  if (target->IsRle() || !target->HasDrawablePixels()) return RES_Unsupported;
+  pen p(x, y, *f);
+  const int pitch = target->Width * target->BytesPerPixel();
+  WalkText(
+      text, [&] { p.NewLine(); },
+      [&](int32_t red, int32_t green, int32_t blue) { p.SetColour(red, green, blue); },
+      [&](char16_t c) {
+        const sprite *glyph = f->FindGlyph(c);
+        if (!glyph) return;
+        if (c != u' ') {
+          sprite copy(*glyph);
+          copy.RaiseVersion();
+          if (p.Colour.Apply(copy) == RES_Ok)
+            copy.Blit(p.X, p.Y, target->Data, pitch, target->Width, target->Height, target->Flags, 254);
+        }
+        p.Advance(*glyph);
+      });
+  target->RaiseVersion();
+  return RES_Ok;
+}
+
+int MeasureString(const char16_t *text, const font *f, int *width, int *height) {
+  if (!text || !f) return 0;
+  if (width) *width = 0;
+  if (height) *height = 0;
+  int line = 0;
+  WalkText(
+      text,
+      [&] {
+        if (height) *height += f->LineHeight;
+        line = 0;
+      },
+      [](int32_t, int32_t, int32_t) {},
+      [&](char16_t c) {
+        const sprite *glyph = f->FindGlyph(c);
+        if (!glyph) return;
+        line += glyph->Width + f->Spacing;
+        if (width && line > *width) *width = line;
+        if (height && *height == 0) *height = glyph->Height;
+      });
+  return 1;
+}

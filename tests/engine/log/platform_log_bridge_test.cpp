@@ -1,0 +1,29 @@
+#include "engine/log/platform_log_bridge.h"
+
+#include "engine/game_system.h"
+#include "engine/log/console.h"
+#include "platform/platform_log.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PlatformLogBridge, PlatformLinesReachTheConsoleAsText) {
+  game_system system;
+  console log(false);
+  system.Console = &log;
+  game_system *before = TheSystem;
+  TheSystem = &system;
+  ConnectPlatformLog();
+  // A % in the text is not read as a format a second time.
+  platform::PlatformLog(3, "sound: cannot open \"%s\"", "a%s.wav");
+  platform::SetLogSink(nullptr);
+  platform::PlatformLog(3, "dropped without a sink");
+  TheSystem = before;
+
+  ASSERT_EQ(log.GetLines().Size(), 1u);
+  std::u16string line(log.GetLines()[0]);
+  EXPECT_NE(line.find(u"sound: cannot open \"a%s.wav\""), std::u16string::npos);
+}
+
+} // namespace

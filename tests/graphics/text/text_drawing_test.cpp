@@ -1,0 +1,208 @@
+#include "graphics/text/text_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "graphics/display_format.h"
+#include "graphics/effects/colour_effect.h"
+#include "graphics/renderer.h"
+#include "graphics/text/font.h"
+#include "graphics/video_device.h"
+#include "platform/headless_display.h"
+#include "tests/graphics/draw_fixtures.h"
+#include "tests/graphics/effects/effect_test_support.h"
+
+using namespace draw_fixtures;
+using namespace effect_support;
+
+namespace {
+
+uint16_t Rgb565(int r, int g, int b) {
+  return static_cast<uint16_t>(r << 11 | g << 5 | b);
+}
+
+const uint16_t InkColour = Rgb565(10, 20, 10);
+
+// A glyph of w x 5 pixels, run-length, ink on the pixels where ink(x, y).
+sprite Glyph(int w, bool (*ink)(int, int)) {
+  auto s =
+      MakeSprite(w, 5, SPR_FormatRle, [ink](int x, int y) { return ink(x, y) ? InkColour : uint16_t(0); });
+  return *s;
+}
+
+bool Full(int, int) {
+  return true;
+}
+bool None(int, int) {
+  return false;
+}
+bool Diagonal(int x, int y) {
+  return x == y % 3;
+}
+
+// Glyph widths: A 3, B 2, blank 2, ? 4, n 1, 4 1, > 1, Q 3. LineHeight 7,
+// Spacing 1.
+font TestFont(bool withQuestionMark = true) {
+  font f;
+  struct g {
+    char16_t c;
+    int w;
+    bool (*ink)(int, int);
+  } glyphs[] = {{'A', 3, Full}, {'B', 2, Full}, {' ', 2, None}, {'?', 4, Full},
+                {'n', 1, Full}, {'4', 1, Full}, {'>', 1, Full}, {'Q', 3, Diagonal}};
+  for (const g &x : glyphs) {
+    if (x.c == '?' && !withQuestionMark) continue;
+    f.Glyphs.Sprites.PushBack(Glyph(x.w, x.ink));
+    f.Codes.PushBack(x.c);
+  }
+  f.LineHeight = 7;
+  f.Spacing = 1;
+  f.UpdateMetrics();
+  return f;
+}
+
+} // namespace
+
+TEST(MeasureString, Table) {
+  font f = TestFont();
+  struct row {
+    const char16_t *text;
+    int w, h;
+  } rows[] = {
+      {u"", 0, 0},
+      {u"A", 4, 5},
+      {u"AB", 7, 5},
+      {u"A\\nB", 4, 12},
+      {u"AB\\nAAB", 11, 12},
+      {u"\\nA", 4, 7}, // the height is no longer 0 when the glyph comes
+      {u"   ", 9, 5},  // three blanks and three spacings
+      {u"Z", 5, 5},    // drawn as '?'
+      {u"\\c<50 -50 0>Q", 4, 5},
+      {u"\\c<1 2 3 4>", 4, 5}, // "4>" is text
+      {u"\\cA", 4, 5},
+      {u"\\xA", 9, 5}, // 'x' has no glyph: '?'
+      {u"\\n\\nn", 2, 14},
+      {u"A\\c<1 2", 4, 5}, // an unfinished colour ends the text
+      {u"\\\\A", 4, 5},    // a backslash after a backslash is no glyph
+      {u"\\c<99999999999999999999 0 0>A", 4, 5},
+  };
+  for (const row &r : rows) {
+    int w = -1, h = -1;
+    EXPECT_EQ(MeasureString(r.text, &f, &w, &h), 1);
+    EXPECT_EQ(w, r.w) << testing::PrintToString(std::u16string(r.text));
+    EXPECT_EQ(h, r.h) << testing::PrintToString(std::u16string(r.text));
+  }
+  font bare = TestFont(false);
+  int w = -1, h = -1;
+  EXPECT_EQ(MeasureString(u"ZA", &bare, &w, &h), 1);
+  EXPECT_EQ(w, 4) << "a character without glyph takes no room";
+  EXPECT_EQ(MeasureString(u"A", &bare, nullptr, nullptr), 1);
+  EXPECT_EQ(MeasureString(nullptr, &bare, &w, &h), 0);
+  EXPECT_EQ(MeasureString(u"A", nullptr, &w, &h), 0);
+}
+
+namespace {
+
+struct screen {
+  scoped_display_format Format{DisplayFormat()};
+  platform::headless_display *Display = new platform::headless_display(false);
+  video_device Video{nullptr, true, 64, 48, Display};
+  renderer &R() { return *Video.Renderer; }
+};
+
+const colour_effect &ColourOf(const draw_item &item) {
+  EXPECT_EQ(item.EffectCount(), 1u);
+  static colour_effect none;
+  if (item.EffectCount() == 0) return none;
+  return static_cast<const colour_effect &>(*item.Effects->Begin());
+}
+
+} // namespace
+
+TEST(DrawString, QueuesOneTintedItemPerVisibleGlyph) {
+  screen s;
+  font f = TestFont();
+  DrawString(5, 6, u"A\\c<50 -50 0>Q\\c<0 0 0>B\\nA BZ\\nn", &f, &s.R());
+  const draw_list &items = *s.R().Current;
+  struct want {
+    char16_t c;
+    int x, y;
+    int32_t red, green;
+  } wants[] = {{'A', 5, 6, 0, 0},   {'Q', 9, 6, 12800, -12800}, {'B', 13, 6, 0, 0}, {'A', 5, 13, 0, 0},
+               {'B', 12, 13, 0, 0}, {'?', 15, 13, 0, 0},        {'n', 5, 20, 0, 0}};
+  ASSERT_EQ(items.Size(), std::size(wants));
+  for (std::size_t i = 0; i < items.Size(); ++i) {
+    const draw_item &item = items[i];
+    EXPECT_EQ(item.Image, f.FindGlyph(wants[i].c)) << i;
+    EXPECT_EQ(item.X, wants[i].x) << i;
+    EXPECT_EQ(item.Y, wants[i].y) << i;
+    EXPECT_EQ(item.ID, 1);
+    const colour_effect &c = ColourOf(item);
+    EXPECT_EQ(c.Red, wants[i].red) << i;
+    EXPECT_EQ(c.Green, wants[i].green) << i;
+    EXPECT_EQ(c.Blue, 0);
+    EXPECT_EQ(c.Enabled, 1);
+  }
+  DrawString(0, 0, u"", &f, &s.R());
+  DrawString(0, 0, nullptr, &f, &s.R());
+  DrawString(0, 0, u"A", nullptr, &s.R());
+  DrawString(0, 0, u"A", &f, nullptr);
+  EXPECT_EQ(s.R().Current->Size(), std::size(wants));
+}
+
+TEST(DrawString, FourNumbersSetThreeOffsetsAndDrawTheRest) {
+  screen s;
+  font f = TestFont();
+  DrawString(0, 0, u"\\c<1 -2 3 4>", &f, &s.R());
+  const draw_list &items = *s.R().Current;
+  ASSERT_EQ(items.Size(), 2u);
+  EXPECT_EQ(items[0].Image, f.FindGlyph('4'));
+  EXPECT_EQ(items[1].Image, f.FindGlyph('>'));
+  EXPECT_EQ(items[1].X, 2);
+  const colour_effect &c = ColourOf(items[0]);
+  EXPECT_EQ(c.Red, 256);
+  EXPECT_EQ(c.Green, -512);
+  EXPECT_EQ(c.Blue, 768);
+}
+
+TEST(DrawStringToSprite, ColourEscapesPaintTintedGlyphs) {
+  font f = TestFont();
+  const uint16_t fill = Rgb565(1, 1, 1);
+  auto target = SolidSprite(12, 6, fill);
+  ASSERT_EQ(DrawStringToSprite(1, 1, u"\\c<50 0 -50>Q\\c<0 0 0> Q", &f, target.get()), 0);
+  // Q at x 1 tinted (red + 15, blue - 15), the blank moves the pen by 3,
+  // Q at x 8 plain.
+  const uint16_t tinted = Rgb565(25, 20, 0);
+  std::vector<uint16_t> want(12 * 6, fill);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 3; ++x)
+      if (Diagonal(x, y)) {
+        want[(y + 1) * 12 + 1 + x] = tinted;
+        want[(y + 1) * 12 + 8 + x] = InkColour;
+      }
+  EXPECT_EQ(Words(*target), want);
+  // The glyphs themselves are untouched.
+  EXPECT_EQ(Drawn(*f.FindGlyph('Q'), 3, 5)[0], InkColour);
+}
+
+TEST(DrawStringToSprite, RefusesRunLengthTargetsAndMissingInput) {
+  font f = TestFont();
+  auto rle = MakeSprite(8, 8, SPR_FormatRle, [](int, int) { return uint16_t(5); });
+  auto before = Drawn(*rle, 8, 8);
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"AB", &f, rle.get()), 1);
+  EXPECT_EQ(Drawn(*rle, 8, 8), before);
+  auto plain = SolidSprite(4, 4, 3);
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"", &f, plain.get()), 10);
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", nullptr, plain.get()), 10);
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", &f, nullptr), 10);
+  // Glyphs beyond the target's edges are clipped.
+  EXPECT_EQ(DrawStringToSprite(2, 2, u"AAAA\\nAAAA", &f, plain.get()), 0);
+  EXPECT_EQ(WordAt(*plain, 3, 3), InkColour);
+  EXPECT_EQ(WordAt(*plain, 1, 1), 3);
+  auto alpha = MakeSprite(
+      4, 4, SPR_FormatAlpha, [](int, int) { return uint16_t(3); }, [](int, int) { return uint8_t(0); });
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", &f, alpha.get()), 0);
+  EXPECT_EQ(WordAt(*alpha, 0, 0), InkColour);
+  EXPECT_EQ(AlphaAt(*alpha, 0, 0), 254) << "text drawn into sprites passes alpha 254";
+}
