@@ -409,7 +409,7 @@ int openal_sound_library::Init(const sound_init_params &params) {
     I->RenderSamples =
         reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !openLoopback || !I->RenderSamples) {
-      PlatformLog(3, "sound: OpenAL has no loopback device");
+      PlatformLog(LOG_Error, "sound: OpenAL has no loopback device");
       I->RenderSamples = nullptr;
       return SOUND_ErrDevice;
     }
@@ -418,7 +418,7 @@ int openal_sound_library::Init(const sound_init_params &params) {
     I->Device = alcOpenDevice(name);
   }
   if (!I->Device) {
-    PlatformLog(3, "sound: no audio device opens (%s)", name ? name : "default");
+    PlatformLog(LOG_Error, "sound: no audio device opens (%s)", name ? name : "default");
     I->RenderSamples = nullptr;
     return SOUND_ErrDevice;
   }
@@ -430,7 +430,7 @@ int openal_sound_library::Init(const sound_init_params &params) {
   attrs.push_back(0);
   I->Context = alcCreateContext(I->Device, attrs.data());
   if (!I->Context || !alcMakeContextCurrent(I->Context)) {
-    PlatformLog(3, "sound: the audio device gives no OpenAL context");
+    PlatformLog(LOG_Error, "sound: the audio device gives no OpenAL context");
     I->CloseAll();
     return SOUND_ErrDevice;
   }
@@ -447,16 +447,16 @@ int openal_sound_library::Init(const sound_init_params &params) {
     I->Slots.back().Source = source;
   }
   if (I->Slots.empty()) {
-    PlatformLog(3, "sound: OpenAL gives no sources");
+    PlatformLog(LOG_Error, "sound: OpenAL gives no sources");
     I->CloseAll();
     return SOUND_ErrDevice;
   }
   if (int(I->Slots.size()) < wanted)
-    PlatformLog(3, "sound: only %d of %d channels", int(I->Slots.size()), wanted);
+    PlatformLog(LOG_Error, "sound: only %d of %d channels", int(I->Slots.size()), wanted);
   I->Open = true;
   I->Quit = false;
   I->Feeder = std::thread([impl = I.get()] { impl->FeederLoop(); });
-  PlatformLog(0, "sound: OpenAL open, %d Hz, %d channels", rate, int(I->Slots.size()));
+  PlatformLog(LOG_StartUp, "sound: OpenAL open, %d Hz, %d channels", rate, int(I->Slots.size()));
   return SOUND_Ok;
 }
 
@@ -485,7 +485,7 @@ int openal_sound_library::ListenerEaxSetPreset(int preset) {
   I->MakeCurrent();
   // Without the effect extension the sound stays dry, which is no failure.
   if (!I->Reverb.SetPreset(I->Device, preset)) {
-    PlatformLog(3, "sound: no reverb on this device, the room preset is not heard");
+    PlatformLog(LOG_Error, "sound: no reverb on this device, the room preset is not heard");
     return SOUND_Ok;
   }
   I->ReverbOn = true;
@@ -535,7 +535,7 @@ int openal_sound_library::SampleLoadFile(const char *name, int memoryFlag) {
                    pcm.Rate);
     }
     if (alGetError() != AL_NO_ERROR) {
-      PlatformLog(3, "sound: \"%s\" does not fit into the mixer's memory", name);
+      PlatformLog(LOG_Error, "sound: \"%s\" does not fit into the mixer's memory", name);
       if (sample.Buffer) alDeleteBuffers(1, &sample.Buffer);
       if (sample.MonoBuffer) alDeleteBuffers(1, &sample.MonoBuffer);
       return SOUND_ErrMemory;

@@ -26,7 +26,7 @@ public:
     Active = MakeReal();
     int res = Active->Init(params);
     if (res != SOUND_ErrDevice) return res;
-    PlatformLog(0, "sound: no audio device, sound is silent");
+    PlatformLog(LOG_StartUp, "sound: no audio device, sound is silent");
     Active = std::make_unique<silent_sound_library>();
     return Active->Init(params);
   }

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     ft.ParseCharMap(text.data(), text.size());
     return 0;
   }
-  file_stream *f = FileCreate(nullptr, nullptr, 3);
+  file_stream *f = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   if (!f) return 0;
   if (size) FileWrite(f, data, unsigned(size));
   FileSeek(f, 0);

@@ -19,7 +19,7 @@ namespace {
 using bytes = std::string;
 
 bytes SaveToBytes(path_finder &f) {
-  file_stream *s = FileCreate(nullptr, nullptr, 3);
+  file_stream *s = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   EXPECT_NE(s, nullptr);
   EXPECT_EQ(f.Save(s), RES_Ok);
   bytes out(FileSize(s), '\0');
@@ -30,7 +30,7 @@ bytes SaveToBytes(path_finder &f) {
 }
 
 int LoadFromBytes(path_finder &f, const bytes &data) {
-  file_stream *s = FileCreate(nullptr, nullptr, 3);
+  file_stream *s = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   EXPECT_NE(s, nullptr);
   if (!data.empty()) {
     EXPECT_TRUE(FileWrite(s, data.data(), static_cast<unsigned>(data.size())));

@@ -150,7 +150,7 @@ TEST_F(ScriptInterpreter, RunFileFromAnArchive) {
   testing_support::temp_dir dir;
   testing_support::scoped_cwd cwd(dir.Path());
   const std::string text = "function level() return 5 end";
-  file_stream *entry = FileCreate("scripts\\level01.lua", "level01.arh", 1);
+  file_stream *entry = FileCreate("scripts\\level01.lua", "level01.arh", FILE_ArchiveOnly);
   ASSERT_NE(entry, nullptr);
   ASSERT_TRUE(FileWrite(entry, text.data(), static_cast<unsigned>(text.size())));
   ASSERT_TRUE(FileClose(entry));

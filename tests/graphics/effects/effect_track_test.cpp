@@ -279,7 +279,7 @@ TEST(EffectTrackRecords, BadInputFailsCleanly) {
 
   // A track without an effect is not written.
   effect_track none;
-  file_stream *out = FileCreate(nullptr, nullptr, 3);
+  file_stream *out = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   EXPECT_EQ(none.Write(*out), 255);
   FileClose(out);
 }
