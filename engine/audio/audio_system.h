@@ -28,7 +28,7 @@ public:
   // Stops the music playing now, then starts the record; answers the channel.
   int PlayMusic(const sound_record *record, int group, bool loop);
   int Play3D(const sound_record *record, fixed x, fixed y, fixed z, int group, bool loop);
-  // 0, or 255 when the library refuses.
+  // RES_Ok, or RES_Fail when the library refuses.
   int StopChannel(int channel);
 
   platform::sound_library *Library() const { return Lib.get(); }
