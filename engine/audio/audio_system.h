@@ -9,6 +9,7 @@
 namespace platform {
 class sound_library;
 enum class sound_backend;
+struct sound_vector;
 } // namespace platform
 
 struct sound_record;
@@ -27,7 +28,10 @@ public:
 
   // Stops the music playing now, then starts the record; answers the channel.
   int PlayMusic(const sound_record *record, int group, bool loop);
-  int Play3D(const sound_record *record, fixed x, fixed y, fixed z, int group, bool loop);
+  // A positional sound at the volume of the settings, with its category's
+  // priority and distances; velocity (world units per step) may be null.
+  int Play3D(const sound_record *record, fixed x, fixed y, fixed z, int group, bool loop,
+             const platform::sound_vector *velocity = nullptr);
   // 0, or 255 when the library refuses.
   int StopChannel(int channel);
 
