@@ -32,7 +32,7 @@ public:
   // priority and distances; velocity (world units per step) may be null.
   int Play3D(const sound_record *record, fixed x, fixed y, fixed z, int group, bool loop,
              const platform::sound_vector *velocity = nullptr);
-  // 0, or 255 when the library refuses.
+  // RES_Ok, or RES_Fail when the library refuses.
   int StopChannel(int channel);
 
   platform::sound_library *Library() const { return Lib.get(); }

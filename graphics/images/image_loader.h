@@ -6,7 +6,8 @@ class sprite;
 
 struct image_loader {
   // A new sprite (owned by the caller) with the frame's pixels in the
-  // display format, flags 2 or 10; null when the file cannot be read.
+  // display format, flags IMG_KeyBlack or IMG_Alpha; null when the file
+  // cannot be read.
   // frameCount, when given, receives the number of frames of the source.
   sprite *(*Load)(const char *name, int frame, const char *archive, int *frameCount) = nullptr;
   // Closes the animation readers that Load keeps open between calls.
