@@ -25,7 +25,7 @@ public:
   input_system &operator=(const input_system &) = delete;
 
   // The device is the platform's keyboard and mouse; the input system owns
-  // it from here on. 0, or 255 when there is no device.
+  // it from here on. RES_Ok, or RES_Fail when there is no device.
   int Init(std::unique_ptr<platform::input_device> device, int x0, int x1, int y0, int y1, int z0, int z1,
            bool windowed);
   int Update();

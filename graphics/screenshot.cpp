@@ -90,7 +90,7 @@ int video_device::WriteScreenshotIn(display_surface *surface, const std::string 
 
   surface_desc desc;
   if (LockSurface(surface, &desc) != DISPLAY_Ok) {
-    LogPrint(3, "video_device : the screen cannot be read for %s", name.c_str());
+    LogPrint(LOG_Error, "video_device : the screen cannot be read for %s", name.c_str());
     return RES_Fail;
   }
   std::vector<uint8_t> bmp = EncodeScreenshotBmp(desc, RMask, GMask, BMask, Bits);
@@ -98,13 +98,13 @@ int video_device::WriteScreenshotIn(display_surface *surface, const std::string 
 
   std::FILE *file = std::fopen(name.c_str(), "wb");
   if (!file) {
-    LogPrint(3, "video_device : cannot create %s", name.c_str());
+    LogPrint(LOG_Error, "video_device : cannot create %s", name.c_str());
     return RES_Fail;
   }
   bool written = std::fwrite(bmp.data(), 1, bmp.size(), file) == bmp.size();
   written = std::fclose(file) == 0 && written;
   if (!written) {
-    LogPrint(3, "video_device : cannot write %s", name.c_str());
+    LogPrint(LOG_Error, "video_device : cannot write %s", name.c_str());
     std::remove(name.c_str());
     return RES_Fail;
   }

@@ -90,7 +90,7 @@ int video_device::RestorePrimary() {
 int video_device::RestoreSurface(display_surface *surface) {
   int result = surface->Restore();
   if (result == DISPLAY_WrongMode) {
-    LogPrint(3, "video_device : display mode changed, surfaces are made anew");
+    LogPrint(LOG_Error, "video_device : display mode changed, surfaces are made anew");
     ReleaseSurfaces();
     if (SetMode(Width, Height) != RES_Ok) return DISPLAY_WrongMode;
     DirtyAll();

@@ -50,7 +50,8 @@ public:
   // else the primary; null while there is none.
   platform::display_surface *RenderTarget() const { return Windowed ? Back : Primary; }
 
-  // 0, or 255 when the file cannot be written or the surface not read.
+  // RES_Ok, or RES_Fail when the file cannot be written or the surface not
+  // read.
   int WriteScreenshot(platform::display_surface *surface);
   // The same into the given directory.
   int WriteScreenshotIn(platform::display_surface *surface, const std::string &directory);

@@ -171,7 +171,7 @@ std::unique_ptr<video_clip> video_clip::Open(const char *path) {
   if (!path) return nullptr;
   auto clip = std::make_unique<ffmpeg_clip>();
   if (!clip->Open(path)) {
-    PlatformLog(3, "video_clip::Open : \"%s\" is no clip with a video stream", path);
+    PlatformLog(LOG_Error, "video_clip::Open : \"%s\" is no clip with a video stream", path);
     return nullptr;
   }
   return clip;

@@ -3,6 +3,7 @@
 #include "platform/openal_reverb.h"
 #include "platform/platform_log.h"
 #include "platform/sound_decoder.h"
+#include "platform/sound_probe.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -14,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -76,6 +78,24 @@ void AlPosition(const sound_vector &v, float out[3]) {
 
 ALenum FormatOf(int channels) {
   return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+}
+
+// Opens the system's output with the libraries' terminal lines caught (see
+// sound_probe.h). They go to the log, and to the terminal as well when the
+// device opened or the machine has an output that failed.
+ALCdevice *OpenSystemDevice(const char *name) {
+  stderr_capture capture;
+  ALCdevice *device = alcOpenDevice(name);
+  std::string said = capture.Finish();
+  for (std::size_t start = 0; start < said.size();) {
+    std::size_t end = said.find('\n', start);
+    if (end == std::string::npos) end = said.size();
+    if (end > start) PlatformLog(LOG_Error, "sound: %.*s", int(end - start), said.c_str() + start);
+    start = end + 1;
+  }
+  if (!said.empty() && (device || SoundOutputPresent(SystemSoundOutputPlaces())))
+    std::fputs(said.c_str(), stderr);
+  return device;
 }
 
 } // namespace
@@ -409,16 +429,16 @@ int openal_sound_library::Init(const sound_init_params &params) {
     I->RenderSamples =
         reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !openLoopback || !I->RenderSamples) {
-      PlatformLog(3, "sound: OpenAL has no loopback device");
+      PlatformLog(LOG_Error, "sound: OpenAL has no loopback device");
       I->RenderSamples = nullptr;
       return SOUND_ErrDevice;
     }
     I->Device = openLoopback(name);
   } else {
-    I->Device = alcOpenDevice(name);
+    I->Device = OpenSystemDevice(name);
   }
   if (!I->Device) {
-    PlatformLog(3, "sound: no audio device opens (%s)", name ? name : "default");
+    PlatformLog(LOG_Error, "sound: no audio device opens (%s)", name ? name : "default");
     I->RenderSamples = nullptr;
     return SOUND_ErrDevice;
   }
@@ -430,7 +450,7 @@ int openal_sound_library::Init(const sound_init_params &params) {
   attrs.push_back(0);
   I->Context = alcCreateContext(I->Device, attrs.data());
   if (!I->Context || !alcMakeContextCurrent(I->Context)) {
-    PlatformLog(3, "sound: the audio device gives no OpenAL context");
+    PlatformLog(LOG_Error, "sound: the audio device gives no OpenAL context");
     I->CloseAll();
     return SOUND_ErrDevice;
   }
@@ -447,16 +467,16 @@ int openal_sound_library::Init(const sound_init_params &params) {
     I->Slots.back().Source = source;
   }
   if (I->Slots.empty()) {
-    PlatformLog(3, "sound: OpenAL gives no sources");
+    PlatformLog(LOG_Error, "sound: OpenAL gives no sources");
     I->CloseAll();
     return SOUND_ErrDevice;
   }
   if (int(I->Slots.size()) < wanted)
-    PlatformLog(3, "sound: only %d of %d channels", int(I->Slots.size()), wanted);
+    PlatformLog(LOG_Error, "sound: only %d of %d channels", int(I->Slots.size()), wanted);
   I->Open = true;
   I->Quit = false;
   I->Feeder = std::thread([impl = I.get()] { impl->FeederLoop(); });
-  PlatformLog(0, "sound: OpenAL open, %d Hz, %d channels", rate, int(I->Slots.size()));
+  PlatformLog(LOG_StartUp, "sound: OpenAL open, %d Hz, %d channels", rate, int(I->Slots.size()));
   return SOUND_Ok;
 }
 
@@ -485,7 +505,7 @@ int openal_sound_library::ListenerEaxSetPreset(int preset) {
   I->MakeCurrent();
   // Without the effect extension the sound stays dry, which is no failure.
   if (!I->Reverb.SetPreset(I->Device, preset)) {
-    PlatformLog(3, "sound: no reverb on this device, the room preset is not heard");
+    PlatformLog(LOG_Error, "sound: no reverb on this device, the room preset is not heard");
     return SOUND_Ok;
   }
   I->ReverbOn = true;
@@ -535,7 +555,7 @@ int openal_sound_library::SampleLoadFile(const char *name, int memoryFlag) {
                    pcm.Rate);
     }
     if (alGetError() != AL_NO_ERROR) {
-      PlatformLog(3, "sound: \"%s\" does not fit into the mixer's memory", name);
+      PlatformLog(LOG_Error, "sound: \"%s\" does not fit into the mixer's memory", name);
       if (sample.Buffer) alDeleteBuffers(1, &sample.Buffer);
       if (sample.MonoBuffer) alDeleteBuffers(1, &sample.MonoBuffer);
       return SOUND_ErrMemory;

@@ -24,16 +24,17 @@ int sound_decoder::Open(const std::string &name) {
   SF_INFO info{};
   SNDFILE *file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {
-    PlatformLog(3, "sound: cannot open \"%s\": %s", path.c_str(), sf_strerror(nullptr));
+    PlatformLog(LOG_Error, "sound: cannot open \"%s\": %s", path.c_str(), sf_strerror(nullptr));
     return SOUND_ErrNoFile;
   }
   if (info.channels < 1 || info.channels > 2) {
-    PlatformLog(3, "sound: \"%s\" has %d channels, only mono and stereo play", path.c_str(), info.channels);
+    PlatformLog(LOG_Error, "sound: \"%s\" has %d channels, only mono and stereo play", path.c_str(),
+                info.channels);
     sf_close(file);
     return SOUND_ErrFormat;
   }
   if (info.samplerate < 1000 || info.samplerate > 192000) {
-    PlatformLog(3, "sound: \"%s\" has an unusable sample rate %d", path.c_str(), info.samplerate);
+    PlatformLog(LOG_Error, "sound: \"%s\" has an unusable sample rate %d", path.c_str(), info.samplerate);
     sf_close(file);
     return SOUND_ErrFormat;
   }
@@ -65,7 +66,7 @@ int DecodeSoundFile(const std::string &path, sound_pcm &out) {
   for (;;) {
     size_t used = out.Samples.size();
     if (int64_t(used / out.Channels) + chunk > SOUND_MaxMemoryFrames) {
-      PlatformLog(3, "sound: \"%s\" is too long to be held in memory", path.c_str());
+      PlatformLog(LOG_Error, "sound: \"%s\" is too long to be held in memory", path.c_str());
       out = sound_pcm{};
       return SOUND_ErrMemory;
     }

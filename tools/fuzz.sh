@@ -3,7 +3,8 @@
 # seed corpus (a crash on a known input fails) and fuzzes each briefly: the
 # image readers, the archive reader, config.ini, the text tables and the
 # program's own records (sprites, sprite arrays, fonts and their character
-# maps, effect tracks).
+# maps, effect tracks), the world's records (sides and fog, heights) and unit
+# control's (order slots).
 # FUZZ_RUNS sets the number of fuzzing runs per target (default 20000).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -48,8 +49,21 @@ for r in "${record_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/record_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
     "${engine_sources[@]}" "$texts" "$out/graphics.a" -lz -o "$out/fuzz_$r" &
 done
+# The world's records.
+world_readers=(sides heights)
+world_sources=(world/height_grid.cpp world/sides/fog_map.cpp world/sides/side_table.cpp)
+for r in "${world_readers[@]}"; do
+  "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/world_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
+    "${engine_sources[@]}" "${world_sources[@]}" "$texts" -lz -o "$out/fuzz_$r" &
+done
+# Unit control's records.
+control_readers=(orders)
+for r in "${control_readers[@]}"; do
+  "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/control_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
+    "${engine_sources[@]}" control/orders/*.cpp "$texts" -lz -o "$out/fuzz_$r" &
+done
 wait
-readers+=("${engine_readers[@]}" "${record_readers[@]}")
+readers+=("${engine_readers[@]}" "${record_readers[@]}" "${world_readers[@]}" "${control_readers[@]}")
 for r in "${readers[@]}"; do
   # The rewriting archive fuzzer starts from the archives' seeds.
   corpus=tests/fuzz/corpus/${r/ziprewrite/zip}

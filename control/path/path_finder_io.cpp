@@ -87,12 +87,12 @@ bool ReadInts(file_stream *s, std::int32_t *out, int n) {
 }
 
 int Refuse(const char *why) {
-  LogPrint(3, "path_finder::Load : %s", why);
+  LogPrint(LOG_Error, "path_finder::Load : %s", why);
   return RES_Fail;
 }
 
 int Unsupported(const char *what, int version) {
-  LogPrint(3, "path_finder::Load : unsupported %s version %d", what, version);
+  LogPrint(LOG_Error, "path_finder::Load : unsupported %s version %d", what, version);
   return RES_Version;
 }
 
@@ -387,7 +387,7 @@ int path_finder::Save(file_stream *stream) {
   }
   w.I32(static_cast<std::int32_t>(Stamp));
   if (!w.Finish()) {
-    LogPrint(3, "path_finder::Save : write failed");
+    LogPrint(LOG_Error, "path_finder::Save : write failed");
     return RES_Fail;
   }
   return RES_Ok;

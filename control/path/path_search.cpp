@@ -192,7 +192,7 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
       if (seen) {
         open.SetKey(nn.HeapIndex, nn.F);
         open.SiftUp(nn.HeapIndex);
-      } else if (open.Push(n) == 2) {
+      } else if (open.Push(n) == OPEN_Full) {
         end = best;
         break;
       }

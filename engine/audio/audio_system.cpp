@@ -63,13 +63,14 @@ int audio_system::PlayMusic(const sound_record *record, int group, bool loop) {
   return MusicChannel;
 }
 
-int audio_system::Play3D(const sound_record *record, fixed x, fixed y, fixed z, int group, bool loop) {
+int audio_system::Play3D(const sound_record *record, fixed x, fixed y, fixed z, int group, bool loop,
+                         const platform::sound_vector *velocity) {
   const sound_category *c = record ? SoundCategory(record->Category) : nullptr;
   platform::sound_vector at;
   at.X = static_cast<float>(x.Raw) / 256.0f;
   at.Y = static_cast<float>(y.Raw) / 256.0f;
   at.Z = static_cast<float>(z.Raw) / 256.0f;
-  return Lib->SamplePlay3DEx(record ? record->Sample : -1, loop ? 1 : 0, group, 1, &at, nullptr,
+  return Lib->SamplePlay3DEx(record ? record->Sample : -1, loop ? 1 : 0, group, 1, &at, velocity,
                              Priority(record), SoundVolume(), 0, c ? c->MinDistance : 0.0f,
                              c ? c->MaxDistance : 0.0f);
 }

@@ -8,6 +8,7 @@
 
 namespace platform {
 class sound_library;
+struct sound_vector;
 } // namespace platform
 
 class config;
@@ -29,8 +30,11 @@ public:
 
   // Stops the music playing now, then starts the record; answers the channel.
   int PlayMusic(const sound_record *record, int group, bool loop);
-  int Play3D(const sound_record *record, fixed x, fixed y, fixed z, int group, bool loop);
-  // 0, or 255 when the library refuses.
+  // A positional sound at the volume of the settings, with its category's
+  // priority and distances; velocity (world units per step) may be null.
+  int Play3D(const sound_record *record, fixed x, fixed y, fixed z, int group, bool loop,
+             const platform::sound_vector *velocity = nullptr);
+  // RES_Ok, or RES_Fail when the library refuses.
   int StopChannel(int channel);
 
   platform::sound_library *Library() const { return Lib.get(); }

@@ -51,7 +51,8 @@ int sound_record::Read(file_stream *f) {
     if (!FileRead(f, &ignored, 1)) return RES_Fail;
   }
   if (!SoundCategory(category)) {
-    LogPrint(3, "sound_record::Read : category %d of sound %d is out of range", int(category), int(id));
+    LogPrint(LOG_Error, "sound_record::Read : category %d of sound %d is out of range", int(category),
+             int(id));
     return RES_Fail;
   }
   ID = id;
@@ -76,7 +77,7 @@ int sound_list::LoadSamples() {
   for (sound_record &r : Records) {
     r.Sample = lib ? lib->SampleLoadFile(r.Name, r.Category == KStreamedCategory ? 0 : 1) : -1;
     if (r.Sample < 0) {
-      LogPrint(3, "sound_list::LoadSamples : cannot load \"%s\"", r.Name);
+      LogPrint(LOG_Error, "sound_list::LoadSamples : cannot load \"%s\"", r.Name);
       return RES_Fail;
     }
   }

@@ -1,6 +1,7 @@
 #include "engine/config/config.h"
 
 #include "engine/config/keyword_tokenizer.h"
+#include "engine/log/log.h"
 #include "engine/result.h"
 
 #include <cstdint>
@@ -65,8 +66,8 @@ const keyword *config::Keywords() {
 }
 
 void config::SetDefaults() {
-  MinLevel = 0;
-  MaxLevel = 10;
+  MinLevel = LOG_StartUp;
+  MaxLevel = LOG_DefaultMax;
   Flags |= CFG_LogFile;
   Language = LANG_Russian;
   SoundVolume = 90;

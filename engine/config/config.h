@@ -38,20 +38,21 @@ public:
   // are, VideoFlags loses its two bits.
   void SetDefaults();
 
-  // From disk only: 0, 5 when the file cannot be opened (or closing it
-  // fails), 255 when it cannot be read. The settings stay unchanged on 255.
+  // From disk only: RES_Ok, RES_NoFile when the file cannot be opened (or
+  // closing it fails), RES_Fail when it cannot be read. The settings stay
+  // unchanged on RES_Fail.
   int Load(const char *fileName);
   int Read(file_stream *file);
   // The whole text is written to a temporary file beside fileName, which
   // then replaces it, so a failed save leaves the old file as it was.
-  // 0, 5 when the file cannot be created (or closing fails), 255 when
-  // writing fails.
+  // RES_Ok, RES_NoFile when the file cannot be created (or closing fails),
+  // RES_Fail when writing fails.
   int Save(const char *fileName);
   int Write(file_stream *file);
 
   // Applies the keys of a file's bytes (UTF-16LE, with or without its
-  // byte-order mark; a last odd byte is ignored). 0, or 255 when the text
-  // cannot be tokenized (out of memory).
+  // byte-order mark; a last odd byte is ignored). RES_Ok, or RES_Fail when
+  // the text cannot be tokenized (out of memory).
   int Parse(const void *bytes, std::size_t size);
   // The bytes of config.ini for these settings.
   std::string Format() const;

@@ -11,7 +11,7 @@
 #include <vector>
 
 int config::Load(const char *fileName) {
-  file_stream *file = FileOpen(fileName, nullptr, 2);
+  file_stream *file = FileOpen(fileName, nullptr, FILE_DiskOnly);
   if (!file) return RES_NoFile;
   int result = Read(file);
   if (!FileClose(file) && result == RES_Ok) result = RES_NoFile;
@@ -22,12 +22,12 @@ int config::Read(file_stream *file) {
   if (!file) return RES_Fail;
   const unsigned size = FileSize(file);
   if (size > KMaxFileSize) {
-    LogPrint(3, "config::Read : %u bytes is too large for a config file", size);
+    LogPrint(LOG_Error, "config::Read : %u bytes is too large for a config file", size);
     return RES_Fail;
   }
   std::vector<unsigned char> bytes(size);
   if (size > 0 && !FileRead(file, bytes.data(), size)) {
-    LogPrint(3, "config::Read : the file cannot be read");
+    LogPrint(LOG_Error, "config::Read : the file cannot be read");
     return RES_Fail;
   }
   return Parse(bytes.data(), bytes.size());
@@ -41,9 +41,9 @@ int config::Write(file_stream *file) {
 int config::Save(const char *fileName) {
   if (!fileName || !*fileName) return RES_NoFile;
   const std::string temporary = std::string(fileName) + ".tmp";
-  file_stream *file = FileCreate(temporary.c_str(), nullptr, 2);
+  file_stream *file = FileCreate(temporary.c_str(), nullptr, FILE_DiskOnly);
   if (!file) {
-    LogPrint(3, "config::Save : cannot create %s", temporary.c_str());
+    LogPrint(LOG_Error, "config::Save : cannot create %s", temporary.c_str());
     return RES_NoFile;
   }
   int result = Write(file);
@@ -51,7 +51,7 @@ int config::Save(const char *fileName) {
   if (!FileClose(file) && result == RES_Ok) result = RES_NoFile;
   if (result == RES_Ok && !platform::HostRename(temporary.c_str(), fileName)) result = RES_NoFile;
   if (result != RES_Ok) {
-    LogPrint(3, "config::Save : %s was not written (%d); the old file is kept", fileName, result);
+    LogPrint(LOG_Error, "config::Save : %s was not written (%d); the old file is kept", fileName, result);
     platform::HostDelete(temporary.c_str());
   }
   return result;

@@ -122,7 +122,7 @@ archive::archive(const char *fileName) : FileName(fileName ? fileName : "") {
     if (platform::HostExists(FileName.c_str())) {
       // Present but not readable: never replace what cannot be read.
       Unreadable = true;
-      LogPrint(3, "archive : %s cannot be read", FileName.c_str());
+      LogPrint(LOG_Error, "archive : %s cannot be read", FileName.c_str());
       return;
     }
     int created = platform::HostOpen(FileName.c_str(), platform::HOST_CreateNew);
@@ -165,7 +165,7 @@ archive_entry *archive::AddEntry(archive_entry *entry) {
     return old;
   }
   if (!ByName.Insert(entry)) {
-    LogPrint(3, "archive : %s : no memory for the entry %s", FileName.c_str(), entry->Name.c_str());
+    LogPrint(LOG_Error, "archive : %s : no memory for the entry %s", FileName.c_str(), entry->Name.c_str());
     delete entry;
     return nullptr;
   }
@@ -314,7 +314,7 @@ archive_entry *archive::ReadEntryData(const archive_entry &found) {
   const char *name = found.Name.c_str();
   if (File < 0) return nullptr;
   if (found.Flags & FLAG_Encrypted) {
-    LogPrint(3, "archive::OpenEntry : %s : %s is encrypted", FileName.c_str(), name);
+    LogPrint(LOG_Error, "archive::OpenEntry : %s : %s is encrypted", FileName.c_str(), name);
     return nullptr;
   }
   // One read brings the local header and, mostly, the whole packed data.
@@ -327,7 +327,7 @@ archive_entry *archive::ReadEntryData(const archive_entry &found) {
       guess < entry_inflater::KInputSize ? static_cast<std::size_t>(guess) : entry_inflater::KInputSize;
   long long got = platform::HostReadAt(File, at, head, want);
   if (got < static_cast<long long>(KLocalHeader) || Get32(head) != SIG_Local) {
-    LogPrint(3, "archive::OpenEntry : %s : no local header for %s", FileName.c_str(), name);
+    LogPrint(LOG_Error, "archive::OpenEntry : %s : no local header for %s", FileName.c_str(), name);
     return nullptr;
   }
   std::uint64_t skip = KLocalHeader + Get16(head + 26) + Get16(head + 28);
@@ -338,16 +338,17 @@ archive_entry *archive::ReadEntryData(const archive_entry &found) {
   else if (found.Method == ZIP_Deflated)
     sizesOk = sizesOk && size <= std::uint64_t(packed) * KMaxInflateRatio + 1024;
   else {
-    LogPrint(3, "archive::OpenEntry : %s : %s has method %u", FileName.c_str(), name, found.Method);
+    LogPrint(LOG_Error, "archive::OpenEntry : %s : %s has method %u", FileName.c_str(), name, found.Method);
     return nullptr;
   }
   if (!sizesOk) {
-    LogPrint(3, "archive::OpenEntry : %s : %s has impossible sizes", FileName.c_str(), name);
+    LogPrint(LOG_Error, "archive::OpenEntry : %s : %s has impossible sizes", FileName.c_str(), name);
     return nullptr;
   }
   archive_entry *copy = archive_entry::WithData(size);
   if (!copy) {
-    LogPrint(3, "archive::OpenEntry : %s : no memory for %s (%u bytes)", FileName.c_str(), name, size);
+    LogPrint(LOG_Error, "archive::OpenEntry : %s : no memory for %s (%u bytes)", FileName.c_str(), name,
+             size);
     return nullptr;
   }
   unsigned char *data = copy->Data;
@@ -366,12 +367,12 @@ archive_entry *archive::ReadEntryData(const archive_entry &found) {
     ok = Inflater.Run(File, start, packed, head + skip, early, data, size);
   }
   if (ok && Crc32(0, data, size) != found.Crc) {
-    LogPrint(3, "archive::OpenEntry : %s : %s fails its CRC check", FileName.c_str(), name);
+    LogPrint(LOG_Error, "archive::OpenEntry : %s : %s fails its CRC check", FileName.c_str(), name);
     delete copy;
     return nullptr;
   }
   if (!ok) {
-    LogPrint(3, "archive::OpenEntry : %s : %s is damaged", FileName.c_str(), name);
+    LogPrint(LOG_Error, "archive::OpenEntry : %s : %s is damaged", FileName.c_str(), name);
     delete copy;
     return nullptr;
   }

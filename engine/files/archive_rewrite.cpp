@@ -43,11 +43,11 @@ struct copied_entry {
 bool archive::Rewrite() {
   const char *name = FileName.c_str();
   if (Unreadable) {
-    LogPrint(3, "archive::Rewrite : %s could not be read, not rewritten", name);
+    LogPrint(LOG_Error, "archive::Rewrite : %s could not be read, not rewritten", name);
     return false;
   }
   if (HasDataDescriptors()) {
-    LogPrint(3, "archive::Rewrite : %s has entries with data descriptors, not rewritten", name);
+    LogPrint(LOG_Error, "archive::Rewrite : %s has entries with data descriptors, not rewritten", name);
     return false;
   }
   // Every pending name leaves the directory (a working copy replaces its
@@ -70,7 +70,7 @@ bool archive::Rewrite() {
   std::string temp = FileName + ".$qz$.tmp";
   int out = platform::HostOpen(temp.c_str(), platform::HOST_CreateAlways);
   if (out < 0) {
-    LogPrint(3, "archive::Rewrite : cannot create %s", temp.c_str());
+    LogPrint(LOG_Error, "archive::Rewrite : cannot create %s", temp.c_str());
     return false;
   }
   archive_writer w(out);
@@ -177,7 +177,7 @@ bool archive::Rewrite() {
     failure = "the new archive cannot replace the old";
   if (failure) {
     platform::HostDelete(temp.c_str());
-    LogPrint(3, "archive::Rewrite : %s : %s, archive left as it was", name, failure);
+    LogPrint(LOG_Error, "archive::Rewrite : %s : %s, archive left as it was", name, failure);
     return false;
   }
 

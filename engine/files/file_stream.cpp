@@ -81,12 +81,12 @@ std::string Stem(const char *text) {
 
 file_stream *FileOpen(const char *path, const char *archiveName, unsigned mode) {
   mode &= 3;
-  if (mode != 1 && path) {
+  if (mode != FILE_ArchiveOnly && path) {
     // Reading needs no write access: read-only data opens as well.
     int handle = platform::HostOpen(path, platform::HOST_Read);
     if (handle >= 0) return DiskStream(handle);
   }
-  if (mode != 2 && archiveName && path) {
+  if (mode != FILE_DiskOnly && archiveName && path) {
     bool registered;
     archive *a = TakeArchive(archiveName, &registered);
     if (a) {
@@ -100,7 +100,7 @@ file_stream *FileOpen(const char *path, const char *archiveName, unsigned mode) 
 
 file_stream *FileCreate(const char *path, const char *archiveName, unsigned mode) {
   mode &= 3;
-  if (mode != 2 && archiveName && path) {
+  if (mode != FILE_DiskOnly && archiveName && path) {
     bool registered;
     archive *a = TakeArchive(archiveName, &registered);
     if (a) {
@@ -109,11 +109,11 @@ file_stream *FileCreate(const char *path, const char *archiveName, unsigned mode
       GiveBackArchive(a, registered);
     }
   }
-  if (mode != 1 && path) {
+  if (mode != FILE_ArchiveOnly && path) {
     int handle = platform::HostOpen(path, platform::HOST_CreateAlways);
     if (handle >= 0) return DiskStream(handle);
   }
-  if (mode == 3) {
+  if (mode == FILE_AnywhereOrMemory) {
     file_stream *s = NewStream(STREAM_Memory);
     if (!s) return nullptr;
     s->Block = new (std::nothrow) unsigned char[KMemoryStep];

@@ -2,16 +2,9 @@
 // All file input and output of the program: one handle type over three kinds
 // of stream (an archive entry held in memory, a disk file, a growable memory
 // block). A path names a file on disk and, normalised, an entry of the named
-// archive; the mode says where to look:
-//
-//   mode  FileOpen                          FileCreate
-//   0     disk first, then the archive      the archive first, then disk
-//   1     the archive only                  the archive only
-//   2     disk only                         disk only
-//   3     as 0                              archive, then disk, then memory
-//
-// Only the two low bits of the mode count. A null archive name means disk
-// only. Paths are Windows-style program names (platform/path_resolver.h).
+// archive; the mode (FILE_ below) says where to look. Only the two
+// low bits of the mode count. A null archive name means disk only. Paths are
+// Windows-style program names (platform/path_resolver.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,6 +15,18 @@ struct archive_entry;
 // 100 ns units since 1 January 1601; later times are larger numbers.
 using FILETIME = std::uint64_t;
 
+// Where FileOpen and FileCreate look.
+enum : unsigned {
+  // FileOpen: disk first, then the archive; FileCreate: the archive first,
+  // then disk.
+  FILE_Anywhere = 0,
+  FILE_ArchiveOnly = 1,
+  FILE_DiskOnly = 2,
+  // FileOpen: as FILE_Anywhere; FileCreate: the archive, then disk, then a
+  // block of memory (the memory stream with neither path nor archive).
+  FILE_AnywhereOrMemory = 3,
+};
+
 enum : unsigned char {
   STREAM_Entry = 1,  // an archive entry's working copy
   STREAM_Disk = 2,   // a host file
@@ -30,15 +35,15 @@ enum : unsigned char {
 
 struct file_stream {
   unsigned char Kind = 0;
-  archive *Archive = nullptr;     // kind 1
-  bool Registered = false;        // kind 1: Archive belongs to the registry
-  int Handle = -1;                // kind 2
-  unsigned char *Block = nullptr; // kind 3
-  archive_entry *Entry = nullptr; // kind 1
-  unsigned Position = 0;          // kind 3
-  bool Written = false;           // kind 1: created or written
-  unsigned Size = 0;              // kind 3: bytes held
-  unsigned Capacity = 0;          // kind 3: size of Block
+  archive *Archive = nullptr;     // STREAM_Entry
+  bool Registered = false;        // STREAM_Entry: Archive belongs to the registry
+  int Handle = -1;                // STREAM_Disk
+  unsigned char *Block = nullptr; // STREAM_Memory
+  archive_entry *Entry = nullptr; // STREAM_Entry
+  unsigned Position = 0;          // STREAM_Memory
+  bool Written = false;           // STREAM_Entry: created or written
+  unsigned Size = 0;              // STREAM_Memory: bytes held
+  unsigned Capacity = 0;          // STREAM_Memory: size of Block
 };
 
 file_stream *FileOpen(const char *path, const char *archiveName, unsigned mode);

@@ -3,6 +3,7 @@
 // is indented by two blanks per level, kept among the last ten lines and,
 // when the log file is on, appended to console.log (UTF-16LE).
 #include "engine/containers/array.h"
+#include "engine/log/log.h"
 
 #include <cstdarg>
 #include <string>
@@ -61,6 +62,6 @@ public:
 private:
   array<char16_t *> Lines;
   log_file File;
-  unsigned MinLevel = 0;
-  unsigned MaxLevel = 10;
+  unsigned MinLevel = LOG_StartUp;
+  unsigned MaxLevel = LOG_DefaultMax;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // Logging from anywhere: the line goes to the program's console when there
-// is one and is dropped otherwise (tools and tests without a console).
-// Levels: 0 start-up and shutdown, 3 errors and report headings, 4 report
-// rows.
+// is one and is dropped otherwise (tools and tests without a console). The
+// levels are those of platform/log_levels.h.
+#include "platform/log_levels.h"
+
 class console;
 
 void LogPrint(unsigned level, const char *format, ...) __attribute__((format(printf, 2, 3)));

@@ -557,7 +557,7 @@ const char *memory_manager::Verify() {
 }
 
 void memory_manager::ReportRefusal(const char *operation, const void *p) {
-  LogPrint(3, "memory_manager::%s : %p is not a block in use, refused", operation, p);
+  LogPrint(LOG_Error, "memory_manager::%s : %p is not a block in use, refused", operation, p);
 }
 
 memory_manager &TheMemory() {

@@ -18,25 +18,25 @@ void PrintMemoryInfo(console &out, memory_manager &heap) {
   out.Clear();
   memory_info info;
   heap.GetInfo(info);
-  out.PrintW(3, u"Memory Info:");
-  out.PrintW(3, u"-------------------");
-  Row(out, 3, u"Global Blocks", Value(info.GlobalBlocks));
-  Row(out, 3, u"Local Blocks", Value(info.LocalBlocks));
-  Row(out, 3, u"Global Block Size", Value(info.GlobalBlockSize));
-  Row(out, 3, u"Memory Align", Value(info.MemoryAlign));
-  Row(out, 3, u"Total Used Memory", Value(info.TotalUsed));
-  Row(out, 3, u"Free Memory", Value(info.Free));
-  Row(out, 3, u"Allocated Memory", Value(info.Allocated));
-  Row(out, 3, u"Service Memory", Value(info.Service));
-  Row(out, 3, u"Servise Percent", Value(info.ServicePercent));
-  out.PrintW(4, u"Global Blocks Info");
-  out.PrintW(4, u"------------------------------");
+  out.PrintW(LOG_Report, u"Memory Info:");
+  out.PrintW(LOG_Report, u"-------------------");
+  Row(out, LOG_Report, u"Global Blocks", Value(info.GlobalBlocks));
+  Row(out, LOG_Report, u"Local Blocks", Value(info.LocalBlocks));
+  Row(out, LOG_Report, u"Global Block Size", Value(info.GlobalBlockSize));
+  Row(out, LOG_Report, u"Memory Align", Value(info.MemoryAlign));
+  Row(out, LOG_Report, u"Total Used Memory", Value(info.TotalUsed));
+  Row(out, LOG_Report, u"Free Memory", Value(info.Free));
+  Row(out, LOG_Report, u"Allocated Memory", Value(info.Allocated));
+  Row(out, LOG_Report, u"Service Memory", Value(info.Service));
+  Row(out, LOG_Report, u"Servise Percent", Value(info.ServicePercent));
+  out.PrintW(LOG_ReportDetail, u"Global Blocks Info");
+  out.PrintW(LOG_ReportDetail, u"------------------------------");
   for (const global_block_info &b : info.Blocks) {
-    Row(out, 4, u"Address", static_cast<long long>(b.Address));
-    Row(out, 4, u"Size", Value(b.Size));
-    Row(out, 4, u"Local Blocks", Value(b.LocalBlocks));
-    Row(out, 4, u"Free Size", Value(b.FreeSize));
-    out.PrintW(4, u" ");
+    Row(out, LOG_ReportDetail, u"Address", static_cast<long long>(b.Address));
+    Row(out, LOG_ReportDetail, u"Size", Value(b.Size));
+    Row(out, LOG_ReportDetail, u"Local Blocks", Value(b.LocalBlocks));
+    Row(out, LOG_ReportDetail, u"Free Size", Value(b.FreeSize));
+    out.PrintW(LOG_ReportDetail, u" ");
   }
 }
 

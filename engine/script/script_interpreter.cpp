@@ -71,7 +71,7 @@ struct script_interpreter::call_request {
 script_interpreter::script_interpreter() : CurrentRef(LUA_NOREF) {
   Main = luaL_newstate();
   if (!Main) {
-    LogPrint(3, "script_interpreter : cannot create the Lua state");
+    LogPrint(LOG_Error, "script_interpreter : cannot create the Lua state");
     return;
   }
   OpenScriptBinding(Main);
@@ -122,7 +122,7 @@ lua_State *script_interpreter::NewThread() {
   lua_pushcfunction(Main, NewThreadProtected);
   lua_pushlightuserdata(Main, &ref);
   if (lua_pcall(Main, 1, 0, 0) != LUA_OK || ref == LUA_NOREF || ref == LUA_REFNIL) {
-    LogPrint(3, "script_interpreter::NewThread : %s", ErrorText(Main).c_str());
+    LogPrint(LOG_Error, "script_interpreter::NewThread : %s", ErrorText(Main).c_str());
     lua_settop(Main, top);
     return nullptr;
   }
@@ -150,16 +150,16 @@ int script_interpreter::Run(const char *data, unsigned long size, const char *ch
     status = lua_pcall(L, 0, 0, 0);
     Leave();
   }
-  if (status != LUA_OK) LogPrint(3, "script_interpreter::%s : %s", what, ErrorText(L).c_str());
+  if (status != LUA_OK) LogPrint(LOG_Error, "script_interpreter::%s : %s", what, ErrorText(L).c_str());
   lua_settop(L, top); // L stays valid: its release waits for Depth 0
   return status == LUA_OK ? RES_Ok : RES_Fail;
 }
 
 int script_interpreter::RunFile(const char *path, const char *archiveName) {
   if (!path || !Main) return RES_Fail;
-  file_stream *file = FileOpen(path, archiveName, 0);
+  file_stream *file = FileOpen(path, archiveName, FILE_Anywhere);
   if (!file) {
-    LogPrint(3, "script_interpreter::RunFile : cannot open %s", path);
+    LogPrint(LOG_Error, "script_interpreter::RunFile : cannot open %s", path);
     return RES_Fail;
   }
   const unsigned size = FileSize(file);
@@ -171,7 +171,7 @@ int script_interpreter::RunFile(const char *path, const char *archiveName) {
   }
   FileClose(file);
   if (!read) {
-    LogPrint(3, "script_interpreter::RunFile : cannot read %s (%u bytes)", path, size);
+    LogPrint(LOG_Error, "script_interpreter::RunFile : cannot read %s (%u bytes)", path, size);
     return RES_Fail;
   }
   const std::string chunkName = std::string("@") + path;
@@ -203,7 +203,7 @@ int script_interpreter::Call(lua_State *L, call_request &request) {
   if (failure.empty()) return result;
   failure = std::string(request.Function) + " : " + failure;
   if (Depth > 0) throw script_error(failure); // Lua is calling us: its script fails
-  LogPrint(3, "script_interpreter::%s : %s", request.IsText ? "NameToSprite" : "CallFunction",
+  LogPrint(LOG_Error, "script_interpreter::%s : %s", request.IsText ? "NameToSprite" : "CallFunction",
            failure.c_str());
   return 0;
 }
@@ -217,7 +217,7 @@ int script_interpreter::NameToSprite(const char *name) {
 int script_interpreter::CallFunction(const char *function, int a, int b, int c, int d) {
   if (!Main) return 0;
   if (!function) {
-    LogPrint(3, "script_interpreter::CallFunction : no function name");
+    LogPrint(LOG_Error, "script_interpreter::CallFunction : no function name");
     return 0;
   }
   call_request request{function, nullptr, false, {a, b, c, d}};

@@ -20,7 +20,7 @@ bool text_table::LoadResource(int id) {
 }
 
 bool text_table::LoadFile(const char *path, const char *archiveName) {
-  file_stream *f = FileOpen(path, archiveName, 0);
+  file_stream *f = FileOpen(path, archiveName, FILE_Anywhere);
   if (!f) return false;
   unsigned size = FileSize(f);
   auto *bytes = new (std::nothrow) unsigned char[size ? size : 1];

@@ -143,7 +143,7 @@ int effect_track::Read(file_stream &f) {
   Flags = uint32_t(v[2]);
   sprite_effect *effect = CreateEffect(v[3]);
   if (!effect) {
-    LogPrint(3, "effect_track::Read : unknown effect type %d", v[3]);
+    LogPrint(LOG_Error, "effect_track::Read : unknown effect type %d", v[3]);
     return RES_Fail;
   }
   uint32_t count = 0;

@@ -58,8 +58,10 @@ bool DecodeBmp(const uint8_t *file, std::size_t size, int bits, decoded_image &o
   uint32_t headerSize = dib.U32LE(0);
   if (!dib.Ok() || headerSize < 40 || headerSize > size - 14) return false;
   // The pixels follow the info header; a file whose own pixel offset points
-  // further on (tools may leave a gap) is read from there.
+  // further on (tools may leave a gap) is read from there. An offset past
+  // the end of the file says the pixels are missing.
+  if (pixelOffset >= size) return false;
   std::size_t pixelPos = headerSize;
-  if (pixelOffset >= 14 + headerSize && pixelOffset < size) pixelPos = pixelOffset - 14;
+  if (pixelOffset >= 14 + headerSize) pixelPos = pixelOffset - 14;
   return DecodeDibPixels(dib, pixelPos, bits, out);
 }

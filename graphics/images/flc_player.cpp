@@ -38,7 +38,7 @@ flc_player &TheFlcPlayer() {
 
 bool flc_player::Open(const char *name) {
   Close();
-  File = FileOpen(name, nullptr, 0);
+  File = FileOpen(name, nullptr, FILE_Anywhere);
   if (!File) return false;
   uint8_t header[KHeaderSize];
   uint32_t fileSize = FileSize(File);
@@ -71,7 +71,7 @@ bool flc_player::Open(const char *name) {
     ok = DecodeFrame();
   }
   if (!ok) {
-    LogPrint(3, "flc_player::Open : \"%s\" is no FLIC animation it can read", name);
+    LogPrint(LOG_Error, "flc_player::Open : \"%s\" is no FLIC animation it can read", name);
     Close();
   }
   return ok;
@@ -152,7 +152,7 @@ const uint8_t *flc_player::GetFrame(int frame, int x, int y, int h, int w, int b
 
 bool flc_player::Reopen() {
   if (File) return true;
-  File = FileOpen(Name.c_str(), nullptr, 0);
+  File = FileOpen(Name.c_str(), nullptr, FILE_Anywhere);
   return File && FileSeek(File, ReadPos);
 }
 

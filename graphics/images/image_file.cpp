@@ -126,7 +126,7 @@ sprite *LoadImageFile(const char *name, int frame, const char *archive, int *fra
   if (!name) return nullptr;
   if (sprite *s = LoadFlcFrame(name, frame, archive, frameCount)) return s;
   if (sprite *s = LoadAviFrame(name, frame, archive, frameCount)) return s;
-  file_stream *f = FileOpen(name, archive, 0);
+  file_stream *f = FileOpen(name, archive, FILE_Anywhere);
   if (!f) return nullptr;
   unsigned size = FileSize(f);
   std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size ? size : 1]);
@@ -141,7 +141,7 @@ sprite *LoadImageFile(const char *name, int frame, const char *archive, int *fra
     s->SetFileName(name);
     if (frameCount) *frameCount = 1;
   } else {
-    LogPrint(3, "LoadImageFile : \"%s\" is no picture that can be read", name);
+    LogPrint(LOG_Error, "LoadImageFile : \"%s\" is no picture that can be read", name);
   }
   return s;
 }

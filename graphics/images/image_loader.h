@@ -10,9 +10,9 @@ class sprite;
 class image_loader {
 public:
   virtual ~image_loader() = default;
-  // A new sprite with the frame's pixels in the display format, flags 2 or
-  // 10; null when the file cannot be read. frameCount, when given, receives
-  // the number of frames of the source.
+  // A new sprite with the frame's pixels in the display format, flags
+  // IMG_KeyBlack or IMG_Alpha; null when the file cannot be read.
+  // frameCount, when given, receives the number of frames of the source.
   virtual std::unique_ptr<sprite> Load(const char *name, int frame, const char *archive, int *frameCount) = 0;
   // Closes the animation readers that Load keeps open between calls.
   virtual void CloseStreams() {}

@@ -1,9 +1,16 @@
 // PC Paintbrush pictures: 8 bits per plane, one plane with a 256-colour
-// palette at the end of the file, or three planes of red, green and blue.
+// palette at the end of the file (after its marker byte), or three planes of
+// red, green and blue.
 #include "graphics/images/byte_reader.h"
 #include "graphics/images/image_decoders.h"
 
 #include <vector>
+
+namespace {
+constexpr std::size_t KDataPos = 128;
+constexpr std::size_t KPaletteBytes = 768;
+constexpr uint8_t KPaletteMarker = 0x0C;
+} // namespace
 
 bool DecodePcx(const uint8_t *file, std::size_t size, int bits, decoded_image &out) {
   byte_reader in(file, size);
@@ -12,30 +19,37 @@ bool DecodePcx(const uint8_t *file, std::size_t size, int bits, decoded_image &o
   uint16_t xmin = in.U16LE(4), ymin = in.U16LE(6), xmax = in.U16LE(8), ymax = in.U16LE(10);
   uint8_t planes = in.U8(65);
   uint16_t bytesPerLine = in.U16LE(66);
-  if (!in.Ok() || manufacturer != 10 || bitsPerPlane != 8) return false;
+  if (!in.Ok() || size < KDataPos || manufacturer != 10 || bitsPerPlane != 8) return false;
   if (xmax < xmin || ymax < ymin || (planes != 1 && planes != 3)) return false;
   std::size_t width = std::size_t(xmax) - xmin + 1, height = std::size_t(ymax) - ymin + 1;
   // Lines are padded (to an even length, usually): each plane of a line
   // holds bytesPerLine bytes, of which the first width are the picture.
   if (bytesPerLine < width) return false;
-  if (planes == 1 && size < 128 + 768) return false;
+  // The palette of a one-plane picture is the file's last 768 bytes, after a
+  // marker byte that the picture data must end before.
+  std::size_t dataEnd = size;
+  if (planes == 1) {
+    if (size < KDataPos + KPaletteBytes + 1 || file[size - KPaletteBytes - 1] != KPaletteMarker) return false;
+    dataEnd = size - KPaletteBytes - 1;
+  }
+  byte_reader data(file, dataEnd);
   // A run of two bytes gives at most 63 bytes of a line: a file too short
   // for the lines it announces is refused before the picture is allocated.
-  if ((uint64_t(planes) * bytesPerLine + 62) / 63 * 2 * height > size - 128) return false;
+  if ((uint64_t(planes) * bytesPerLine + 62) / 63 * 2 * height > dataEnd - KDataPos) return false;
   if (!PrepareImage(out, width, height, IMG_KeyBlack)) return false;
-  const uint8_t *palette = planes == 1 ? file + size - 768 : nullptr;
+  const uint8_t *palette = planes == 1 ? file + size - KPaletteBytes : nullptr;
   std::size_t lineBytes = std::size_t(planes) * bytesPerLine;
   std::vector<uint8_t> line(lineBytes);
-  std::size_t pos = 128;
+  std::size_t pos = KDataPos;
   for (std::size_t y = 0; y < height; ++y) {
     std::size_t filled = 0;
     while (filled < lineBytes) {
-      uint8_t b = in.U8(pos++);
-      if (!in.Ok()) return false;
+      uint8_t b = data.U8(pos++);
+      if (!data.Ok()) return false;
       if (b >= 0xC0) {
         std::size_t count = b & 0x3F;
-        uint8_t v = in.U8(pos++);
-        if (!in.Ok()) return false;
+        uint8_t v = data.U8(pos++);
+        if (!data.Ok()) return false;
         for (; count && filled < lineBytes; --count) // the rest of a run past the line is dropped
           line[filled++] = v;
       } else {

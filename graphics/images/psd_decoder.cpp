@@ -1,5 +1,5 @@
 // Photoshop files: the merged RGB picture at 8 bits per channel, raw or
-// PackBits-compressed, with a fourth channel taken as alpha.
+// PackBits-compressed row by row, with a fourth channel taken as alpha.
 #include "graphics/images/byte_reader.h"
 #include "graphics/images/image_decoders.h"
 
@@ -36,38 +36,49 @@ bool DecodePsd(const uint8_t *file, std::size_t size, int bits, decoded_image &o
 
   std::size_t plane = std::size_t(width) * height;
   std::size_t used = channels > 4 ? 4 : channels; // planes past the fourth are ignored
-  std::size_t total = plane * channels;
   std::vector<uint8_t> planes;
   if (compression == 0) {
     if (!in.Has(pos, plane * used)) return false;
   } else {
-    std::size_t table = std::size_t(channels) * height * 2;
-    if (!in.Has(pos, table)) return false;
-    pos += table;
-    // Two bytes give at most 129: refuse a file too short for its planes
-    // before the planes are allocated.
-    if ((uint64_t(plane) * used + 128) / 129 * 2 > size - pos) return false;
-    // Only the planes the picture uses are kept.
-    std::size_t keep = plane * used;
-    planes.assign(keep, 0);
-    std::size_t done = 0;
-    while (done < total) {
-      uint8_t n = in.U8(pos++);
-      if (!in.Ok()) return false;
-      if (n < 128) {
-        std::size_t count = std::size_t(n) + 1;
-        if (!in.Has(pos, count)) return false;
-        for (std::size_t k = 0; k < count && done < total; ++k, ++done)
-          if (done < keep) planes[done] = file[pos + k];
-        pos += count;
-      } else {
-        std::size_t count = 257 - std::size_t(n);
-        uint8_t v = in.U8(pos++);
-        if (!in.Ok()) return false;
-        for (std::size_t k = 0; k < count && done < total; ++k, ++done)
-          if (done < keep) planes[done] = v;
+    // A table of byte counts, one per row of every channel, then each row
+    // packed on its own. The rows of the planes in use must all be there,
+    // and each long enough to give a whole row (two bytes give at most
+    // 128), before the planes are allocated.
+    std::size_t rows = std::size_t(channels) * height, usedRows = used * height;
+    if (!in.Has(pos, rows * 2)) return false;
+    std::size_t data = pos + rows * 2, need = 0;
+    for (std::size_t r = 0; r < usedRows; ++r) {
+      std::size_t count = in.U16BE(pos + 2 * r);
+      if (uint64_t(count) * 64 < width) return false;
+      need += count;
+    }
+    if (!in.Has(data, need)) return false;
+    planes.assign(plane * used, 0);
+    std::size_t rowPos = data;
+    for (std::size_t r = 0; r < usedRows; ++r) {
+      std::size_t end = rowPos + in.U16BE(pos + 2 * r);
+      uint8_t *row = planes.data() + r * width;
+      std::size_t done = 0;
+      // A header byte n below 128 is followed by n + 1 bytes; one above 128
+      // by a byte repeated 257 - n times; 128 is nothing. A run longer than
+      // the row is cut.
+      for (std::size_t p = rowPos; p < end && done < width;) {
+        uint8_t n = file[p++];
+        if (n < 128) {
+          std::size_t count = std::size_t(n) + 1;
+          if (count > end - p) return false;
+          for (std::size_t k = 0; k < count && done < width; ++k)
+            row[done++] = file[p + k];
+          p += count;
+        } else if (n > 128) {
+          if (p == end) return false;
+          uint8_t v = file[p++];
+          for (std::size_t k = 257 - std::size_t(n); k && done < width; --k)
+            row[done++] = v;
+        }
       }
-      if (done >= keep) break; // the rest is planes nobody reads
+      if (done < width) return false; // the row's bytes give less than a row
+      rowPos = end;
     }
   }
   const uint8_t *src = compression == 0 ? file + pos : planes.data();

@@ -36,7 +36,7 @@ void sprite::SetFileName(const char *name) {
   size_t n = strnlen(name, sizeof FileName);
   if (n == sizeof FileName) {
     n = sizeof FileName - 1;
-    LogPrint(3, "sprite : file name longer than %d characters cut: %.*s", int(n), int(n), name);
+    LogPrint(LOG_Error, "sprite : file name longer than %d characters cut: %.*s", int(n), int(n), name);
   }
   std::memcpy(FileName, name, n);
 }

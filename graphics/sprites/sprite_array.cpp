@@ -50,7 +50,7 @@ int sprite_array::Add(const char *name, uint8_t flags, int srcX, int srcY, int w
   s.Init(name, width, height, srcX, srcY, flags, key, false);
   int index = int(Sprites.Size());
   if (!Sprites.PushBack(s)) {
-    LogPrint(3, "sprite_array::Add : out of memory (FileName = %s)", s.FileName);
+    LogPrint(LOG_Error, "sprite_array::Add : out of memory (FileName = %s)", s.FileName);
     return -1;
   }
   return index;
@@ -70,14 +70,14 @@ int sprite_array::ReadDesc(file_stream *f) {
   if (version != 1) return RES_Version;
   if (!ReadU32(f, count)) return RES_Fail;
   if (count > FileSize(f) / kSmallestDescriptor) {
-    LogPrint(3, "sprite_array::ReadDesc : %u descriptors cannot fit in %u bytes", count, FileSize(f));
+    LogPrint(LOG_Error, "sprite_array::ReadDesc : %u descriptors cannot fit in %u bytes", count, FileSize(f));
     return RES_Fail;
   }
   Sprites.Reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     sprite s;
     if (s.ReadDesc(f) != RES_Ok) {
-      LogPrint(3, "sprite_array::ReadDesc : descriptor %u of %u unreadable", i, count);
+      LogPrint(LOG_Error, "sprite_array::ReadDesc : descriptor %u of %u unreadable", i, count);
       return RES_Fail;
     }
     if (!Sprites.PushBack(s)) return RES_NoMemory;
@@ -101,7 +101,8 @@ int sprite_array::ReadBits(file_stream *f) {
   if (version != 1) return RES_Version;
   if (!ReadU32(f, count)) return RES_Fail;
   if (count != Sprites.Size()) {
-    LogPrint(3, "sprite_array::ReadBits : %u records for %u sprites", count, unsigned(Sprites.Size()));
+    LogPrint(LOG_Error, "sprite_array::ReadBits : %u records for %u sprites", count,
+             unsigned(Sprites.Size()));
     return RES_Fail;
   }
   for (sprite &s : Sprites) {
@@ -117,7 +118,7 @@ int sprite_array::CreateBitData(const char *sourceArchive) {
     sprite_step step(Sprites.Size());
     int r = s.CreateBitData(sourceArchive);
     if (r != RES_Ok) {
-      LogPrint(3, "Error: sprite::CreateBitData() : FileName = %s", s.FileName);
+      LogPrint(LOG_Error, "Error: sprite::CreateBitData() : FileName = %s", s.FileName);
       CloseSourceImages();
       return r;
     }
@@ -134,7 +135,7 @@ int sprite_array::FreeBitData() {
 
 int sprite_array::IsBitsFileFresh(const char *bitsFile, const char *archive,
                                   const char *sourceArchive) const {
-  file_stream *f = FileOpen(bitsFile, archive, 0);
+  file_stream *f = FileOpen(bitsFile, archive, FILE_Anywhere);
   if (!f) return RES_Fail;
   stream_guard guard(f);
   FILETIME bitsTime;
@@ -142,7 +143,7 @@ int sprite_array::IsBitsFileFresh(const char *bitsFile, const char *archive,
   if (!FileGetTime(f, &bitsTime) || !ReadU32(f, version) || !ReadU32(f, count)) return RES_Fail;
   if (version != 1 || count != Sprites.Size()) return RES_Fail;
   for (const sprite &s : Sprites) {
-    file_stream *src = FileOpen(s.FileName, sourceArchive, 0);
+    file_stream *src = FileOpen(s.FileName, sourceArchive, FILE_Anywhere);
     if (!src) continue; // a missing source does not make the file stale
     stream_guard srcGuard(src);
     FILETIME srcTime;
@@ -159,14 +160,14 @@ namespace {
 // disk that then replaces the old one.
 int StoreBitsFile(const char *bitsFile, const char *archive, const std::vector<uint8_t> &bytes) {
   if (archive) {
-    if (file_stream *f = FileCreate(bitsFile, archive, 1)) {
+    if (file_stream *f = FileCreate(bitsFile, archive, FILE_ArchiveOnly)) {
       // The entry is one write into memory; closing it rewrites the archive.
       bool ok = FileWrite(f, bytes.data(), unsigned(bytes.size()));
       return FileClose(f) && ok ? RES_Ok : RES_Fail;
     }
   }
   std::string temp = std::string(bitsFile) + ".tmp";
-  file_stream *f = FileCreate(temp.c_str(), nullptr, 2);
+  file_stream *f = FileCreate(temp.c_str(), nullptr, FILE_DiskOnly);
   if (!f) return RES_NoFile;
   bool ok = FileWrite(f, bytes.data(), unsigned(bytes.size())) && platform::HostSync(f->Handle);
   ok = FileClose(f) && ok;
@@ -183,7 +184,7 @@ int sprite_array::BuildBitsFile(const char *bitsFile, const char *archive, const
   if (IsBitsFileFresh(bitsFile, archive, sourceArchive) == RES_Ok) return RES_NothingToDo;
   if (CreateBitData(sourceArchive) != RES_Ok) return RES_Fail;
   // The whole file is made in memory first, so a failure leaves the old one.
-  file_stream *m = FileCreate(nullptr, nullptr, 3);
+  file_stream *m = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   if (!m) return RES_NoMemory;
   std::vector<uint8_t> bytes;
   {
@@ -194,13 +195,13 @@ int sprite_array::BuildBitsFile(const char *bitsFile, const char *archive, const
       return RES_Fail;
   }
   int r = StoreBitsFile(bitsFile, archive, bytes);
-  if (r != RES_Ok) LogPrint(3, "sprite_array::BuildBitsFile : cannot write %s", bitsFile);
+  if (r != RES_Ok) LogPrint(LOG_Error, "sprite_array::BuildBitsFile : cannot write %s", bitsFile);
   return r;
 }
 
 int sprite_array::LoadBits(const char *bitsFile, const char *archive, const char *sourceArchive) {
   if (BuildBitsFile(bitsFile, archive, sourceArchive) == RES_Ok) return RES_Ok;
-  file_stream *f = FileOpen(bitsFile, archive, 0);
+  file_stream *f = FileOpen(bitsFile, archive, FILE_Anywhere);
   if (!f) return RES_NoFile;
   stream_guard guard(f);
   int r = ReadBits(f);

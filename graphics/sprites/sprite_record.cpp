@@ -57,11 +57,11 @@ int sprite::ReadDesc(file_stream *f) {
   else if (version == 2)
     l = {64, kDescSize2};
   else {
-    LogPrint(3, "sprite::ReadDesc : unknown version %u", version);
+    LogPrint(LOG_Error, "sprite::ReadDesc : unknown version %u", version);
     return RES_Fail;
   }
   if (!FileRead(f, b + 4, unsigned(l.Size - 4))) {
-    LogPrint(3, "sprite::ReadDesc : record cut short");
+    LogPrint(LOG_Error, "sprite::ReadDesc : record cut short");
     return RES_Fail;
   }
   SrcX = int32_t(GetU32(b + 4));
@@ -90,7 +90,7 @@ int sprite::ReadDesc(file_stream *f) {
 int sprite::WriteBits(file_stream *f) const {
   uint64_t pixels = PixelCount();
   if (pixels && !HasDrawablePixels()) {
-    LogPrint(3, "sprite::WriteBits : no pixels to write (FileName = %s)", FileName);
+    LogPrint(LOG_Error, "sprite::WriteBits : no pixels to write (FileName = %s)", FileName);
     return RES_Fail;
   }
   size_t n = GetDataSize();
@@ -108,7 +108,7 @@ int sprite::WriteBits(file_stream *f) const {
 int sprite::ReadBits(file_stream *f) {
   uint8_t h[kBitsHeader];
   if (!FileRead(f, h, sizeof h)) {
-    LogPrint(3, "sprite::ReadBits : record cut short");
+    LogPrint(LOG_Error, "sprite::ReadBits : record cut short");
     return RES_Fail;
   }
   const uint32_t bits = GetU32(h);
@@ -116,16 +116,16 @@ int sprite::ReadBits(file_stream *f) {
   const uint8_t flags = h[12];
   const uint64_t size = GetU32(h + 13);
   if (bits != 15 && bits != 16) {
-    LogPrint(3, "sprite::ReadBits : %u bits per pixel", bits);
+    LogPrint(LOG_Error, "sprite::ReadBits : %u bits per pixel", bits);
     return RES_Fail;
   }
   if (w < 0 || hgt < 0 || !IsSpriteFormat(flags)) {
-    LogPrint(3, "sprite::ReadBits : bad record (%d x %d, flags %u)", w, hgt, flags);
+    LogPrint(LOG_Error, "sprite::ReadBits : bad record (%d x %d, flags %u)", w, hgt, flags);
     return RES_Fail;
   }
   if (Width != 0 && Height != 0 && (w != Width || hgt != Height || flags != Flags)) {
-    LogPrint(3, "sprite::ReadBits : record %d x %d flags %u does not match %s (%d x %d flags %u)", w, hgt,
-             flags, FileName, Width, Height, Flags);
+    LogPrint(LOG_Error, "sprite::ReadBits : record %d x %d flags %u does not match %s (%d x %d flags %u)", w,
+             hgt, flags, FileName, Width, Height, Flags);
     return RES_Fail;
   }
   const bool rle = (flags & SPR_Rle) != 0;
@@ -136,7 +136,7 @@ int sprite::ReadBits(file_stream *f) {
   bool sizeOk =
       rle ? size <= FileSize(f) && uint64_t(w) * uint64_t(hgt) <= size / 2 * RLE_MaxRun : size == raw;
   if (!sizeOk || size > SPR_MaxDataSize) {
-    LogPrint(3, "sprite::ReadBits : data size %llu does not fit %d x %d flags %u",
+    LogPrint(LOG_Error, "sprite::ReadBits : data size %llu does not fit %d x %d flags %u",
              static_cast<unsigned long long>(size), w, hgt, flags);
     return RES_Fail;
   }
@@ -144,12 +144,12 @@ int sprite::ReadBits(file_stream *f) {
   uint8_t *block = new (std::nothrow) uint8_t[size_t(size) + 2]();
   if (!block) return RES_NoMemory;
   if (size && !FileRead(f, block, unsigned(size))) {
-    LogPrint(3, "sprite::ReadBits : pixels cut short (%d x %d)", w, hgt);
+    LogPrint(LOG_Error, "sprite::ReadBits : pixels cut short (%d x %d)", w, hgt);
     delete[] block;
     return RES_Fail;
   }
   if (rle && !IsValidRunLengthStream(block, size_t(size), w, hgt, bpp)) {
-    LogPrint(3, "sprite::ReadBits : damaged run-length data (%d x %d)", w, hgt);
+    LogPrint(LOG_Error, "sprite::ReadBits : damaged run-length data (%d x %d)", w, hgt);
     delete[] block;
     return RES_Fail;
   }

@@ -50,7 +50,7 @@ int font::Read(file_stream *f) {
   if (!ReadU32(f, version)) return RES_Fail;
   if (version != 1) return RES_Version;
   auto fail = [this](const char *what) {
-    LogPrint(3, "font::Read : %s", what);
+    LogPrint(LOG_Error, "font::Read : %s", what);
     // Nothing half-read stays: a font built from its image afterwards
     // starts empty.
     Codes.Free();
@@ -77,7 +77,7 @@ int font::Read(file_stream *f) {
 }
 
 int font::SaveFile(const char *name, const char *archive) const {
-  file_stream *f = FileCreate(name, archive, 0);
+  file_stream *f = FileCreate(name, archive, FILE_Anywhere);
   if (!f) return RES_NoFile;
   int r = Write(f);
   if (!FileClose(f)) return RES_NoFile;
@@ -85,7 +85,7 @@ int font::SaveFile(const char *name, const char *archive) const {
 }
 
 int font::LoadFile(const char *name, const char *archive) {
-  file_stream *f = FileOpen(name, archive, 0);
+  file_stream *f = FileOpen(name, archive, FILE_Anywhere);
   if (!f) return RES_NoFile;
   int r = Read(f);
   if (!FileClose(f)) return RES_NoFile;

@@ -24,17 +24,17 @@ struct file_stream;
 
 class font {
 public:
-  // 0, or 255 when the image cannot be loaded or holds no grid.
+  // RES_Ok, or RES_Fail when the image cannot be loaded or holds no grid.
   int LoadGlyphImage(const char *imageName, const char *archive);
   // Appends the glyphs of the image's cells, row by row, left to right;
-  // cells cut off by the image's edge are passed over. 255 (nothing
+  // cells cut off by the image's edge are passed over. RES_Fail (nothing
   // appended) for a run-length image, one smaller than 2 x 2 or a grid
   // without separators along row 1 or column 1.
   int BuildGlyphs(const sprite &image);
   // Appends the codes of the character map file (UTF-16 text, a byte order
   // mark first): one "0x" followed by hexadecimal digits per cell, "//" to
-  // the end of the line is a comment. 0, 5 when the file cannot be opened,
-  // 255 when it cannot be read.
+  // the end of the line is a comment. RES_Ok, RES_NoFile when the file
+  // cannot be opened, RES_Fail when it cannot be read.
   int LoadCharMap(const char *name, const char *archive);
   // Appends the codes of a character map text (its first unit, the byte
   // order mark, skipped).
@@ -46,11 +46,11 @@ public:
   void UpdateMetrics();
 
   int Write(file_stream *f) const;
-  // 0, 6 for another version, 255 when the record is short or damaged (the
-  // font is then empty).
+  // RES_Ok, RES_Version for another version, RES_Fail when the record is
+  // short or damaged (the font is then empty).
   int Read(file_stream *f);
-  // 5 when the file cannot be made or opened or closing fails, 255 when
-  // writing or reading fails, else 0.
+  // RES_NoFile when the file cannot be made or opened or closing fails,
+  // RES_Fail when writing or reading fails, else RES_Ok.
   int SaveFile(const char *name, const char *archive) const;
   int LoadFile(const char *name, const char *archive);
 

@@ -51,7 +51,7 @@ void font::ParseCharMap(const char16_t *text, std::size_t units) {
   body.push_back(0);
   keyword_tokenizer tokens;
   if (!tokens.Tokenize(body.data(), KCharMapTable)) {
-    LogPrint(3, "font::LoadCharMap : no memory for the tokens");
+    LogPrint(LOG_Error, "font::LoadCharMap : no memory for the tokens");
     return;
   }
   const uint16_t *p = tokens.Tokens, *end = tokens.Tokens + tokens.Capacity;
@@ -69,11 +69,11 @@ void font::ParseCharMap(const char16_t *text, std::size_t units) {
 }
 
 int font::LoadCharMap(const char *name, const char *archive) {
-  file_stream *f = FileOpen(name, archive, 0);
+  file_stream *f = FileOpen(name, archive, FILE_Anywhere);
   if (!f) return RES_NoFile;
   const unsigned size = FileSize(f);
   if (size > KMaxCharMapBytes) {
-    LogPrint(3, "font::LoadCharMap : %s is %u bytes, too large for a character map", name, size);
+    LogPrint(LOG_Error, "font::LoadCharMap : %s is %u bytes, too large for a character map", name, size);
     FileClose(f);
     return RES_Fail;
   }
@@ -81,14 +81,14 @@ int font::LoadCharMap(const char *name, const char *archive) {
   bool ok = size == 0 || FileRead(f, bytes.data(), size);
   FileClose(f);
   if (!ok) {
-    LogPrint(3, "font::LoadCharMap : %s cannot be read", name);
+    LogPrint(LOG_Error, "font::LoadCharMap : %s cannot be read", name);
     return RES_Fail;
   }
   // Little-endian UTF-16; an odd last byte is no unit.
   std::vector<char16_t> text(size / 2);
   for (std::size_t i = 0; i < text.size(); ++i)
     text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-  if (text.size() < 2) LogPrint(3, "font::LoadCharMap : %s holds no codes", name);
+  if (text.size() < 2) LogPrint(LOG_Error, "font::LoadCharMap : %s holds no codes", name);
   ParseCharMap(text.data(), text.size());
   return RES_Ok;
 }

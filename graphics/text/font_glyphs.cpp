@@ -29,12 +29,12 @@ struct glyph_cell {
 
 int font::BuildGlyphs(const sprite &image) {
   if (image.IsRle()) {
-    LogPrint(3, "font::BuildGlyphs : run-length image");
+    LogPrint(LOG_Error, "font::BuildGlyphs : run-length image");
     return RES_Fail;
   }
   const int64_t W = image.Width, H = image.Height;
   if (W < 2 || H < 2 || !image.HasDrawablePixels()) {
-    LogPrint(3, "font::BuildGlyphs : image of %d x %d holds no grid", image.Width, image.Height);
+    LogPrint(LOG_Error, "font::BuildGlyphs : image of %d x %d holds no grid", image.Width, image.Height);
     return RES_Fail;
   }
   const grid_image g{image, image.BytesPerPixel()};
@@ -49,14 +49,14 @@ int font::BuildGlyphs(const sprite &image) {
     while (y < H && g.At(1, y) != sep)
       ++y;
     if (x == W || y == H) {
-      LogPrint(3, "font::BuildGlyphs : no separator along row 1 or column 1");
+      LogPrint(LOG_Error, "font::BuildGlyphs : no separator along row 1 or column 1");
       return RES_Fail;
     }
     cw = x - 1;
     ch = y - 1;
   }
   if (cw == 0 || ch == 0) {
-    LogPrint(3, "font::BuildGlyphs : cells of no size");
+    LogPrint(LOG_Error, "font::BuildGlyphs : cells of no size");
     return RES_Fail;
   }
 
@@ -94,7 +94,7 @@ int font::BuildGlyphs(const sprite &image) {
     for (int64_t y = 0; y < ch; ++y)
       std::memcpy(glyph.Data + y * rowBytes, image.Data + ((c.Y + y) * W + c.X) * g.Bpp, rowBytes);
     if (c.Width > 0 && glyph.Convert(static_cast<uint8_t>(flags | SPR_Rle)) != RES_Ok) {
-      LogPrint(3, "font::BuildGlyphs : glyph %u cannot be made run-length", unsigned(i));
+      LogPrint(LOG_Error, "font::BuildGlyphs : glyph %u cannot be made run-length", unsigned(i));
       return RES_Fail;
     }
     glyph.Flags = static_cast<uint8_t>(flags | SPR_Rle);
@@ -107,7 +107,7 @@ int font::BuildGlyphs(const sprite &image) {
 int font::LoadGlyphImage(const char *imageName, const char *archive) {
   std::unique_ptr<sprite> image = LoadSourceImage(imageName, 0, archive, nullptr);
   if (!image) {
-    LogPrint(3, "font::LoadGlyphImage : cannot load %s", imageName ? imageName : "(null)");
+    LogPrint(LOG_Error, "font::LoadGlyphImage : cannot load %s", imageName ? imageName : "(null)");
     return RES_Fail;
   }
   int r = BuildGlyphs(*image);

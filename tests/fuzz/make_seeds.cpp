@@ -21,6 +21,11 @@ int main(int argc, char **argv) {
   indexed_image pal = IndexedPattern(6, 4);
   Put(out + "/bmp", 0, WriteBmp(img, 24));
   Put(out + "/bmp", 1, WriteBmp(img, 32, true));
+  // Pixels after a gap that the pixel offset steps over.
+  std::string gap = WriteBmp(img, 24);
+  gap[10] = 14 + 40 + 2;
+  gap.insert(14 + 40, 2, '\0');
+  Put(out + "/bmp", 2, gap);
   Put(out + "/dib", 0, WriteBmp(img, 24).substr(14));
   Put(out + "/tga", 0, WriteTga(img, 24, false, false, "id"));
   Put(out + "/tga", 1, WriteTga(img, 32, true, true));
@@ -30,6 +35,29 @@ int main(int argc, char **argv) {
   Put(out + "/psd", 1, WritePsd(img, 4, true));
   Put(out + "/gif", 0, WriteGif(pal));
   Put(out + "/gif", 1, WriteGif(IndexedPattern(40, 30), 50));
+  // The layouts of other tools: extensions before the image, small and local
+  // tables, interlaced rows, an image placed on a larger screen.
+  indexed_image four = pal;
+  for (uint8_t &i : four.Index)
+    i &= 3;
+  Put(out + "/gif", 2,
+      WriteGif(four, {.ClearEvery = 7,
+                      .TableBits = 2,
+                      .Interlaced = true,
+                      .Gif89 = true,
+                      .Extensions = GifExtension(0xF9, std::string("\x01\x00\x00\x02", 4)) +
+                                    GifExtension(0xFE, "comment")}));
+  Put(out + "/gif", 3,
+      WriteGif(four, {.TableBits = 3, .LocalTable = true, .ScreenW = 9, .ScreenH = 6, .Left = 2, .Top = 1}));
+  // PackBits rows ending in the 0x80 that some writers add.
+  std::string nops = WritePsd(Pattern(2, 1), 3, false);
+  nops.resize(nops.size() - 6);
+  nops.back() = 1;
+  for (int row = 0; row < 3; ++row)
+    Put16BE(nops, 4);
+  for (int row = 0; row < 3; ++row)
+    nops += std::string{char(0xFF), char(0x10 * row), char(0x80), char(0x80)};
+  Put(out + "/psd", 2, nops);
   // flc: width, height, sub-chunk count, then a palette, a copy and a delta.
   std::string flc = {char(4), char(2), char(3), char(0)};
   std::string palette = {char(1), char(0), char(0),   char(2),   char(9),

@@ -10,7 +10,7 @@ namespace sprite_fixtures {
 // A memory stream positioned at the start of the bytes; close it with
 // FileClose.
 inline file_stream *StreamOf(const std::vector<uint8_t> &bytes) {
-  file_stream *f = FileCreate(nullptr, nullptr, 3);
+  file_stream *f = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   if (!bytes.empty()) FileWrite(f, bytes.data(), unsigned(bytes.size()));
   FileSeek(f, 0);
   return f;
@@ -18,7 +18,7 @@ inline file_stream *StreamOf(const std::vector<uint8_t> &bytes) {
 
 // Everything written to a stream by fn.
 template <typename Fn> std::vector<uint8_t> BytesWritten(Fn fn) {
-  file_stream *f = FileCreate(nullptr, nullptr, 3);
+  file_stream *f = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   fn(f);
   std::vector<uint8_t> out(FileSize(f));
   FileSeek(f, 0);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "draw_fixtures.h"
+#include "engine/result.h"
 #include "graphics/display_format.h"
 #include "graphics/effects/alpha_effect.h"
 #include "graphics/effects/brightness_effect.h"
@@ -204,11 +205,11 @@ TEST(EffectCacheTracks, ServesTheTracksChainAndSkipsTracksWithoutEffect) {
   t.SetEffect(b);
   tracks.PushBack(t);
   sprite *out = nullptr;
-  ASSERT_EQ(cache.GetForTracks(source.get(), &tracks, &out), 0);
+  ASSERT_EQ(cache.GetForTracks(source.get(), &tracks, &out), RES_Ok);
   ASSERT_NE(out, source.get());
   uint16_t w;
   std::memcpy(&w, out->Data, 2);
   EXPECT_NE(w, 0x0841);
-  ASSERT_EQ(cache.GetForTracks(source.get(), nullptr, &out), 0);
+  ASSERT_EQ(cache.GetForTracks(source.get(), nullptr, &out), RES_Ok);
   EXPECT_EQ(out, source.get());
 }

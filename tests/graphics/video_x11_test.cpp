@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "draw_fixtures.h"
+#include "engine/result.h"
 #include "graphics/display_format.h"
 #include "graphics/renderer.h"
 #include "graphics/video_device.h"
@@ -128,7 +129,7 @@ TEST_P(VideoOnX, TheWindowShowsTheProgramsFrame) {
         return video.Present();
       };
       ASSERT_TRUE(frame());
-      ASSERT_EQ(video.WriteScreenshotIn(video.RenderTarget(), dir.Path()), 0);
+      ASSERT_EQ(video.WriteScreenshotIn(video.RenderTarget(), dir.Path()), RES_Ok);
       // The same frame while the server maps the window and draws it.
       for (int i = 0; i < 10; ++i) {
         SDL_PumpEvents();

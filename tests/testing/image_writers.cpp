@@ -241,7 +241,7 @@ std::string WritePsd(const rgba_image &img, int channels, bool rle) {
     s.append(planes.begin(), planes.end());
     return s;
   }
-  std::string data;
+  std::string data, counts;
   for (int row = 0; row < channels * img.H; ++row) {
     std::size_t start = data.size();
     const uint8_t *line = planes.data() + std::size_t(row) * img.W;
@@ -262,35 +262,81 @@ std::string WritePsd(const rgba_image &img, int channels, bool rle) {
         i += n;
       }
     }
-    (void)start;
+    Put16BE(counts, uint32_t(data.size() - start));
   }
-  for (int row = 0; row < channels * img.H; ++row)
-    Put16BE(s, 0); // byte counts: not read
-  return s + data;
+  return s + counts + data;
+}
+
+std::string GifExtension(uint8_t label, const std::string &data) {
+  std::string s{char(0x21), char(label)};
+  for (std::size_t i = 0; i < data.size(); i += 255) {
+    std::size_t n = std::min<std::size_t>(255, data.size() - i);
+    s.push_back(char(n));
+    s.append(data, i, n);
+  }
+  s.push_back(0);
+  return s;
 }
 
 std::string WriteGif(const indexed_image &img, int clearEvery) {
-  std::string s = "GIF87a";
-  Put16LE(s, uint32_t(img.W));
-  Put16LE(s, uint32_t(img.H));
-  s.push_back(char(0xF7)); // global table of 256 entries
+  gif_layout layout;
+  layout.ClearEvery = clearEvery;
+  return WriteGif(img, layout);
+}
+
+std::string WriteGif(const indexed_image &img, const gif_layout &layout) {
+  const int tableBits = layout.TableBits;
+  const uint8_t tableFlags = uint8_t(0x80 | (tableBits - 1));
+  const char *table = reinterpret_cast<const char *>(img.Palette);
+  const std::size_t tableBytes = std::size_t(3) << tableBits;
+  std::string s = layout.Gif89 ? "GIF89a" : "GIF87a";
+  Put16LE(s, uint32_t(layout.ScreenW ? layout.ScreenW : img.W));
+  Put16LE(s, uint32_t(layout.ScreenH ? layout.ScreenH : img.H));
+  uint8_t screenFlags = 0x70 | tableFlags;
+  if (layout.LocalTable) {
+    screenFlags = 0x70;
+    if (std::size_t n = layout.GlobalTable.size() / 3) {
+      int bits = 1;
+      while ((std::size_t(1) << bits) < n)
+        ++bits;
+      screenFlags = uint8_t(0xF0 | (bits - 1));
+    }
+  }
+  s.push_back(char(screenFlags));
+  s.push_back(char(layout.Background));
   s.push_back(0);
-  s.push_back(0);
-  s.append(reinterpret_cast<const char *>(img.Palette), 768);
+  s += layout.LocalTable ? layout.GlobalTable : std::string(table, tableBytes);
+  s += layout.Extensions;
   s.push_back(0x2C);
-  Put16LE(s, 0);
-  Put16LE(s, 0);
+  Put16LE(s, uint32_t(layout.Left));
+  Put16LE(s, uint32_t(layout.Top));
   Put16LE(s, uint32_t(img.W));
   Put16LE(s, uint32_t(img.H));
-  s.push_back(0);
-  s.push_back(8); // minimum code size
+  s.push_back(char((layout.LocalTable ? tableFlags : 0) | (layout.Interlaced ? 0x40 : 0)));
+  if (layout.LocalTable) s.append(table, tableBytes);
+  const int minCodeSize = std::max(2, tableBits);
+  s.push_back(char(minCodeSize));
+
+  // Interlaced rows are stored in four passes: every eighth row from 0,
+  // every eighth from 4, every fourth from 2, then the odd rows.
+  std::vector<uint8_t> stored;
+  if (layout.Interlaced) {
+    const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+      for (int y = start[pass]; y < img.H; y += step[pass])
+        stored.insert(stored.end(), img.Index.begin() + std::size_t(y) * img.W,
+                      img.Index.begin() + std::size_t(y + 1) * img.W);
+  } else {
+    stored = img.Index;
+  }
 
   // LZW, codes written least significant bit first. The code width
   // follows the decoder's: it adds an entry for every code after the first
   // since a clear, and widens when its next free code reaches 2^width.
+  const int clearCode = 1 << minCodeSize, endCode = clearCode + 1, firstFree = clearCode + 2;
   std::string bytes;
   uint32_t buffer = 0;
-  int count = 0, width = 9, decoderNext = 258, sinceClear = 0;
+  int count = 0, width = minCodeSize + 1, decoderNext = firstFree, sinceClear = 0;
   auto write = [&](int code) {
     buffer |= uint32_t(code) << count;
     count += width;
@@ -308,16 +354,16 @@ std::string WriteGif(const indexed_image &img, int clearEvery) {
     }
   };
   auto clear = [&]() {
-    write(256);
-    width = 9;
-    decoderNext = 258;
+    write(clearCode);
+    width = minCodeSize + 1;
+    decoderNext = firstFree;
     sinceClear = 0;
   };
   std::map<std::pair<int, int>, int> dict;
-  int next = 258, codes = 0;
+  int next = firstFree, codes = 0;
   clear();
   int prefix = -1;
-  for (uint8_t c : img.Index) {
+  for (uint8_t c : stored) {
     if (prefix < 0) {
       prefix = c;
       continue;
@@ -331,16 +377,16 @@ std::string WriteGif(const indexed_image &img, int clearEvery) {
     ++codes;
     if (next < 4096) dict[{prefix, c}] = next++;
     prefix = c;
-    if ((clearEvery && codes % clearEvery == 0) || next == 4096) {
+    if ((layout.ClearEvery && codes % layout.ClearEvery == 0) || next == 4096) {
       emit(prefix);
       clear();
       dict.clear();
-      next = 258;
+      next = firstFree;
       prefix = -1;
     }
   }
   if (prefix >= 0) emit(prefix);
-  write(257);
+  write(endCode);
   if (count) bytes.push_back(char(buffer & 0xFF));
   for (std::size_t i = 0; i < bytes.size(); i += 255) {
     std::size_t n = std::min<std::size_t>(255, bytes.size() - i);

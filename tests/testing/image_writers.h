@@ -35,7 +35,25 @@ std::string WritePcx(const indexed_image &img);                   // one plane, 
 std::string WritePcxRgb(const rgba_image &img, int bytesPerLine); // three planes
 std::string WritePsd(const rgba_image &img, int channels, bool rle);
 // clearEvery: a clear code after this many codes (0: only at the start).
+// The game's own layout: GIF87a, a global table of 256 colours, no
+// extensions, the image on the whole screen, minimum code size 8.
 std::string WriteGif(const indexed_image &img, int clearEvery = 0);
+// Other GIF layouts. The picture's indices must fit the table.
+struct gif_layout {
+  int ClearEvery = 0;
+  int TableBits = 8;            // a table of 2^TableBits colours (1 to 8), the palette's first ones
+  bool LocalTable = false;      // the table follows the image descriptor; no global table
+  bool Interlaced = false;      // rows stored in the four passes
+  int ScreenW = 0, ScreenH = 0; // the logical screen; 0: the image's size
+  int Left = 0, Top = 0;        // the image's place on the screen
+  uint8_t Background = 0;       // background index of the screen
+  bool Gif89 = false;
+  std::string Extensions = {};  // blocks written between the global table and the image
+  std::string GlobalTable = {}; // with LocalTable: a global table as well (3 x 2^n bytes)
+};
+std::string WriteGif(const indexed_image &img, const gif_layout &layout);
+// An extension block: introducer, label, data as sub-blocks, terminator.
+std::string GifExtension(uint8_t label, const std::string &data);
 
 void Put16LE(std::string &s, uint32_t v);
 void Put32LE(std::string &s, uint32_t v);

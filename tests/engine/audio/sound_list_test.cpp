@@ -50,7 +50,7 @@ struct sound_list_fixture : ::testing::Test {
 
   int ReadList(const std::string &bytes, sound_list &list) {
     testing_support::WriteFileBytes(Dir.File("list.bin"), bytes);
-    file_stream *f = FileOpen("list.bin", nullptr, 2);
+    file_stream *f = FileOpen("list.bin", nullptr, FILE_DiskOnly);
     int r = list.Read(f);
     FileClose(f);
     return r;
@@ -127,11 +127,11 @@ TEST_F(sound_list_fixture, WriteThenReadKeepsTheRecords) {
   sound_list l;
   l.Add("x.wav", 3);
   l.Add("y.ogg", 15);
-  file_stream *f = FileCreate("out.bin", nullptr, 2);
+  file_stream *f = FileCreate("out.bin", nullptr, FILE_DiskOnly);
   ASSERT_EQ(l.Write(f), RES_Ok);
   FileClose(f);
   sound_list back;
-  f = FileOpen("out.bin", nullptr, 2);
+  f = FileOpen("out.bin", nullptr, FILE_DiskOnly);
   ASSERT_EQ(back.Read(f), RES_Ok);
   FileClose(f);
   ASSERT_EQ(back.Records.Size(), 2u);

@@ -463,7 +463,7 @@ TEST(ArchiveRegistry, ReferenceCounts) {
   ASSERT_TRUE(RegisterArchive("data.arh"));
   EXPECT_EQ(ArchiveReferences("data.arh"), 2);
   EXPECT_EQ(ArchiveReferences("DATA.ARH"), 0); // rows are found by their exact name
-  file_stream *s = FileCreate("x.txt", "data.arh", 1);
+  file_stream *s = FileCreate("x.txt", "data.arh", FILE_ArchiveOnly);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(ArchiveReferences("data.arh"), 3);
   EXPECT_FALSE(UnregisterArchive("data.arh"));
@@ -482,12 +482,12 @@ TEST(ArchiveRegistry, EntryStaysOpenableAndReadableAcrossFlushes) {
   scoped_cwd cwd(dir.Path());
   ASSERT_TRUE(WriteFileBytes("data.arh", Build({{"FONT.FNT", "glyphs", true}, {"OTHER", "o"}})));
   ASSERT_TRUE(RegisterArchive("data.arh"));
-  file_stream *first = FileOpen("font.fnt", "data.arh", 1);
-  file_stream *second = FileOpen("Font.Fnt", "data.arh", 1);
+  file_stream *first = FileOpen("font.fnt", "data.arh", FILE_ArchiveOnly);
+  file_stream *second = FileOpen("Font.Fnt", "data.arh", FILE_ArchiveOnly);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   // Another stream flushes the archive while both are open.
-  file_stream *w = FileCreate("new.bin", "data.arh", 1);
+  file_stream *w = FileCreate("new.bin", "data.arh", FILE_ArchiveOnly);
   ASSERT_TRUE(FileWrite(w, "n", 1));
   ASSERT_TRUE(FileClose(w));
   char buf[6];

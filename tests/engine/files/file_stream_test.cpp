@@ -26,7 +26,7 @@ std::string ReadAll(file_stream *s) {
 
 // An archive with one entry, written through the file layer itself.
 void PutEntry(const char *archiveName, const char *path, const std::string &bytes) {
-  file_stream *s = FileCreate(path, archiveName, 1);
+  file_stream *s = FileCreate(path, archiveName, FILE_ArchiveOnly);
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(FileWrite(s, bytes.data(), static_cast<unsigned>(bytes.size())));
   ASSERT_TRUE(FileClose(s));
@@ -48,15 +48,23 @@ TEST(FileStream, OpenModesChooseDiskOrArchive) {
     unsigned mode;
     const char *expect; // null: the open fails
   } rows[] = {
-      {"data\\both.txt", 0, "disk-both"},     {"data\\both.txt", 1, "arch-both"},
-      {"data\\both.txt", 2, "disk-both"},     {"data\\both.txt", 3, "disk-both"},
-      {"data\\disk.txt", 0, "disk-only"},     {"data\\disk.txt", 1, nullptr},
-      {"data\\disk.txt", 2, "disk-only"},     {"data\\disk.txt", 3, "disk-only"},
-      {"data\\arch.txt", 0, "arch-only"},     {"data\\arch.txt", 1, "arch-only"},
-      {"data\\arch.txt", 2, nullptr},         {"data\\arch.txt", 3, "arch-only"},
-      {"data\\none.txt", 0, nullptr},         {"data\\none.txt", 1, nullptr},
-      {"data\\none.txt", 2, nullptr},         {"data\\none.txt", 3, nullptr},
-      {"DATA\\Arch.TXT", 4 + 1, "arch-only"}, // only the low two bits count
+      {"data\\both.txt", FILE_Anywhere, "disk-both"},
+      {"data\\both.txt", FILE_ArchiveOnly, "arch-both"},
+      {"data\\both.txt", FILE_DiskOnly, "disk-both"},
+      {"data\\both.txt", FILE_AnywhereOrMemory, "disk-both"},
+      {"data\\disk.txt", FILE_Anywhere, "disk-only"},
+      {"data\\disk.txt", FILE_ArchiveOnly, nullptr},
+      {"data\\disk.txt", FILE_DiskOnly, "disk-only"},
+      {"data\\disk.txt", FILE_AnywhereOrMemory, "disk-only"},
+      {"data\\arch.txt", FILE_Anywhere, "arch-only"},
+      {"data\\arch.txt", FILE_ArchiveOnly, "arch-only"},
+      {"data\\arch.txt", FILE_DiskOnly, nullptr},
+      {"data\\arch.txt", FILE_AnywhereOrMemory, "arch-only"},
+      {"data\\none.txt", FILE_Anywhere, nullptr},
+      {"data\\none.txt", FILE_ArchiveOnly, nullptr},
+      {"data\\none.txt", FILE_DiskOnly, nullptr},
+      {"data\\none.txt", FILE_AnywhereOrMemory, nullptr},
+      {"DATA\\Arch.TXT", 4 + FILE_ArchiveOnly, "arch-only"}, // only the low two bits count
   };
   for (const row &r : rows) {
     SCOPED_TRACE(std::string(r.path) + " mode " + std::to_string(r.mode));
@@ -70,7 +78,7 @@ TEST(FileStream, OpenModesChooseDiskOrArchive) {
     EXPECT_TRUE(FileClose(s));
   }
   // Without an archive name only disk is tried.
-  EXPECT_EQ(FileOpen("data\\arch.txt", nullptr, 0), nullptr);
+  EXPECT_EQ(FileOpen("data\\arch.txt", nullptr, FILE_Anywhere), nullptr);
 }
 
 TEST(FileStream, CreateModesChooseArchiveDiskOrMemory) {
@@ -81,9 +89,10 @@ TEST(FileStream, CreateModesChooseArchiveDiskOrMemory) {
     const char *archiveName;
     unsigned char kind; // 0: the create fails
   } rows[] = {
-      {0, "pack.arh", STREAM_Entry}, {1, "pack.arh", STREAM_Entry}, {2, "pack.arh", STREAM_Disk},
-      {3, "pack.arh", STREAM_Entry}, {0, nullptr, STREAM_Disk},     {1, nullptr, 0},
-      {3, nullptr, STREAM_Disk},
+      {FILE_Anywhere, "pack.arh", STREAM_Entry},     {FILE_ArchiveOnly, "pack.arh", STREAM_Entry},
+      {FILE_DiskOnly, "pack.arh", STREAM_Disk},      {FILE_AnywhereOrMemory, "pack.arh", STREAM_Entry},
+      {FILE_Anywhere, nullptr, STREAM_Disk},         {FILE_ArchiveOnly, nullptr, 0},
+      {FILE_AnywhereOrMemory, nullptr, STREAM_Disk},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.mode);
@@ -96,12 +105,13 @@ TEST(FileStream, CreateModesChooseArchiveDiskOrMemory) {
     EXPECT_EQ(s->Kind, r.kind);
     EXPECT_TRUE(FileClose(s));
   }
-  // Neither an archive nor a creatable path: mode 3 falls back to memory.
-  file_stream *m = FileCreate("no_such_dir\\out.bin", nullptr, 3);
+  // Neither an archive nor a creatable path: FILE_AnywhereOrMemory falls back
+  // to memory.
+  file_stream *m = FileCreate("no_such_dir\\out.bin", nullptr, FILE_AnywhereOrMemory);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->Kind, STREAM_Memory);
   EXPECT_TRUE(FileClose(m));
-  EXPECT_EQ(FileCreate("no_such_dir\\out.bin", nullptr, 2), nullptr);
+  EXPECT_EQ(FileCreate("no_such_dir\\out.bin", nullptr, FILE_DiskOnly), nullptr);
   EXPECT_TRUE(FileClose(nullptr));
 }
 
@@ -109,7 +119,7 @@ TEST(FileStream, ArchiveChangesReachDiskAtClose) {
   temp_dir dir;
   scoped_cwd cwd(dir.Path());
   ASSERT_TRUE(RegisterArchive("pack.arh"));
-  file_stream *s = FileCreate("a\\b.txt", "pack.arh", 0);
+  file_stream *s = FileCreate("a\\b.txt", "pack.arh", FILE_Anywhere);
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(FileWrite(s, "hello", 5));
   EXPECT_EQ(ReadFileBytes(dir.File("pack.arh")), ""); // created empty, nothing written yet
@@ -123,8 +133,9 @@ TEST(FileStream, ShortReadsFailOnEveryKind) {
   scoped_cwd cwd(dir.Path());
   ASSERT_TRUE(WriteFileBytes("two.bin", "ab"));
   PutEntry("pack.arh", "two.bin", "ab");
-  file_stream *streams[3] = {FileOpen("two.bin", nullptr, 2), FileOpen("two.bin", "pack.arh", 1),
-                             FileCreate(nullptr, nullptr, 3)};
+  file_stream *streams[3] = {FileOpen("two.bin", nullptr, FILE_DiskOnly),
+                             FileOpen("two.bin", "pack.arh", FILE_ArchiveOnly),
+                             FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory)};
   ASSERT_TRUE(FileWrite(streams[2], "ab", 2));
   ASSERT_TRUE(FileSeek(streams[2], 0));
   for (file_stream *s : streams) {
@@ -145,9 +156,9 @@ TEST(FileStream, SeeksAtAndPastTheEnd) {
   scoped_cwd cwd(dir.Path());
   ASSERT_TRUE(WriteFileBytes("four.bin", "abcd"));
   PutEntry("pack.arh", "four.bin", "abcd");
-  file_stream *disk = FileOpen("four.bin", nullptr, 2);
-  file_stream *entry = FileOpen("four.bin", "pack.arh", 1);
-  file_stream *memory = FileCreate(nullptr, nullptr, 3);
+  file_stream *disk = FileOpen("four.bin", nullptr, FILE_DiskOnly);
+  file_stream *entry = FileOpen("four.bin", "pack.arh", FILE_ArchiveOnly);
+  file_stream *memory = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   ASSERT_TRUE(disk && entry && memory);
   ASSERT_TRUE(FileWrite(memory, "abcd", 4));
   struct row {
@@ -173,7 +184,7 @@ TEST(FileStream, SeeksAtAndPastTheEnd) {
 }
 
 TEST(FileStream, MemoryStreamGrowsAndKeepsDataPatchedBehindIt) {
-  file_stream *s = FileCreate(nullptr, nullptr, 3);
+  file_stream *s = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->Capacity, 4096u);
   std::string big(5000, 'x');
@@ -206,13 +217,13 @@ TEST(FileStream, ReadOnlyFilesOpenForReading) {
   scoped_cwd cwd(dir.Path());
   ASSERT_TRUE(WriteFileBytes("ro.txt", "data"));
   chmod("ro.txt", 0444);
-  file_stream *s = FileOpen("RO.TXT", nullptr, 0);
+  file_stream *s = FileOpen("RO.TXT", nullptr, FILE_Anywhere);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(ReadAll(s), "data");
   EXPECT_TRUE(FileClose(s));
   // The mode bits above do not bind the superuser; this file is read-only
   // for everyone.
-  if (file_stream *k = FileOpen("/proc/sys/kernel/osrelease", nullptr, 0)) {
+  if (file_stream *k = FileOpen("/proc/sys/kernel/osrelease", nullptr, FILE_Anywhere)) {
     char c;
     EXPECT_TRUE(FileRead(k, &c, 1));
     EXPECT_TRUE(FileClose(k));
@@ -250,8 +261,8 @@ TEST(FileStream, TimesOfDiskFilesAndEntriesCompare) {
   scoped_time_zone zone("XST9"); // nine hours behind universal time
   ASSERT_TRUE(WriteFileBytes("src.bmp", "x"));
   PutEntry("pack.arh", "bits.spr", "y");
-  file_stream *disk = FileOpen("src.bmp", nullptr, 0);
-  file_stream *entry = FileOpen("bits.spr", "pack.arh", 0);
+  file_stream *disk = FileOpen("src.bmp", nullptr, FILE_Anywhere);
+  file_stream *entry = FileOpen("bits.spr", "pack.arh", FILE_Anywhere);
   FILETIME a = 0, b = 0;
   ASSERT_TRUE(FileGetTime(disk, &a));
   ASSERT_TRUE(FileGetTime(entry, &b));
@@ -274,8 +285,8 @@ TEST(FileStream, DeleteFromDiskAndArchive) {
   PutEntry("pack.arh", "x\\y.bin", "1");
   PutEntry("pack.arh", "x\\z.bin", "2");
   EXPECT_TRUE(FileDelete("x\\y.bin", "pack.arh"));
-  EXPECT_EQ(FileOpen("x\\y.bin", "pack.arh", 1), nullptr);
-  file_stream *s = FileOpen("x\\z.bin", "pack.arh", 1);
+  EXPECT_EQ(FileOpen("x\\y.bin", "pack.arh", FILE_ArchiveOnly), nullptr);
+  file_stream *s = FileOpen("x\\z.bin", "pack.arh", FILE_ArchiveOnly);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(ReadAll(s), "2");
   FileClose(s);

@@ -14,9 +14,9 @@ TEST(PlatformLogBridge, PlatformLinesReachTheConsoleAsText) {
   SetLogConsole(&log);
   ConnectPlatformLog();
   // A % in the text is not read as a format a second time.
-  platform::PlatformLog(3, "sound: cannot open \"%s\"", "a%s.wav");
+  platform::PlatformLog(LOG_Error, "sound: cannot open \"%s\"", "a%s.wav");
   platform::SetLogSink(nullptr);
-  platform::PlatformLog(3, "dropped without a sink");
+  platform::PlatformLog(LOG_Error, "dropped without a sink");
   SetLogConsole(before);
 
   ASSERT_EQ(log.GetLines().Size(), 1u);

@@ -72,7 +72,7 @@ TEST(TextTable, LoadFileFromDiskOrArchive) {
   temp_dir dir;
   scoped_cwd cwd(dir.Path());
   ASSERT_TRUE(WriteFileBytes("level1.txt", Utf16Bytes(u"\"disk\"")));
-  file_stream *s = FileCreate("level2.txt", "level2.arh", 1);
+  file_stream *s = FileCreate("level2.txt", "level2.arh", FILE_ArchiveOnly);
   ASSERT_NE(s, nullptr);
   std::string bytes = Utf16Bytes(u"\"packed\"");
   ASSERT_TRUE(FileWrite(s, bytes.data(), static_cast<unsigned>(bytes.size())));

@@ -1,23 +1,17 @@
 #include "graphics/images/image_decoders.h"
+#include "tests/graphics/images/decoder_checks.h"
 #include "tests/testing/image_writers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
-#include <memory>
+#include <initializer_list>
 #include <string>
 
 using namespace image_fixtures;
 
 namespace {
-
-bool Decode(decoder_fn fn, const std::string &file, decoded_image &out, int bits = 16) {
-  // An exact-size heap copy, so a read past the end is caught by the
-  // sanitizer build.
-  std::unique_ptr<uint8_t[]> copy(new uint8_t[file.size() ? file.size() : 1]);
-  std::copy(file.begin(), file.end(), copy.get());
-  return fn(copy.get(), file.size(), bits, out);
-}
 
 std::vector<uint8_t> ExpectedAlpha(const rgba_image &img) {
   std::vector<uint8_t> a;
@@ -25,18 +19,6 @@ std::vector<uint8_t> ExpectedAlpha(const rgba_image &img) {
     for (int x = 0; x < img.W; ++x)
       a.push_back(img.At(x, y)[3]);
   return a;
-}
-
-// Every prefix of a valid file is refused (or, where noted, at least
-// decodes without touching memory outside the file).
-void ExpectTruncationsRefused(decoder_fn fn, const std::string &file, std::size_t mayPassFrom) {
-  for (std::size_t n = 0; n < file.size(); ++n) {
-    decoded_image img;
-    bool ok = Decode(fn, file.substr(0, n), img);
-    if (n < mayPassFrom) {
-      EXPECT_FALSE(ok) << "prefix of " << n << " bytes";
-    }
-  }
 }
 
 TEST(BmpDecoder, TwentyFourBitRowsArePaddedToFourBytes) {
@@ -102,6 +84,39 @@ TEST(BmpDecoder, RefusesOtherVariantsAndDamagedFiles) {
   decoded_image out;
   EXPECT_FALSE(Decode(DecodeBmp, huge, out));
   ExpectTruncationsRefused(DecodeBmp, good, good.size());
+}
+
+TEST(BmpDecoder, PixelsStartAtTheirOffset) {
+  rgba_image img = Pattern(3, 2, 5);
+  const std::string good = WriteBmp(img, 24);
+  auto withOffset = [](std::string file, uint32_t offset) {
+    std::string field;
+    Put32LE(field, offset);
+    return file.replace(10, 4, field);
+  };
+  // Four bytes between the info header and the pixels.
+  std::string gap = withOffset(good, 14 + 40 + 4);
+  gap.insert(14 + 40, "\x01\x02\x03\x04", 4);
+  struct {
+    const char *What;
+    std::string File;
+    bool Decodes;
+  } cases[] = {
+      {"right after the info header", good, true},
+      {"after a gap", gap, true},
+      {"an offset of 0, as some tools leave it", withOffset(good, 0), true},
+      {"an offset past the end of the file", withOffset(good, uint32_t(good.size()) + 10), false},
+      {"an offset at the end of the file", withOffset(good, uint32_t(good.size())), false},
+      {"an offset far past the end", withOffset(good, 0xFFFFFFF0u), false},
+      {"an offset too near the end for the pixels", withOffset(good, uint32_t(good.size()) - 4), false},
+  };
+  for (const auto &c : cases) {
+    decoded_image out;
+    ASSERT_EQ(Decode(DecodeBmp, c.File, out), c.Decodes) << c.What;
+    if (c.Decodes) {
+      EXPECT_EQ(out.Color, ExpectedColors(img, 16)) << c.What;
+    }
+  }
 }
 
 TEST(DibDecoder, PixelsFollowTheInfoHeader) {
@@ -200,6 +215,35 @@ TEST(PcxDecoder, RefusesWhatItCannotRead) {
   EXPECT_FALSE(Decode(DecodePcx, good.substr(0, 300), out));
 }
 
+TEST(PcxDecoder, ThePaletteFollowsItsMarker) {
+  indexed_image img = IndexedPattern(5, 3, 4);
+  const std::string good = WritePcx(img);
+  const std::size_t marker = good.size() - 769;
+  std::string noMarker = good;
+  noMarker[marker] = 0;
+  // The last data byte gone: the line would take the marker for its end.
+  std::string shortData = good.substr(0, marker - 1) + good.substr(marker);
+  struct {
+    const char *What;
+    std::string File;
+    bool Decodes;
+  } cases[] = {
+      {"marker and palette at the end", good, true},
+      {"cut inside the palette", good.substr(0, good.size() - 100), false},
+      {"cut after the marker", good.substr(0, marker + 1), false},
+      {"no marker before the palette", noMarker, false},
+      {"picture data running into the marker", shortData, false},
+  };
+  for (const auto &c : cases) {
+    decoded_image out;
+    ASSERT_EQ(Decode(DecodePcx, c.File, out), c.Decodes) << c.What;
+    if (c.Decodes) {
+      EXPECT_EQ(out.Color, ExpectedColors(img, 16)) << c.What;
+    }
+  }
+  ExpectTruncationsRefused(DecodePcx, good, good.size());
+}
+
 TEST(PsdDecoder, RawAndPackBitsWithThreeToFiveChannels) {
   for (int channels : {3, 4, 5})
     for (bool rle : {false, true}) {
@@ -220,24 +264,53 @@ TEST(PsdDecoder, RawAndPackBitsWithThreeToFiveChannels) {
     }
 }
 
-TEST(PsdDecoder, PackBitsHeader0x80RepeatsTheByte129Times) {
-  rgba_image img = Pattern(129, 1, 2);
-  for (int x = 0; x < 129; ++x)
-    for (int c = 0; c < 4; ++c)
-      img.Px[x * 4 + c] = uint8_t(0x40 + c);
-  std::string file = WritePsd(img, 3, false);
-  // Replace the raw planes by three PackBits runs of 129 bytes.
-  file.resize(file.size() - 3 * 129);
-  file[file.size() - 1] = 1; // compression: run-length
-  for (int row = 0; row < 3; ++row)
-    Put16BE(file, 2);
-  for (int c = 0; c < 3; ++c) {
-    file.push_back(char(0x80));
-    file.push_back(char(0x40 + c));
+// A PSD of three channels and one row of four pixels whose run-length rows
+// (red, green, blue) are given; counts, when given, stand in the table of
+// byte counts instead of the rows' sizes.
+std::string PsdRows(const std::vector<std::string> &rows, const std::vector<uint32_t> &counts = {}) {
+  std::string file = WritePsd(Pattern(4, 1), 3, false);
+  file.resize(file.size() - 3 * 4); // the raw planes
+  file.back() = 1;                  // compression: run-length
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    Put16BE(file, counts.empty() ? uint32_t(rows[i].size()) : counts[i]);
+  for (const std::string &r : rows)
+    file += r;
+  return file;
+}
+
+TEST(PsdDecoder, PackBitsRows) {
+  // The picture: red 1 2 3 4, green 5 5 5 5, blue 9 8 8 8.
+  std::vector<uint16_t> picture;
+  for (uint8_t r : {1, 2, 3, 4})
+    picture.push_back(PackColor(uint8_t(r << 4), 0x50, r == 1 ? 0x90 : 0x80, 16));
+  const std::string red("\x03\x10\x20\x30\x40", 5), green("\xFD\x50", 2), blue("\x00\x90\xFE\x80", 4);
+  const std::string nop("\x80", 1);
+  struct {
+    const char *What;
+    std::string File;
+    bool Decodes;
+  } cases[] = {
+      {"literal and repeat packets", PsdRows({red, green, blue}), true},
+      // ImageMagick ends every row with one.
+      {"a 0x80 after every row", PsdRows({red + nop, green + nop, blue + nop}), true},
+      {"0x80 before and between packets",
+       PsdRows({nop + red, nop + nop + green, std::string("\x00\x90", 2) + nop + "\xFE\x80"}), true},
+      {"a repeat past the row's end is cut", PsdRows({red, "\xFB\x50", blue}), true},
+      {"a row that gives too few pixels", PsdRows({red, "\xFE\x50", blue}), false},
+      {"a row that is only 0x80", PsdRows({red, nop + nop, blue}), false},
+      {"a literal packet past its row's bytes", PsdRows({"\x04\x10\x20\x30\x40", green, blue}), false},
+      {"a repeat without its byte", PsdRows({red, green, std::string("\x00\x90\xFE", 3)}), false},
+      {"byte counts beyond the file", PsdRows({red, green, blue}, {5, 2, 14}), false},
+      {"byte counts too small for a row", PsdRows({red, green, blue}, {5, 0, 6}), false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    decoded_image out;
+    ASSERT_EQ(Decode(DecodePsd, c.File, out), c.Decodes);
+    if (!c.Decodes) continue;
+    EXPECT_EQ(out.Color, picture);
+    ExpectTruncationsRefused(DecodePsd, c.File, c.File.size());
   }
-  decoded_image out;
-  ASSERT_TRUE(Decode(DecodePsd, file, out));
-  EXPECT_EQ(out.Color, ExpectedColors(img, 16));
 }
 
 TEST(PsdDecoder, RefusesOtherVariants) {
@@ -274,26 +347,10 @@ TEST(GifDecoder, DecodesWithClearCodesAndTwelveBitCodes) {
   }
 }
 
-TEST(GifDecoder, RefusesOtherLayoutsAndTruncation) {
-  indexed_image img = IndexedPattern(9, 7);
-  std::string file = WriteGif(img);
-  std::string ext = file;
-  ext[781] = '!'; // an extension block where the descriptor should be
-  decoded_image out;
-  EXPECT_FALSE(Decode(DecodeGif, ext, out));
-  std::string sig = file;
-  sig[0] = 'J';
-  EXPECT_FALSE(Decode(DecodeGif, sig, out));
-  // The trailer byte after the data is not needed.
-  ExpectTruncationsRefused(DecodeGif, file, file.size() - 1);
-}
-
-TEST(GifDecoder, ACodeBeyondTheTableFirstThingIsSkipped) {
-  indexed_image img = IndexedPattern(2, 1);
-  img.Index = {5, 5};
+// The file of the game's layout up to its code stream, then the given
+// 9-bit codes as one sub-block.
+std::string GifWithCodes(const indexed_image &img, std::initializer_list<uint32_t> codes) {
   std::string file = WriteGif(img).substr(0, 792);
-  // Clear (256), then 300 (no string yet), then 5, 5, end: 9-bit codes.
-  uint32_t codes[] = {256, 300, 5, 5, 257};
   std::string data;
   uint64_t buf = 0;
   int n = 0;
@@ -309,8 +366,161 @@ TEST(GifDecoder, ACodeBeyondTheTableFirstThingIsSkipped) {
   file.push_back(char(data.size()));
   file += data;
   file.push_back(0);
+  return file;
+}
+
+// A picture that uses only the first 2^bits colours.
+indexed_image FewColours(int w, int h, int bits, uint32_t seed) {
+  indexed_image img = IndexedPattern(w, h, seed);
+  for (uint8_t &i : img.Index)
+    i = uint8_t(i % (1 << bits));
+  return img;
+}
+
+// The picture on its screen: the screen grows where the image reaches past
+// it, and shows the global table's background colour (black without a global
+// table) where the image does not cover it.
+struct placed {
+  int W, H;
+  std::vector<uint16_t> Color;
+};
+placed OnScreen(const indexed_image &img, const gif_layout &l) {
+  placed p;
+  p.W = std::max(l.ScreenW ? l.ScreenW : img.W, l.Left + img.W);
+  p.H = std::max(l.ScreenH ? l.ScreenH : img.H, l.Top + img.H);
+  uint16_t background = 0;
+  if (!l.LocalTable)
+    background = PackColor(img.Palette[l.Background * 3], img.Palette[l.Background * 3 + 1],
+                           img.Palette[l.Background * 3 + 2], 16);
+  else if (!l.GlobalTable.empty())
+    background =
+        PackColor(uint8_t(l.GlobalTable[l.Background * 3]), uint8_t(l.GlobalTable[l.Background * 3 + 1]),
+                  uint8_t(l.GlobalTable[l.Background * 3 + 2]), 16);
+  p.Color.assign(std::size_t(p.W) * p.H, background);
+  std::vector<uint16_t> image = ExpectedColors(img, 16);
+  for (int y = 0; y < img.H; ++y)
+    for (int x = 0; x < img.W; ++x)
+      p.Color[std::size_t(l.Top + y) * p.W + l.Left + x] = image[std::size_t(y) * img.W + x];
+  return p;
+}
+
+TEST(GifDecoder, ReadsTheLayoutsThatToolsWrite) {
+  // Extensions of every kind before the image: a graphic control extension
+  // naming a transparent index (which leaves its pixels their colour), a
+  // comment longer than one sub-block, a looping application extension and
+  // a plain text extension.
+  std::string extensions =
+      GifExtension(0xF9, std::string("\x01\x0A\x00\x03", 4)) + GifExtension(0xFE, std::string(300, 'c')) +
+      std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19) + std::string("\x21\x01\x0C", 3) +
+      std::string(12, '\x01') + std::string("\x04text\x00", 6);
+  std::string otherGlobal(768, '\0');
+  for (int i = 0; i < 768; ++i)
+    otherGlobal[i] = char(255 - i % 256);
+  struct gif_case {
+    const char *What;
+    indexed_image Img;
+    gif_layout Layout;
+  } cases[] = {
+      {"interlaced, every pass", FewColours(6, 11, 8, 1), {.Interlaced = true}},
+      {"interlaced, two rows", FewColours(5, 2, 8, 2), {.Interlaced = true}},
+      {"GIF89a with extensions", FewColours(7, 4, 8, 3), {.Gif89 = true, .Extensions = extensions}},
+      {"two colours, code size 2", FewColours(120, 90, 1, 4), {.ClearEvery = 500, .TableBits = 1}},
+      {"16 colours", FewColours(33, 9, 4, 5), {.ClearEvery = 40, .TableBits = 4}},
+      {"128 colours", FewColours(60, 40, 7, 6), {.TableBits = 7}},
+      {"a local table only", FewColours(8, 5, 5, 7), {.TableBits = 5, .LocalTable = true}},
+      {"a local table over the global one",
+       FewColours(8, 5, 8, 8),
+       {.LocalTable = true, .GlobalTable = otherGlobal}},
+      {"an image inside its screen",
+       FewColours(5, 4, 8, 9),
+       {.ScreenW = 12, .ScreenH = 9, .Left = 3, .Top = 2, .Background = 5}},
+      {"an image past its screen",
+       FewColours(6, 5, 8, 10),
+       {.ScreenW = 4, .ScreenH = 3, .Left = 2, .Top = 1}},
+      {"a local table off the screen's corner",
+       FewColours(3, 3, 3, 11),
+       {.TableBits = 3,
+        .LocalTable = true,
+        .Interlaced = true,
+        .ScreenW = 5,
+        .ScreenH = 5,
+        .Left = 1,
+        .Top = 2}},
+      {"a local table with a background of the global one",
+       FewColours(3, 3, 8, 12),
+       {.LocalTable = true,
+        .ScreenW = 5,
+        .ScreenH = 4,
+        .Left = 2,
+        .Background = 7,
+        .GlobalTable = otherGlobal}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    std::string file = WriteGif(c.Img, c.Layout);
+    decoded_image out;
+    ASSERT_TRUE(Decode(DecodeGif, file, out));
+    placed expected = OnScreen(c.Img, c.Layout);
+    EXPECT_EQ(out.Width, expected.W);
+    EXPECT_EQ(out.Height, expected.H);
+    EXPECT_EQ(out.Flags, IMG_KeyFirstPixel);
+    EXPECT_EQ(out.Color, expected.Color);
+    // Only the trailer may be missing.
+    ExpectTruncationsRefused(DecodeGif, file, file.size() - 1);
+  }
+}
+
+TEST(GifDecoder, RefusesFilesWithoutAPicture) {
+  indexed_image img = IndexedPattern(9, 7);
+  const std::string good = WriteGif(img);
+  auto patched = [&](std::size_t at, char value) {
+    std::string s = good;
+    s[at] = value;
+    return s;
+  };
+  std::string noTable = WriteGif(FewColours(4, 4, 2, 1), {.TableBits = 2, .LocalTable = true});
+  noTable[13 + 9] = 0; // the descriptor's table flag; the table's bytes are read as code data
+  struct {
+    const char *What;
+    std::string File;
+  } cases[] = {
+      {"another signature", patched(0, 'J')},
+      {"a clear code, a code beyond the table, the end code", GifWithCodes(img, {256, 300, 257})},
+      {"the end code first", GifWithCodes(img, {257, 5, 5})},
+      {"only clear codes", GifWithCodes(img, {256, 256, 256})},
+      {"no code at all", GifWithCodes(img, {})},
+      {"the trailer before any image", good.substr(0, 781) + ";"},
+      {"an unknown block before the image", patched(781, 0x00)},
+      {"minimum code size 1", patched(791, 1)},
+      {"minimum code size 9", patched(791, 9)},
+      {"an image of no width", patched(781 + 5, 0)},
+      {"no colour table", noTable},
+  };
+  for (const auto &c : cases) {
+    decoded_image out;
+    EXPECT_FALSE(Decode(DecodeGif, c.File, out)) << c.What;
+  }
+  // The trailer byte after the data is not needed.
+  ExpectTruncationsRefused(DecodeGif, good, good.size() - 1);
+}
+
+TEST(GifDecoder, ACodeBeyondTheTableFirstThingIsSkipped) {
+  indexed_image img = IndexedPattern(2, 1);
+  img.Index = {5, 5};
+  // Clear (256), then 300 (no string yet), then 5, 5, end: 9-bit codes.
+  std::string file = GifWithCodes(img, {256, 300, 5, 5, 257});
   decoded_image out;
   ASSERT_TRUE(Decode(DecodeGif, file, out));
+  EXPECT_EQ(out.Color, ExpectedColors(img, 16));
+}
+
+TEST(GifDecoder, CodesAfterTheEndCodeAreNotPixels) {
+  indexed_image img = IndexedPattern(3, 1);
+  img.Index = {5, 6, 0};
+  std::string file = GifWithCodes(img, {256, 5, 6, 257, 9, 9});
+  decoded_image out;
+  ASSERT_TRUE(Decode(DecodeGif, file, out));
+  // The pixel the stream did not reach takes index 0.
   EXPECT_EQ(out.Color, ExpectedColors(img, 16));
 }
 

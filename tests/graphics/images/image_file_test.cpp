@@ -94,7 +94,7 @@ TEST_F(image_file_fixture, WindowsStyleNamesResolve) {
 
 TEST_F(image_file_fixture, PicturesInsideAnArchive) {
   std::string bmp = WriteBmp(Pattern(2, 3), 24);
-  file_stream *f = FileCreate("gfx\\unit.bmp", "Pack.arh", 1);
+  file_stream *f = FileCreate("gfx\\unit.bmp", "Pack.arh", FILE_ArchiveOnly);
   ASSERT_NE(f, nullptr);
   ASSERT_TRUE(FileWrite(f, bmp.data(), unsigned(bmp.size())));
   ASSERT_TRUE(FileClose(f));

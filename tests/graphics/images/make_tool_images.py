@@ -1,13 +1,16 @@
 #!/usr/bin/python3
-"""Writes pictures the way real tools write them (with Pillow), for the
-image decoder tests.
+"""Writes pictures the way real tools write them (with Pillow and
+ImageMagick), for the image decoder tests.
 
   make_tool_images.py DIR          writes the fixtures into DIR
   make_tool_images.py decode FILE  prints FILE's palette indices as hex,
                                    decoded by Pillow (a standard decoder)
 """
+import subprocess
 import sys
 from PIL import Image
+
+MAGICK = "/usr/bin/convert"
 
 W, H = 9, 5
 
@@ -40,6 +43,24 @@ def write(out):
         f.write(rgb.tobytes())
     with open(f"{out}/tool_pal.rgb", "wb") as f:
         f.write(pal.convert("RGB").tobytes())
+
+    # ImageMagick's ordinary output. Its GIF files carry a graphic control
+    # extension and a table only as large as the colours need; it may move
+    # colours a little, so what they hold is what Pillow reads from them.
+    rgb.save(f"{out}/tool.ppm")
+    pal.convert("RGB").save(f"{out}/tool_pal.ppm")
+    magick = [
+        ("magick.gif", "tool_pal.ppm", []),
+        ("magick_interlaced.gif", "tool_pal.ppm", ["-interlace", "GIF"]),
+        ("magick_transparent.gif", "tool_pal.ppm", ["-transparent", "rgb(0,85,170)"]),
+        ("magick_four.gif", "tool_pal.ppm", ["-colors", "4"]),
+        ("magick.psd", "tool.ppm", ["-depth", "8", "-compress", "RLE"]),  # a 0x80 after every row
+    ]
+    for name, source, options in magick:
+        subprocess.run([MAGICK, f"{out}/{source}", *options, f"{out}/{name}"], check=True)
+        if name.endswith(".gif"):
+            with open(f"{out}/{name}.rgb", "wb") as f:
+                f.write(Image.open(f"{out}/{name}").convert("RGB").tobytes())
 
 
 def decode(path):

@@ -251,7 +251,7 @@ TEST_F(SpriteArrayFiles, BitsFileInsideAnArchive) {
   SetTime("a.bmp", 4102444800); // far in the future: stale
   ASSERT_EQ(Array.BuildBitsFile("shell.spr", "Data.arh", nullptr), RES_Ok);
   Array.FreeBitData();
-  file_stream *f = FileOpen("shell.spr", "Data.arh", 1);
+  file_stream *f = FileOpen("shell.spr", "Data.arh", FILE_ArchiveOnly);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(Array.ReadBits(f), RES_Ok);
   FileClose(f);

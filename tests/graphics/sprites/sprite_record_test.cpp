@@ -262,7 +262,7 @@ TEST(SpriteRecords, TruncatedRecordsFail) {
 TEST(SpriteBits, WritingWithoutPixelsFails) {
   sprite s;
   s.Init("", 3, 3, 0, 0, SPR_FormatKeyed, 0, false);
-  file_stream *f = FileCreate(nullptr, nullptr, 3);
+  file_stream *f = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   EXPECT_EQ(s.WriteBits(f), RES_Fail);
   FileClose(f);
 }

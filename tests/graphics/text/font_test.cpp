@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "engine/result.h"
 #include "graphics/display_format.h"
 #include "tests/graphics/effects/effect_test_support.h"
 #include "tests/graphics/load_stand_ins.h"
@@ -74,7 +75,7 @@ TEST(FontGlyphs, CellsRowByRowWithInkTrimmingAndBlankCells) {
   std::memcpy(image->Data + (static_cast<std::size_t>(12 + 5) * 19 + 10 + 2) * 2, &sepInside, 2);
 
   font f;
-  ASSERT_EQ(f.BuildGlyphs(*image), 0);
+  ASSERT_EQ(f.BuildGlyphs(*image), RES_Ok);
   ASSERT_EQ(f.Glyphs.Count(), 4u);
   struct want {
     int w, srcX, srcY;
@@ -104,7 +105,7 @@ TEST(FontGlyphs, CellsCutOffByTheEdgeArePassedOver) {
   // 3 whole cells across and a partial fourth; 2 whole rows and a partial third.
   auto image = GridImage(3, 2, 4, 5, ink, 3, 4);
   font f;
-  ASSERT_EQ(f.BuildGlyphs(*image), 0);
+  ASSERT_EQ(f.BuildGlyphs(*image), RES_Ok);
   EXPECT_EQ(f.Glyphs.Count(), 6u);
   for (const sprite &g : f.Glyphs.Sprites) {
     EXPECT_EQ(g.Width, 1);
@@ -167,7 +168,7 @@ TEST(FontGlyphs, ImagesWithoutAGridAreRefused) {
   for (const row &r : rows) {
     auto image = r.make();
     font f;
-    EXPECT_EQ(f.BuildGlyphs(*image), 255) << r.name;
+    EXPECT_EQ(f.BuildGlyphs(*image), RES_Fail) << r.name;
     EXPECT_EQ(f.Glyphs.Count(), 0u) << r.name;
   }
 }
@@ -178,11 +179,11 @@ TEST(FontGlyphs, LoadGlyphImageThroughTheImageLoader) {
     return std::string(name) == "font.tga" ? std::make_unique<sprite>(*grid) : nullptr;
   });
   font f;
-  EXPECT_EQ(f.LoadGlyphImage("font.tga", nullptr), 0);
+  EXPECT_EQ(f.LoadGlyphImage("font.tga", nullptr), RES_Ok);
   EXPECT_EQ(f.Glyphs.Count(), 2u);
   EXPECT_EQ(f.MaxWidth, 2);
   EXPECT_EQ(f.MaxHeight, 7);
-  EXPECT_EQ(f.LoadGlyphImage("missing.tga", nullptr), 255);
+  EXPECT_EQ(f.LoadGlyphImage("missing.tga", nullptr), RES_Fail);
 }
 
 // ---------------------------------------------------------------- character maps
@@ -297,12 +298,12 @@ TEST(FontFindGlyph, MapThenUncodedGlyphThenQuestionMark) {
 TEST(FontRecord, RoundTripAndDamagedFiles) {
   auto image = GridImage(3, 1, 5, 6, [](int cell, int x, int y) { return x <= cell && y > 1; });
   font f;
-  ASSERT_EQ(f.BuildGlyphs(*image), 0);
+  ASSERT_EQ(f.BuildGlyphs(*image), RES_Ok);
   for (uint16_t c : {0x41, 0x42, 0x3F})
     f.Codes.PushBack(c);
   f.Spacing = 2;
   f.LineHeight = 9;
-  auto bytes = BytesWritten([&](file_stream *s) { EXPECT_EQ(f.Write(s), 0); });
+  auto bytes = BytesWritten([&](file_stream *s) { EXPECT_EQ(f.Write(s), RES_Ok); });
   ASSERT_GT(bytes.size(), 22u);
   EXPECT_EQ(bytes[0], 1);
   EXPECT_EQ(bytes[12], 3) << "the code count";
@@ -310,7 +311,7 @@ TEST(FontRecord, RoundTripAndDamagedFiles) {
 
   font back;
   file_stream *s = StreamOf(bytes);
-  ASSERT_EQ(back.Read(s), 0);
+  ASSERT_EQ(back.Read(s), RES_Ok);
   FileClose(s);
   EXPECT_EQ(back.Spacing, 2);
   EXPECT_EQ(back.LineHeight, 9);
@@ -326,7 +327,7 @@ TEST(FontRecord, RoundTripAndDamagedFiles) {
     font cut;
     cut.Codes.PushBack(7);
     file_stream *c = StreamOf({bytes.begin(), bytes.begin() + static_cast<long>(n)});
-    EXPECT_EQ(cut.Read(c), 255) << n;
+    EXPECT_EQ(cut.Read(c), RES_Fail) << n;
     FileClose(c);
     if (n >= 4) {
       EXPECT_EQ(cut.Glyphs.Count(), 0u) << n;
@@ -337,12 +338,12 @@ TEST(FontRecord, RoundTripAndDamagedFiles) {
   other[0] = 2;
   font wrong;
   s = StreamOf(other);
-  EXPECT_EQ(wrong.Read(s), 6);
+  EXPECT_EQ(wrong.Read(s), RES_Version);
   FileClose(s);
   auto huge = bytes;
   huge[15] = 0x7F; // a code count no file can hold
   s = StreamOf(huge);
-  EXPECT_EQ(wrong.Read(s), 255);
+  EXPECT_EQ(wrong.Read(s), RES_Fail);
   FileClose(s);
 }
 
@@ -351,15 +352,15 @@ TEST(FontRecord, SaveAndLoadFiles) {
   scoped_cwd cwd(dir.Path());
   font f;
   auto image = GridImage(2, 1, 4, 4, [](int, int x, int) { return x == 1; });
-  ASSERT_EQ(f.BuildGlyphs(*image), 0);
+  ASSERT_EQ(f.BuildGlyphs(*image), RES_Ok);
   f.Codes.PushBack('A');
-  ASSERT_EQ(f.SaveFile("font.fnt", nullptr), 0);
+  ASSERT_EQ(f.SaveFile("font.fnt", nullptr), RES_Ok);
   font back;
-  ASSERT_EQ(back.LoadFile("font.fnt", nullptr), 0);
+  ASSERT_EQ(back.LoadFile("font.fnt", nullptr), RES_Ok);
   EXPECT_EQ(back.Glyphs.Count(), 2u);
-  EXPECT_EQ(back.LoadFile("missing.fnt", nullptr), 5);
+  EXPECT_EQ(back.LoadFile("missing.fnt", nullptr), RES_NoFile);
   ASSERT_TRUE(testing_support::WriteFileBytes(dir.File("short.fnt"), std::string("\x01\0\0\0\x02", 5)));
-  EXPECT_EQ(back.LoadFile("short.fnt", nullptr), 255);
+  EXPECT_EQ(back.LoadFile("short.fnt", nullptr), RES_Fail);
 }
 
 TEST(FontList, Find) {
@@ -377,7 +378,7 @@ TEST(FontList, Find) {
 TEST(FontRecord, DamagedBytesAreReadSafely) {
   auto image = GridImage(3, 2, 5, 6, [](int cell, int x, int y) { return x <= cell % 4 && y > 1; });
   font f;
-  ASSERT_EQ(f.BuildGlyphs(*image), 0);
+  ASSERT_EQ(f.BuildGlyphs(*image), RES_Ok);
   for (uint16_t c : {0x41, 0x42, 0x3F})
     f.Codes.PushBack(c);
   const auto bytes = BytesWritten([&](file_stream *s) { f.Write(s); });
@@ -390,7 +391,7 @@ TEST(FontRecord, DamagedBytesAreReadSafely) {
     file_stream *s = StreamOf(damaged);
     int r = back.Read(s);
     FileClose(s);
-    EXPECT_TRUE(r == 0 || r == 6 || r == 255) << r;
+    EXPECT_TRUE(r == RES_Ok || r == RES_Version || r == RES_Fail) << r;
     // Whatever was read can be looked up, measured and drawn.
     for (char16_t c : {u'A', u'?', u'Z'})
       if (const sprite *g = back.FindGlyph(c)) Drawn(*g, 8, 8);

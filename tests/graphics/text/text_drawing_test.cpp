@@ -1,3 +1,4 @@
+#include "engine/result.h"
 #include "graphics/text/text_drawing.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ TEST(DrawStringToSprite, ColourEscapesPaintTintedGlyphs) {
   font f = TestFont();
   const uint16_t fill = Rgb565(1, 1, 1);
   auto target = SolidSprite(12, 6, fill);
-  ASSERT_EQ(DrawStringToSprite(1, 1, u"\\c<50 0 -50>Q\\c<0 0 0> Q", &f, target.get()), 0);
+  ASSERT_EQ(DrawStringToSprite(1, 1, u"\\c<50 0 -50>Q\\c<0 0 0> Q", &f, target.get()), RES_Ok);
   // Q at x 1 tinted (red + 15, blue - 15), the blank moves the pen by 3,
   // Q at x 8 plain.
   const uint16_t tinted = Rgb565(25, 20, 0);
@@ -190,19 +191,19 @@ TEST(DrawStringToSprite, RefusesRunLengthTargetsAndMissingInput) {
   font f = TestFont();
   auto rle = MakeSprite(8, 8, SPR_FormatRle, [](int, int) { return uint16_t(5); });
   auto before = Drawn(*rle, 8, 8);
-  EXPECT_EQ(DrawStringToSprite(0, 0, u"AB", &f, rle.get()), 1);
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"AB", &f, rle.get()), RES_Unsupported);
   EXPECT_EQ(Drawn(*rle, 8, 8), before);
   auto plain = SolidSprite(4, 4, 3);
-  EXPECT_EQ(DrawStringToSprite(0, 0, u"", &f, plain.get()), 10);
-  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", nullptr, plain.get()), 10);
-  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", &f, nullptr), 10);
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"", &f, plain.get()), RES_NothingToDo);
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", nullptr, plain.get()), RES_NothingToDo);
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", &f, nullptr), RES_NothingToDo);
   // Glyphs beyond the target's edges are clipped.
-  EXPECT_EQ(DrawStringToSprite(2, 2, u"AAAA\\nAAAA", &f, plain.get()), 0);
+  EXPECT_EQ(DrawStringToSprite(2, 2, u"AAAA\\nAAAA", &f, plain.get()), RES_Ok);
   EXPECT_EQ(WordAt(*plain, 3, 3), InkColour);
   EXPECT_EQ(WordAt(*plain, 1, 1), 3);
   auto alpha = MakeSprite(
       4, 4, SPR_FormatAlpha, [](int, int) { return uint16_t(3); }, [](int, int) { return uint8_t(0); });
-  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", &f, alpha.get()), 0);
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", &f, alpha.get()), RES_Ok);
   EXPECT_EQ(WordAt(*alpha, 0, 0), InkColour);
   EXPECT_EQ(AlphaAt(*alpha, 0, 0), 254) << "text drawn into sprites passes alpha 254";
 }

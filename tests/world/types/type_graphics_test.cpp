@@ -1,0 +1,145 @@
+#include "world/types/object_type.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/files/file_stream.h"
+#include "engine/result.h"
+#include "graphics/sprites/sprite.h"
+#include "platform/directories.h"
+#include "tests/graphics/load_stand_ins.h"
+#include "tests/graphics/sprites/sprite_fixtures.h"
+#include "tests/testing/temp_dir.h"
+#include "tests/world/world_fixtures.h"
+
+using namespace world_fixtures;
+
+namespace {
+
+// Source images: "a.bmp" and "b.bmp" are 2 x 2 keyed pictures whose pixels
+// carry the picture's letter; every other name is missing.
+int Loads = 0;
+std::unique_ptr<sprite> FakeLoad(const char *name) {
+  ++Loads;
+  const char *base = FileNamePart(name);
+  if (std::strcmp(base, "a.bmp") != 0 && std::strcmp(base, "b.bmp") != 0) return nullptr;
+  auto s = std::make_unique<sprite>();
+  s->Init("", 2, 2, 0, 0, SPR_FormatKeyed, 0, true);
+  for (int i = 0; i < 4; ++i)
+    sprite_fixtures::PutWord(s->Data + 2 * i, uint16_t(base[0] << 8 | i));
+  return s;
+}
+
+struct TypeGraphics : ::testing::Test {
+  TypeGraphics() {
+    Loads = 0;
+    Type.SetName("crate");
+    Type.TypeID = 3;
+    Type.Frames.Add("data\\sprites\\a.bmp", SPR_FormatKeyed, 0, 0, 0, 0, 0);
+    Type.Frames.Add("data\\sprites\\b.bmp", SPR_FormatKeyed, 0, 0, 0, 0, 0);
+  }
+
+  // Compiled frames of a type like this one in the level archive, whose
+  // pixels say "compiled".
+  void CompileInto(const char *archive, int frames) {
+    object_type compiled;
+    for (int i = 0; i < frames; ++i) {
+      compiled.Frames.Add("x.bmp", SPR_FormatKeyed, 0, 0, 0, 0, 0);
+      sprite_fixtures::MakeRaw(compiled.Frames[std::size_t(i)], 1, 1, SPR_FormatKeyed, {0xC0DE});
+    }
+    ASSERT_EQ(compiled.WriteBitData("crate\\crate.tgd", archive), RES_Ok);
+  }
+
+  uint16_t FirstWord(std::size_t frame) { return sprite_fixtures::Word(Type.Frames[frame].Data); }
+
+  testing_support::temp_dir Dir;
+  testing_support::scoped_cwd Cwd{Dir.Path()};
+  object_type Type;
+  served_images Images{FakeLoad};
+  counted_progress Progress;
+};
+
+TEST_F(TypeGraphics, CompiledFramesComeFromTheLevelArchive) {
+  CompileInto("level.arh", 2);
+  // The frames' own file is rejected from anywhere but the archive.
+  ASSERT_EQ(Type.ReadBitData("crate\\crate.tgd", nullptr), RES_NoFile);
+  ASSERT_EQ(Type.LoadGraphics("level.lvl"), RES_Ok);
+  EXPECT_EQ(Type.GraphicsLoaded, 1);
+  EXPECT_EQ(Loads, 0);
+  EXPECT_EQ(FirstWord(0), 0xC0DE);
+  EXPECT_EQ(FirstWord(1), 0xC0DE);
+  // Once loaded, nothing more happens.
+  std::filesystem::remove(Dir.File("level.arh"));
+  EXPECT_EQ(Type.LoadGraphics("level.lvl"), RES_Ok);
+  EXPECT_EQ(Type.GraphicsLoaded, 1);
+  EXPECT_EQ(Loads, 0);
+}
+
+TEST_F(TypeGraphics, WithoutCompiledFramesTheSourcesAreRebuiltWithProgress) {
+  struct fallback_case {
+    const char *What;
+    int CompiledFrames; // 0: no compiled file at all
+  } cases[] = {{"no compiled file", 0}, {"a compiled file of three frames", 3}, {"of one frame", 1}};
+  for (const fallback_case &c : cases) {
+    object_type t;
+    t.CopyFrom(Type);
+    Loads = Progress.Pushes = Progress.Pops = 0;
+    std::filesystem::remove(Dir.File("level.arh"));
+    if (c.CompiledFrames) CompileInto("level.arh", c.CompiledFrames);
+    Progress.Pushes = Progress.Pops = 0;
+    ASSERT_EQ(t.LoadGraphics("level"), RES_Ok) << c.What;
+    EXPECT_EQ(t.GraphicsLoaded, 1) << c.What;
+    EXPECT_EQ(sprite_fixtures::Word(t.Frames[0].Data), 'a' << 8) << c.What;
+    EXPECT_EQ(sprite_fixtures::Word(t.Frames[1].Data), 'b' << 8) << c.What;
+    // One step of the loading bar per frame.
+    EXPECT_EQ(Progress.Pushes, 2) << c.What;
+    EXPECT_EQ(Progress.Pops, 2) << c.What;
+  }
+}
+
+TEST_F(TypeGraphics, NoWayToThePixelsFailsAndStaysUnloaded) {
+  Type.Frames.Add("data\\sprites\\missing.bmp", SPR_FormatKeyed, 0, 0, 0, 0, 0);
+  EXPECT_EQ(Type.LoadGraphics("level"), RES_Fail);
+  EXPECT_EQ(Type.GraphicsLoaded, 0);
+}
+
+TEST_F(TypeGraphics, ATypeWithoutFramesLoadsNothing) {
+  object_type empty;
+  empty.SetName("empty");
+  EXPECT_EQ(empty.LoadGraphics("level"), RES_Ok);
+  EXPECT_EQ(empty.GraphicsLoaded, 0);
+  EXPECT_EQ(Loads, 0);
+}
+
+TEST_F(TypeGraphics, TheProgramsLevelDirectoryIsMadeCurrent) {
+  std::filesystem::create_directories(Dir.File("data/worlds"));
+  {
+    testing_support::scoped_cwd there(Dir.File("data/worlds"));
+    CompileInto("level.arh", 2);
+  }
+  std::filesystem::create_directories(Dir.File("elsewhere"));
+  testing_support::scoped_cwd elsewhere(Dir.File("elsewhere"));
+  ASSERT_EQ(Type.LoadGraphics("level", Dir.Path().c_str()), RES_Ok);
+  EXPECT_EQ(Loads, 0);
+  EXPECT_EQ(FirstWord(0), 0xC0DE);
+  EXPECT_EQ(std::filesystem::path(platform::CurrentDirectory()),
+            std::filesystem::path(Dir.File("data/worlds")));
+}
+
+TEST_F(TypeGraphics, WrittenFramesReadBack) {
+  ASSERT_EQ(Type.CreateBitData(nullptr), RES_Ok);
+  ASSERT_EQ(Type.WriteBitData("crate\\crate.tgd", "level.arh"), RES_Ok);
+  object_type back;
+  back.CopyFrom(Type);
+  back.FreeBitData();
+  EXPECT_EQ(back.Frames[0].Data, nullptr);
+  ASSERT_EQ(back.ReadBitData("crate\\crate.tgd", "level.arh"), RES_Ok);
+  ASSERT_NE(back.Frames[1].Data, nullptr);
+  EXPECT_EQ(std::memcmp(back.Frames[1].Data, Type.Frames[1].Data, 8), 0);
+  EXPECT_EQ(back.ReadBitData("other\\other.tgd", "level.arh"), RES_NoFile);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include "world/objects/world_object.h"
+
+#include <new>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/sound_list.h"
+#include "engine/files/file_stream.h"
+#include "engine/log/log.h"
+#include "engine/random_table.h"
+#include "engine/result.h"
+#include "graphics/effects/effect_record.h"
+#include "graphics/renderer.h"
+#include "platform/sound_library.h"
+#include "world/objects/object_world.h"
+#include "world/types/object_type.h"
+
+int world_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) {
+  if (!type || !FitsType(*type)) {
+    LogPrint(3, "world_object::Init : type %d does not make objects of kind 0x%X", type ? type->TypeID : 0,
+             unsigned(GetKind()));
+    return RES_Fail;
+  }
+  World = world;
+  Type = type;
+  X = x;
+  Y = y;
+  Z = z;
+  SizeX = type->SizeX;
+  SizeY = type->SizeY;
+  SizeZ = type->SizeZ;
+  Frame = 0;
+  Effects.Clear();
+  Side = 0;
+  Flags = (type->Flags & TF_Hidden) ? uint32_t(OF_Hidden) : 0u;
+  NameText = type->NameText;
+  return RES_Ok;
+}
+
+int world_object::Write(file_stream &f) const {
+  if (!WriteI32s(f, {2, ID, RefCount, int32_t(Flags), Type ? Type->TypeID : 0, X.Raw, Y.Raw, Z.Raw, Frame,
+                     SizeX.Raw, SizeY.Raw, SizeZ.Raw, Side}) ||
+      Effects.Write(f) != RES_Ok || !WriteI32(f, NameText))
+    return RES_Fail;
+  return RES_Ok;
+}
+
+int world_object::Read(file_stream &f) {
+  int32_t version;
+  if (!ReadI32(f, version)) return RES_Fail;
+  if (version != 1 && version != 2) return RES_Version;
+  int32_t v[12];
+  if (!ReadI32s(f, v, 12)) return RES_Fail;
+  ID = v[0];
+  RefCount = v[1];
+  // No query runs while objects are read: a stored visit mark means nothing.
+  Flags = uint32_t(v[2]) & ~OF_Queried;
+  int32_t typeId = v[3];
+  X = fixed::FromRaw(v[4]);
+  Y = fixed::FromRaw(v[5]);
+  Z = fixed::FromRaw(v[6]);
+  Frame = v[7];
+  SizeX = fixed::FromRaw(v[8]);
+  SizeY = fixed::FromRaw(v[9]);
+  SizeZ = fixed::FromRaw(v[10]);
+  Side = v[11];
+  Type = nullptr;
+  if (Effects.Read(f) != RES_Ok) {
+    LogPrint(3, "world_object::Read : the effects of object %d are unreadable", ID);
+    return RES_Fail;
+  }
+  NameText = 0;
+  if (version == 2 && !ReadI32(f, NameText)) return RES_Fail;
+  object_type *type = World ? World->FindType(typeId) : nullptr;
+  if (!type) {
+    LogPrint(3, "world_object::Read : object %d names type %d, which the level does not hold", ID, typeId);
+    return RES_Fail;
+  }
+  if (!FitsType(*type)) {
+    LogPrint(3, "world_object::Read : object %d of kind 0x%X names type %d of kind 0x%X", ID,
+             unsigned(GetKind()), typeId, unsigned(type->GetKind()));
+    return RES_Fail;
+  }
+  Type = type;
+  return RES_Ok;
+}
+
+void world_object::Draw(renderer &out, int screenX, int screenY) {
+  if (!Type) return;
+  if (!(Type->Flags & TF_Active)) {
+    const anim_record *idle = Type->FindAnimRecord(1);
+    if (idle && idle->FrameCount > 1) {
+      int32_t tick = World ? World->TickCount() : 0;
+      // The tick count only grows; the remainder is taken as unsigned so
+      // that a wrapped count still gives a frame of the animation.
+      Frame = int32_t(uint32_t(tick) % uint32_t(idle->FrameCount)) + idle->FirstFrame;
+    }
+  }
+  if (Flags & OF_Hidden) return;
+  sprite *image = Type->FrameSprite(Frame);
+  if (!image) return;
+  out.DrawSpriteTracks(image, screenX - Type->HotX, screenY - Type->HotY, 0, &Effects, false);
+}
+
+world_object *world_object::Clone() const {
+  world_object *copy = new (std::nothrow) world_object;
+  if (copy) copy->CopyFrom(*this);
+  return copy;
+}
+
+int32_t world_object::GetKind() const {
+  return KIND_Object;
+}
+
+bool world_object::FitsType(const object_type &type) const {
+  return ObjectClassKind(type.GetKind()) == GetKind();
+}
+
+void world_object::CopyFrom(const world_object &other) {
+  if (this == &other) return;
+  Type = other.Type;
+  X = other.X;
+  Y = other.Y;
+  Z = other.Z;
+  Frame = other.Frame;
+  SizeX = other.SizeX;
+  SizeY = other.SizeY;
+  SizeZ = other.SizeZ;
+  Effects = other.Effects;
+  World = other.World;
+  Side = other.Side;
+  Flags = other.Flags;
+  NameText = other.NameText;
+}
+
+int world_object::PlaySound(int category) {
+  if (!Type || !World) return RES_Fail;
+  return Type->PlaySoundAt(category, *World, X, Y, Z);
+}
+
+int world_object::PlayLoopSound(int, int channel, float vx, float vy, float vz) {
+  audio_system *audio = World ? World->Audio() : nullptr;
+  platform::sound_library *library = audio ? audio->Library() : nullptr;
+  platform::sound_vector at;
+  at.X = float(X.Raw) / 256.0f;
+  at.Y = float(Y.Raw) / 256.0f;
+  at.Z = float(Z.Raw) / 256.0f;
+  if (library && channel >= 0) {
+    int status = library->ChannelStatus(channel);
+    if (status == platform::SOUND_StatusPlaying || status == platform::SOUND_StatusPaused) {
+      library->ChannelSet3DPosition(channel, &at);
+      return channel;
+    }
+  }
+  sound_list *sounds = World ? World->Sounds() : nullptr;
+  std::size_t count = Type ? Type->CountSounds(sounds, SOUND_CategoryEngine) : 0;
+  if (count == 0) return -1;
+  // The object's own entry of the random table chooses, so that the game's
+  // random positions do not depend on how long the device kept a channel.
+  int32_t r = random_table[uint32_t(ID) & 255];
+  const sound_record *chosen = Type->FindSound(sounds, SOUND_CategoryEngine, std::size_t(r) * count / 256);
+  if (!audio) return platform::SOUND_ErrNotInit;
+  platform::sound_vector velocity;
+  velocity.X = vx;
+  velocity.Y = vy;
+  velocity.Z = vz;
+  return audio->Play3D(chosen, X, Y, Z, platform::SOUND_GroupEffects, true, &velocity);
+}
+
+world_object *CreateObject(int32_t kind) {
+  switch (kind) {
+  case KIND_Object:
+  case KIND_Ground:
+    return new (std::nothrow) world_object;
+  default:
+    return nullptr;
+  }
+}

@@ -1,0 +1,261 @@
+#include "world/types/object_type.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/sound_list.h"
+#include "engine/files/file_stream.h"
+#include "engine/log/log.h"
+#include "engine/random_table.h"
+#include "engine/result.h"
+#include "graphics/effects/effect_record.h"
+#include "platform/directories.h"
+#include "platform/sound_library.h"
+#include "world/objects/object_workers.h"
+#include "world/objects/object_world.h"
+#include "world/objects/world_object.h"
+
+namespace {
+
+// Sound ids a type may name beside what the stream holds.
+constexpr uint32_t KMaxSounds = 1 << 16;
+
+} // namespace
+
+object_type::object_type() {
+  Frames.Sprites.Reserve(10);
+}
+
+object_type::~object_type() = default;
+
+int object_type::Write(file_stream &f) const {
+  if (!WriteI32(f, 2) || base_type::Write(f) != RES_Ok || !WriteI32s(f, {SizeX.Raw, SizeY.Raw, SizeZ.Raw}) ||
+      WriteAnimList(Anims, f) != RES_Ok || Frames.WriteDesc(&f) != RES_Ok || !WriteI32s(f, {HotX, HotY}) ||
+      !WriteU32(&f, Flags) || !WriteU32(&f, uint32_t(Sounds.Size())))
+    return RES_Fail;
+  for (int32_t id : Sounds)
+    if (!WriteI32(f, id)) return RES_Fail;
+  uint32_t length = Worker ? uint32_t(std::strlen(Worker.get()) + 1) : 0;
+  if (!WriteU32(&f, length) || (length && !FileWrite(&f, Worker.get(), length))) return RES_Fail;
+  return RES_Ok;
+}
+
+int object_type::Read(file_stream &f) {
+  int32_t version;
+  if (!ReadI32(f, version)) return RES_Fail;
+  if (version != 1 && version != 2) return RES_Version;
+  int r = base_type::Read(f);
+  if (r != RES_Ok) return r;
+  int32_t sizes[3];
+  if (!ReadI32s(f, sizes, 3)) return RES_Fail;
+  SizeX = fixed::FromRaw(sizes[0]);
+  SizeY = fixed::FromRaw(sizes[1]);
+  SizeZ = fixed::FromRaw(sizes[2]);
+  if (ReadAnimList(Anims, f) != RES_Ok) {
+    LogPrint(3, "object_type::Read : the animations of type %d are unreadable", TypeID);
+    return RES_Fail;
+  }
+  if (Frames.ReadDesc(&f) != RES_Ok) {
+    LogPrint(3, "object_type::Read : the frames of type %d are unreadable", TypeID);
+    return RES_Fail;
+  }
+  int32_t hot[2];
+  uint32_t flags, count;
+  if (!ReadI32s(f, hot, 2) || !ReadU32(&f, flags) || !ReadU32(&f, count)) return RES_Fail;
+  HotX = hot[0];
+  HotY = hot[1];
+  Flags = flags;
+  if (count > KMaxSounds || count > FileSize(&f) / 4) {
+    LogPrint(3, "object_type::Read : %u sound ids cannot be in type %d", count, TypeID);
+    return RES_Fail;
+  }
+  Sounds.Clear();
+  Sounds.Reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    int32_t id;
+    if (!ReadI32(f, id)) return RES_Fail;
+    if (!Sounds.PushBack(id)) return RES_NoMemory;
+  }
+  Worker.reset();
+  if (version == 1) return RES_Ok;
+  uint32_t length;
+  if (!ReadU32(&f, length)) return RES_Fail;
+  if (length == 0) return RES_Ok;
+  if (length > TYPE_MaxWorkerName || length > FileSize(&f)) {
+    LogPrint(3, "object_type::Read : a worker name of %u bytes in type %d", length, TypeID);
+    return RES_Fail;
+  }
+  std::unique_ptr<char[]> name(new (std::nothrow) char[length]);
+  if (!name) return RES_NoMemory;
+  if (!FileRead(&f, name.get(), length)) return RES_Fail;
+  if (name[length - 1] != 0) {
+    LogPrint(3, "object_type::Read : the worker name of type %d has no terminator", TypeID);
+    return RES_Fail;
+  }
+  Worker = std::move(name);
+  return RES_Ok;
+}
+
+int object_type::WriteBitData(const char *path, const char *archive) {
+  file_stream *f = FileCreate(path, archive, 0);
+  if (!f) return RES_NoFile;
+  if (Frames.WriteBits(f) != RES_Ok) {
+    FileClose(f);
+    return RES_Fail;
+  }
+  return FileClose(f) ? RES_Ok : RES_NoFile;
+}
+
+int object_type::ReadBitData(const char *path, const char *archive) {
+  file_stream *f = FileOpen(path, archive, 1);
+  if (!f) return RES_NoFile;
+  if (Frames.ReadBits(f) != RES_Ok) {
+    FileClose(f);
+    return RES_Fail;
+  }
+  return FileClose(f) ? RES_Ok : RES_NoFile;
+}
+
+int object_type::CreateBitData(const char *archive) {
+  return Frames.CreateBitData(archive);
+}
+
+int object_type::FreeBitData() {
+  return Frames.FreeBitData();
+}
+
+int32_t object_type::GetKind() const {
+  return KIND_Object;
+}
+
+sprite *object_type::GetPreviewSprite() {
+  for (anim_record &r : Anims)
+    if (r.ID == 1 && r.FrameCount != 0) return FrameSprite(r.FirstFrame);
+  return nullptr;
+}
+
+void object_type::SetDefaults() {
+  base_type::SetDefaults();
+  SizeX = SizeY = fixed(32);
+  SizeZ = fixed(64);
+  HotX = HotY = 0;
+  Flags = TF_Defaults;
+  Anims.PushBack(anim_record(1, 0, 0, ANIM_Cycle));
+}
+
+object_type *object_type::Clone() const {
+  object_type *copy = new (std::nothrow) object_type;
+  if (copy) copy->CopyFrom(*this);
+  return copy;
+}
+
+int object_type::Work(event_arg, int, event_arg, event_arg) {
+  return 0;
+}
+
+void object_type::CopyFrom(const object_type &other) {
+  if (this == &other) return;
+  CopyBase(other);
+  SizeX = other.SizeX;
+  SizeY = other.SizeY;
+  SizeZ = other.SizeZ;
+  Anims = other.Anims;
+  SetWorker(other.Worker.get());
+  Frames.Sprites = other.Frames.Sprites;
+  HotX = other.HotX;
+  HotY = other.HotY;
+  Flags = other.Flags;
+  Sounds = other.Sounds;
+}
+
+sprite *object_type::FrameSprite(int32_t frame) {
+  if (frame < 0 || std::size_t(frame) >= Frames.Count()) return nullptr;
+  return &Frames[std::size_t(frame)];
+}
+
+bool object_type::SetWorker(const char *name) {
+  Worker.reset();
+  if (!name) return true;
+  std::size_t n = std::strlen(name) + 1;
+  Worker.reset(new (std::nothrow) char[n]);
+  if (!Worker) return false;
+  std::memcpy(Worker.get(), name, n);
+  return true;
+}
+
+int object_type::LoadGraphics(const char *baseName, const char *programDir) {
+  if (GraphicsLoaded != 0) return RES_Ok;
+  if (GetKind() == KIND_Base || Frames.Count() == 0) return RES_Ok;
+  if (programDir) {
+    platform::SetCurrentDirectory(programDir);
+    platform::SetCurrentDirectory("data\\worlds");
+  }
+  std::string archive = MakeFileName(baseName ? baseName : "", "arh");
+  std::string path = std::string(Name) + "\\" + Name + ".tgd";
+  if (ReadBitData(path.c_str(), archive.c_str()) != RES_Ok && CreateBitData(archive.c_str()) != RES_Ok) {
+    LogPrint(3, "object_type::LoadGraphics : no frames for type %s (%d)", Name, TypeID);
+    return RES_Fail;
+  }
+  ++GraphicsLoaded;
+  return RES_Ok;
+}
+
+int object_type::PlaySoundAt(int category, object_world &world, fixed x, fixed y, fixed z) {
+  sound_list *sounds = world.Sounds();
+  std::size_t count = CountSounds(sounds, category);
+  if (count == 0) return RES_Fail;
+  // Drawn even without a device, so that the game goes the same way.
+  int index = (GetRandom() * fixed(int(count))).ToInt();
+  const sound_record *chosen = FindSound(sounds, category, std::size_t(index));
+  audio_system *audio = world.Audio();
+  if (!audio) return platform::SOUND_ErrNotInit;
+  return audio->Play3D(chosen, x, y, z, platform::SOUND_GroupEffects, false);
+}
+
+std::size_t object_type::CountSounds(sound_list *sounds, int category) const {
+  std::size_t n = 0;
+  if (sounds)
+    for (int32_t id : Sounds)
+      if (const sound_record *r = sounds->Find(id); r && r->Category == category) ++n;
+  return n;
+}
+
+sound_record *object_type::FindSound(sound_list *sounds, int category, std::size_t i) const {
+  if (sounds)
+    for (int32_t id : Sounds)
+      if (sound_record *r = sounds->Find(id); r && r->Category == category && i-- == 0) return r;
+  return nullptr;
+}
+
+int object_type::SendEvent(object_world &world, event_arg subject, int event, event_arg a, event_arg b) {
+  if (!Worker) return Work(subject, event, a, b);
+  object_workers *workers = world.Workers();
+  if (!workers) {
+    LogPrint(3, "object_type::SendEvent : no script for worker %s of type %s", Worker.get(), Name);
+    return 0;
+  }
+  return workers->Call(Worker.get(), subject, event, a, b);
+}
+
+int object_type::SendEvent(world_object &object, int event, event_arg a, event_arg b) {
+  if (!object.World) {
+    // An object outside any world has no script to hand events to.
+    if (!Worker) return Work(EventArg(&object), event, a, b);
+    LogPrint(3, "object_type::SendEvent : event %d for an object outside any world", event);
+    return 0;
+  }
+  return SendEvent(*object.World, EventArg(&object), event, a, b);
+}
+
+base_type *CreateType(int32_t kind) {
+  switch (kind) {
+  case KIND_Base:
+    return new (std::nothrow) base_type;
+  case KIND_Object:
+    return new (std::nothrow) object_type;
+  default:
+    return nullptr;
+  }
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The object type: the template every placed object of a kind shares (box
+// size, frames and animations, hot spot, flags word, sounds, event worker).
+// Every kind but the base derives from it; the kinds add their fields in
+// their own classes. A type's frames get their pixels once per level, from
+// the type's compiled graphics file in the level archive or else rebuilt
+// from the source images.
+//
+// Record (little-endian): u32 version 2 (1 and 2 read), the base_type
+// record, i32 SizeX, SizeY, SizeZ, the animation list, the frames' sprite
+// descriptor list (no pixels), i32 HotX, HotY, u32 Flags, u32 sound count n,
+// n x i32 sound ids, then (version 2) u32 worker length L with its NUL (0
+// for none) and L bytes of worker name.
+//
+// Graphics file <Name>\<Name>.tgd in the level archive <base>.arh: the
+// compiled bits file of the frames (graphics/sprite_array.h).
+#include <cstdint>
+#include <memory>
+
+#include "engine/containers/array.h"
+#include "engine/fixed.h"
+#include "graphics/sprites/sprite_array.h"
+#include "world/objects/object_events.h"
+#include "world/types/anim_record.h"
+#include "world/types/base_type.h"
+#include "world/types/object_kinds.h"
+
+class object_world;
+class sound_list;
+class world_object;
+struct sound_record;
+
+// Longest worker name a record may carry, its terminator included.
+constexpr uint32_t TYPE_MaxWorkerName = 256;
+
+class object_type : public base_type {
+public:
+  object_type();
+  ~object_type() override;
+
+  int Write(file_stream &f) const override;
+  // 0, 6 for another version (of this record or the base's), 255 for a
+  // short record, a failing animation or descriptor list, more sound ids
+  // or a longer worker name than the stream holds, or a worker name
+  // without its terminator. Fields read before a failure stay.
+  int Read(file_stream &f) override;
+  // The frames' compiled bits file: created in the archive, else on disk;
+  // 0, 5 when it cannot be created or closed, 255 when writing fails.
+  int WriteBitData(const char *path, const char *archive) override;
+  // Read from the archive's entry only: 0, 5 when it cannot be opened or
+  // closed, 255 when it does not hold this type's frames.
+  int ReadBitData(const char *path, const char *archive) override;
+  // Rebuilds the frames from their source images, found in the archive
+  // (or on disk), advancing the loading progress frame by frame; the first
+  // failure's code.
+  int CreateBitData(const char *archive) override;
+  int FreeBitData() override;
+  int32_t GetKind() const override;
+  // The first frame of the first animation 1 that has frames; null when
+  // there is none or it lies outside the frames.
+  sprite *GetPreviewSprite() override;
+  void SetDefaults() override;
+  object_type *Clone() const override;
+
+  // The native handler of the type's events; answers 0 for every event.
+  virtual int Work(event_arg subject, int event, event_arg a, event_arg b);
+
+  // Everything but the handle and the loaded state, deep.
+  void CopyFrom(const object_type &other);
+
+  // Delivers an event to the type: to its worker through the world's
+  // workers when it names one, else to Work. The world is the one of the
+  // objects the event concerns.
+  int SendEvent(object_world &world, event_arg subject, int event, event_arg a = 0, event_arg b = 0);
+  // An event about an object of the type, in the object's world.
+  int SendEvent(world_object &object, int event, event_arg a = 0, event_arg b = 0);
+
+  anim_record *FindAnimRecord(int32_t id) const { return ::FindAnimRecord(Anims, id); }
+  // The frame of a frame number; null outside the frames.
+  sprite *FrameSprite(int32_t frame);
+
+  // Gives the frames their pixels once: from <Name>\<Name>.tgd in the
+  // archive named by baseName up to its first '.' with ".arh", else rebuilt
+  // from the source images. With a program directory, that directory's
+  // data\worlds is made current first (the level files live there);
+  // without one, names are taken from the current directory. 0 (also when
+  // loaded already, for the base kind and for a type without frames), or
+  // 255 when neither way gave the pixels.
+  int LoadGraphics(const char *baseName, const char *programDir = nullptr);
+
+  // Plays one of the type's sounds of the category at a point, chosen at
+  // random among them, with the world's sound list: the channel, or 255
+  // when the type has no sound of the category.
+  int PlaySoundAt(int category, object_world &world, fixed x, fixed y, fixed z);
+
+  // The type's sound records of the category, in the order of Sounds: how
+  // many there are, and the i-th of them (null past the last).
+  std::size_t CountSounds(sound_list *sounds, int category) const;
+  sound_record *FindSound(sound_list *sounds, int category, std::size_t i) const;
+
+  // The name of the Lua function that handles the type's events; null
+  // for the native Work.
+  const char *WorkerName() const { return Worker.get(); }
+  // A copy of the name (null for none); false without memory.
+  bool SetWorker(const char *name);
+
+  fixed SizeX, SizeY, SizeZ;
+  anim_list Anims;
+  sprite_array Frames;
+  int32_t HotX = 0, HotY = 0;
+  uint32_t Flags = 0;
+  array<int32_t> Sounds;
+
+private:
+  // Owned, NUL-terminated; null for none.
+  std::unique_ptr<char[]> Worker;
+};
+
+// A new, unread type of the class of a kind code: the base type for
+// KIND_Base, the object type for KIND_Object; null for a code of no type
+// class and without memory.
+base_type *CreateType(int32_t kind);
