@@ -1,11 +1,13 @@
 // The real executable, started as a user would start it: each test copies it
 // into a directory of its own (the program keeps config.ini and console.log
 // beside itself) and gives it a private lock directory.
+#include "platform/sound_probe.h"
 #include "tests/testing/build_dirs.h"
 #include "tests/testing/child_process.h"
 #include "tests/testing/console_log.h"
 #include "tests/testing/temp_dir.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -225,4 +227,72 @@ TEST_F(GameProcess, ShowsItsWindowOnADisplayAndEndsInOrder) {
   run.Signal(SIGTERM);
   EXPECT_EQ(run.Wait(PROC_EndMs), 0);
   EXPECT_TRUE(ShutDownInOrder(Root.File("game/console.log")));
+}
+
+namespace {
+
+constexpr const char *KSilentLine = "sound: no audio device, sound is silent";
+
+std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The game started on the invisible display with OpenAL on ALSA and the
+// given runtime directory, run until start-up is over and ended; answers
+// what it wrote on the terminal.
+std::string TerminalOfARun(const std::string &dir, const std::string &runtime) {
+  std::string game = InstallGame(dir);
+  child_process run;
+  EXPECT_TRUE(run.Start({game},
+                        {"XDG_RUNTIME_DIR=" + runtime, "SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=alsa"},
+                        {"DISPLAY", "WAYLAND_DISPLAY", "PULSE_SERVER"}, dir, dir + "/run.out"));
+  EXPECT_TRUE(WaitFor([&] { return LogHas(dir + "/console.log", "game_system::Init : End Initialization"); },
+                      KStartMs));
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.Wait(KEndMs), 0);
+  return testing_support::ReadFileBytes(dir + "/run.out");
+}
+
+bool FromTheLibraries(const std::string &line) {
+  return line.rfind("ALSA lib", 0) == 0 || line.rfind("AL lib", 0) == 0;
+}
+
+} // namespace
+
+TEST_F(GameProcess, WithoutASoundOutputOneLineSaysSoundIsSilent) {
+  if (platform::SoundOutputPresent({"/dev", LockDir, ""})) GTEST_SKIP() << "this machine has a sound output";
+  std::string dir = Root.File("game");
+  std::vector<std::string> terminal = Lines(TerminalOfARun(dir, LockDir));
+  EXPECT_EQ(std::count(terminal.begin(), terminal.end(), KSilentLine), 1);
+  EXPECT_EQ(std::count_if(terminal.begin(), terminal.end(), FromTheLibraries), 0);
+  EXPECT_TRUE(LogHas(dir + "/console.log", KSilentLine));
+}
+
+TEST_F(GameProcess, ASoundOutputThatFailsShowsWhatTheLibrariesSaid) {
+  if (platform::SoundOutputPresent({"/dev", "", ""})) GTEST_SKIP() << "this machine's sound card may open";
+  // A sound server's socket that nothing answers: an output that fails.
+  fs::create_directories(LockDir + "/pulse");
+  ASSERT_TRUE(testing_support::WriteFileBytes(LockDir + "/pulse/native", ""));
+  std::string dir = Root.File("game");
+  std::vector<std::string> terminal = Lines(TerminalOfARun(dir, LockDir));
+  EXPECT_EQ(std::count(terminal.begin(), terminal.end(), KSilentLine), 1);
+  // Every other line is the libraries', and the log has it too.
+  std::vector<std::string> log = ReadConsoleLog(dir + "/console.log");
+  int others = 0;
+  for (const std::string &line : terminal) {
+    if (line == KSilentLine) continue;
+    ++others;
+    bool logged = false;
+    for (const std::string &l : log)
+      logged = logged || l.find("sound: " + line) != std::string::npos;
+    EXPECT_TRUE(logged) << line;
+  }
+  EXPECT_GT(others, 0);
 }
