@@ -254,9 +254,9 @@ std::string TerminalOfARun(const std::string &dir, const std::string &runtime) {
                         {"XDG_RUNTIME_DIR=" + runtime, "SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=alsa"},
                         {"DISPLAY", "WAYLAND_DISPLAY", "PULSE_SERVER"}, dir, dir + "/run.out"));
   EXPECT_TRUE(WaitFor([&] { return LogHas(dir + "/console.log", "game_system::Init : End Initialization"); },
-                      KStartMs));
+                      PROC_StartMs));
   run.Signal(SIGTERM);
-  EXPECT_EQ(run.Wait(KEndMs), 0);
+  EXPECT_EQ(run.Wait(PROC_EndMs), 0);
   return testing_support::ReadFileBytes(dir + "/run.out");
 }
 
