@@ -42,7 +42,7 @@ struct char_table {
   }
 };
 
-constexpr char_table KCharTable;
+constexpr char_table SCAN_CharTable;
 
 } // namespace
 
@@ -96,7 +96,7 @@ int input_system::UpdateKeyboard() {
     for (int i = 0; i < 256; ++i)
       Keys[i] = Transition(Keys[i], (state[i] & 0x80) != 0);
   }
-  if (Keys[KScanPrintScreen] == KEY_Released && ScreenshotHook) ScreenshotHook();
+  if (Keys[SCAN_PrintScreen] == KEY_Released && ScreenshotHook) ScreenshotHook();
   return RES_Ok;
 }
 
@@ -136,5 +136,5 @@ void input_system::Release() {
 }
 
 char16_t input_system::ScanCodeToChar(int scanCode) {
-  return KCharTable.Chars[scanCode & 0xFF];
+  return SCAN_CharTable.Chars[scanCode & 0xFF];
 }

@@ -122,11 +122,11 @@ TEST_F(input_fixture, PrintScreenReleasedTakesOneScreenshot) {
   Start(true);
   Input.ScreenshotHook = &CountScreenshot;
   Screenshots = 0;
-  Dev->Press(KScanPrintScreen);
+  Dev->Press(SCAN_PrintScreen);
   Input.Update();
   Input.Update();
   EXPECT_EQ(Screenshots, 0);
-  Dev->Release(KScanPrintScreen);
+  Dev->Release(SCAN_PrintScreen);
   Input.Update();
   Input.Update();
   EXPECT_EQ(Screenshots, 1);
