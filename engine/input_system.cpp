@@ -41,7 +41,7 @@ struct char_table {
   }
 };
 
-constexpr char_table KCharTable;
+constexpr char_table SCAN_CharTable;
 
 } // namespace
 
@@ -132,5 +132,5 @@ void input_system::Release() {
 }
 
 char16_t input_system::ScanCodeToChar(int scanCode) {
-  return KCharTable.Chars[scanCode & 0xFF];
+  return SCAN_CharTable.Chars[scanCode & 0xFF];
 }

@@ -15,7 +15,7 @@ enum : uint8_t {
 };
 
 // Scan codes the engine itself reacts to.
-constexpr uint8_t KScanPrintScreen = 0xB7;
+constexpr uint8_t SCAN_PrintScreen = 0xB7;
 
 class input_system {
 public:

@@ -211,12 +211,12 @@ void renderer::DiffLists() {
   // Runs of items equal byte for byte (same identity, id, rectangle and
   // no effects; effect lists are never shared) are passed over whole; a run
   // that differs is compared item by item.
-  constexpr std::size_t RUN = 16;
+  constexpr std::size_t run = 16;
   std::size_t same = 0;
   while (same < common) {
-    if (same % RUN == 0 && same + RUN <= common &&
-        std::memcmp(&(*Previous)[same], &(*Current)[same], RUN * sizeof(draw_item)) == 0) {
-      same += RUN;
+    if (same % run == 0 && same + run <= common &&
+        std::memcmp(&(*Previous)[same], &(*Current)[same], run * sizeof(draw_item)) == 0) {
+      same += run;
       continue;
     }
     if (!SameItem((*Previous)[same], (*Current)[same])) break;

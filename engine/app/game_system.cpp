@@ -203,7 +203,7 @@ void game_system::RunFrame() {
   Input.Update();
   // Print Screen released: a screenshot of the last frame, beside the
   // program.
-  if (Input.Keys[KScanPrintScreen] == KEY_Released && Video) Video->SaveScreenshot(ExeDirectory);
+  if (Input.Keys[SCAN_PrintScreen] == KEY_Released && Video) Video->SaveScreenshot(ExeDirectory);
   // The shell's tick: the world and the music.
   if (Shell) Shell->Tick();
   Render();

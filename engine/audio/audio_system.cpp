@@ -47,7 +47,7 @@ void audio_system::Open(intptr_t window) {
   if (Lib->Init(params) < 0)
     Lib->Free();
   else
-    Lib->ListenerEaxSetPreset(KEaxPreset);
+    Lib->ListenerEaxSetPreset(AUDIO_EaxPreset);
   platform::SetTheSoundLibrary(Lib.get());
 }
 

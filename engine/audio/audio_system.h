@@ -16,7 +16,7 @@ struct sound_record;
 
 class audio_system {
 public:
-  static constexpr int KEaxPreset = 16;
+  static constexpr int AUDIO_EaxPreset = 16;
 
   // Opens the library (owned from here on) on the main window; a library
   // that does not open is freed again and every later call fails inside it

@@ -29,7 +29,7 @@ void LogPrintW(unsigned level, const char16_t *format, ...) {
   if (!Target) return;
   va_list ap;
   va_start(ap, format);
-  std::u16string text = FormatUtf16V(format, ap, console::KMaxFormatted);
+  std::u16string text = FormatUtf16V(format, ap, console::LOG_MaxFormatted);
   va_end(ap);
   Target->PrintText(level, text.c_str());
 }

@@ -10,7 +10,7 @@
 namespace {
 
 // More codes than UTF-16 has units come only from damaged files.
-constexpr uint32_t KMaxCodes = 65536;
+constexpr uint32_t FONT_MaxCodes = 65536;
 
 } // namespace
 
@@ -60,7 +60,7 @@ int font::Read(file_stream *f) {
   };
   uint32_t spacing, lineHeight, n;
   if (!ReadU32(f, spacing) || !ReadU32(f, lineHeight) || !ReadU32(f, n)) return fail("header cut short");
-  if (n > KMaxCodes) return fail("too many codes");
+  if (n > FONT_MaxCodes) return fail("too many codes");
   Spacing = int32_t(spacing);
   LineHeight = int32_t(lineHeight);
   Codes.Free();

@@ -359,11 +359,11 @@ TEST_F(GameSystem, PrintScreenReleasedTakesOneScreenshotBesideTheProgram) {
   ASSERT_NE(Keys, nullptr);
   testing_support::temp_dir elsewhere;
   platform::SetCurrentDirectory(elsewhere.Path());
-  Keys->Press(KScanPrintScreen);
+  Keys->Press(SCAN_PrintScreen);
   system.RunFrame();
   system.RunFrame();
   EXPECT_FALSE(std::filesystem::exists(Dir.File("screenshot0.bmp"))) << "held, not yet released";
-  Keys->Release(KScanPrintScreen);
+  Keys->Release(SCAN_PrintScreen);
   system.RunFrame();
   system.RunFrame();
   EXPECT_TRUE(std::filesystem::exists(Dir.File("screenshot0.bmp")));

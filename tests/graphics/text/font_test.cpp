@@ -21,7 +21,7 @@ using testing_support::temp_dir;
 
 namespace {
 
-const uint16_t Sep = 0xF81F, Bg = 0x0841, Ink = 0xFFE0;
+const uint16_t FONT_Separator = 0xF81F, FONT_Background = 0x0841, FONT_Ink = 0xFFE0;
 
 // A font image of cols x rows cells of cw x ch pixels: separator lines at
 // column 0, row 0 and after every cell; ink(cell, x, y) marks ink pixels
@@ -33,14 +33,15 @@ std::unique_ptr<sprite> GridImage(int cols, int rows, int cw, int ch, std::funct
   s->Init("", W, H, 0, 0, SPR_FormatKeyed, 0, true);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
-      uint16_t c = Bg;
+      uint16_t c = FONT_Background;
       bool lineX = x % (cw + 1) == 0 && x <= cols * (cw + 1),
            lineY = y % (ch + 1) == 0 && y <= rows * (ch + 1);
       if (lineX || lineY) {
-        c = Sep;
+        c = FONT_Separator;
       } else {
         int cx = (x - 1) / (cw + 1), cy = (y - 1) / (ch + 1);
-        if (cx < cols && cy < rows && ink(cy * cols + cx, (x - 1) % (cw + 1), (y - 1) % (ch + 1))) c = Ink;
+        if (cx < cols && cy < rows && ink(cy * cols + cx, (x - 1) % (cw + 1), (y - 1) % (ch + 1)))
+          c = FONT_Ink;
       }
       std::memcpy(s->Data + (static_cast<std::size_t>(y) * W + x) * 2, &c, 2);
     }
@@ -71,7 +72,7 @@ TEST(FontGlyphs, CellsRowByRowWithInkTrimmingAndBlankCells) {
   });
   ASSERT_EQ(image->Width, 19);
   ASSERT_EQ(image->Height, 23);
-  uint16_t sepInside = Sep;
+  uint16_t sepInside = FONT_Separator;
   std::memcpy(image->Data + (static_cast<std::size_t>(12 + 5) * 19 + 10 + 2) * 2, &sepInside, 2);
 
   font f;
@@ -87,13 +88,13 @@ TEST(FontGlyphs, CellsRowByRowWithInkTrimmingAndBlankCells) {
     EXPECT_EQ(g.SrcX, wants[i].srcX) << i;
     EXPECT_EQ(g.SrcY, wants[i].srcY) << i;
     EXPECT_EQ(g.Format(), SPR_FormatRle) << i;
-    EXPECT_EQ(g.KeyColor(), Bg) << i;
+    EXPECT_EQ(g.KeyColor(), FONT_Background) << i;
   }
   // The background became transparent; top and bottom rows stay.
   auto p = Picture(f.Glyphs[0]);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 3; ++x)
-      EXPECT_EQ(p[y * 3 + x], (y == 2 || y == 7) ? Ink : 0x1234) << x << "," << y;
+      EXPECT_EQ(p[y * 3 + x], (y == 2 || y == 7) ? FONT_Ink : 0x1234) << x << "," << y;
   EXPECT_EQ(Picture(f.Glyphs[2]), std::vector<uint16_t>(20, 0x1234));
   f.UpdateMetrics();
   EXPECT_EQ(f.MaxWidth, 8);
@@ -136,20 +137,20 @@ TEST(FontGlyphs, ImagesWithoutAGridAreRefused) {
        [&] {
          auto s = GridImage(1, 1, 4, 4, ink);
          for (int x = 0; x < s->Width; ++x)
-           std::memcpy(s->Data + (s->Width + x) * 2, &Bg, 2);
+           std::memcpy(s->Data + (s->Width + x) * 2, &FONT_Background, 2);
          return s;
        }},
       {"no separator down column 1",
        [&] {
          auto s = GridImage(1, 1, 4, 4, ink);
          for (int y = 1; y < s->Height; ++y)
-           std::memcpy(s->Data + (y * s->Width + 1) * 2, &Bg, 2);
+           std::memcpy(s->Data + (y * s->Width + 1) * 2, &FONT_Background, 2);
          return s;
        }},
       {"cells of no size",
        [&] {
          auto s = GridImage(1, 1, 4, 4, ink);
-         std::memcpy(s->Data + (s->Width + 1) * 2, &Sep, 2);
+         std::memcpy(s->Data + (s->Width + 1) * 2, &FONT_Separator, 2);
          return s;
        }},
       {"run-length image",
