@@ -10,8 +10,8 @@
 
 using namespace effect_pixels;
 
-effect_key *scale_effect::CreateKey() const {
-  return new scale_key;
+std::unique_ptr<effect_key> scale_effect::CreateKey() const {
+  return std::make_unique<scale_key>();
 }
 
 void scale_effect::SetFromKey(const effect_key &key) {

@@ -10,8 +10,8 @@
 
 using namespace effect_pixels;
 
-effect_key *shadow_effect::CreateKey() const {
-  return new shadow_key;
+std::unique_ptr<effect_key> shadow_effect::CreateKey() const {
+  return std::make_unique<shadow_key>();
 }
 
 void shadow_effect::SetFromKey(const effect_key &key) {

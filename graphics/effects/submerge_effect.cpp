@@ -13,8 +13,8 @@ using namespace effect_pixels;
 
 const int8_t submerge_effect::SUBMERGE_Edge[16] = {6, 4, 2, 1, 4, 3, 5, 6, 4, 2, 1, 4, 3, 4, 5, 2};
 
-effect_key *submerge_effect::CreateKey() const {
-  return new submerge_key;
+std::unique_ptr<effect_key> submerge_effect::CreateKey() const {
+  return std::make_unique<submerge_key>();
 }
 
 void submerge_effect::SetFromKey(const effect_key &key) {

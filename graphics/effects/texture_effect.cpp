@@ -11,8 +11,8 @@
 
 using namespace effect_pixels;
 
-effect_key *texture_effect::CreateKey() const {
-  return new texture_key;
+std::unique_ptr<effect_key> texture_effect::CreateKey() const {
+  return std::make_unique<texture_key>();
 }
 
 void texture_effect::SetFromKey(const effect_key &key) {

@@ -77,7 +77,7 @@ public:
   bool Equals(const sprite_effect &o) const override {
     return Add == static_cast<const tint_effect &>(o).Add;
   }
-  sprite_effect *Clone() const override { return new tint_effect(Add); }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<tint_effect>(Add); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &s) override {
     if (s.IsRle()) return 1;
@@ -111,7 +111,7 @@ public:
     auto &s = static_cast<const shift_effect &>(o);
     return DX == s.DX && DY == s.DY;
   }
-  sprite_effect *Clone() const override { return new shift_effect(DX, DY); }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<shift_effect>(DX, DY); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &) override { return 0; }
   void AdjustRect(int *x, int *y, int *, int *) const override {
@@ -131,7 +131,7 @@ public:
   int Read(file_stream &) override { return 0; }
   void CopyFrom(const sprite_effect &) override {}
   bool Equals(const sprite_effect &) const override { return true; }
-  sprite_effect *Clone() const override { return new widen_effect; }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<widen_effect>(); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &s) override {
     if (s.IsRle()) return 1;
@@ -159,7 +159,7 @@ public:
   int Read(file_stream &) override { return 0; }
   void CopyFrom(const sprite_effect &) override {}
   bool Equals(const sprite_effect &) const override { return true; }
-  sprite_effect *Clone() const override { return new failing_effect; }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<failing_effect>(); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &) override { return 1; }
 };

@@ -293,7 +293,7 @@ public:
     if (!dynamic_cast<const spy_effect *>(&o)) ++Foreign;
     return shift_effect::Equals(o);
   }
-  sprite_effect *Clone() const override { return new spy_effect(DX, DY); }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<spy_effect>(DX, DY); }
   static inline int Foreign = 0;
 };
 

@@ -176,9 +176,9 @@ TEST_F(EffectCache, TheIndexAgreesWithAScanOfAllSlots) {
       int keep = pick(static_cast<int>(request.Size()) + 1);
       for (auto e = request.Begin(); keep-- > 0; ++e)
         stored.PushBack(*e);
-      auto *result = new sprite;
+      auto result = std::make_unique<sprite>();
       result->Copy(*source);
-      if (!cache.Insert(source, &stored, result)) delete result;
+      cache.Insert(source, &stored, std::move(result));
       break;
     }
     case 1: {
