@@ -16,7 +16,7 @@ struct grid_image {
   const sprite &Image;
   int Bpp;
   uint16_t At(int64_t x, int64_t y) const {
-    const uint8_t *p = Image.Data + (y * Image.Width + x) * Bpp;
+    const uint8_t *p = Image.Data.get() + (y * Image.Width + x) * Bpp;
     return static_cast<uint16_t>(p[0] | p[1] << 8);
   }
 };
@@ -89,10 +89,11 @@ int font::BuildGlyphs(const sprite &image) {
     const glyph_cell &c = cells[i];
     sprite &glyph = glyphs[i];
     glyph.Init("", c.Width, int(ch), c.X, c.Y, flags, key, true);
-    if (c.Width > 0 && !glyph.Data) return RES_NoMemory;
+    if (c.Width > 0 && !glyph.Data.get()) return RES_NoMemory;
     const std::size_t rowBytes = std::size_t(c.Width) * g.Bpp;
     for (int64_t y = 0; y < ch; ++y)
-      std::memcpy(glyph.Data + y * rowBytes, image.Data + ((c.Y + y) * W + c.X) * g.Bpp, rowBytes);
+      std::memcpy(glyph.Data.get() + y * rowBytes, image.Data.get() + ((c.Y + y) * W + c.X) * g.Bpp,
+                  rowBytes);
     if (c.Width > 0 && glyph.Convert(static_cast<uint8_t>(flags | SPR_Rle)) != RES_Ok) {
       LogPrint(LOG_Error, "font::BuildGlyphs : glyph %u cannot be made run-length", unsigned(i));
       return RES_Fail;

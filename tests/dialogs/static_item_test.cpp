@@ -18,7 +18,7 @@ const uint16_t KInk = Rgb(255, 255, 255);
 
 uint16_t WordAt(const sprite &s, int x, int y) {
   uint16_t v;
-  std::memcpy(&v, s.Data + (static_cast<std::size_t>(y) * s.Width + x) * s.BytesPerPixel(), 2);
+  std::memcpy(&v, s.Data.get() + (static_cast<std::size_t>(y) * s.Width + x) * s.BytesPerPixel(), 2);
   return v;
 }
 

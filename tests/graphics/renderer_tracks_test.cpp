@@ -208,7 +208,7 @@ TEST(EffectCacheTracks, ServesTheTracksChainAndSkipsTracksWithoutEffect) {
   ASSERT_EQ(cache.GetForTracks(source.get(), &tracks, &out), RES_Ok);
   ASSERT_NE(out, source.get());
   uint16_t w;
-  std::memcpy(&w, out->Data, 2);
+  std::memcpy(&w, out->Data.get(), 2);
   EXPECT_NE(w, 0x0841);
   ASSERT_EQ(cache.GetForTracks(source.get(), nullptr, &out), RES_Ok);
   EXPECT_EQ(out, source.get());
