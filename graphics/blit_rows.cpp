@@ -1,4 +1,5 @@
 #include "graphics/blit_rows.h"
+#include "engine/little_endian.h"
 
 #include <cstring>
 #include <immintrin.h>
@@ -168,10 +169,6 @@ uint16_t BlendPixel(uint16_t d, uint16_t s, unsigned a, blend_layout l) {
 
 namespace {
 
-inline uint16_t Word(const uint8_t *p) {
-  return uint16_t(p[0] | p[1] << 8);
-}
-
 template <int RedShift, int GreenMax> inline __m128i Blend8(__m128i d, __m128i s, __m128i a) {
   const __m128i m5 = _mm_set1_epi16(31), mg = _mm_set1_epi16(GreenMax);
   __m128i db = _mm_and_si128(d, m5), sb = _mm_and_si128(s, m5);
@@ -197,9 +194,9 @@ template <int RedShift, int GreenMax> void BlendRowT(uint8_t *dst, const uint8_t
     const uint8_t *p = src + i * 3;
     __m128i a = _mm_setr_epi16(p[2], p[5], p[8], p[11], p[14], p[17], p[20], p[23]);
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(a, zero)) == 0xFFFF) continue; // all clear
-    __m128i s = _mm_setr_epi16(int16_t(Word(p)), int16_t(Word(p + 3)), int16_t(Word(p + 6)),
-                               int16_t(Word(p + 9)), int16_t(Word(p + 12)), int16_t(Word(p + 15)),
-                               int16_t(Word(p + 18)), int16_t(Word(p + 21)));
+    __m128i s = _mm_setr_epi16(int16_t(GetU16(p)), int16_t(GetU16(p + 3)), int16_t(GetU16(p + 6)),
+                               int16_t(GetU16(p + 9)), int16_t(GetU16(p + 12)), int16_t(GetU16(p + 15)),
+                               int16_t(GetU16(p + 18)), int16_t(GetU16(p + 21)));
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i * 2));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i * 2), Blend8<RedShift, GreenMax>(d, s, a));
   }
@@ -207,7 +204,7 @@ template <int RedShift, int GreenMax> void BlendRowT(uint8_t *dst, const uint8_t
     const uint8_t *p = src + i * 3;
     uint16_t d;
     std::memcpy(&d, dst + i * 2, 2);
-    d = BlendPixel(d, Word(p), p[2], l);
+    d = BlendPixel(d, GetU16(p), p[2], l);
     std::memcpy(dst + i * 2, &d, 2);
   }
 }

@@ -8,6 +8,7 @@
 
 #include "control/path/path_finder.h"
 #include "engine/files/file_stream.h"
+#include "engine/little_endian.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 
@@ -22,27 +23,13 @@ constexpr std::int64_t PATH_MaxCells = 1 << 24;
 constexpr std::int64_t PATH_MaxMovers = 1 << 20;
 constexpr std::int64_t PATH_MaxSlots = 1 << 20;
 
-std::int32_t Get32(const unsigned char *p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 |
-                                   static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void Put32(unsigned char *p, std::int32_t v) {
-  const std::uint32_t u = static_cast<std::uint32_t>(v);
-  p[0] = static_cast<unsigned char>(u);
-  p[1] = static_cast<unsigned char>(u >> 8);
-  p[2] = static_cast<unsigned char>(u >> 16);
-  p[3] = static_cast<unsigned char>(u >> 24);
-}
-
 // Collects the record in blocks so that a disk file sees few writes.
 class record_writer {
 public:
   explicit record_writer(file_stream *s) : Stream(s) {}
   void I32(std::int32_t v) {
     Room(4);
-    Put32(Buffer + Used, v);
+    PutI32(Buffer + Used, v);
     Used += 4;
   }
   void U8(std::uint8_t v) {
@@ -82,7 +69,7 @@ bool ReadInts(file_stream *s, std::int32_t *out, int n) {
   unsigned char b[64];
   if (n > 16 || !FileRead(s, b, static_cast<unsigned>(4 * n))) return false;
   for (int i = 0; i < n; ++i)
-    out[i] = Get32(b + 4 * i);
+    out[i] = GetI32(b + 4 * i);
   return true;
 }
 
@@ -151,10 +138,10 @@ struct path_finder_loader {
       for (int x = 0; x < Width; ++x) {
         const unsigned char *r = row.Data + x * PATH_CellRecord;
         path_cell &c = Cells[static_cast<long>(y) * Width + x];
-        if (Get32(r) != x || Get32(r + 4) != y) return Refuse("cell coordinates do not match its place");
-        c.Cost = Get32(r + 8);
-        c.Occupant = Get32(r + 12);
-        c.Traffic = Get32(r + 16);
+        if (GetI32(r) != x || GetI32(r + 4) != y) return Refuse("cell coordinates do not match its place");
+        c.Cost = GetI32(r + 8);
+        c.Occupant = GetI32(r + 12);
+        c.Traffic = GetI32(r + 16);
         if (c.Cost < 0) return Refuse("negative cell cost");
         if (c.Occupant < -1 || c.Traffic < 0) return Refuse("bad cell occupant or traffic");
       }
@@ -179,15 +166,15 @@ struct path_finder_loader {
     for (int i = 0; i < count; ++i) {
       if (!FileRead(s, r, PATH_MoverRecord)) return Refuse("short mover record");
       path_mover &m = Movers[i];
-      m.Flags = Get32(r);
-      m.X = Get32(r + 4);
-      m.Y = Get32(r + 8);
+      m.Flags = GetI32(r);
+      m.X = GetI32(r + 4);
+      m.Y = GetI32(r + 8);
       m.Width = static_cast<std::int8_t>(r[12]);
       m.Height = static_cast<std::int8_t>(r[13]);
-      m.TargetX = Get32(r + 14);
-      m.TargetY = Get32(r + 18);
-      m.StepIndex = Get32(r + 22);
-      const std::int32_t steps = Get32(r + 26);
+      m.TargetX = GetI32(r + 14);
+      m.TargetY = GetI32(r + 18);
+      m.StepIndex = GetI32(r + 22);
+      const std::int32_t steps = GetI32(r + 26);
       std::memcpy(links.Data + 8 * i, r + 30, 8);
       if (steps < 0 || steps > maxSteps ||
           (static_cast<std::int64_t>(steps) + 1) * PATH_StepRecord > static_cast<std::int64_t>(FileSize(s)))
@@ -206,8 +193,8 @@ struct path_finder_loader {
         const unsigned char *p = raw.Data + k * PATH_StepRecord;
         path_step &st = m.Path[k];
         st.Flags = p[0];
-        st.X = Get32(p + 1);
-        st.Y = Get32(p + 5);
+        st.X = GetI32(p + 1);
+        st.Y = GetI32(p + 5);
         if (st.Flags & ~(STEP_Last | STEP_Reserved)) return Refuse("unknown path step flags");
         if (!Cell(st.X, st.Y)) return Refuse("path step outside the grid");
       }
@@ -223,7 +210,7 @@ struct path_finder_loader {
     for (int i = 0; i < MoverCount; ++i) {
       if (!(Movers[i].Flags & MOVER_InUse)) continue;
       ++inUse;
-      const std::int32_t next = Get32(links + 8 * i), prev = Get32(links + 8 * i + 4);
+      const std::int32_t next = GetI32(links + 8 * i), prev = GetI32(links + 8 * i + 4);
       if (next >= MoverCount || prev >= MoverCount) return Refuse("mover link beyond the table");
       if (prev < 0) {
         if (first >= 0) return Refuse("two movers start the in-use list");
@@ -235,13 +222,13 @@ struct path_finder_loader {
     for (int cur = first; cur >= 0;) {
       path_mover &m = Movers[cur];
       if (!(m.Flags & MOVER_InUse)) return Refuse("the in-use list links a free mover");
-      const std::int32_t storedPrev = Get32(links + 8 * cur + 4);
+      const std::int32_t storedPrev = GetI32(links + 8 * cur + 4);
       if ((storedPrev < 0 ? -1 : storedPrev) != prev) return Refuse("mover links disagree");
       if (++visited > inUse) return Refuse("the in-use list has a cycle");
       m.Prev = prev < 0 ? nullptr : Movers + prev;
       if (m.Prev) m.Prev->Next = &m;
       prev = cur;
-      const std::int32_t next = Get32(links + 8 * cur);
+      const std::int32_t next = GetI32(links + 8 * cur);
       cur = next < 0 ? -1 : next;
     }
     if (visited != inUse) return Refuse("movers in use missing from the in-use list");
@@ -309,7 +296,7 @@ struct path_finder_loader {
       return Refuse("short request ring");
     for (int i = 0; i < RingSize; ++i) {
       const unsigned char *p = raw.Data + i * PATH_SlotRecord;
-      Ring[i] = {Get32(p), Get32(p + 4), Get32(p + 8), p[12]};
+      Ring[i] = {GetI32(p), GetI32(p + 4), GetI32(p + 8), p[12]};
     }
     // The queued requests: movers in use, one each, goals on the grid.
     block seen(MoverCount);
@@ -466,7 +453,7 @@ int path_finder::Load(file_stream *stream) {
   } else {
     unsigned char b[2];
     if (!FileRead(stream, b, 2)) return Refuse("short grid");
-    stamp = b[0] | b[1] << 8;
+    stamp = GetU16(b);
   }
   for (int i = 3; i < 7; ++i)
     if (v[i] < 0) return Refuse("negative tuning value");
@@ -483,7 +470,7 @@ int path_finder::Load(file_stream *stream) {
         return Refuse("short grid");
       for (int x = 0; x < in.Width; ++x) {
         path_cell &c = in.Cells[static_cast<long>(y) * in.Width + x];
-        c.Cost = Get32(row.Data + x * PATH_CostRecord + 4);
+        c.Cost = GetI32(row.Data + x * PATH_CostRecord + 4);
         if (c.Cost < 0) return Refuse("negative cell cost");
       }
     }

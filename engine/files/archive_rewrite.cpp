@@ -84,14 +84,14 @@ bool archive::Rewrite() {
     while (!failure) {
       std::uint64_t at = in.Tell();
       if (!in.ReadAll(h, 4)) break;
-      std::uint32_t sig = Get32(h);
+      std::uint32_t sig = GetU32(h);
       if (sig == SIG_Local) {
         if (!in.ReadAll(h + 4, 26)) {
           failure = "a local header is cut short";
           break;
         }
-        std::uint16_t nameLength = Get16(h + 26), extraLength = Get16(h + 28);
-        std::uint32_t packed = Get32(h + 18);
+        std::uint16_t nameLength = GetU16(h + 26), extraLength = GetU16(h + 28);
+        std::uint32_t packed = GetU32(h + 18);
         std::string entryName(nameLength, '\0');
         if (!in.ReadAll(entryName.data(), nameLength)) {
           failure = "a local header is cut short";
@@ -129,13 +129,13 @@ bool archive::Rewrite() {
           failure = "a central header is cut short";
           break;
         }
-        in.Skip(std::uint64_t(Get16(h + 28)) + Get16(h + 30) + Get16(h + 32));
+        in.Skip(std::uint64_t(GetU16(h + 28)) + GetU16(h + 30) + GetU16(h + 32));
       } else if (sig == SIG_End) {
         if (!in.ReadAll(h + 4, 18)) {
           failure = "the end record is cut short";
           break;
         }
-        in.Skip(Get16(h + 20));
+        in.Skip(GetU16(h + 20));
       } else {
         failure = "an unknown record";
       }
