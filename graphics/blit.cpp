@@ -216,23 +216,27 @@ struct copy_pixels {
   }
 };
 
+void CopyRunsPlain(const sprite &s, bool sound, const blit_job &j) {
+  DrawStream<2>(s, sound, j, copy_pixels{});
+}
+
+using copy_runs_fn = void (*)(const sprite &, bool, const blit_job &);
+
+#ifdef TARMO_BLIT_VECTORS
 struct copy_pixels_masked {
   TARGET_MASKED_MOVES void operator()(uint8_t *row, uint32_t x, const uint8_t *p, uint32_t k) const {
     CopyPixelsMasked(row + size_t(x) * 2, p, k);
   }
 };
 
-void CopyRunsPlain(const sprite &s, bool sound, const blit_job &j) {
-  DrawStream<2>(s, sound, j, copy_pixels{});
-}
-
 TARGET_MASKED_MOVES void CopyRunsMasked(const sprite &s, bool sound, const blit_job &j) {
   DrawStream<2>(s, sound, j, copy_pixels_masked{});
 }
 
-using copy_runs_fn = void (*)(const sprite &, bool, const blit_job &);
-
 const copy_runs_fn CopyRunsFn = HasMaskedMoves() ? CopyRunsMasked : CopyRunsPlain;
+#else
+const copy_runs_fn CopyRunsFn = CopyRunsPlain;
+#endif
 
 int BlitRle(const sprite &s, const blit_job &j) {
   const uint8_t f = s.Format();
