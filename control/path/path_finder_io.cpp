@@ -97,6 +97,8 @@ struct path_finder_loader {
   path_mover *Movers = nullptr;
   int RingSize = 0, PerTick = 0, Head = 0, Tail = 0;
   path_request *Ring = nullptr;
+  path_node *Nodes = nullptr; // the search data and open list of the grid
+  path_heap *Open = nullptr;
 
   path_finder_loader() = default;
   path_finder_loader(const path_finder_loader &) = delete;
@@ -108,6 +110,8 @@ struct path_finder_loader {
         delete[] Movers[i].Path;
     delete[] Movers;
     delete[] Ring;
+    delete[] Nodes;
+    delete Open;
   }
 
   path_cell *Cell(int x, int y) {
@@ -125,6 +129,29 @@ struct path_finder_loader {
     Height = h;
     Cells = new (std::nothrow) path_cell[static_cast<std::size_t>(cells)];
     if (!Cells) return Refuse("no memory for the grid");
+    return RES_Ok;
+  }
+
+  // 27-byte cells of version 3: only the cost (at byte 4) is taken.
+  int ReadCosts(file_stream *s) {
+    block row(static_cast<std::int64_t>(Width) * PATH_CostRecord);
+    if (!row.Data) return Refuse("no memory for a grid row");
+    for (int y = 0; y < Height; ++y) {
+      if (!FileRead(s, row.Data, static_cast<unsigned>(Width * PATH_CostRecord))) return Refuse("short grid");
+      for (int x = 0; x < Width; ++x) {
+        path_cell &c = Cells[static_cast<long>(y) * Width + x];
+        c.Cost = GetI32(row.Data + x * PATH_CostRecord + 4);
+        if (c.Cost < 0) return Refuse("negative cell cost");
+      }
+    }
+    return RES_Ok;
+  }
+
+  // The search data for the grid and an open list of 128 cells.
+  int AllocateSearch() {
+    Nodes = new (std::nothrow) path_node[static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height)];
+    Open = new (std::nothrow) path_heap(128);
+    if (!Nodes || !Open || Open->Error) return Refuse("no memory for the search");
     return RES_Ok;
   }
 
@@ -386,65 +413,59 @@ int path_finder::Load(file_stream *stream) {
   std::int32_t version = 0;
   if (!ReadInts(stream, &version, 1)) return Refuse("short state");
   if (version < 1 || version > 3) return Unsupported("state", version);
+  return version == 1 ? LoadState(stream) : LoadGrid(stream, version);
+}
+
+// Version 1: the whole state, grid, movers with their paths and the request
+// ring, taken only when all of it checked out.
+int path_finder::LoadState(file_stream *stream) {
   path_finder_loader in;
-
-  if (version == 1) {
-    std::int32_t v[4];
-    if (!ReadInts(stream, v, 2)) return Refuse("short state");
-    if (v[1] != 1) return Unsupported("grid", v[1]);
-    if (!ReadInts(stream, v + 2, 2)) return Refuse("short grid");
-    int res = in.GridSize(stream, v[2], v[3], PATH_CellRecord);
-    if (res == RES_Ok) res = in.ReadCells(stream);
-    if (res == RES_Ok) res = in.ReadMovers(stream);
-    if (res == RES_Ok) res = in.ReadRing(stream);
-    std::int32_t stamp = 0;
-    if (res == RES_Ok && !ReadInts(stream, &stamp, 1)) res = Refuse("short state");
-    if (res == RES_Ok) res = in.CheckGrid(TrafficStep);
-    path_node *nodes = nullptr;
-    path_heap *open = nullptr;
-    if (res == RES_Ok) {
-      nodes = new (std::nothrow)
-          path_node[static_cast<std::size_t>(in.Width) * static_cast<std::size_t>(in.Height)];
-      open = new (std::nothrow) path_heap(128);
-      if (!nodes || !open || open->Error) res = Refuse("no memory for the search");
-    }
-    if (res != RES_Ok) {
-      delete[] nodes;
-      delete open;
-      return res;
-    }
-    Free();
-    Reserved = v[0];
-    Width = in.Width;
-    Height = in.Height;
-    Cells = in.Cells;
-    Nodes = nodes;
-    MoverCount = in.MoverCount;
-    Movers = in.Movers;
-    FirstMover = LastMover = nullptr;
-    for (int i = 0; i < MoverCount; ++i) {
-      if (!(Movers[i].Flags & MOVER_InUse)) continue;
-      if (!Movers[i].Prev) FirstMover = Movers + i;
-      if (!Movers[i].Next) LastMover = Movers + i;
-    }
-    RingSize = in.RingSize;
-    PerTick = in.PerTick;
-    Head = in.Head;
-    Tail = in.Tail;
-    Ring = in.Ring;
-    in.Cells = nullptr;
-    in.Movers = nullptr;
-    in.Ring = nullptr;
-    Stamp = static_cast<unsigned>(stamp);
-    OpenCapacity = 128;
-    OpenList = open;
-    OpenList->Bind(Nodes);
-    return RES_Ok;
+  std::int32_t v[4];
+  if (!ReadInts(stream, v, 2)) return Refuse("short state");
+  if (v[1] != 1) return Unsupported("grid", v[1]);
+  if (!ReadInts(stream, v + 2, 2)) return Refuse("short grid");
+  int res = in.GridSize(stream, v[2], v[3], PATH_CellRecord);
+  if (res == RES_Ok) res = in.ReadCells(stream);
+  if (res == RES_Ok) res = in.ReadMovers(stream);
+  if (res == RES_Ok) res = in.ReadRing(stream);
+  std::int32_t stamp = 0;
+  if (res == RES_Ok && !ReadInts(stream, &stamp, 1)) res = Refuse("short state");
+  if (res == RES_Ok) res = in.CheckGrid(TrafficStep);
+  if (res == RES_Ok) res = in.AllocateSearch();
+  if (res != RES_Ok) return res;
+  Free();
+  Reserved = v[0];
+  Width = in.Width;
+  Height = in.Height;
+  Cells = in.Cells;
+  MoverCount = in.MoverCount;
+  Movers = in.Movers;
+  FirstMover = LastMover = nullptr;
+  for (int i = 0; i < MoverCount; ++i) {
+    if (!(Movers[i].Flags & MOVER_InUse)) continue;
+    if (!Movers[i].Prev) FirstMover = Movers + i;
+    if (!Movers[i].Next) LastMover = Movers + i;
   }
+  RingSize = in.RingSize;
+  PerTick = in.PerTick;
+  Head = in.Head;
+  Tail = in.Tail;
+  Ring = in.Ring;
+  in.Cells = nullptr;
+  in.Movers = nullptr;
+  in.Ring = nullptr;
+  Stamp = static_cast<unsigned>(stamp);
+  TakeSearch(in.Nodes, in.Open);
+  in.Nodes = nullptr;
+  in.Open = nullptr;
+  return RES_Ok;
+}
 
-  // Versions 2 and 3 bring the grid and tuning only; movers and requests
-  // keep their state, so their marks and reservations carry over to the new
-  // cells (a stored occupant names a mover of another table).
+// Versions 2 and 3 bring the grid and tuning only; movers and requests
+// keep their state, so their marks and reservations carry over to the new
+// cells (a stored occupant names a mover of another table).
+int path_finder::LoadGrid(file_stream *stream, int version) {
+  path_finder_loader in;
   std::int32_t v[7];
   if (!ReadInts(stream, v, 7)) return Refuse("short grid");
   std::int32_t stamp = 0;
@@ -458,31 +479,9 @@ int path_finder::Load(file_stream *stream) {
   for (int i = 3; i < 7; ++i)
     if (v[i] < 0) return Refuse("negative tuning value");
   int res = in.GridSize(stream, v[1], v[2], version == 2 ? PATH_CellRecord : PATH_CostRecord);
+  if (res == RES_Ok) res = version == 2 ? in.ReadCells(stream) : in.ReadCosts(stream);
+  if (res == RES_Ok) res = in.AllocateSearch();
   if (res != RES_Ok) return res;
-  if (version == 2) {
-    res = in.ReadCells(stream);
-    if (res != RES_Ok) return res;
-  } else {
-    block row(static_cast<std::int64_t>(in.Width) * PATH_CostRecord);
-    if (!row.Data) return Refuse("no memory for a grid row");
-    for (int y = 0; y < in.Height; ++y) {
-      if (!FileRead(stream, row.Data, static_cast<unsigned>(in.Width * PATH_CostRecord)))
-        return Refuse("short grid");
-      for (int x = 0; x < in.Width; ++x) {
-        path_cell &c = in.Cells[static_cast<long>(y) * in.Width + x];
-        c.Cost = GetI32(row.Data + x * PATH_CostRecord + 4);
-        if (c.Cost < 0) return Refuse("negative cell cost");
-      }
-    }
-  }
-  path_node *nodes =
-      new (std::nothrow) path_node[static_cast<std::size_t>(in.Width) * static_cast<std::size_t>(in.Height)];
-  path_heap *open = new (std::nothrow) path_heap(128);
-  if (!nodes || !open || open->Error) {
-    delete[] nodes;
-    delete open;
-    return Refuse("no memory for the search");
-  }
   for (int y = 0; y < in.Height; ++y)
     for (int x = 0; x < in.Width; ++x) {
       path_cell &c = in.Cells[static_cast<long>(y) * in.Width + x];
@@ -495,7 +494,9 @@ int path_finder::Load(file_stream *stream) {
   delete OpenList;
   Cells = in.Cells;
   in.Cells = nullptr;
-  Nodes = nodes;
+  TakeSearch(in.Nodes, in.Open);
+  in.Nodes = nullptr;
+  in.Open = nullptr;
   Width = in.Width;
   Height = in.Height;
   for (path_mover *m = FirstMover; m; m = m->Next) {
@@ -515,8 +516,12 @@ int path_finder::Load(file_stream *stream) {
   StraightCost = v[5];
   DiagonalCost = v[6];
   Stamp = static_cast<unsigned>(stamp) & 0xFFFF;
+  return RES_Ok;
+}
+
+void path_finder::TakeSearch(path_node *nodes, path_heap *open) {
+  Nodes = nodes;
   OpenCapacity = 128;
   OpenList = open;
   OpenList->Bind(Nodes);
-  return RES_Ok;
 }
