@@ -17,11 +17,27 @@ constexpr uint32_t KMaxCodes = 65536;
 
 } // namespace
 
+void font::BuildIndex() const {
+  Index.assign(KIndexedCodes, static_cast<uint32_t>(Codes.Size()));
+  for (std::size_t i = Codes.Size(); i-- > 0;)
+    if (Codes[i] < KIndexedCodes) Index[Codes[i]] = static_cast<uint32_t>(i);
+  IndexedCodes = Codes.Size();
+}
+
+std::size_t font::CodePlace(char16_t c) const {
+  if (c < KIndexedCodes) {
+    if (IndexedCodes != Codes.Size()) BuildIndex();
+    return Index[c];
+  }
+  std::size_t i = 0;
+  while (i < Codes.Size() && Codes[i] != c)
+    ++i;
+  return i;
+}
+
 sprite *font::FindGlyph(char16_t c) {
   for (;;) {
-    std::size_t i = 0;
-    while (i < Codes.Size() && Codes[i] != c)
-      ++i;
+    const std::size_t i = CodePlace(c);
     if (i < Glyphs.Count()) return &Glyphs[i];
     if (c == u'?') return nullptr;
     c = u'?';
@@ -67,6 +83,7 @@ int font::Read(file_stream *f) {
   Spacing = int32_t(spacing);
   LineHeight = int32_t(lineHeight);
   Codes.Free();
+  ForgetIndex();
   Codes.Reserve(n);
   for (uint32_t i = 0; i < n; ++i) {
     uint8_t b[2];
