@@ -221,12 +221,12 @@ void renderer::DiffLists() {
   // Runs of items equal byte for byte (same identity, id, rectangle and
   // no effects; effect lists are never shared) are passed over whole; a run
   // that differs is compared item by item.
-  constexpr std::size_t RUN = 16;
+  constexpr std::size_t run = 16;
   std::size_t same = 0;
   while (same < common) {
-    if (same % RUN == 0 && same + RUN <= common &&
-        std::memcmp(&(*Previous)[same], &(*Current)[same], RUN * sizeof(draw_item)) == 0) {
-      same += RUN;
+    if (same % run == 0 && same + run <= common &&
+        std::memcmp(&(*Previous)[same], &(*Current)[same], run * sizeof(draw_item)) == 0) {
+      same += run;
       continue;
     }
     if (!SameItem((*Previous)[same], (*Current)[same])) break;
@@ -354,7 +354,7 @@ void renderer::ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int t
   for (int y = 0; y < h; ++y)
     std::memset(block + static_cast<std::size_t>(y) * pitch, 0, static_cast<std::size_t>(w) * 2);
 
-  effect_cache *cache = Video ? Video->Cache : nullptr;
+  effect_cache *cache = Video ? Video->Cache.get() : nullptr;
   const bool all =
       !ItemsOfBlock(ColumnOf(x0), RowOf(y0), ColumnOf(x1 + TileWidth - 1), RowOf(y1 + TileHeight - 1));
   const std::size_t count = all ? Current->Size() : Candidates.size();

@@ -87,7 +87,3 @@ public:
   // The first font with the id, or null.
   font *Find(int id) const;
 };
-
-// The application object's font list, made on first use; null without an
-// application object.
-font_list *SystemFonts();
