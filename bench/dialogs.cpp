@@ -62,7 +62,7 @@ public:
 };
 
 struct menu {
-  explicit menu(bool captions) : Video(nullptr, true, W, H, new platform::headless_display) {
+  explicit menu(bool captions) : Video(std::make_unique<platform::headless_display>(), true, W, H) {
     // A font of 5 x 7 run-length glyphs for the capitals and digits.
     font f;
     for (char16_t c = u'0'; c <= u'Z'; ++c) {
