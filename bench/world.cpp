@@ -8,10 +8,10 @@
 namespace {
 
 // The standard world is 8192 px wide: 512 cells of 16 px.
-constexpr int KStandardCells = 512;
+constexpr int WORLD_StandardCells = 512;
 
 void BM_DecayFogPerSide(benchmark::State &state) {
-  fog_map m(KStandardCells, KStandardCells);
+  fog_map m(WORLD_StandardCells, WORLD_StandardCells);
   // Fog as play leaves it: revealed discs all over, some permanent cells.
   for (int i = 0; i < 400; ++i)
     m.Reveal((i * 977) % 8192 - 4096, (i * 1663) % 8192 - 4096, i % 12);

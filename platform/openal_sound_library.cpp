@@ -503,7 +503,7 @@ int openal_sound_library::Pause(int pause) {
 int openal_sound_library::ListenerEaxSetPreset(int preset) {
   std::unique_lock<std::mutex> lock(AlMutex());
   if (!I->Open) return SOUND_ErrNotInit;
-  if (preset < 0 || preset >= openal_reverb::KPresets) return SOUND_ErrParam;
+  if (preset < 0 || preset >= SOUND_RoomPresets) return SOUND_ErrParam;
   I->MakeCurrent();
   // Without the effect extension the sound stays dry, which is no failure.
   if (!I->Reverb.SetPreset(I->Device, preset)) {

@@ -6,9 +6,9 @@
 
 struct file_stream;
 
-constexpr int KSoundCategories = 21;
+constexpr int AUDIO_CategoryCount = 21;
 // Samples of this category are streamed from their files.
-constexpr int KStreamedCategory = 15;
+constexpr int AUDIO_StreamedCategory = 15;
 
 struct sound_category {
   int Priority;
@@ -20,11 +20,11 @@ struct sound_category {
 const sound_category *SoundCategory(int category);
 
 struct sound_record {
-  static constexpr int KNameSize = 128;
+  static constexpr int AUDIO_NameSize = 128;
 
   int ID = 0;
   int Category = 0;
-  char Name[KNameSize] = {};
+  char Name[AUDIO_NameSize] = {};
   int Sample = 0; // sample handle once loaded; negative when the load failed
 
   // Versions 1 and 2; RES_Fail for any other version, a failed read or a

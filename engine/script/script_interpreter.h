@@ -27,7 +27,7 @@ public:
 class script_interpreter {
 public:
   // Largest script file that RunFile reads.
-  static constexpr unsigned KMaxScriptSize = 64u << 20;
+  static constexpr unsigned SCRIPT_MaxSize = 64u << 20;
 
   script_interpreter();
   ~script_interpreter();

@@ -14,7 +14,7 @@ namespace {
 class test_output : public progress_output {
 public:
   explicit test_output(scene &s) : Scene(s) {}
-  renderer *Target() override { return Scene.Video.Renderer; }
+  renderer *Target() override { return Scene.Video.Renderer.get(); }
   int ScreenWidth() override { return Scene.Video.Width; }
   int ScreenHeight() override { return Scene.Video.Height; }
   void Render() override {

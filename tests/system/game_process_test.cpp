@@ -24,8 +24,8 @@ using testing_support::WaitFor;
 namespace {
 
 // Generous bounds against a hang; nothing here measures speed.
-constexpr int KStartMs = 30000;
-constexpr int KEndMs = 30000;
+constexpr int PROC_StartMs = 30000;
+constexpr int PROC_EndMs = 30000;
 
 std::string GameBinary() {
   return testing_support::BinaryDir() + "/tarmolinde";
@@ -83,18 +83,18 @@ TEST_F(GameProcess, SecondInstanceEndsAtOnceWithNoWindow) {
   child_process one;
   ASSERT_TRUE(one.Start({first}, env, unset, Root.Path(), Root.File("one.out")));
   std::string log = deep + "/console.log";
-  ASSERT_TRUE(WaitFor([&] { return LogHas(log, "game_system::Init : End Initialization"); }, KStartMs))
+  ASSERT_TRUE(WaitFor([&] { return LogHas(log, "game_system::Init : End Initialization"); }, PROC_StartMs))
       << testing_support::ReadFileBytes(Root.File("one.out"));
 
   child_process two;
   ASSERT_TRUE(two.Start({second}, env, unset, Root.Path(), Root.File("two.out")));
-  EXPECT_EQ(two.Wait(KEndMs), 0);
+  EXPECT_EQ(two.Wait(PROC_EndMs), 0);
   // It ended before start-up: no console, so no console.log beside it.
   EXPECT_FALSE(fs::exists(Root.File("second/console.log")));
   EXPECT_TRUE(one.Running());
 
   one.Signal(SIGTERM);
-  EXPECT_EQ(one.Wait(KEndMs), 0);
+  EXPECT_EQ(one.Wait(PROC_EndMs), 0);
   EXPECT_TRUE(ShutDownInOrder(log));
 }
 
@@ -106,10 +106,11 @@ TEST_F(GameProcess, TerminationSignalsEndThroughTheOrdinaryShutdown) {
     child_process run;
     ASSERT_TRUE(run.Start({game}, {"XDG_RUNTIME_DIR=" + LockDir, "SDL_VIDEODRIVER=offscreen"},
                           {"DISPLAY", "WAYLAND_DISPLAY"}, Root.Path(), dir + "/run.out"));
-    ASSERT_TRUE(WaitFor(
-        [&] { return LogHas(dir + "/console.log", "game_system::Init : End Initialization"); }, KStartMs));
+    ASSERT_TRUE(
+        WaitFor([&] { return LogHas(dir + "/console.log", "game_system::Init : End Initialization"); },
+                PROC_StartMs));
     run.Signal(sig);
-    EXPECT_EQ(run.Wait(KEndMs), 0);
+    EXPECT_EQ(run.Wait(PROC_EndMs), 0);
     EXPECT_TRUE(ShutDownInOrder(dir + "/console.log"));
     // The settings are written back beside the program.
     EXPECT_TRUE(fs::exists(dir + "/config.ini"));
@@ -122,7 +123,7 @@ TEST_F(GameProcess, WithoutADisplayStartUpFailsWithTheReason) {
   ASSERT_TRUE(run.Start({game}, {"XDG_RUNTIME_DIR=" + LockDir},
                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, Root.Path(),
                         Root.File("run.out")));
-  EXPECT_EQ(run.Wait(KEndMs), 1);
+  EXPECT_EQ(run.Wait(PROC_EndMs), 1);
   std::vector<std::string> lines = ReadConsoleLog(Root.File("game/console.log"));
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines.back(), "game_system::Init : Initialization Error!");
@@ -150,11 +151,11 @@ public:
           Display = ":" + text.substr(0, text.size() - 1);
           return true;
         },
-        KStartMs);
+        PROC_StartMs);
   }
   ~xvfb() {
     Server.Signal(SIGTERM);
-    Server.Wait(KEndMs);
+    Server.Wait(PROC_EndMs);
   }
   std::string Display;
 
@@ -201,7 +202,7 @@ TEST_F(GameProcess, ShowsItsWindowOnADisplayAndEndsInOrder) {
         windows = WindowsNamed(server.Display, "Tarmolinde");
         return !windows.empty();
       },
-      KStartMs));
+      PROC_StartMs));
   ASSERT_EQ(windows.size(), 1u) << testing_support::ReadFileBytes(Root.File("run.out"));
 
   // The client area is the configured screen size.
@@ -220,11 +221,11 @@ TEST_F(GameProcess, ShowsItsWindowOnADisplayAndEndsInOrder) {
   // A second copy on the same display ends at once and adds no window.
   child_process again;
   ASSERT_TRUE(again.Start({InstallGame(Root.File("again"))}, env, unset, Root.Path()));
-  EXPECT_EQ(again.Wait(KEndMs), 0);
+  EXPECT_EQ(again.Wait(PROC_EndMs), 0);
   EXPECT_EQ(WindowsNamed(server.Display, "Tarmolinde").size(), 1u);
 
   run.Signal(SIGTERM);
-  EXPECT_EQ(run.Wait(KEndMs), 0);
+  EXPECT_EQ(run.Wait(PROC_EndMs), 0);
   EXPECT_TRUE(ShutDownInOrder(Root.File("game/console.log")));
 }
 
@@ -253,9 +254,9 @@ std::string TerminalOfARun(const std::string &dir, const std::string &runtime) {
                         {"XDG_RUNTIME_DIR=" + runtime, "SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=alsa"},
                         {"DISPLAY", "WAYLAND_DISPLAY", "PULSE_SERVER"}, dir, dir + "/run.out"));
   EXPECT_TRUE(WaitFor([&] { return LogHas(dir + "/console.log", "game_system::Init : End Initialization"); },
-                      KStartMs));
+                      PROC_StartMs));
   run.Signal(SIGTERM);
-  EXPECT_EQ(run.Wait(KEndMs), 0);
+  EXPECT_EQ(run.Wait(PROC_EndMs), 0);
   return testing_support::ReadFileBytes(dir + "/run.out");
 }
 

@@ -138,35 +138,35 @@ TEST(Config, SurvivesGarbage) {
   EXPECT_TRUE(Same(Parsed(cut), expected));
 }
 
-const char KDefaultText[] = "\n"
-                            "///////////////////////\n"
-                            "//   Console Options\n"
-                            "///////////////////////\n"
-                            "Console.MinLevel = 0\n"
-                            "Console.MaxLevel = 10\n"
-                            "Console.LogFile = on\n"
-                            "\n"
-                            "///////////////////////\n"
-                            "//   Language Options\n"
-                            "///////////////////////\n"
-                            "Language = russian\n"
-                            "\n"
-                            "///////////////////////\n"
-                            "//   Audio Options\n"
-                            "///////////////////////\n"
-                            "Audio.SoundVolume = 90\n"
-                            "Audio.MusicVolume = 90\n"
-                            "\n"
-                            "/////////////////////\n"
-                            "//   Video Options\n"
-                            "/////////////////////\n"
-                            "Video.WindowMode = off\n"
-                            "Video.ScreenWidth = 800\n"
-                            "Video.ScreenHeight = 600\n"
-                            "Video.ShowFPS = off\n";
+const char CFG_DefaultText[] = "\n"
+                               "///////////////////////\n"
+                               "//   Console Options\n"
+                               "///////////////////////\n"
+                               "Console.MinLevel = 0\n"
+                               "Console.MaxLevel = 10\n"
+                               "Console.LogFile = on\n"
+                               "\n"
+                               "///////////////////////\n"
+                               "//   Language Options\n"
+                               "///////////////////////\n"
+                               "Language = russian\n"
+                               "\n"
+                               "///////////////////////\n"
+                               "//   Audio Options\n"
+                               "///////////////////////\n"
+                               "Audio.SoundVolume = 90\n"
+                               "Audio.MusicVolume = 90\n"
+                               "\n"
+                               "/////////////////////\n"
+                               "//   Video Options\n"
+                               "/////////////////////\n"
+                               "Video.WindowMode = off\n"
+                               "Video.ScreenWidth = 800\n"
+                               "Video.ScreenHeight = 600\n"
+                               "Video.ShowFPS = off\n";
 
 TEST(Config, FormatIsByteExact) {
-  std::u16string text(KDefaultText, KDefaultText + sizeof KDefaultText - 1);
+  std::u16string text(CFG_DefaultText, CFG_DefaultText + sizeof CFG_DefaultText - 1);
   EXPECT_EQ(Defaults().Format(), Utf16Le(text));
 
   config c = Defaults();
@@ -248,7 +248,7 @@ TEST(ConfigFile, LoadAndSave) {
   EXPECT_TRUE(Same(back, c));
 
   // Too large to be a config file: refused, nothing changes.
-  ASSERT_TRUE(WriteFileBytes(dir.File("big.ini"), std::string(config::KMaxFileSize + 2, 'a')));
+  ASSERT_TRUE(WriteFileBytes(dir.File("big.ini"), std::string(config::CFG_MaxFileSize + 2, 'a')));
   config big = Defaults();
   EXPECT_EQ(big.Load("big.ini"), RES_Fail);
   EXPECT_TRUE(Same(big, Defaults()));

@@ -459,7 +459,7 @@ TEST(SubmergeEffect, WaterLineAndCut) {
     ASSERT_EQ(image->Height, r.rows) << r.level;
     ASSERT_EQ(image->Width, 20);
     for (int c = 0; c < 20; ++c) {
-      int k = std::clamp(submerge_effect::Edge[c % 16] - r.depth, 0, r.rows);
+      int k = std::clamp(submerge_effect::SUBMERGE_Edge[c % 16] - r.depth, 0, r.rows);
       for (int y = 0; y < r.rows; ++y)
         EXPECT_EQ(WordAt(*image, c, y), y >= r.rows - k ? 0 : Rgb565(1, 2, 3))
             << r.level << " " << c << "," << y;
@@ -643,8 +643,8 @@ struct installed_source {
 };
 
 uint16_t Placeholder() {
-  return DisplayFormat().Color(texture_effect::PlaceholderR, texture_effect::PlaceholderG,
-                               texture_effect::PlaceholderB);
+  return DisplayFormat().Color(texture_effect::TEXTURE_PlaceholderR, texture_effect::TEXTURE_PlaceholderG,
+                               texture_effect::TEXTURE_PlaceholderB);
 }
 
 } // namespace

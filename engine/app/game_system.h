@@ -1,19 +1,22 @@
 #pragma once
-// The application object: owns every engine service for the life of the
-// process. The one instance is reached through TheSystem; every subsystem
-// reads its members directly. Members keep this order (construction order,
-// and the order the shutdown reverses).
+// The application object, the root of the program: it makes and owns the
+// services of every layer for the life of the process and hands each what it
+// uses. The one instance is reached through TheSystem. Members keep this
+// order (construction order, and the order the shutdown reverses).
 #include "engine/config/config.h"
 #include "engine/input_system.h"
 #include "engine/text/text_table.h"
 #include "engine/timer.h"
+#include "graphics/text/font.h"
 #include "platform/instance.h"
 
+#include <memory>
 #include <string>
 
+class app_shell;
 class audio_system;
 class console;
-class font_list;
+class image_loader;
 class script_interpreter;
 class video_device;
 namespace platform {
@@ -24,7 +27,7 @@ struct window_event;
 class game_system {
 public:
   explicit game_system(const platform::instance &instance = {});
-  // DeInit, then the members go in reverse order.
+  // The shell goes first, then DeInit, then the members in reverse order.
   ~game_system();
   game_system(const game_system &) = delete;
   game_system &operator=(const game_system &) = delete;
@@ -36,19 +39,20 @@ public:
   int DeInit();
   // 0, or 255 when the window cannot be created (the reason is logged).
   int CreateMainWindow();
-  // One idle step: input, dialogs, the shell's tick, the frame.
+  // One idle step: input, the shell's tick, the frame.
   void RunFrame();
-  // Draws the dialog layer and presents the frame. Also called while a
-  // level loads, without the main loop.
+  // Presents the frame. Also called while a level loads, without the main
+  // loop.
   void Render();
   // Activation (true) or deactivation of the application. Tolerates every
   // device missing: the first activation may come before they exist.
   void Activate(bool active);
 
-  // What the program runs on: the desktop or headless (tests).
+  // What the program runs on: the desktop or headless (tests); every device
+  // is made through it.
   platform::instance Instance;
-  // The main window (owned); null until created.
-  platform::main_window *Window = nullptr;
+  // The main window; null until created.
+  std::unique_ptr<platform::main_window> Window;
   // The program's directory, no trailing separator; sized to the path.
   std::string ExeDirectory;
   // The settings of config.ini.
@@ -57,27 +61,42 @@ public:
   timer_list Timers;
   // The 32-units-per-second main timer; unbound until Init.
   delta_timer MainTimer;
-  // The log; null until Init.
-  console *Console = nullptr;
-  // [Progress: the loading bar, embedded]
+  // The log; null until Init. LogPrint writes to it while it is open.
+  std::unique_ptr<console> Console;
   // The Lua host; null until Init.
-  script_interpreter *Script = nullptr;
+  std::unique_ptr<script_interpreter> Script;
   input_system Input;
-  // The display (graphics layer, engine/video_link.h); null until Init.
-  video_device *Video = nullptr;
+  // The display; null until Init.
+  std::unique_ptr<video_device> Video;
   // The sound device; null until Init.
-  audio_system *Audio = nullptr;
+  std::unique_ptr<audio_system> Audio;
   // The interface texts, compiled into the program.
   text_table Texts;
-  // The loaded bitmap fonts (graphics layer, engine/font_link.h); null
-  // until the first font is loaded, released by DeInit.
-  font_list *Fonts = nullptr;
-  // [Dialogs: all dialog items, embedded]
+  // The loaded bitmap fonts; DeInit releases them.
+  font_list Fonts;
   // True while the application is the active one.
   bool Active = true;
+  // The game shell; null until the program makes it.
+  std::unique_ptr<app_shell> Shell;
 
 private:
-  void ReleaseFonts();
+  // Init's phases, in the order Init runs them.
+  void EnterProgramDirectory();
+  void LoadSettings();
+  void OpenConsole();
+  void OpenScript();
+  void OpenVideo();
+  // False when there is no keyboard and mouse (logged).
+  bool OpenInput();
+  void OpenAudio();
+  void StartMainTimer();
+  void SeedRandomTable();
+  // The error exit of Init: logged, nothing made so far is released.
+  int InitError();
+
+  // The image files sprites are built from, installed for the sprites while
+  // the video device exists (graphics/images/image_loader.h).
+  std::unique_ptr<image_loader> SourceImages;
   // Init has run and DeInit has not.
   bool Started = false;
 };

@@ -1,11 +1,14 @@
-#include "engine/game_system.h"
+#include "engine/app/game_system.h"
 
+#include "engine/app/message_loop.h"
 #include "engine/log/console.h"
-#include "engine/message_loop.h"
-#include "engine/shell_link.h"
+#include "engine/log/log.h"
+#include "frontend/app_shell.h"
+#include "graphics/images/image_loader.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
 #include "platform/headless_window.h"
+#include "platform/input_device.h"
 #include "platform/silent_sound_library.h"
 #include "platform/termination.h"
 #include "tests/testing/console_log.h"
@@ -30,7 +33,6 @@ protected:
   void TearDown() override {
     System.reset();
     TheSystem = nullptr;
-    TheShellLink = {};
     platform::ClearTermination();
   }
 
@@ -44,6 +46,11 @@ protected:
       Window = w.get();
       return std::unique_ptr<platform::main_window>(std::move(w));
     };
+    inst.NewInput = [this]() {
+      auto in = std::make_unique<platform::scripted_input>();
+      Keys = in.get();
+      return std::unique_ptr<platform::input_device>(std::move(in));
+    };
     System = std::make_unique<game_system>(inst);
     TheSystem = System.get();
     return *System;
@@ -54,6 +61,7 @@ protected:
   testing_support::scoped_cwd KeepCwd{Dir.Path()};
   std::unique_ptr<game_system> System;
   platform::headless_window *Window = nullptr;
+  platform::scripted_input *Keys = nullptr;
   bool FailWindow = false;
 };
 
@@ -107,10 +115,15 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   EXPECT_EQ(system.Window->Description().Title, "Tarmolinde");
   EXPECT_EQ(system.Window->Description().ClientWidth, 800);
   EXPECT_EQ(system.Window->Description().ClientHeight, 600);
-  EXPECT_NE(system.Input.Device, nullptr);
+  EXPECT_EQ(system.Input.Device.get(), Keys);
+  // Logging, and the sprites' source images, go through what the system
+  // opened while it runs.
+  EXPECT_EQ(LogConsole(), system.Console.get());
+  EXPECT_NE(ImageLoader(), nullptr);
   ASSERT_NE(system.Texts.Get(7), nullptr); // the interface texts are loaded
   EXPECT_EQ(std::u16string(system.Texts.Get(7)), u"OK");
 
+  system.Fonts.PushBack(font{});
   // DeInit goes back to the program directory, wherever the program went.
   testing_support::temp_dir elsewhere;
   platform::SetCurrentDirectory(elsewhere.Path());
@@ -118,7 +131,10 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   EXPECT_EQ(platform::CurrentDirectory(), Canonical(Dir.Path()));
   EXPECT_EQ(system.Console, nullptr);
   EXPECT_EQ(system.Input.Device, nullptr);
+  EXPECT_EQ(system.Fonts.Size(), 0u); // every font released
   EXPECT_EQ(system.Texts.Count(), 0u);
+  EXPECT_EQ(LogConsole(), nullptr);
+  EXPECT_EQ(ImageLoader(), nullptr);
   EXPECT_EQ(system.DeInit(), 0); // a second call does nothing
   // No config.ini at the start: the defaults are written back beside the
   // program at the end.
@@ -242,6 +258,12 @@ TEST_F(GameSystem, FailedWindowEndsStartUpWithTheReason) {
 namespace {
 int Frames = 0;
 std::vector<bool> ShellActivations;
+
+class counting_shell : public app_shell {
+public:
+  void Activate(bool active) override { ShellActivations.push_back(active); }
+  void Tick() override { ++Frames; }
+};
 } // namespace
 
 class MessageLoop : public GameSystem {
@@ -250,9 +272,8 @@ protected:
     GameSystem::SetUp();
     Frames = 0;
     ShellActivations.clear();
-    TheShellLink.Tick = [] { ++Frames; };
-    TheShellLink.Activate = [](bool active) { ShellActivations.push_back(active); };
     ASSERT_EQ(Make(Dir.Path()).Init(), 0);
+    System->Shell = std::make_unique<counting_shell>();
     ASSERT_NE(Window, nullptr);
   }
 };
@@ -330,4 +351,22 @@ TEST_F(GameSystem, ShutdownEndsWithTheHeapReport) {
   EXPECT_EQ(end[11].rfind("      Servise Percent = ", 0), 0u) << end[11];
   EXPECT_EQ(end[12], "        Global Blocks Info");
   EXPECT_EQ(lines.back(), "         ");
+}
+
+TEST_F(GameSystem, PrintScreenReleasedTakesOneScreenshotBesideTheProgram) {
+  game_system &system = Make(Dir.Path());
+  ASSERT_EQ(system.Init(), 0);
+  ASSERT_NE(Keys, nullptr);
+  testing_support::temp_dir elsewhere;
+  platform::SetCurrentDirectory(elsewhere.Path());
+  Keys->Press(SCAN_PrintScreen);
+  system.RunFrame();
+  system.RunFrame();
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("screenshot0.bmp"))) << "held, not yet released";
+  Keys->Release(SCAN_PrintScreen);
+  system.RunFrame();
+  system.RunFrame();
+  EXPECT_TRUE(std::filesystem::exists(Dir.File("screenshot0.bmp")));
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("screenshot1.bmp")));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.File("screenshot0.bmp")));
 }
