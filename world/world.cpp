@@ -16,7 +16,9 @@
 namespace {
 
 // Grid cells are 128 px in x and y, 256 px in z.
-int32_t CellsOver(int32_t pixels, int32_t cell) { return pixels <= 0 ? 0 : (pixels + cell - 1) / cell; }
+int32_t CellsOver(int32_t pixels, int32_t cell) {
+  return pixels <= 0 ? 0 : (pixels + cell - 1) / cell;
+}
 
 // A coordinate and its extent moved inside [lo, hi]: below lo it starts at
 // lo, past hi it ends at hi.
@@ -51,7 +53,9 @@ world::~world() {
   Types.LevelSounds.UnloadSamples();
 }
 
-object_type *world::FindType(int32_t typeId) { return Types.GetType(typeId); }
+object_type *world::FindType(int32_t typeId) {
+  return Types.GetType(typeId);
+}
 
 world_object *world::AddObject(const world_object &obj) {
   std::unique_ptr<world_object> copy(obj.Clone());
@@ -111,7 +115,8 @@ void world::Draw(renderer &out, fixed cameraX, fixed cameraY, fixed cameraZ, int
   CameraZ = cameraZ;
   ViewWidth = width;
   ViewHeight = height;
-  Grid.BuildVisibleList(spatial_grid::ViewBox(CameraX, CameraY, width, height, Bounds.z0, Bounds.z1), Visible);
+  Grid.BuildVisibleList(spatial_grid::ViewBox(CameraX, CameraY, width, height, Bounds.z0, Bounds.z1),
+                        Visible);
   for (world_object *obj : Visible) {
     obj->Flags &= ~OF_Queried;
     int sx, sy;
@@ -177,4 +182,6 @@ void world::ResetCounters() {
   Reserved[3] = 0;
 }
 
-void world::DecayFog() { Sides.DecayFog(); }
+void world::DecayFog() {
+  Sides.DecayFog();
+}

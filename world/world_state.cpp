@@ -44,11 +44,13 @@ uint64_t HashBytes(uint64_t h, const unsigned char *p, std::size_t n) {
 
 } // namespace
 
-int world::Write(file_stream &f) { return WriteState(f, true); }
+int world::Write(file_stream &f) {
+  return WriteState(f, true);
+}
 
 int world::WriteState(file_stream &f, bool withClock) {
-  const int32_t head[] = {KVersion, Bounds.x0.Raw, Bounds.y0.Raw, Bounds.z0.Raw, Bounds.x1.Raw,
-                          Bounds.y1.Raw, Bounds.z1.Raw, Ticks};
+  const int32_t head[] = {KVersion,      Bounds.x0.Raw, Bounds.y0.Raw, Bounds.z0.Raw,
+                          Bounds.x1.Raw, Bounds.y1.Raw, Bounds.z1.Raw, Ticks};
   char name[WORLD_NameSize] = {};
   std::memcpy(name, BaseName, sizeof name - 1);
   for (int32_t v : head)
@@ -95,15 +97,16 @@ int world::Read(file_stream &f) {
   height_grid heights;
   if (version == KVersion && heights.Read(&f) != RES_Ok) return Refuse("the height grid is unreadable");
   sprite minimap;
-  if (minimap.ReadDesc(&f) != RES_Ok || minimap.ReadBits(&f) != RES_Ok) return Refuse("the minimap is unreadable");
+  if (minimap.ReadDesc(&f) != RES_Ok || minimap.ReadBits(&f) != RES_Ok)
+    return Refuse("the minimap is unreadable");
   int32_t tail[7];
   if (!ReadI32s(f, tail, 7)) return Refuse("short record");
   // Without stored heights the grid covers the path finder's cells as open
   // ground until the heights are brought up to date.
   if (version == KVersionWithoutHeights) heights.Init(finder->Width, finder->Height);
 
-  Bounds.Set(fixed::FromRaw(head[0]), fixed::FromRaw(head[1]), fixed::FromRaw(head[2]), fixed::FromRaw(head[3]),
-             fixed::FromRaw(head[4]), fixed::FromRaw(head[5]));
+  Bounds.Set(fixed::FromRaw(head[0]), fixed::FromRaw(head[1]), fixed::FromRaw(head[2]),
+             fixed::FromRaw(head[3]), fixed::FromRaw(head[4]), fixed::FromRaw(head[5]));
   Ticks = head[6];
   std::memcpy(BaseName, name, sizeof BaseName);
   const box3d &box = grid.GetBox();

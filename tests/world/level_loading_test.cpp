@@ -115,26 +115,28 @@ TEST_F(LevelLoading, ABuiltLevelLoadsWhole) {
 
 // The shares the load opens, with their depth, down to each slot's
 // graphics (the frames' own reports below are the sprite arrays').
-std::vector<std::pair<int, float>> Reports;
-int Depth = 0;
-void Push(float pct) {
-  if (Depth < 4) Reports.emplace_back(Depth, pct);
-  ++Depth;
-}
-void Pop() { --Depth; }
+struct share_log : load_progress {
+  void PushRange(float pct) override {
+    if (Depth < 4) Reports.emplace_back(Depth, pct);
+    ++Depth;
+  }
+  void PopRange() override { --Depth; }
+  std::vector<std::pair<int, float>> Reports;
+  int Depth = 0;
+};
 
 TEST_F(LevelLoading, TheBarAdvancesInFixedShares) {
   headless_world h(0, KSize, KSize);
-  Reports.clear();
-  SetLoadProgress({Push, Pop});
+  share_log log;
+  SetLoadProgress(&log);
   const int result = h.Load(Dir.Path(), "marsh.lvl");
-  SetLoadProgress({});
+  SetLoadProgress(nullptr);
   ASSERT_EQ(result, RES_Ok);
-  EXPECT_EQ(Depth, 0);
+  EXPECT_EQ(log.Depth, 0);
   std::vector<std::pair<int, float>> top, inner;
-  for (const auto &r : Reports)
+  for (const auto &r : log.Reports)
     (r.first < 3 ? top : inner).push_back(r);
-  const std::vector<std::pair<int, float>> shares = {{0, 100}, {1, 10}, {1, 5}, {1, 5}, {1, 10},
+  const std::vector<std::pair<int, float>> shares = {{0, 100}, {1, 10},  {1, 5},  {1, 5}, {1, 10},
                                                      {1, 50},  {2, 100}, {1, 10}, {1, 10}};
   EXPECT_EQ(top, shares);
   // Within the graphics, each of the four active objects takes an equal
@@ -191,6 +193,20 @@ TEST_F(LevelLoading, LevelsBrokenAtEachFileFailAndLeaveNothingRegistered) {
     EXPECT_EQ(h.Load(dir, "marsh.lvl"), c.Code);
     ExpectNothingRegistered(h);
   }
+}
+
+// Without an audio device the samples load silently, and so does the level.
+TEST_F(LevelLoading, ALevelWithSoundsLoadsWithoutAnAudioDevice) {
+  timer_list timers;
+  audio_system audio(
+      platform::CreateSoundLibrary(platform::sound_backend::Automatic, "no such audio device"));
+  ASSERT_STREQ(audio.Library()->BackendName(), "silent");
+  world w(world_services{timers, nullptr, &audio}, KSize, KSize);
+  testing_support::scoped_cwd cwd(Dir.Path());
+  ASSERT_EQ(w.LoadLevel("marsh.lvl"), RES_Ok);
+  ASSERT_EQ(w.Types.LevelSounds.Records.Size(), 2u);
+  for (const sound_record &r : w.Types.LevelSounds.Records)
+    EXPECT_GT(r.Sample, 0) << r.Name;
 }
 
 TEST_F(LevelLoading, TextsAndScriptMayBeMissing) {

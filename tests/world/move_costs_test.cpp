@@ -138,8 +138,8 @@ TEST(MoveCosts, PointsToCells) {
   const struct {
     int X, Y, Cx, Cy;
   } cases[] = {
-      {-128, -128, 0, 0}, {-113, -112, 0, 1}, {0, 0, 8, 8}, {127, 127, 15, 15},
-      {-5000, 10, 0, 8},  // left of the world: column 0
+      {-128, -128, 0, 0},   {-113, -112, 0, 1}, {0, 0, 8, 8},
+      {127, 127, 15, 15},   {-5000, 10, 0, 8}, // left of the world: column 0
       {5000, -5000, 15, 0},
   };
   for (const auto &c : cases) {

@@ -22,6 +22,7 @@ struct WorldDraw : ::testing::Test {
     t.Frames.Add("f.bmp", SPR_FormatKeyed, 0, 0, 4, 4, 0);
     t.HotX = 3;
     t.HotY = 5;
+    t.GraphicsLoaded = 1; // nothing to load: the frames are only queued
     return t;
   }
 
@@ -41,12 +42,12 @@ TEST_F(WorldDraw, ProjectsIsometrically) {
   const struct {
     int32_t Cx, Cy, Cz, X, Y, Z, Sx, Sy;
   } cases[] = {
-      {0, 0, 0, 0, 0, 0, 400, 204},      // the camera point is the view's centre
-      {0, 0, 0, 100, 0, 0, 486, 254},    // +x: right and down
-      {0, 0, 0, 0, 100, 0, 314, 254},    // +y: left and down
-      {0, 0, 0, 0, 0, 10, 400, 194},     // +z: up
+      {0, 0, 0, 0, 0, 0, 400, 204},       // the camera point is the view's centre
+      {0, 0, 0, 100, 0, 0, 486, 254},     // +x: right and down
+      {0, 0, 0, 0, 100, 0, 314, 254},     // +y: left and down
+      {0, 0, 0, 0, 0, 10, 400, 194},      // +z: up
       {0, 0, 0, -100, -100, 0, 400, 104}, // toward the viewer's top
-      {100, 0, 0, 100, 0, 0, 399, 204},  // the truncations of the game's arithmetic
+      {100, 0, 0, 100, 0, 0, 399, 204},   // the truncations of the game's arithmetic
       {0, 0, 20, 0, 0, 0, 400, 224},
   };
   for (const auto &c : cases) {

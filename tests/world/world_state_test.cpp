@@ -124,8 +124,11 @@ TEST(WorldState, RefusedRecordsLeaveTheWorldAsItWas) {
   Put32(version, 0, 2);
   expectKept(version, RES_Version, "version 2");
   // A nested record's own version refusal fails the whole record.
-  for (auto [at, what] : {std::pair{l.Grid, "grid"}, {l.Sides, "sides"}, {l.Finder, "path finder"},
-                          {l.Heights, "heights"}, {l.MiniMap, "minimap"}}) {
+  for (auto [at, what] : {std::pair{l.Grid, "grid"},
+                          {l.Sides, "sides"},
+                          {l.Finder, "path finder"},
+                          {l.Heights, "heights"},
+                          {l.MiniMap, "minimap"}}) {
     bytes spoiled = good;
     Put32(spoiled, at, 99);
     expectKept(spoiled, RES_Fail, what);

@@ -114,9 +114,7 @@ TEST(WorldStep, ARemovedObjectLeavesPlayAtOnceAndTheTableAfter33Steps) {
 
 TEST(WorldStep, StepRunsAtMostTwoSteps) {
   small_world s;
-  const struct {
-    int Asked, Run;
-  } cases[] = {{0, 0}, {-3, 0}, {1, 1}, {2, 2}, {5, 2}};
+  const struct { int Asked, Run; } cases[] = {{0, 0}, {-3, 0}, {1, 1}, {2, 2}, {5, 2}};
   for (const auto &c : cases) {
     const int32_t before = s.World.Ticks;
     s.World.Step(c.Asked);

@@ -9,7 +9,7 @@
 
 headless_world::headless_world(int randomPosition, int32_t sizeX, int32_t sizeY, int32_t sizeZ)
     : Script(std::make_unique<script_interpreter>()),
-      Audio(std::make_unique<audio_system>(0, platform::sound_backend::Silent)) {
+      Audio(std::make_unique<audio_system>(platform::CreateSoundLibrary(platform::sound_backend::Silent))) {
   SetRandomPosition(randomPosition);
   World = std::make_unique<world>(world_services{Timers, Script.get(), Audio.get()}, sizeX, sizeY, sizeZ);
 }

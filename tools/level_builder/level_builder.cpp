@@ -46,14 +46,16 @@ int WriteFile(const std::string &path, const std::string &bytes) {
 } // namespace
 
 level_builder::level_builder(const char *baseName, int32_t sizeX, int32_t sizeY, int32_t sizeZ)
-    : BaseName(baseName ? baseName : ""), Built(std::make_unique<world>(world_services{Timers}, sizeX, sizeY, sizeZ)) {
+    : BaseName(baseName ? baseName : ""),
+      Built(std::make_unique<world>(world_services{Timers}, sizeX, sizeY, sizeZ)) {
   std::snprintf(Built->BaseName, sizeof Built->BaseName, "%s", BaseName.c_str());
 }
 
 level_builder::~level_builder() = default;
 
-object_type *level_builder::AddType(int32_t kind, int32_t typeId, const char *name, uint32_t flags, int32_t sizeX,
-                                    int32_t sizeY, int32_t sizeZ, int frames, int frameWidth, int frameHeight) {
+object_type *level_builder::AddType(int32_t kind, int32_t typeId, const char *name, uint32_t flags,
+                                    int32_t sizeX, int32_t sizeY, int32_t sizeZ, int frames, int frameWidth,
+                                    int frameHeight) {
   std::unique_ptr<base_type> made(CreateType(kind));
   auto *proto = dynamic_cast<object_type *>(made.get());
   if (!proto) return nullptr;
@@ -69,8 +71,8 @@ object_type *level_builder::AddType(int32_t kind, int32_t typeId, const char *na
 }
 
 ground_type *level_builder::AddGround(int32_t typeId, const char *name, uint8_t passability, int frames) {
-  auto *ground = static_cast<ground_type *>(AddType(KIND_Ground, typeId, name, WithSubclass(CLASS_Ground, 1), KTile,
-                                                    KTile, KTileThickness, frames, KTile, KTile / 2));
+  auto *ground = static_cast<ground_type *>(AddType(KIND_Ground, typeId, name, WithSubclass(CLASS_Ground, 1),
+                                                    KTile, KTile, KTileThickness, frames, KTile, KTile / 2));
   if (ground) std::memset(ground->Quarters, passability, sizeof ground->Quarters);
   return ground;
 }
@@ -97,8 +99,7 @@ int32_t level_builder::AddSound(const char *file, int category) {
 }
 
 fog_map &level_builder::AddSide(int32_t side) {
-  fog_map &m =
-      Built->Sides.Maps.emplace_back(Built->PathFinder->Width, Built->PathFinder->Height);
+  fog_map &m = Built->Sides.Maps.emplace_back(Built->PathFinder->Width, Built->PathFinder->Height);
   m.SideId = side;
   Built->Sides.Relations.resize(Built->Sides.Maps.size());
   return m;
@@ -128,7 +129,9 @@ void level_builder::CoverWithGround(int32_t typeId) {
       AddObject(typeId, x, y, -KTileThickness);
 }
 
-void level_builder::AddText(const std::u16string &text) { Texts.push_back(text); }
+void level_builder::AddText(const std::u16string &text) {
+  Texts.push_back(text);
+}
 
 void level_builder::SetScript(const std::string &source) {
   Script = source;
@@ -147,7 +150,8 @@ int level_builder::Write(const std::string &dir, const char *levelFile) {
     return RES_Fail;
   int r = WriteFile(dir + "/" + levelFile, level);
   std::string types;
-  if (r == RES_Ok && !WrittenBytes(types, [&](file_stream &f) { return Built->Types.Write(f); })) r = RES_Fail;
+  if (r == RES_Ok && !WrittenBytes(types, [&](file_stream &f) { return Built->Types.Write(f); }))
+    r = RES_Fail;
   if (r == RES_Ok) r = WriteFile(dir + "/" + MakeFileName(BaseName.c_str(), "tls"), types);
   if (r == RES_Ok && !Texts.empty()) r = WriteTexts(dir + "/" + MakeFileName(BaseName.c_str(), "txt"));
   if (r == RES_Ok && HasScript) {
@@ -176,7 +180,9 @@ int level_builder::WriteTexts(const std::string &path) const {
   return WriteFile(path, bytes);
 }
 
-int level_builder::WriteScript(const std::string &path) const { return WriteFile(path, Script); }
+int level_builder::WriteScript(const std::string &path) const {
+  return WriteFile(path, Script);
+}
 
 // One archive, written once: every type's compiled frames as a deflated
 // entry.
@@ -192,7 +198,8 @@ int level_builder::WriteArchive(const std::string &path) {
     std::string bits;
     if (!WrittenBytes(bits, [&](file_stream &f) { return type->Frames.WriteBits(&f); })) return RES_Fail;
     const std::string entry = std::string(type->Name) + "\\" + type->Name + ".tgd";
-    archive_entry *e = out.CreateEntry(MakeEntryName(entry.c_str()).c_str(), static_cast<unsigned>(bits.size()), true);
+    archive_entry *e =
+        out.CreateEntry(MakeEntryName(entry.c_str()).c_str(), static_cast<unsigned>(bits.size()), true);
     if (!e || !out.WriteEntry(e, bits.data(), static_cast<unsigned>(bits.size()))) return RES_Fail;
   }
   return out.Flush() ? RES_Ok : RES_NoFile;
