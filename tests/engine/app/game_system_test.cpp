@@ -5,8 +5,11 @@
 #include "engine/log/log.h"
 #include "frontend/app_shell.h"
 #include "graphics/images/image_loader.h"
+#include "graphics/load_progress.h"
+#include "graphics/video_device.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
+#include "platform/headless_display.h"
 #include "platform/headless_window.h"
 #include "platform/input_device.h"
 #include "platform/silent_sound_library.h"
@@ -369,4 +372,75 @@ TEST_F(GameSystem, PrintScreenReleasedTakesOneScreenshotBesideTheProgram) {
   EXPECT_TRUE(std::filesystem::exists(Dir.File("screenshot0.bmp")));
   EXPECT_FALSE(std::filesystem::exists(Dir.File("screenshot1.bmp")));
   EXPECT_FALSE(std::filesystem::exists(elsewhere.File("screenshot0.bmp")));
+}
+
+namespace {
+
+// Notes the messages the item gets in the vector its Params points to.
+int NoteMessages(dialog_item *item, int msg, intptr_t a, intptr_t b) {
+  reinterpret_cast<std::vector<int> *>(item->Params)->push_back(msg);
+  return dialog_item::DefaultWorkFunction(item, msg, a, b);
+}
+
+// A bank of two pictures for the loading screen.
+class loading_bank : public dialog_shell {
+public:
+  loading_bank() {
+    for (sprite &s : Pictures)
+      s.Init("", 40, 6, 0, 0, SPR_FormatPlain, 0, true);
+  }
+  sprite *BankSprite(int index) override { return index == 1 || index == 2 ? &Pictures[index - 1] : nullptr; }
+  const sound_record *FindSound(int) override { return nullptr; }
+  std::unique_ptr<sprite> StretchTemplate(const sprite &, int, int) override { return nullptr; }
+  sprite Pictures[2];
+};
+
+} // namespace
+
+TEST_F(GameSystem, TheFrameDrivesTheDialogLayer) {
+  platform::fake_clock clock;
+  game_system &system = Make(Dir.Path());
+  ASSERT_EQ(system.Init(), 0);
+  std::vector<int> seen;
+  dialog_item proto;
+  proto.ID = 5;
+  proto.W = proto.H = 100;
+  proto.Flags = IF_Enabled | IF_Visible;
+  proto.Params = reinterpret_cast<uintptr_t>(&seen);
+  proto.WorkFunc = NoteMessages;
+  system.Dialogs.AddItem(proto);
+  system.Dialogs.SetFocus(5);
+  seen.clear();
+
+  // Input and drawing on every step; the update and the animation only in
+  // a step in which the main timer advanced, once however far.
+  Keys->Press(0x1E);
+  system.RunFrame();
+  EXPECT_EQ(seen, (std::vector<int>{MSG_KeyDown, MSG_Draw}));
+  seen.clear();
+  clock.AdvanceMs(100);
+  system.RunFrame();
+  EXPECT_EQ(seen, (std::vector<int>{MSG_Update, MSG_Animate, MSG_Draw}));
+  seen.clear();
+
+  // The loaders' reports reach the loading screen, which runs the render
+  // step itself: the dialog layer is drawn and the frame presented.
+  ASSERT_EQ(LoadProgress(), &system.Progress);
+  system.Dialogs.SetShell(std::make_unique<loading_bank>());
+  system.Dialogs.SetProgress(1, 2);
+  system.Progress.Enabled = 1;
+  auto *display = dynamic_cast<platform::headless_display *>(system.Video->Display.get());
+  ASSERT_NE(display, nullptr);
+  const int presents = display->PresentCount();
+  ProgressPushRange(50);
+  ProgressPopRange();
+  EXPECT_EQ(display->PresentCount(), presents + 1);
+  EXPECT_EQ(seen, (std::vector<int>{MSG_Draw}));
+  seen.clear();
+
+  // Shutdown deletes every item.
+  system.DeInit();
+  EXPECT_EQ(seen, (std::vector<int>{MSG_Detach}));
+  EXPECT_EQ(system.Dialogs.ItemCount(), 0u);
+  EXPECT_EQ(LoadProgress(), nullptr);
 }
