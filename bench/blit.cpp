@@ -25,8 +25,8 @@ namespace {
 struct size2 {
   int W, H;
 };
-constexpr int kScreenW = 800, kScreenH = 600;
-const size2 kSizes[] = {{16, 16}, {64, 64}, {256, 256}, {800, 600}};
+constexpr int SCREEN_Width = 800, SCREEN_Height = 600;
+const size2 BLIT_Sizes[] = {{16, 16}, {64, 64}, {256, 256}, {800, 600}};
 
 // A picture like the game's: an opaque blob with a ragged edge and a few
 // holes inside, key (0) around it; alpha 255 inside, a soft edge, 0 outside.
@@ -73,9 +73,9 @@ const picture &PictureFor(const size2 &sz) {
 void Ours(benchmark::State &state, const size2 *sz, uint8_t format) {
   sprite s;
   FillSprite(s, PictureFor(*sz), format);
-  std::vector<uint16_t> target(size_t(kScreenW) * kScreenH, 0x1234);
+  std::vector<uint16_t> target(size_t(SCREEN_Width) * SCREEN_Height, 0x1234);
   for (auto _ : state) {
-    s.Blit(0, 0, target.data(), kScreenW * 2, kScreenW, kScreenH, 0, 255);
+    s.Blit(0, 0, target.data(), SCREEN_Width * 2, SCREEN_Width, SCREEN_Height, 0, 255);
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
   }
@@ -83,10 +83,10 @@ void Ours(benchmark::State &state, const size2 *sz, uint8_t format) {
 }
 
 void Memcpy(benchmark::State &state, const size2 *sz) {
-  std::vector<uint16_t> src(size_t(sz->W) * sz->H, 0x4321), dst(size_t(kScreenW) * kScreenH);
+  std::vector<uint16_t> src(size_t(sz->W) * sz->H, 0x4321), dst(size_t(SCREEN_Width) * SCREEN_Height);
   for (auto _ : state) {
     for (int y = 0; y < sz->H; ++y)
-      std::memcpy(dst.data() + size_t(y) * kScreenW, src.data() + size_t(y) * sz->W, size_t(sz->W) * 2);
+      std::memcpy(dst.data() + size_t(y) * SCREEN_Width, src.data() + size_t(y) * sz->W, size_t(sz->W) * 2);
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }
@@ -117,7 +117,8 @@ void Sdl(benchmark::State &state, const size2 *sz, sdl_kind kind) {
     SDL_SetColorKey(src, SDL_TRUE, 0);
     if (kind == SDL_Rle) SDL_SetSurfaceRLE(src, 1);
   }
-  SDL_Surface *dst = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB565);
+  SDL_Surface *dst =
+      SDL_CreateRGBSurfaceWithFormat(0, SCREEN_Width, SCREEN_Height, 16, SDL_PIXELFORMAT_RGB565);
   SDL_FillRect(dst, nullptr, 0x1234);
   SDL_BlitSurface(src, nullptr, dst, nullptr); // encodes the RLE form once
   for (auto _ : state) {
@@ -157,7 +158,7 @@ public:
 
 int main(int argc, char **argv) {
   SetDisplayFormat(display_format::Rgb565());
-  for (const size2 &sz : kSizes) {
+  for (const size2 &sz : BLIT_Sizes) {
     benchmark::RegisterBenchmark(Name("memcpy", sz).c_str(), Memcpy, &sz);
     benchmark::RegisterBenchmark(Name("plain", sz).c_str(), Ours, &sz, uint8_t(SPR_FormatPlain));
     benchmark::RegisterBenchmark(Name("keyed", sz).c_str(), Ours, &sz, uint8_t(SPR_FormatKeyed));
@@ -174,7 +175,7 @@ int main(int argc, char **argv) {
   // Speed ratios: how many times faster ours is than the reference (> 1 is
   // faster), with the goal where there is one.
   std::printf("\n%-10s %-22s %8s %s\n", "size", "ratio", "value", "goal");
-  for (const size2 &sz : kSizes) {
+  for (const size2 &sz : BLIT_Sizes) {
     auto t = [&](const char *what) {
       auto it = reporter.Times.find(Name(what, sz));
       return it == reporter.Times.end() ? 0.0 : it->second;

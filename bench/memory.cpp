@@ -39,8 +39,8 @@ struct op {
 };
 
 // The phases of a trace, in order.
-constexpr const char *KPhases[] = {"level load", "play (first half)", "play (second half)", "unload"};
-constexpr std::size_t KPhaseCount = sizeof KPhases / sizeof KPhases[0];
+constexpr const char *PHASE_Names[] = {"level load", "play (first half)", "play (second half)", "unload"};
+constexpr std::size_t PHASE_Count = sizeof PHASE_Names / sizeof PHASE_Names[0];
 
 struct trace {
   std::vector<op> Ops;
@@ -336,8 +336,8 @@ std::pair<phase_times, phase_times> PrintInterleavedRatio(const char *name, cons
     return std::accumulate(seconds.begin(), seconds.end(), 0.0);
   };
   std::vector<double> ratios, mallocTimes;
-  std::vector<std::vector<double>> phaseRatios(KPhaseCount), heapPhases(KPhaseCount),
-      mallocPhases(KPhaseCount);
+  std::vector<std::vector<double>> phaseRatios(PHASE_Count), heapPhases(PHASE_Count),
+      mallocPhases(PHASE_Count);
   for (int i = 0; i <= pairs; ++i) {
     auto h = ReplayPhases(
         t, mine, [&](std::size_t n) { return heap.Alloc(n); }, [&](void *p) { heap.Free(p); });
@@ -346,7 +346,7 @@ std::pair<phase_times, phase_times> PrintInterleavedRatio(const char *name, cons
     if (i > 0) { // the first pair warms both up
       ratios.push_back(total(h) / total(m));
       mallocTimes.push_back(total(m));
-      for (std::size_t phase = 0; phase < KPhaseCount && phase < h.size(); ++phase) {
+      for (std::size_t phase = 0; phase < PHASE_Count && phase < h.size(); ++phase) {
         phaseRatios[phase].push_back(h[phase] / m[phase]);
         heapPhases[phase].push_back(h[phase]);
         mallocPhases[phase].push_back(m[phase]);
@@ -364,7 +364,7 @@ std::pair<phase_times, phase_times> PrintInterleavedRatio(const char *name, cons
   std::printf("  by phase (medians):");
   phase_times medians = PhaseMedians(phaseRatios);
   for (std::size_t phase = 0; phase < medians.size(); ++phase)
-    std::printf("%s %s %.3f", phase ? "," : "", KPhases[phase], medians[phase]);
+    std::printf("%s %s %.3f", phase ? "," : "", PHASE_Names[phase], medians[phase]);
   std::printf("\n");
   return {PhaseMedians(heapPhases), PhaseMedians(mallocPhases)};
 }
@@ -395,7 +395,7 @@ struct moved_blocks {
 
 template <typename Map>
 moved_blocks MoveBlocks(const trace &t, const std::vector<char *> &blocks, std::size_t page, Map map) {
-  constexpr std::size_t KMostBytes = std::size_t(256) << 20;
+  constexpr std::size_t mostBytes = std::size_t(256) << 20;
   uintptr_t low = UINTPTR_MAX, high = 0;
   std::size_t k = 0;
   for (const op &o : t.Ops)
@@ -407,7 +407,7 @@ moved_blocks MoveBlocks(const trace &t, const std::vector<char *> &blocks, std::
   low &= ~uintptr_t(page - 1);
   moved_blocks out;
   std::size_t bytes = (high - low + page - 1) & ~(page - 1);
-  if (high <= low || bytes > KMostBytes) return out;
+  if (high <= low || bytes > mostBytes) return out;
   out.Base = static_cast<char *>(map(bytes));
   if (!out.Base) return out;
   out.Bytes = bytes;
@@ -429,12 +429,12 @@ void PrintPlaces(const trace &t, memory_manager &heap, const phase_times &heapTi
       t, slots, [&](std::size_t n) { return heap.Alloc(n); }, [&](void *p) { heap.Free(p); });
   auto mallocBlocks = RecordBlocks(
       t, slots, [](std::size_t n) { return std::malloc(n); }, [](void *p) { std::free(p); });
-  constexpr std::size_t KHugePage = std::size_t(2) << 20, KPage = 4096;
+  constexpr std::size_t hugePage = std::size_t(2) << 20, page = 4096;
   moved_blocks mine =
-      MoveBlocks(t, heapBlocks, KHugePage, [](std::size_t n) { return SystemRegions().MapRegion(n); });
-  moved_blocks theirs = MoveBlocks(t, mallocBlocks, KPage, [](std::size_t n) { return MapTable(n, 0, 0); });
+      MoveBlocks(t, heapBlocks, hugePage, [](std::size_t n) { return SystemRegions().MapRegion(n); });
+  moved_blocks theirs = MoveBlocks(t, mallocBlocks, page, [](std::size_t n) { return MapTable(n, 0, 0); });
   if (mine.Base && theirs.Base) {
-    std::vector<std::vector<double>> heapPlaces(KPhaseCount), mallocPlaces(KPhaseCount);
+    std::vector<std::vector<double>> heapPlaces(PHASE_Count), mallocPlaces(PHASE_Count);
     auto touchOnly = [&](const std::vector<char *> &places) {
       std::size_t k = 0;
       return ReplayPhases(
@@ -443,18 +443,18 @@ void PrintPlaces(const trace &t, memory_manager &heap, const phase_times &heapTi
     for (int i = 0; i <= pairs; ++i) {
       auto h = touchOnly(mine.Places);
       auto m = touchOnly(theirs.Places);
-      for (std::size_t phase = 0; i > 0 && phase < KPhaseCount && phase < h.size(); ++phase) {
+      for (std::size_t phase = 0; i > 0 && phase < PHASE_Count && phase < h.size(); ++phase) {
         heapPlaces[phase].push_back(h[phase]);
         mallocPlaces[phase].push_back(m[phase]);
       }
     }
     std::printf("  time by phase in ms (medians of %d pairs)\n    %-38s", pairs, "");
-    for (const char *phase : KPhases)
+    for (const char *phase : PHASE_Names)
       std::printf(" %*s", ColumnWidth(phase), phase);
     auto row = [](const char *what, const phase_times &times) {
       std::printf("\n    %-38s", what);
-      for (std::size_t phase = 0; phase < times.size() && phase < KPhaseCount; ++phase)
-        std::printf(" %*.3f", ColumnWidth(KPhases[phase]), times[phase] * 1e3);
+      for (std::size_t phase = 0; phase < times.size() && phase < PHASE_Count; ++phase)
+        std::printf(" %*.3f", ColumnWidth(PHASE_Names[phase]), times[phase] * 1e3);
     };
     row("heap", heapTimes);
     row("malloc", mallocTimes);

@@ -23,14 +23,14 @@ using testing_support::grid_map;
 
 namespace {
 
-constexpr int Size = 512;
+constexpr int GRID_Size = 512;
 
 // ---- maps ----------------------------------------------------------------
 
 grid_map Blank(char fill) {
   grid_map m;
-  m.Width = m.Height = Size;
-  m.Rows.assign(Size, std::string(Size, fill));
+  m.Width = m.Height = GRID_Size;
+  m.Rows.assign(GRID_Size, std::string(GRID_Size, fill));
   return m;
 }
 
@@ -44,10 +44,10 @@ grid_map OpenField() {
   grid_map m = Blank('.');
   std::mt19937 rng(11);
   for (int i = 0; i < 900; ++i)
-    FillRect(m, static_cast<int>(rng() % Size), static_cast<int>(rng() % Size),
+    FillRect(m, static_cast<int>(rng() % GRID_Size), static_cast<int>(rng() % GRID_Size),
              2 + static_cast<int>(rng() % 12), 2 + static_cast<int>(rng() % 12), (i % 3) ? '@' : 'T');
   for (int i = 0; i < 2000; ++i)
-    FillRect(m, static_cast<int>(rng() % Size), static_cast<int>(rng() % Size), 1, 1, 'O');
+    FillRect(m, static_cast<int>(rng() % GRID_Size), static_cast<int>(rng() % GRID_Size), 1, 1, 'O');
   return m;
 }
 
@@ -55,12 +55,12 @@ grid_map OpenField() {
 grid_map Rooms() {
   grid_map m = Blank('.');
   std::mt19937 rng(12);
-  for (int k = 0; k < Size; k += 32) {
-    FillRect(m, k, 0, 1, Size, 'W');
-    FillRect(m, 0, k, Size, 1, 'W');
+  for (int k = 0; k < GRID_Size; k += 32) {
+    FillRect(m, k, 0, 1, GRID_Size, 'W');
+    FillRect(m, 0, k, GRID_Size, 1, 'W');
   }
-  for (int ry = 0; ry < Size; ry += 32)
-    for (int rx = 0; rx < Size; rx += 32) {
+  for (int ry = 0; ry < GRID_Size; ry += 32)
+    for (int rx = 0; rx < GRID_Size; rx += 32) {
       if (rng() % 5) FillRect(m, rx, ry + 4 + static_cast<int>(rng() % 20), 1, 7, '.');
       if (rng() % 5) FillRect(m, rx + 4 + static_cast<int>(rng() % 20), ry, 7, 1, '.');
       if (rng() % 3 == 0) FillRect(m, rx + 8, ry + 8, 6, 6, '@'); // furniture
@@ -71,7 +71,7 @@ grid_map Rooms() {
 // A depth-first maze: corridors 2 cells wide between walls 1 cell thick.
 grid_map Maze() {
   grid_map m = Blank('@');
-  const int n = Size / 3;
+  const int n = GRID_Size / 3;
   std::vector<char> seen(static_cast<size_t>(n * n), 0);
   std::vector<int> stack{0};
   seen[0] = 1;
@@ -135,9 +135,10 @@ scene &Scene(int which) {
       for (int size = 0; size < (i == 2 ? 1 : 2); ++size) { // no 5 x 5 room in the maze
         const int fp = size ? 5 : 1;
         while (s->Pairs[size].size() < 64) {
-          int a = static_cast<int>(rng() % (Size * Size)), b = static_cast<int>(rng() % (Size * Size));
-          if (Usable(s->Finder, a % Size, a / Size, fp) && Usable(s->Finder, b % Size, b / Size, fp) &&
-              a != b)
+          int a = static_cast<int>(rng() % (GRID_Size * GRID_Size)),
+              b = static_cast<int>(rng() % (GRID_Size * GRID_Size));
+          if (Usable(s->Finder, a % GRID_Size, a / GRID_Size, fp) &&
+              Usable(s->Finder, b % GRID_Size, b / GRID_Size, fp) && a != b)
             s->Pairs[size].push_back({a, b});
         }
       }
@@ -340,13 +341,13 @@ BENCHMARK(BM_TextbookAStar)->Apply(SceneArgs);
 // searches take the open list of the whole connected maze; the footprint
 // search keeps its open list small in corridors and so walks it all too.
 int WalledGoal(scene &s) {
-  const int x = Size - 3, y = Size - 3;
+  const int x = GRID_Size - 3, y = GRID_Size - 3;
   FillRect(s.Map, x - 1, y - 1, 3, 3, '@');
   for (int j = -1; j <= 1; ++j)
     for (int i = -1; i <= 1; ++i)
       s.Finder.GetCell(x + i, y + j)->Cost = 10000;
   s.Finder.GetCell(x, y)->Cost = 0;
-  return y * Size + x;
+  return y * GRID_Size + x;
 }
 
 void BM_UnreachableOnMaze(benchmark::State &state) {
@@ -402,7 +403,7 @@ struct crowd {
     testing_support::InitFinderFromMap(s.Map, Finder);
     while (static_cast<int>(Movers.size()) < count) {
       const int size = Movers.size() % 16 == 15 ? 5 : 1;
-      int x = static_cast<int>(Rng() % Size), y = static_cast<int>(Rng() % Size);
+      int x = static_cast<int>(Rng() % GRID_Size), y = static_cast<int>(Rng() % GRID_Size);
       if (!Finder.IsAreaFree(x, y, size, size, -1)) continue;
       path_mover *m = Finder.AllocMover();
       m->Width = m->Height = static_cast<int8_t>(size);
@@ -414,7 +415,7 @@ struct crowd {
   }
   void Order(path_mover *m) {
     const int g = Goals[Rng() % Goals.size()].second;
-    Finder.QueueRequest(m, g % Size, g / Size, SEARCH_Path);
+    Finder.QueueRequest(m, g % GRID_Size, g / GRID_Size, SEARCH_Path);
   }
 };
 
@@ -458,13 +459,13 @@ void BM_UpdateNineUnreachable(benchmark::State &state) {
     testing_support::InitFinderFromMap(s.Map, f);
     for (int y = -1; y <= 1; ++y)
       for (int x = -1; x <= 1; ++x)
-        f.GetCell(goal % Size + x, goal / Size + y)->Cost = 10000;
-    f.GetCell(goal % Size, goal / Size)->Cost = 0;
+        f.GetCell(goal % GRID_Size + x, goal / GRID_Size + y)->Cost = 10000;
+    f.GetCell(goal % GRID_Size, goal / GRID_Size)->Cost = 0;
     for (size_t i = 0; movers.size() < 9; ++i) {
       const int c = s.Pairs[0][i].first;
       path_mover *m = f.AllocMover();
       m->Width = m->Height = 1;
-      if (f.PlaceMover(m, c % Size, c / Size))
+      if (f.PlaceMover(m, c % GRID_Size, c / GRID_Size))
         movers.push_back(m);
       else
         f.FreeMover(m);
@@ -474,7 +475,7 @@ void BM_UpdateNineUnreachable(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     for (path_mover *m : movers)
-      f.QueueRequest(m, goal % Size, goal / Size, SEARCH_Path);
+      f.QueueRequest(m, goal % GRID_Size, goal / GRID_Size, SEARCH_Path);
     state.ResumeTiming();
     f.Update();
   }

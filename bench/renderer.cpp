@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int W = 800, H = 600, ITEMS = 2000;
+constexpr int RENDER_Width = 800, RENDER_Height = 600, RENDER_Items = 2000;
 
 struct item {
   sprite *Image;
@@ -28,7 +28,7 @@ struct item {
 };
 
 struct scene {
-  scene() : Video(nullptr, true, W, H, new platform::headless_display) {
+  scene() : Video(std::make_unique<platform::headless_display>(), true, RENDER_Width, RENDER_Height) {
     std::mt19937 rng(1);
     for (int i = 0; i < 12; ++i) {
       auto s = std::make_unique<sprite>();
@@ -42,9 +42,9 @@ struct scene {
       if (i % 3 == 2) s->Convert(SPR_FormatRle);
       Pool.push_back(std::move(s));
     }
-    for (int i = 0; i < ITEMS; ++i)
-      Items.push_back({Pool[rng() % Pool.size()].get(), static_cast<int>(rng() % (W - 8)) - 8,
-                       static_cast<int>(rng() % (H - 8)) - 8});
+    for (int i = 0; i < RENDER_Items; ++i)
+      Items.push_back({Pool[rng() % Pool.size()].get(), static_cast<int>(rng() % (RENDER_Width - 8)) - 8,
+                       static_cast<int>(rng() % (RENDER_Height - 8)) - 8});
     Queue();
     Video.Renderer->EndFrame();
   }
@@ -73,9 +73,9 @@ void Typical(benchmark::State &state) {
   std::mt19937 rng(2);
   for (auto _ : state) {
     for (int k = 0; k < 300; ++k) {
-      item &i = s.Items[rng() % ITEMS];
-      i.X = std::clamp(i.X + static_cast<int>(rng() % 5) - 2, -8, W - 9);
-      i.Y = std::clamp(i.Y + static_cast<int>(rng() % 5) - 2, -8, H - 9);
+      item &i = s.Items[rng() % RENDER_Items];
+      i.X = std::clamp(i.X + static_cast<int>(rng() % 5) - 2, -8, RENDER_Width - 9);
+      i.Y = std::clamp(i.Y + static_cast<int>(rng() % 5) - 2, -8, RENDER_Height - 9);
     }
     s.Queue();
     s.Video.Renderer->EndFrame();
@@ -86,7 +86,7 @@ BENCHMARK(Typical)->Unit(benchmark::kMicrosecond);
 void FullyDirty(benchmark::State &state) {
   scene s;
   for (auto _ : state) {
-    s.Video.Renderer->SetDirty(0, 0, W, H);
+    s.Video.Renderer->SetDirty(0, 0, RENDER_Width, RENDER_Height);
     s.Queue();
     s.Video.Renderer->EndFrame();
   }
@@ -115,10 +115,10 @@ void NaiveFullRedraw(benchmark::State &state) {
     platform::surface_desc d;
     s.Video.LockSurface(target, &d);
     auto *px = static_cast<uint8_t *>(d.Pixels);
-    for (int y = 0; y < H; ++y)
-      std::memset(px + static_cast<std::size_t>(y) * d.Pitch, 0, W * 2);
+    for (int y = 0; y < RENDER_Height; ++y)
+      std::memset(px + static_cast<std::size_t>(y) * d.Pitch, 0, RENDER_Width * 2);
     for (const item &i : s.Items)
-      i.Image->Blit(i.X, i.Y, px, d.Pitch, W, H, 0, 255);
+      i.Image->Blit(i.X, i.Y, px, d.Pitch, RENDER_Width, RENDER_Height, 0, 255);
     s.Video.UnlockSurface(target);
     benchmark::ClobberMemory();
   }
@@ -126,7 +126,8 @@ void NaiveFullRedraw(benchmark::State &state) {
 BENCHMARK(NaiveFullRedraw)->Unit(benchmark::kMicrosecond);
 
 void TwoMemcpys(benchmark::State &state) {
-  std::vector<uint8_t> a(W * H * 2, 1), b(W * H * 2), c(W * H * 2);
+  std::vector<uint8_t> a(RENDER_Width * RENDER_Height * 2, 1), b(RENDER_Width * RENDER_Height * 2),
+      c(RENDER_Width * RENDER_Height * 2);
   for (auto _ : state) {
     std::memcpy(b.data(), a.data(), a.size());
     std::memcpy(c.data(), b.data(), b.size());

@@ -84,11 +84,10 @@ void di_button::ChangeState(int32_t state, bool fade) {
 }
 
 void di_button::DrawParts(renderer &target, sprite *picture) {
-  if (picture) target.DrawSpriteTracks(picture, X, Y, 1, &Effects, false);
+  QueueWithEffects(target, picture, X, Y);
   if (CaptionFont && !Caption.empty()) DrawString(CaptionX, CaptionY, Caption.c_str(), CaptionFont, &target);
   // The tooltip takes the hover highlight too.
-  if (Tooltip && Owner && ID == Owner->HoverID)
-    target.DrawSpriteTracks(Tooltip.get(), TooltipX, TooltipY, 1, &Effects, false);
+  if (Tooltip && Owner && ID == Owner->HoverID) QueueWithEffects(target, Tooltip.get(), TooltipX, TooltipY);
 }
 
 int di_button::DefaultWorkFunction(dialog_item *item, int msg, intptr_t a, intptr_t b) {

@@ -196,7 +196,8 @@ di_edit *dialog_system::CreateEdit(int id, int parentID, int x, int y, int w, in
   const font *f = FindFont(fontId);
   // The number of editable characters comes from the widest glyph.
   if (!f || f->MaxWidth <= 0) {
-    LogPrint(3, "dialog_system::CreateEdit : font %d %s", fontId, f ? "has no glyphs" : "is not loaded");
+    LogPrint(LOG_Error, "dialog_system::CreateEdit : font %d %s", fontId,
+             f ? "has no glyphs" : "is not loaded");
     return nullptr;
   }
   di_edit proto;

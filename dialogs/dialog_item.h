@@ -14,6 +14,7 @@
 #include "graphics/sprites/sprite.h"
 
 class dialog_system;
+class renderer;
 
 class dialog_item {
 public:
@@ -95,6 +96,10 @@ public:
   // the text or the template is missing, the text cannot be measured or
   // the picture not made; the previous tooltip then stays.
   int SetTooltip(int x, int y, int textIndex, int fontId, int templateIndex);
+  // Queues the picture at (x, y) with the effects of Effects, draw ID 1.
+  // Tracks that leave the picture as it is (a highlight at 0) are queued
+  // as no effects at all: the same pixels, on the renderer's quick path.
+  void QueueWithEffects(renderer &target, sprite *picture, int x, int y) const;
 
   // The picture, normally of the shell's bank; not owned.
   sprite *MainSprite = nullptr;

@@ -1,6 +1,6 @@
 #include "engine/input_system.h"
 
-#include "platform/input_device.h"
+#include "engine/result.h"
 
 #include <cstring>
 
@@ -41,7 +41,7 @@ struct char_table {
   }
 };
 
-constexpr char_table KCharTable;
+constexpr char_table SCAN_CharTable;
 
 } // namespace
 
@@ -51,12 +51,11 @@ uint8_t input_system::Transition(uint8_t state, bool down) {
   return down ? KEY_Held : KEY_Released;
 }
 
-int input_system::Init(platform::input_device *device, int x0, int x1, int y0, int y1, int z0, int z1,
-                       bool windowed) {
+int input_system::Init(std::unique_ptr<platform::input_device> device, int x0, int x1, int y0, int y1, int z0,
+                       int z1, bool windowed) {
   Windowed = windowed;
-  if (!device) return 255;
-  if (Device && Device != device) delete Device;
-  Device = device;
+  if (!device) return RES_Fail;
+  Device = std::move(device);
   std::memset(Keys, 0, sizeof Keys);
   Range.x0 = x0;
   Range.x1 = x1;
@@ -74,17 +73,17 @@ int input_system::Init(platform::input_device *device, int x0, int x1, int y0, i
     Position.z = (z0 + z1) / 2;
   }
   Motion.x = Motion.y = Motion.z = 0;
-  return 0;
+  return RES_Ok;
 }
 
 int input_system::Update() {
   int k = UpdateKeyboard();
   int m = UpdateMouse();
-  return (k || m) ? 255 : 0;
+  return (k != RES_Ok || m != RES_Ok) ? RES_Fail : RES_Ok;
 }
 
 int input_system::UpdateKeyboard() {
-  if (!Device) return 0;
+  if (!Device) return RES_Ok;
   uint8_t state[256];
   if (!Device->ReadKeyboard(state)) {
     // The device lost its acquisition (focus went away): keys held then
@@ -95,17 +94,16 @@ int input_system::UpdateKeyboard() {
     for (int i = 0; i < 256; ++i)
       Keys[i] = Transition(Keys[i], (state[i] & 0x80) != 0);
   }
-  if (Keys[KScanPrintScreen] == KEY_Released && ScreenshotHook) ScreenshotHook();
-  return 0;
+  return RES_Ok;
 }
 
 int input_system::UpdateMouse() {
-  if (!Device) return 0;
+  if (!Device) return RES_Ok;
   platform::mouse_state m;
   if (!Device->ReadMouse(m)) {
     Device->AcquireMouse();
     std::memset(Buttons, 0, sizeof Buttons);
-    return 0;
+    return RES_Ok;
   }
   if (Windowed) {
     int x, y;
@@ -126,14 +124,13 @@ int input_system::UpdateMouse() {
   }
   for (int b = 0; b < 3; ++b)
     Buttons[b] = Transition(Buttons[b], m.Buttons[b] != 0);
-  return 0;
+  return RES_Ok;
 }
 
 void input_system::Release() {
-  delete Device;
-  Device = nullptr;
+  Device.reset();
 }
 
 char16_t input_system::ScanCodeToChar(int scanCode) {
-  return KCharTable.Chars[scanCode & 0xFF];
+  return SCAN_CharTable.Chars[scanCode & 0xFF];
 }

@@ -8,19 +8,19 @@ int32_t CosineTable[256];
 namespace {
 // Slightly below 2 pi / 256; the angle is accumulated step by step in
 // extended precision, so the tables come out the same on every run.
-constexpr long double KTrigStep = 0.02454369260546875L;
+constexpr long double TRIG_Step = 0.02454369260546875L;
 } // namespace
 
 void BuildTrigTables() {
   long double a = 0.0L;
   for (int i = 0; i < 256; ++i) {
     SineTable[i] = static_cast<int32_t>(sinl(a) * 256.0L);
-    a = a + KTrigStep;
+    a = a + TRIG_Step;
   }
   a = 0.0L;
   for (int i = 0; i < 256; ++i) {
     CosineTable[i] = static_cast<int32_t>(cosl(a) * 256.0L);
-    a = a + KTrigStep;
+    a = a + TRIG_Step;
   }
 }
 

@@ -53,7 +53,8 @@ constexpr std::size_t IDENTITY_Bytes = sizeof(sprite *) + 5 * sizeof(int32_t);
 
 // The items of one frame in drawing order (later items cover earlier ones),
 // one after the other in one array that keeps the largest size a frame
-// needed; the effect lists are kept for reuse as well.
+// needed; the effect lists are kept for reuse as well, with the effects
+// they held, which later items of the same effect classes take over.
 class draw_list {
 public:
   draw_list() = default;
@@ -94,7 +95,8 @@ public:
   renderer(const renderer &) = delete;
   renderer &operator=(const renderer &) = delete;
 
-  // 0, or 4 for a position right of or below the screen. dirtyNow forces
+  // RES_Ok, RES_Bounds for a position right of or below the screen,
+  // RES_NoMemory when the item cannot be queued. dirtyNow forces
   // the sprite's own rectangle (before the effects) to be composed.
   int DrawSprite(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow) {
     // Items without effects are the most; they are queued here.
@@ -104,7 +106,7 @@ public:
     if (__builtin_expect(list.Full(), 0)) return QueueItem(image, x, y, id, effects, dirtyNow);
     *list.AppendUnchecked() =
         draw_item{image, x, y, image->Width, image->Height, image->Version, id, nullptr};
-    return 0;
+    return RES_Ok;
   }
   // The same with the current effect of each track, in list order (tracks
   // without an effect are passed over); tracks may be null.
@@ -114,8 +116,8 @@ public:
   int EndFrame();
   // Marks the tiles of the items that appeared, changed or went.
   void DiffLists();
-  // Composes the dirty tiles and copies them to the target; 0, or 2 when
-  // there is no target or a surface cannot be locked (the tiles stay dirty).
+  // Composes the dirty tiles and copies them to the target; RES_Ok, or
+  // RES_DirectX when there is no target or a surface cannot be locked (the tiles stay dirty).
   int Render();
   // The world view moved by (dx, dy) pixels.
   int Scroll(int dx, int dy);

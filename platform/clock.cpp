@@ -4,8 +4,8 @@
 
 namespace {
 platform::fake_clock *ActiveFake = nullptr;
-constexpr int64_t KFakeFrequency = 1000000;
-constexpr int64_t KRealFrequency = 1000000000;
+constexpr int64_t CLOCK_FakeFrequency = 1000000;
+constexpr int64_t CLOCK_RealFrequency = 1000000000;
 
 int64_t MonotonicNs() {
   timespec ts;
@@ -19,7 +19,7 @@ int64_t PlatformCounter() {
 }
 
 int64_t PlatformFrequency() {
-  return ActiveFake ? KFakeFrequency : KRealFrequency;
+  return ActiveFake ? CLOCK_FakeFrequency : CLOCK_RealFrequency;
 }
 
 uint32_t PlatformTimeMs() {

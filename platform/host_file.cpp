@@ -43,7 +43,7 @@ std::string DirectoryOf(const std::string &path) {
 
 int HostOpen(const char *name, host_open_mode mode) {
   std::string path = ResolvePath(name);
-  if (path.empty()) return NoHostFile;
+  if (path.empty()) return HOST_NoFile;
   int flags = O_CLOEXEC;
   switch (mode) {
   case HOST_Read:
@@ -63,11 +63,11 @@ int HostOpen(const char *name, host_open_mode mode) {
   do {
     fd = open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return NoHostFile;
+  if (fd < 0) return HOST_NoFile;
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     close(fd);
-    return NoHostFile;
+    return HOST_NoFile;
   }
   return fd;
 }

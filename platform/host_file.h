@@ -1,7 +1,7 @@
 #pragma once
 // The host's file primitives. Every name given here is a program name and
 // goes through ResolvePath (platform/path_resolver.h) first. Handles are
-// small integers; NoHostFile is the failure value. File times are 64-bit
+// small integers; HOST_NoFile is the failure value. File times are 64-bit
 // counts of 100 ns since 1 January 1601 (UTC), so they compare as numbers.
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 namespace platform {
 
-constexpr int NoHostFile = -1;
+constexpr int HOST_NoFile = -1;
 
 enum host_open_mode : unsigned {
   HOST_Read,         // an existing file, reading only

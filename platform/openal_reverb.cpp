@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-const EFXEAXREVERBPROPERTIES Presets[openal_reverb::KPresets] = {
+const EFXEAXREVERBPROPERTIES REVERB_Presets[SOUND_RoomPresets] = {
     EFX_REVERB_PRESET_GENERIC,    EFX_REVERB_PRESET_PADDEDCELL,    EFX_REVERB_PRESET_ROOM,
     EFX_REVERB_PRESET_BATHROOM,   EFX_REVERB_PRESET_LIVINGROOM,    EFX_REVERB_PRESET_STONEROOM,
     EFX_REVERB_PRESET_AUDITORIUM, EFX_REVERB_PRESET_CONCERTHALL,   EFX_REVERB_PRESET_CAVE,
@@ -108,8 +108,8 @@ bool openal_reverb::Load(ALCdevice *device) {
 }
 
 bool openal_reverb::SetPreset(ALCdevice *device, int preset) {
-  if (preset < 0 || preset >= KPresets || !Load(device)) return false;
-  Fill(Effect, EaxReverb, Presets[preset]);
+  if (preset < 0 || preset >= SOUND_RoomPresets || !Load(device)) return false;
+  Fill(Effect, EaxReverb, REVERB_Presets[preset]);
   // The slot copies the effect's settings when the effect is (re)attached.
   Sloti(EffectSlot, AL_EFFECTSLOT_EFFECT, ALint(Effect));
   return alGetError() == AL_NO_ERROR;

@@ -12,8 +12,6 @@ namespace platform {
 
 class openal_reverb {
 public:
-  static constexpr int KPresets = SOUND_RoomPresets;
-
   // Makes the effect and slot with the given preset; false when the device
   // has no effect extension (the sound then stays dry). A second call only
   // changes the preset.

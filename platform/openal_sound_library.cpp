@@ -3,6 +3,7 @@
 #include "platform/openal_reverb.h"
 #include "platform/platform_log.h"
 #include "platform/sound_decoder.h"
+#include "platform/sound_probe.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -14,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -76,6 +78,24 @@ void AlPosition(const sound_vector &v, float out[3]) {
 
 ALenum FormatOf(int channels) {
   return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+}
+
+// Opens the system's output with the libraries' terminal lines caught (see
+// sound_probe.h). They go to the log, and to the terminal as well when the
+// device opened or the machine has an output that failed.
+ALCdevice *OpenSystemDevice(const char *name) {
+  stderr_capture capture;
+  ALCdevice *device = alcOpenDevice(name);
+  std::string said = capture.Finish();
+  for (std::size_t start = 0; start < said.size();) {
+    std::size_t end = said.find('\n', start);
+    if (end == std::string::npos) end = said.size();
+    if (end > start) PlatformLog(LOG_Error, "sound: %.*s", int(end - start), said.c_str() + start);
+    start = end + 1;
+  }
+  if (!said.empty() && (device || SoundOutputPresent(SystemSoundOutputPlaces())))
+    std::fputs(said.c_str(), stderr);
+  return device;
 }
 
 } // namespace
@@ -415,7 +435,7 @@ int openal_sound_library::Init(const sound_init_params &params) {
     }
     I->Device = openLoopback(name);
   } else {
-    I->Device = alcOpenDevice(name);
+    I->Device = OpenSystemDevice(name);
   }
   if (!I->Device) {
     PlatformLog(LOG_Error, "sound: no audio device opens (%s)", name ? name : "default");
@@ -481,7 +501,7 @@ int openal_sound_library::Pause(int pause) {
 int openal_sound_library::ListenerEaxSetPreset(int preset) {
   std::unique_lock<std::mutex> lock(AlMutex());
   if (!I->Open) return SOUND_ErrNotInit;
-  if (preset < 0 || preset >= openal_reverb::KPresets) return SOUND_ErrParam;
+  if (preset < 0 || preset >= SOUND_RoomPresets) return SOUND_ErrParam;
   I->MakeCurrent();
   // Without the effect extension the sound stays dry, which is no failure.
   if (!I->Reverb.SetPreset(I->Device, preset)) {

@@ -9,11 +9,11 @@
 
 namespace {
 
-enum : int { KUnknown, KEnabled, KRefused };
+enum : int { BARRIER_Unknown, BARRIER_Enabled, BARRIER_Refused };
 
 // Constant-initialised: the first heap lock is made during static
 // initialisation, possibly before this file's dynamic initialisers ran.
-constinit std::atomic<int> State{KUnknown};
+constinit std::atomic<int> State{BARRIER_Unknown};
 
 long Membarrier(int command) {
   return syscall(SYS_membarrier, command, 0, 0);
@@ -31,18 +31,18 @@ bool Register() {
 
 bool EnableProcessBarrier() {
   int state = State.load(std::memory_order_acquire);
-  if (state != KUnknown) return state == KEnabled;
+  if (state != BARRIER_Unknown) return state == BARRIER_Enabled;
   int saved = errno;
   // Two threads that get here together both register; the kernel takes the
   // second registration as a no-op.
-  state = Register() ? KEnabled : KRefused;
+  state = Register() ? BARRIER_Enabled : BARRIER_Refused;
   State.store(state, std::memory_order_release);
   errno = saved;
-  return state == KEnabled;
+  return state == BARRIER_Enabled;
 }
 
 bool ProcessBarrier() {
-  if (State.load(std::memory_order_acquire) != KEnabled) return false;
+  if (State.load(std::memory_order_acquire) != BARRIER_Enabled) return false;
   int saved = errno;
   bool done = false;
   bool registered = false;

@@ -15,7 +15,7 @@ struct key_pair {
 // the extended prefix on a PC (keypad Enter, right Ctrl, keypad divide,
 // Print Screen, right Alt, Pause, the cursor block, Windows keys) have their
 // code with bit 7 set, as the game has always read them.
-constexpr key_pair KKeys[] = {
+constexpr key_pair SCAN_Pairs[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},      {SDL_SCANCODE_1, 0x02},           {SDL_SCANCODE_2, 0x03},
     {SDL_SCANCODE_3, 0x04},           {SDL_SCANCODE_4, 0x05},           {SDL_SCANCODE_5, 0x06},
     {SDL_SCANCODE_6, 0x07},           {SDL_SCANCODE_7, 0x08},           {SDL_SCANCODE_8, 0x09},
@@ -61,7 +61,7 @@ uint8_t ScanCodeFromSdl(int sdlScancode) {
   static uint8_t table[SDL_NUM_SCANCODES] = {};
   static bool built = false;
   if (!built) {
-    for (const key_pair &k : KKeys)
+    for (const key_pair &k : SCAN_Pairs)
       table[k.Sdl] = k.Scan;
     built = true;
   }

@@ -9,9 +9,9 @@ namespace {
 
 // How long one wait for an event may block before the termination flag is
 // looked at again. A signal normally cuts the wait short anyway.
-constexpr int KWaitSliceMs = 100;
+constexpr int WINDOW_WaitSliceMs = 100;
 
-constexpr const char *KWindowClass = "QZ_GAME_WIN_CLASS";
+constexpr const char *WINDOW_Class = "QZ_GAME_WIN_CLASS";
 
 class sdl_window : public main_window {
 public:
@@ -30,8 +30,8 @@ public:
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window class the desktop knows the program's window by; SDL reads
     // it from the environment.
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", KWindowClass, 0);
-    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", KWindowClass, 0);
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", WINDOW_Class, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", WINDOW_Class, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       Reason = std::string("no display: ") + SDL_GetError();
       return false;
@@ -92,11 +92,11 @@ public:
       if (internal != 0) return internal > 0;
       if (!VideoStarted) {
         // Nothing can ever arrive; wait for a signal only.
-        SDL_Delay(KWaitSliceMs);
+        SDL_Delay(WINDOW_WaitSliceMs);
         continue;
       }
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, KWaitSliceMs)) {
+      if (SDL_WaitEventTimeout(&e, WINDOW_WaitSliceMs)) {
         Translate(e, event);
         return true;
       }

@@ -5,11 +5,14 @@
 #include "platform/silent_sound_library.h"
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 
 namespace platform {
 
 namespace {
+
+constexpr const char *KSilentLine = "sound: no audio device, sound is silent";
 
 // The automatic choice: OpenAL on the system's device, and the silent
 // library in its place when no device opens, so that everything that loads
@@ -26,7 +29,10 @@ public:
     Active = MakeReal();
     int res = Active->Init(params);
     if (res != SOUND_ErrDevice) return res;
-    PlatformLog(LOG_StartUp, "sound: no audio device, sound is silent");
+    // The one line the player sees on the terminal as well: the libraries'
+    // own lines about the missing device are kept off it.
+    PlatformLog(LOG_StartUp, "%s", KSilentLine);
+    std::fprintf(stderr, "%s\n", KSilentLine);
     Active = std::make_unique<silent_sound_library>();
     return Active->Init(params);
   }

@@ -196,18 +196,20 @@ bool path_finder::IsAreaFree(int x, int y, int w, int h, int moverIndex) {
 }
 
 int path_finder::StepMover(path_mover *mover) {
-  if (!mover || !mover->Path || mover->StepIndex < 0 || mover->StepIndex + 1 >= mover->StepCount) return 1;
+  if (!mover || !mover->Path || mover->StepIndex < 0 || mover->StepIndex + 1 >= mover->StepCount)
+    return MOVE_PathEnd;
   const int next = mover->StepIndex + 1;
   const path_step &step = mover->Path[next];
   path_cell *cell = GetCell(step.X, step.Y);
   if (!cell) {
     PathFinderAlert("Path finder!", "Error");
-    return 1;
+    return MOVE_PathEnd;
   }
   const int self = MoverIndex(mover);
   if (!IsAreaFree(step.X, step.Y, mover->Width, mover->Height, self)) {
     const int occupant = cell->Occupant;
-    if (occupant != -1 && occupant != self) return (Movers[occupant].Flags & MOVER_NoPath) ? 3 : 2;
+    if (occupant != -1 && occupant != self)
+      return (Movers[occupant].Flags & MOVER_NoPath) ? MOVE_BlockedByWaiting : MOVE_BlockedByMover;
     // Only expensive, or held elsewhere in the footprint: the step is taken.
   }
   ClearFootprint(mover);
@@ -223,7 +225,7 @@ int path_finder::StepMover(path_mover *mover) {
       old.Flags &= static_cast<uint8_t>(~STEP_Reserved);
     }
   }
-  return 0;
+  return MOVE_Stepped;
 }
 
 void path_finder::ReleaseReservations(path_step *steps, int n) {

@@ -17,6 +17,14 @@
 
 struct file_stream;
 
+// What path_finder::StepMover answers.
+enum : int {
+  MOVE_Stepped = 0,          // the mover moved one step
+  MOVE_PathEnd = 1,          // no step left (or none on the grid)
+  MOVE_BlockedByMover = 2,   // the next cell holds a mover that has a path
+  MOVE_BlockedByWaiting = 3, // the next cell holds a mover waiting for one
+};
+
 class path_finder {
 public:
   using heuristic_fn = int (*)(path_finder *finder, const path_cell *cell, const path_cell *goal);
@@ -49,8 +57,7 @@ public:
   bool UnplaceMover(path_mover *mover);
   bool IsCellOccupied(int x, int y);
   bool IsAreaFree(int x, int y, int w, int h, int moverIndex);
-  // 0 moved one step, 1 end of the path, 2 the next cell holds a mover that
-  // has a path, 3 it holds a mover waiting for one.
+  // One of the MOVE_ answers.
   int StepMover(path_mover *mover);
   bool DropPath(path_mover *mover);
   int MoverIndex(const path_mover *mover) const { return static_cast<int>(mover - Movers); }

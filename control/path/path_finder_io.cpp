@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr int KCellRecord = 52;  // 13 ints
-constexpr int KMoverRecord = 38; // without its steps
-constexpr int KStepRecord = 9;
-constexpr int KSlotRecord = 13;
-constexpr int KCostRecord = 27; // version 3 cells: the cost at byte 4
-constexpr std::int64_t KMaxCells = 1 << 24;
-constexpr std::int64_t KMaxMovers = 1 << 20;
-constexpr std::int64_t KMaxSlots = 1 << 20;
+constexpr int PATH_CellRecord = 52;  // 13 ints
+constexpr int PATH_MoverRecord = 38; // without its steps
+constexpr int PATH_StepRecord = 9;
+constexpr int PATH_SlotRecord = 13;
+constexpr int PATH_CostRecord = 27; // version 3 cells: the cost at byte 4
+constexpr std::int64_t PATH_MaxCells = 1 << 24;
+constexpr std::int64_t PATH_MaxMovers = 1 << 20;
+constexpr std::int64_t PATH_MaxSlots = 1 << 20;
 
 std::int32_t Get32(const unsigned char *p) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -131,7 +131,8 @@ struct path_finder_loader {
   // Width, Height and room for the cells, each record being recordSize bytes.
   int GridSize(file_stream *s, std::int32_t w, std::int32_t h, int recordSize) {
     const std::int64_t cells = static_cast<std::int64_t>(w) * h;
-    if (w < 0 || h < 0 || cells > KMaxCells || cells * recordSize > static_cast<std::int64_t>(FileSize(s)))
+    if (w < 0 || h < 0 || cells > PATH_MaxCells ||
+        cells * recordSize > static_cast<std::int64_t>(FileSize(s)))
       return Refuse("grid size out of range");
     Width = w;
     Height = h;
@@ -143,12 +144,12 @@ struct path_finder_loader {
   // 52-byte cells: own coordinates, cost, occupant and traffic are checked;
   // the search fields are not taken.
   int ReadCells(file_stream *s) {
-    block row(static_cast<std::int64_t>(Width) * KCellRecord);
+    block row(static_cast<std::int64_t>(Width) * PATH_CellRecord);
     if (!row.Data) return Refuse("no memory for a grid row");
     for (int y = 0; y < Height; ++y) {
-      if (!FileRead(s, row.Data, static_cast<unsigned>(Width * KCellRecord))) return Refuse("short grid");
+      if (!FileRead(s, row.Data, static_cast<unsigned>(Width * PATH_CellRecord))) return Refuse("short grid");
       for (int x = 0; x < Width; ++x) {
-        const unsigned char *r = row.Data + x * KCellRecord;
+        const unsigned char *r = row.Data + x * PATH_CellRecord;
         path_cell &c = Cells[static_cast<long>(y) * Width + x];
         if (Get32(r) != x || Get32(r + 4) != y) return Refuse("cell coordinates do not match its place");
         c.Cost = Get32(r + 8);
@@ -166,17 +167,17 @@ struct path_finder_loader {
     if (!ReadInts(s, head, 2)) return Refuse("short mover table");
     if (head[0] != 1) return Unsupported("mover table", head[0]);
     const std::int32_t count = head[1];
-    if (count < 0 || count > KMaxMovers ||
-        static_cast<std::int64_t>(count) * KMoverRecord > static_cast<std::int64_t>(FileSize(s)))
+    if (count < 0 || count > PATH_MaxMovers ||
+        static_cast<std::int64_t>(count) * PATH_MoverRecord > static_cast<std::int64_t>(FileSize(s)))
       return Refuse("mover count out of range");
     MoverCount = count;
     Movers = new (std::nothrow) path_mover[static_cast<std::size_t>(count)];
     block links(static_cast<std::int64_t>(count) * 8);
     if (!Movers || !links.Data) return Refuse("no memory for the mover table");
     const std::int64_t maxSteps = static_cast<std::int64_t>(Width) * Height + 1;
-    unsigned char r[KMoverRecord];
+    unsigned char r[PATH_MoverRecord];
     for (int i = 0; i < count; ++i) {
-      if (!FileRead(s, r, KMoverRecord)) return Refuse("short mover record");
+      if (!FileRead(s, r, PATH_MoverRecord)) return Refuse("short mover record");
       path_mover &m = Movers[i];
       m.Flags = Get32(r);
       m.X = Get32(r + 4);
@@ -189,20 +190,20 @@ struct path_finder_loader {
       const std::int32_t steps = Get32(r + 26);
       std::memcpy(links.Data + 8 * i, r + 30, 8);
       if (steps < 0 || steps > maxSteps ||
-          (static_cast<std::int64_t>(steps) + 1) * KStepRecord > static_cast<std::int64_t>(FileSize(s)))
+          (static_cast<std::int64_t>(steps) + 1) * PATH_StepRecord > static_cast<std::int64_t>(FileSize(s)))
         return Refuse("step count out of range");
       if (steps == 0 ? m.StepIndex != 0 : (m.StepIndex < 0 || m.StepIndex >= steps))
         return Refuse("step index outside the path");
       if (!(m.Flags & MOVER_InUse) && steps != 0) return Refuse("a free mover holds a path");
       if (steps == 0) continue;
-      block raw((static_cast<std::int64_t>(steps) + 1) * KStepRecord);
+      block raw((static_cast<std::int64_t>(steps) + 1) * PATH_StepRecord);
       m.Path = path_finder::AllocPath(steps);
       if (!raw.Data || !m.Path) return Refuse("no memory for a path");
       m.StepCount = steps;
-      if (!FileRead(s, raw.Data, static_cast<unsigned>((steps + 1) * KStepRecord)))
+      if (!FileRead(s, raw.Data, static_cast<unsigned>((steps + 1) * PATH_StepRecord)))
         return Refuse("short path");
       for (int k = 0; k < steps; ++k) { // the record after them is filler
-        const unsigned char *p = raw.Data + k * KStepRecord;
+        const unsigned char *p = raw.Data + k * PATH_StepRecord;
         path_step &st = m.Path[k];
         st.Flags = p[0];
         st.X = Get32(p + 1);
@@ -294,20 +295,20 @@ struct path_finder_loader {
     PerTick = head[2];
     Head = head[3];
     Tail = head[4];
-    if (RingSize < 0 || RingSize > KMaxSlots || PerTick < 0 || PerTick > KMaxSlots ||
-        static_cast<std::int64_t>(RingSize) * KSlotRecord > static_cast<std::int64_t>(FileSize(s)))
+    if (RingSize < 0 || RingSize > PATH_MaxSlots || PerTick < 0 || PerTick > PATH_MaxSlots ||
+        static_cast<std::int64_t>(RingSize) * PATH_SlotRecord > static_cast<std::int64_t>(FileSize(s)))
       return Refuse("ring size out of range");
     if (RingSize == 0 ? (Head != 0 || Tail != 0)
                       : (Head < 0 || Tail < 0 || Head >= RingSize || Tail >= RingSize))
       return Refuse("ring ends outside the ring");
     if (RingSize == 0) return RES_Ok;
     Ring = new (std::nothrow) path_request[static_cast<std::size_t>(RingSize)];
-    block raw(static_cast<std::int64_t>(RingSize) * KSlotRecord);
+    block raw(static_cast<std::int64_t>(RingSize) * PATH_SlotRecord);
     if (!Ring || !raw.Data) return Refuse("no memory for the ring");
-    if (!FileRead(s, raw.Data, static_cast<unsigned>(RingSize * KSlotRecord)))
+    if (!FileRead(s, raw.Data, static_cast<unsigned>(RingSize * PATH_SlotRecord)))
       return Refuse("short request ring");
     for (int i = 0; i < RingSize; ++i) {
-      const unsigned char *p = raw.Data + i * KSlotRecord;
+      const unsigned char *p = raw.Data + i * PATH_SlotRecord;
       Ring[i] = {Get32(p), Get32(p + 4), Get32(p + 8), p[12]};
     }
     // The queued requests: movers in use, one each, goals on the grid.
@@ -405,7 +406,7 @@ int path_finder::Load(file_stream *stream) {
     if (!ReadInts(stream, v, 2)) return Refuse("short state");
     if (v[1] != 1) return Unsupported("grid", v[1]);
     if (!ReadInts(stream, v + 2, 2)) return Refuse("short grid");
-    int res = in.GridSize(stream, v[2], v[3], KCellRecord);
+    int res = in.GridSize(stream, v[2], v[3], PATH_CellRecord);
     if (res == RES_Ok) res = in.ReadCells(stream);
     if (res == RES_Ok) res = in.ReadMovers(stream);
     if (res == RES_Ok) res = in.ReadRing(stream);
@@ -469,20 +470,20 @@ int path_finder::Load(file_stream *stream) {
   }
   for (int i = 3; i < 7; ++i)
     if (v[i] < 0) return Refuse("negative tuning value");
-  int res = in.GridSize(stream, v[1], v[2], version == 2 ? KCellRecord : KCostRecord);
+  int res = in.GridSize(stream, v[1], v[2], version == 2 ? PATH_CellRecord : PATH_CostRecord);
   if (res != RES_Ok) return res;
   if (version == 2) {
     res = in.ReadCells(stream);
     if (res != RES_Ok) return res;
   } else {
-    block row(static_cast<std::int64_t>(in.Width) * KCostRecord);
+    block row(static_cast<std::int64_t>(in.Width) * PATH_CostRecord);
     if (!row.Data) return Refuse("no memory for a grid row");
     for (int y = 0; y < in.Height; ++y) {
-      if (!FileRead(stream, row.Data, static_cast<unsigned>(in.Width * KCostRecord)))
+      if (!FileRead(stream, row.Data, static_cast<unsigned>(in.Width * PATH_CostRecord)))
         return Refuse("short grid");
       for (int x = 0; x < in.Width; ++x) {
         path_cell &c = in.Cells[static_cast<long>(y) * in.Width + x];
-        c.Cost = Get32(row.Data + x * KCostRecord + 4);
+        c.Cost = Get32(row.Data + x * PATH_CostRecord + 4);
         if (c.Cost < 0) return Refuse("negative cell cost");
       }
     }

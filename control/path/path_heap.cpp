@@ -17,21 +17,21 @@ path_heap::~path_heap() {
 }
 
 int path_heap::Push(int cell) {
-  if (Count >= Capacity) return 2;
+  if (Count >= Capacity) return OPEN_Full;
   ++Count;
   Place(Count, {Nodes[cell].F, cell});
   SiftUp(Count);
-  return 1;
+  return OPEN_Stored;
 }
 
 int path_heap::Remove(int cell) {
   int index = Nodes[cell].HeapIndex;
-  if (index < 1 || index > Count || Items[index].Cell != cell) return 3;
+  if (index < 1 || index > Count || Items[index].Cell != cell) return OPEN_NotHeld;
   Place(index, Items[Count]);
   --Count;
   SiftDown(index);
   Nodes[cell].HeapIndex = 0;
-  return 1;
+  return OPEN_Removed;
 }
 
 // The sentinel's key (-1) lies below every key a search makes, so the climb

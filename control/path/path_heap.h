@@ -6,6 +6,14 @@
 // already nearer the root stays in place.
 #include "control/path/path_types.h"
 
+// What Push and Remove answer.
+enum : int {
+  OPEN_Stored = 1,  // Push: the cell is held
+  OPEN_Full = 2,    // Push: refused, the heap is full
+  OPEN_Removed = 1, // Remove: the cell is out
+  OPEN_NotHeld = 3, // Remove: the cell was not held
+};
+
 class path_heap {
 public:
   struct item {
@@ -21,9 +29,9 @@ public:
   // The node array the held cell numbers refer to.
   void Bind(path_node *nodes) { Nodes = nodes; }
 
-  // 1 stored, 2 refused because the heap is full.
+  // OPEN_Stored, or OPEN_Full.
   int Push(int cell);
-  // 1 removed, 3 the cell was not held.
+  // OPEN_Removed, or OPEN_NotHeld.
   int Remove(int cell);
   void SiftUp(int index);
   void SiftDown(int index);

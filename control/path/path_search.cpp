@@ -8,8 +8,8 @@
 namespace {
 // Neighbours in the order they are visited (y grows to the south); the odd
 // ones are diagonal.
-constexpr int NeighbourDX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-constexpr int NeighbourDY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+constexpr int PATH_NeighbourDX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+constexpr int PATH_NeighbourDY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
 // Costs add in 32 bits and wrap rather than overflow, whatever the grid holds.
 inline int Add(int a, int b) {
@@ -86,7 +86,7 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
   const uint32_t rowMask = wideMask ? (1u << w) - 1 : 0;
   int offset[8];
   for (int k = 0; k < 8; ++k)
-    offset[k] = NeighbourDY[k] * width + NeighbourDX[k];
+    offset[k] = PATH_NeighbourDY[k] * width + PATH_NeighbourDX[k];
 
   auto heuristic = [&](int cell, int x, int y) {
     if constexpr (DefaultCosts)
@@ -148,8 +148,8 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
         }
       }
     for (int k = 0; k < 8; ++k) {
-      const int nx = cx + NeighbourDX[k];
-      const int ny = cy + NeighbourDY[k];
+      const int nx = cx + PATH_NeighbourDX[k];
+      const int ny = cy + PATH_NeighbourDY[k];
       if (static_cast<unsigned>(nx) >= static_cast<unsigned>(width) ||
           static_cast<unsigned>(ny) >= static_cast<unsigned>(height))
         continue;
@@ -160,8 +160,8 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
         if (w == 1 && h == 1) {
           if (nc.Cost >= blocked || (nc.Occupant != -1 && nc.Occupant != moverIndex)) continue;
         } else if (wideMask) {
-          const int shift = NeighbourDX[k] + 1;
-          const int row = NeighbourDY[k] + 1;
+          const int shift = PATH_NeighbourDX[k] + 1;
+          const int row = PATH_NeighbourDY[k] + 1;
           uint32_t any = 0;
           for (int j = 0; j < h; ++j)
             any |= (bad[row + j] >> shift) & rowMask;
@@ -192,7 +192,7 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
       if (seen) {
         open.SetKey(nn.HeapIndex, nn.F);
         open.SiftUp(nn.HeapIndex);
-      } else if (open.Push(n) == 2) {
+      } else if (open.Push(n) == OPEN_Full) {
         end = best;
         break;
       }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr sound_category KCategories[KSoundCategories] = {
+constexpr sound_category AUDIO_Categories[AUDIO_CategoryCount] = {
     {0, 10.0f, 100.0f},    {10, 50.0f, 600.0f},   {10, 200.0f, 500.0f},  {15, 200.0f, 500.0f},
     {10, 200.0f, 500.0f},  {10, 200.0f, 500.0f},  {20, 200.0f, 500.0f},  {10, 10.0f, 500.0f},
     {10, 10.0f, 500.0f},   {10, 10.0f, 500.0f},   {5, 200.0f, 500.0f},   {5, 200.0f, 500.0f},
@@ -36,16 +36,16 @@ bool WriteI32(file_stream *f, int32_t v) {
 } // namespace
 
 const sound_category *SoundCategory(int category) {
-  if (category < 0 || category >= KSoundCategories) return nullptr;
-  return &KCategories[category];
+  if (category < 0 || category >= AUDIO_CategoryCount) return nullptr;
+  return &AUDIO_Categories[category];
 }
 
 int sound_record::Read(file_stream *f) {
   int32_t version, id, category;
   if (!ReadI32(f, version)) return RES_Fail;
   if (version != 1 && version != 2) return RES_Fail;
-  char name[KNameSize];
-  if (!ReadI32(f, id) || !ReadI32(f, category) || !FileRead(f, name, KNameSize)) return RES_Fail;
+  char name[AUDIO_NameSize];
+  if (!ReadI32(f, id) || !ReadI32(f, category) || !FileRead(f, name, AUDIO_NameSize)) return RES_Fail;
   if (version == 1) {
     uint8_t ignored;
     if (!FileRead(f, &ignored, 1)) return RES_Fail;
@@ -58,16 +58,16 @@ int sound_record::Read(file_stream *f) {
   ID = id;
   Category = category;
   // The stored name need not be terminated: it ends at the field's end.
-  std::memcpy(Name, name, KNameSize);
-  Name[KNameSize - 1] = 0;
+  std::memcpy(Name, name, AUDIO_NameSize);
+  Name[AUDIO_NameSize - 1] = 0;
   Sample = 0;
   return RES_Ok;
 }
 
 int sound_record::Write(file_stream *f) const {
-  char name[KNameSize] = {};
-  std::snprintf(name, KNameSize, "%s", Name);
-  if (!WriteI32(f, 2) || !WriteI32(f, ID) || !WriteI32(f, Category) || !FileWrite(f, name, KNameSize))
+  char name[AUDIO_NameSize] = {};
+  std::snprintf(name, AUDIO_NameSize, "%s", Name);
+  if (!WriteI32(f, 2) || !WriteI32(f, ID) || !WriteI32(f, Category) || !FileWrite(f, name, AUDIO_NameSize))
     return RES_Fail;
   return RES_Ok;
 }
@@ -75,7 +75,7 @@ int sound_record::Write(file_stream *f) const {
 int sound_list::LoadSamples() {
   platform::sound_library *lib = platform::TheSoundLibrary();
   for (sound_record &r : Records) {
-    r.Sample = lib ? lib->SampleLoadFile(r.Name, r.Category == KStreamedCategory ? 0 : 1) : -1;
+    r.Sample = lib ? lib->SampleLoadFile(r.Name, r.Category == AUDIO_StreamedCategory ? 0 : 1) : -1;
     if (r.Sample < 0) {
       LogPrint(LOG_Error, "sound_list::LoadSamples : cannot load \"%s\"", r.Name);
       return RES_Fail;
@@ -97,7 +97,7 @@ int sound_list::Add(const char *name, int category) {
   sound_record r;
   r.ID = id;
   r.Category = category;
-  std::snprintf(r.Name, sound_record::KNameSize, "%s", name ? name : "");
+  std::snprintf(r.Name, sound_record::AUDIO_NameSize, "%s", name ? name : "");
   r.Sample = 0;
   Records.PushBack(r);
   return id;

@@ -6,9 +6,9 @@
 
 struct file_stream;
 
-constexpr int KSoundCategories = 21;
+constexpr int AUDIO_CategoryCount = 21;
 // Samples of this category are streamed from their files.
-constexpr int KStreamedCategory = 15;
+constexpr int AUDIO_StreamedCategory = 15;
 
 struct sound_category {
   int Priority;
@@ -20,14 +20,14 @@ struct sound_category {
 const sound_category *SoundCategory(int category);
 
 struct sound_record {
-  static constexpr int KNameSize = 128;
+  static constexpr int AUDIO_NameSize = 128;
 
   int ID = 0;
   int Category = 0;
-  char Name[KNameSize] = {};
+  char Name[AUDIO_NameSize] = {};
   int Sample = 0; // sample handle once loaded; negative when the load failed
 
-  // Versions 1 and 2; 255 for any other version, a failed read or a
+  // Versions 1 and 2; RES_Fail for any other version, a failed read or a
   // category outside the table.
   int Read(file_stream *f);
   int Write(file_stream *f) const;
@@ -35,15 +35,15 @@ struct sound_record {
 
 class sound_list {
 public:
-  // 0, or 255 at the first sample that does not load (later records stay
-  // unloaded).
+  // RES_Ok, or RES_Fail at the first sample that does not load (later
+  // records stay unloaded).
   int LoadSamples();
   sound_record *Find(int id);
   // The smallest free id of 1 or more.
   int Add(const char *name, int category);
 
-  // The list reader: empties the list, then a count and the records; 5 when
-  // the count or a record cannot be read.
+  // The list reader: empties the list, then a count and the records;
+  // RES_NoFile when the count or a record cannot be read.
   int Read(file_stream *f);
   int Write(file_stream *f) const;
 

@@ -32,7 +32,7 @@ enum : std::uint16_t {
   TOK_ShowFPS = 19,
 };
 
-const keyword KConfigKeywords[] = {
+const keyword CFG_Keywords[] = {
     {u" ", TOK_Word, KW_Word},
     {u" ", TOK_Word, KW_Skip},
     {u"\t", TOK_Word, KW_Skip},
@@ -62,7 +62,7 @@ const keyword KConfigKeywords[] = {
 } // namespace
 
 const keyword *config::Keywords() {
-  return KConfigKeywords;
+  return CFG_Keywords;
 }
 
 void config::SetDefaults() {
@@ -73,8 +73,8 @@ void config::SetDefaults() {
   SoundVolume = 90;
   MusicVolume = 90;
   VideoFlags &= ~(CFG_WindowMode | CFG_ShowFPS);
-  ScreenWidth = KDefaultWidth;
-  ScreenHeight = KDefaultHeight;
+  ScreenWidth = CFG_DefaultWidth;
+  ScreenHeight = CFG_DefaultHeight;
 }
 
 int config::Parse(const void *bytes, std::size_t size) {
@@ -88,7 +88,7 @@ int config::Parse(const void *bytes, std::size_t size) {
   if (units > 0 && start[0] == 0xFEFF) ++start;
 
   keyword_tokenizer tokenizer;
-  if (!tokenizer.Tokenize(start, KConfigKeywords)) return RES_Fail;
+  if (!tokenizer.Tokenize(start, CFG_Keywords)) return RES_Fail;
 
   auto setBit = [](int &flags, int bit, std::uint16_t value) {
     if (value == TOK_On) flags |= bit;

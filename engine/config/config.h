@@ -14,11 +14,11 @@ struct keyword;
 
 class config {
 public:
-  static constexpr int KDefaultWidth = 800;
-  static constexpr int KDefaultHeight = 600;
-  static constexpr int KMaxScreenSize = 8192;
+  static constexpr int CFG_DefaultWidth = 800;
+  static constexpr int CFG_DefaultHeight = 600;
+  static constexpr int CFG_MaxScreenSize = 8192;
   // Larger files are not config files: they are refused unread.
-  static constexpr std::size_t KMaxFileSize = 1 << 20;
+  static constexpr std::size_t CFG_MaxFileSize = 1 << 20;
 
   enum : int { CFG_LogFile = 1 };                     // Flags
   enum : int { CFG_WindowMode = 1, CFG_ShowFPS = 2 }; // VideoFlags
@@ -38,20 +38,21 @@ public:
   // are, VideoFlags loses its two bits.
   void SetDefaults();
 
-  // From disk only: 0, 5 when the file cannot be opened (or closing it
-  // fails), 255 when it cannot be read. The settings stay unchanged on 255.
+  // From disk only: RES_Ok, RES_NoFile when the file cannot be opened (or
+  // closing it fails), RES_Fail when it cannot be read. The settings stay
+  // unchanged on RES_Fail.
   int Load(const char *fileName);
   int Read(file_stream *file);
   // The whole text is written to a temporary file beside fileName, which
   // then replaces it, so a failed save leaves the old file as it was.
-  // 0, 5 when the file cannot be created (or closing fails), 255 when
-  // writing fails.
+  // RES_Ok, RES_NoFile when the file cannot be created (or closing fails),
+  // RES_Fail when writing fails.
   int Save(const char *fileName);
   int Write(file_stream *file);
 
   // Applies the keys of a file's bytes (UTF-16LE, with or without its
-  // byte-order mark; a last odd byte is ignored). 0, or 255 when the text
-  // cannot be tokenized (out of memory).
+  // byte-order mark; a last odd byte is ignored). RES_Ok, or RES_Fail when
+  // the text cannot be tokenized (out of memory).
   int Parse(const void *bytes, std::size_t size);
   // The bytes of config.ini for these settings.
   std::string Format() const;
@@ -65,9 +66,9 @@ public:
   // 0 to 100.
   int SoundVolumeUsed() const { return ClampVolume(SoundVolume); }
   int MusicVolumeUsed() const { return ClampVolume(MusicVolume); }
-  // A size of 0 or less gives the default; at most KMaxScreenSize.
-  int ScreenWidthUsed() const { return ClampSize(ScreenWidth, KDefaultWidth); }
-  int ScreenHeightUsed() const { return ClampSize(ScreenHeight, KDefaultHeight); }
+  // A size of 0 or less gives the default; at most CFG_MaxScreenSize.
+  int ScreenWidthUsed() const { return ClampSize(ScreenWidth, CFG_DefaultWidth); }
+  int ScreenHeightUsed() const { return ClampSize(ScreenHeight, CFG_DefaultHeight); }
 
   // The keyword table of config.ini.
   static const keyword *Keywords();
@@ -75,6 +76,6 @@ public:
 private:
   static int ClampVolume(int v) { return v < 0 ? 0 : v > 100 ? 100 : v; }
   static int ClampSize(int v, int fallback) {
-    return v <= 0 ? fallback : v > KMaxScreenSize ? KMaxScreenSize : v;
+    return v <= 0 ? fallback : v > CFG_MaxScreenSize ? CFG_MaxScreenSize : v;
   }
 };

@@ -21,7 +21,7 @@ int config::Load(const char *fileName) {
 int config::Read(file_stream *file) {
   if (!file) return RES_Fail;
   const unsigned size = FileSize(file);
-  if (size > KMaxFileSize) {
+  if (size > CFG_MaxFileSize) {
     LogPrint(LOG_Error, "config::Read : %u bytes is too large for a config file", size);
     return RES_Fail;
   }

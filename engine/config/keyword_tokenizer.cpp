@@ -31,7 +31,7 @@ enum tokenizer_state { ST_Normal, ST_LineComment, ST_BlockComment, ST_Quote, ST_
 } // namespace
 
 keyword_tokenizer::keyword_tokenizer() {
-  LineTable = new (std::nothrow) const std::uint16_t *[KMaxLines];
+  LineTable = new (std::nothrow) const std::uint16_t *[KW_MaxLines];
   Error = LineTable == nullptr;
 }
 
@@ -58,7 +58,7 @@ bool keyword_tokenizer::Tokenize(const char16_t *text, const keyword *table) {
   }
   std::uint16_t *out = Tokens;
   if (LineTable) {
-    for (int i = 0; i < KMaxLines; ++i)
+    for (int i = 0; i < KW_MaxLines; ++i)
       LineTable[i] = nullptr;
     LineTable[0] = Tokens;
   }
@@ -66,7 +66,7 @@ bool keyword_tokenizer::Tokenize(const char16_t *text, const keyword *table) {
 
   // A newline match: the next line starts at its token.
   auto newLine = [&](std::uint16_t token) {
-    if (LineTable && LineCount < KMaxLines) LineTable[LineCount++] = out;
+    if (LineTable && LineCount < KW_MaxLines) LineTable[LineCount++] = out;
     *out++ = token;
   };
 
@@ -79,7 +79,7 @@ bool keyword_tokenizer::Tokenize(const char16_t *text, const keyword *table) {
     length = 0;
   };
   auto addChar = [&](char16_t c) {
-    if (length < KMaxWordLength) {
+    if (length < KW_MaxWordLength) {
       *out++ = c;
       ++length;
     }
@@ -180,8 +180,8 @@ bool keyword_tokenizer::Tokenize(const char16_t *text, const keyword *table) {
 int keyword_tokenizer::WordToInt(const std::uint16_t *word) {
   if (!word) return 0;
   unsigned n = word[0];
-  if (n > KNumberDigits) n = KNumberDigits;
-  char digits[KNumberDigits + 1];
+  if (n > KW_NumberDigits) n = KW_NumberDigits;
+  char digits[KW_NumberDigits + 1];
   for (unsigned i = 0; i < n; ++i)
     digits[i] = static_cast<char>(Utf16ToCodePage(word[1 + i]));
   digits[n] = 0;

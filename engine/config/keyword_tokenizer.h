@@ -32,9 +32,9 @@ struct keyword {
 // characters. The stream ends with a 0 unit.
 class keyword_tokenizer {
 public:
-  static constexpr int KMaxLines = 4096;
-  static constexpr unsigned KMaxWordLength = 256;
-  static constexpr unsigned KNumberDigits = 19;
+  static constexpr int KW_MaxLines = 4096;
+  static constexpr unsigned KW_MaxWordLength = 256;
+  static constexpr unsigned KW_NumberDigits = 19;
 
   keyword_tokenizer();
   virtual ~keyword_tokenizer();
@@ -54,7 +54,7 @@ public:
   bool Error = false; // the line table could not be allocated
   int LineCount = 0;
   // Where each line starts in Tokens; entry 0 is the stream's start. Only
-  // the first KMaxLines line starts are recorded.
+  // the first KW_MaxLines line starts are recorded.
   const std::uint16_t **LineTable = nullptr;
   std::uint16_t *Tokens = nullptr;
   std::size_t Capacity = 0; // units in Tokens

@@ -5,6 +5,7 @@
 // with Prev and Next pointers; Element is what the iterator reaches, found
 // from a link by Reach.
 #include <cstddef>
+#include <utility>
 
 template <typename L> inline void LinkBefore(L *node, L *at) {
   node->Prev = at->Prev;
@@ -57,6 +58,27 @@ public:
   iterator end() const { return End(); }
   std::size_t Size() const { return Count; }
   bool Empty() const { return Count == 0; }
+
+  // Exchanges the elements of two lists; no element is copied or moved.
+  void Swap(ring &o) {
+    // Moves the chain of `from` onto the sentinel `to`.
+    auto adopt = [](L &to, L &from) {
+      if (from.Next == &from) {
+        to.Prev = to.Next = &to;
+        return;
+      }
+      to.Next = from.Next;
+      to.Prev = from.Prev;
+      to.Next->Prev = &to;
+      to.Prev->Next = &to;
+    };
+    L held;
+    held.Prev = held.Next = &held;
+    adopt(held, Sentinel);
+    adopt(Sentinel, o.Sentinel);
+    adopt(o.Sentinel, held);
+    std::swap(Count, o.Count);
+  }
 
 protected:
   iterator LinkAt(iterator pos, L *node) {

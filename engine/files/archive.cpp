@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr std::uint64_t KLongestEnd = KEndRecord + 65535;
-constexpr std::size_t KMaxName = 1024;
+constexpr std::uint64_t ZIP_LongestEnd = ZIP_EndRecord + 65535;
+constexpr std::size_t ZIP_MaxName = 1024;
 // Deflate cannot expand a stream by more than about 1032 to 1.
-constexpr std::uint64_t KMaxInflateRatio = 1032;
-constexpr std::uint16_t KVersionMadeBy = 22 | (6 << 8);
-constexpr std::uint16_t KVersionNeeded = 20;
+constexpr std::uint64_t ZIP_MaxInflateRatio = 1032;
+constexpr std::uint16_t ZIP_VersionMadeBy = 22 | (6 << 8);
+constexpr std::uint16_t ZIP_VersionNeeded = 20;
 constexpr std::uint16_t FLAG_Encrypted = 0x0001;
 constexpr std::uint16_t FLAG_DataDescriptor = 0x0008;
 
@@ -187,15 +187,15 @@ void archive::ReadDirectory() {
 // False when the directory is missing or yields no entry and the local
 // headers are to be walked instead.
 bool archive::ReadCentralDirectory() {
-  if (FileLength < KEndRecord) return false;
-  std::uint64_t low = FileLength > KLongestEnd ? FileLength - KLongestEnd : 0;
+  if (FileLength < ZIP_EndRecord) return false;
+  std::uint64_t low = FileLength > ZIP_LongestEnd ? FileLength - ZIP_LongestEnd : 0;
   std::size_t tailSize = static_cast<std::size_t>(FileLength - low);
   std::vector<unsigned char> tail(tailSize);
   if (platform::HostReadAt(File, low, tail.data(), tailSize) != static_cast<long long>(tailSize))
     return false;
   // The end record nearest the end of the file wins.
   std::size_t hit = tailSize;
-  for (std::size_t i = tailSize - KEndRecord + 1; i-- > 0;) {
+  for (std::size_t i = tailSize - ZIP_EndRecord + 1; i-- > 0;) {
     if (Get32(&tail[i]) == SIG_End) {
       hit = i;
       break;
@@ -205,23 +205,23 @@ bool archive::ReadCentralDirectory() {
   const unsigned char *end = &tail[hit];
   std::uint32_t dirOffset = Get32(end + 16);
   std::uint16_t commentLength = Get16(end + 20);
-  if (hit + KEndRecord + commentLength > tailSize) return false;
-  ArchiveComment.assign(reinterpret_cast<const char *>(end + KEndRecord), commentLength);
+  if (hit + ZIP_EndRecord + commentLength > tailSize) return false;
+  ArchiveComment.assign(reinterpret_cast<const char *>(end + ZIP_EndRecord), commentLength);
   if (dirOffset >= FileLength) return false;
 
   // Room for the entry count the end record states, as far as the file can
   // hold that many headers.
   std::uint64_t stated = Get16(end + 10);
-  ByName.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stated, FileLength / KCentralHeader)));
+  ByName.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stated, FileLength / ZIP_CentralHeader)));
   archive_reader in(File, FileLength);
   in.Seek(dirOffset);
   std::size_t added = 0;
-  unsigned char h[KCentralHeader];
+  unsigned char h[ZIP_CentralHeader];
   for (;;) {
     if (!in.ReadAll(h, 4) || Get32(h) != SIG_Central) break;
     if (!in.ReadAll(h + 4, 42)) return true;
     std::uint16_t nameLength = Get16(h + 28), extraLength = Get16(h + 30), commentLen = Get16(h + 32);
-    if (nameLength > KMaxName) return true;
+    if (nameLength > ZIP_MaxName) return true;
     std::string name(nameLength, '\0');
     if (!in.ReadAll(name.data(), nameLength)) return true;
     if (IsDirectoryName(name)) {
@@ -252,13 +252,13 @@ bool archive::ReadCentralDirectory() {
 
 void archive::ReadLocalHeaders() {
   archive_reader in(File, FileLength);
-  unsigned char h[KLocalHeader];
+  unsigned char h[ZIP_LocalHeader];
   for (;;) {
     std::uint64_t at = in.Tell();
-    if (!in.ReadAll(h, KLocalHeader) || Get32(h) != SIG_Local) return;
+    if (!in.ReadAll(h, ZIP_LocalHeader) || Get32(h) != SIG_Local) return;
     std::uint16_t nameLength = Get16(h + 26), extraLength = Get16(h + 28);
     std::uint32_t compressed = Get32(h + 18);
-    if (nameLength > KMaxName || at > 0xFFFFFFFFu) return;
+    if (nameLength > ZIP_MaxName || at > 0xFFFFFFFFu) return;
     std::string name(nameLength, '\0');
     std::string extra(extraLength, '\0');
     if (!in.ReadAll(name.data(), nameLength) || !in.ReadAll(extra.data(), extraLength)) return;
@@ -271,7 +271,7 @@ void archive::ReadLocalHeaders() {
       e->Extra = std::move(extra);
       AddEntry(e);
     }
-    in.Seek(at + KLocalHeader + nameLength + extraLength + compressed);
+    in.Seek(at + ZIP_LocalHeader + nameLength + extraLength + compressed);
   }
 }
 
@@ -322,21 +322,21 @@ archive_entry *archive::ReadEntryData(const archive_entry &found) {
   std::uint32_t packed = found.CompressedSize, size = found.UncompressedSize;
   unsigned char *head = Inflater.Buffer();
   if (!head) return nullptr;
-  std::uint64_t guess = KLocalHeader + found.NameLength + found.ExtraLength + std::uint64_t(packed);
+  std::uint64_t guess = ZIP_LocalHeader + found.NameLength + found.ExtraLength + std::uint64_t(packed);
   std::size_t want =
-      guess < entry_inflater::KInputSize ? static_cast<std::size_t>(guess) : entry_inflater::KInputSize;
+      guess < entry_inflater::ZIP_InputSize ? static_cast<std::size_t>(guess) : entry_inflater::ZIP_InputSize;
   long long got = platform::HostReadAt(File, at, head, want);
-  if (got < static_cast<long long>(KLocalHeader) || Get32(head) != SIG_Local) {
+  if (got < static_cast<long long>(ZIP_LocalHeader) || Get32(head) != SIG_Local) {
     LogPrint(LOG_Error, "archive::OpenEntry : %s : no local header for %s", FileName.c_str(), name);
     return nullptr;
   }
-  std::uint64_t skip = KLocalHeader + Get16(head + 26) + Get16(head + 28);
+  std::uint64_t skip = ZIP_LocalHeader + Get16(head + 26) + Get16(head + 28);
   std::uint64_t start = at + skip;
   bool sizesOk = start + packed <= FileLength;
   if (found.Method == ZIP_Stored)
     sizesOk = sizesOk && packed == size;
   else if (found.Method == ZIP_Deflated)
-    sizesOk = sizesOk && size <= std::uint64_t(packed) * KMaxInflateRatio + 1024;
+    sizesOk = sizesOk && size <= std::uint64_t(packed) * ZIP_MaxInflateRatio + 1024;
   else {
     LogPrint(LOG_Error, "archive::OpenEntry : %s : %s has method %u", FileName.c_str(), name, found.Method);
     return nullptr;
@@ -392,8 +392,8 @@ archive_entry *archive::OpenEntry(const char *name) {
   if (!copy) return nullptr;
   copy->Name = key;
   copy->CopyHeader(*found);
-  copy->VersionMadeBy = KVersionMadeBy;
-  copy->VersionNeeded = KVersionNeeded;
+  copy->VersionMadeBy = ZIP_VersionMadeBy;
+  copy->VersionNeeded = ZIP_VersionNeeded;
   copy->ExtraLength = 0;
   copy->CommentLength = 0;
   EntryTimeNow(&copy->Time, &copy->Date);
@@ -427,8 +427,8 @@ archive_entry *archive::CreateEntry(const char *name, unsigned sizeHint, bool de
     return nullptr;
   }
   entry->Name = std::move(key);
-  entry->VersionMadeBy = KVersionMadeBy;
-  entry->VersionNeeded = KVersionNeeded;
+  entry->VersionMadeBy = ZIP_VersionMadeBy;
+  entry->VersionNeeded = ZIP_VersionNeeded;
   entry->Method = deflate ? ZIP_Deflated : ZIP_Stored;
   entry->UncompressedSize = sizeHint;
   EntryTimeNow(&entry->Time, &entry->Date);

@@ -18,7 +18,7 @@ std::size_t archive_reader::Read(void *dst, std::size_t n) {
       continue;
     }
     std::size_t want = n - done;
-    if (want >= KBufferSize) {
+    if (want >= ZIP_BufferSize) {
       // Large reads go straight to the caller's memory.
       long long got = platform::HostReadAt(Handle, Pos, out + done, want);
       if (got <= 0) break;
@@ -27,10 +27,10 @@ std::size_t archive_reader::Read(void *dst, std::size_t n) {
       continue;
     }
     if (!Buffer) {
-      Buffer = new (std::nothrow) unsigned char[KBufferSize];
+      Buffer = new (std::nothrow) unsigned char[ZIP_BufferSize];
       if (!Buffer) break;
     }
-    long long got = platform::HostReadAt(Handle, Pos, Buffer, KBufferSize);
+    long long got = platform::HostReadAt(Handle, Pos, Buffer, ZIP_BufferSize);
     BufferStart = Pos;
     BufferFill = got > 0 ? static_cast<std::size_t>(got) : 0;
     if (BufferFill == 0) break;
@@ -43,24 +43,24 @@ void archive_writer::Write(const void *src, std::size_t n) {
   const auto *in = static_cast<const unsigned char *>(src);
   Written += n;
   if (!Buffer) {
-    Buffer = new (std::nothrow) unsigned char[KBufferSize];
+    Buffer = new (std::nothrow) unsigned char[ZIP_BufferSize];
     if (!Buffer) {
       Fail = !platform::HostWrite(Handle, in, n);
       return;
     }
   }
   while (n > 0) {
-    if (Fill == 0 && n >= KBufferSize) {
+    if (Fill == 0 && n >= ZIP_BufferSize) {
       Fail = !platform::HostWrite(Handle, in, n);
       return;
     }
-    std::size_t take = KBufferSize - Fill;
+    std::size_t take = ZIP_BufferSize - Fill;
     if (take > n) take = n;
     std::memcpy(Buffer + Fill, in, take);
     Fill += take;
     in += take;
     n -= take;
-    if (Fill == KBufferSize) {
+    if (Fill == ZIP_BufferSize) {
       if (!platform::HostWrite(Handle, Buffer, Fill)) {
         Fail = true;
         return;
@@ -84,7 +84,7 @@ entry_inflater::~entry_inflater() {
 }
 
 unsigned char *entry_inflater::Buffer() {
-  if (!Input) Input = new (std::nothrow) unsigned char[KInputSize];
+  if (!Input) Input = new (std::nothrow) unsigned char[ZIP_InputSize];
   return Input;
 }
 
@@ -107,7 +107,7 @@ bool entry_inflater::Run(int handle, std::uint64_t offset, std::uint32_t packed,
   for (;;) {
     if (Z.avail_in == 0) {
       if (left == 0) return false; // the stream goes on past its packed size
-      std::size_t take = left < KInputSize ? left : KInputSize;
+      std::size_t take = left < ZIP_InputSize ? left : ZIP_InputSize;
       if (platform::HostReadAt(handle, offset, Input, take) != static_cast<long long>(take)) return false;
       offset += take;
       left -= static_cast<std::uint32_t>(take);

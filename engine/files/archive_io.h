@@ -24,7 +24,7 @@ public:
   bool ReadAll(void *dst, std::size_t n) { return Read(dst, n) == n; }
 
 private:
-  static constexpr std::size_t KBufferSize = 65536;
+  static constexpr std::size_t ZIP_BufferSize = 65536;
   int Handle;
   std::uint64_t Size;
   std::uint64_t Pos = 0;
@@ -56,7 +56,7 @@ public:
   bool Finish();
 
 private:
-  static constexpr std::size_t KBufferSize = 65536;
+  static constexpr std::size_t ZIP_BufferSize = 65536;
   int Handle;
   unsigned char *Buffer = nullptr;
   std::size_t Fill = 0;
@@ -73,8 +73,8 @@ public:
   entry_inflater(const entry_inflater &) = delete;
   entry_inflater &operator=(const entry_inflater &) = delete;
 
-  static constexpr std::size_t KInputSize = 65536;
-  // The input buffer (KInputSize bytes), or null without memory. A caller
+  static constexpr std::size_t ZIP_InputSize = 65536;
+  // The input buffer (ZIP_InputSize bytes), or null without memory. A caller
   // may read the start of a stream into it and pass that part as `early`.
   unsigned char *Buffer();
   // Inflates the `packed` bytes at `offset`, of which the first `earlyLength`

@@ -9,9 +9,9 @@
 constexpr std::uint32_t SIG_Local = 0x04034B50;
 constexpr std::uint32_t SIG_Central = 0x02014B50;
 constexpr std::uint32_t SIG_End = 0x06054B50;
-constexpr std::size_t KLocalHeader = 30;
-constexpr std::size_t KCentralHeader = 46;
-constexpr std::size_t KEndRecord = 22;
+constexpr std::size_t ZIP_LocalHeader = 30;
+constexpr std::size_t ZIP_CentralHeader = 46;
+constexpr std::size_t ZIP_EndRecord = 22;
 
 // The 22 bytes from "version needed" to the uncompressed size: at offset 4
 // of a local header, 6 of a central header.

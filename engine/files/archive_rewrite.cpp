@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::size_t KCopyPiece = 65536;
+constexpr std::size_t ZIP_CopyPiece = 65536;
 
 void PutCentral(archive_writer &out, const archive_entry &e, std::uint32_t offset) {
   out.Put32(SIG_Central);
@@ -79,8 +79,8 @@ bool archive::Rewrite() {
 
   if (File >= 0) {
     archive_reader in(File, FileLength);
-    unsigned char h[KCentralHeader];
-    std::vector<unsigned char> piece(KCopyPiece);
+    unsigned char h[ZIP_CentralHeader];
+    std::vector<unsigned char> piece(ZIP_CopyPiece);
     while (!failure) {
       std::uint64_t at = in.Tell();
       if (!in.ReadAll(h, 4)) break;
@@ -115,7 +115,7 @@ bool archive::Rewrite() {
         c.Offset = static_cast<std::uint32_t>(w.Tell());
         PutLocalHeader(w, *e, c.Extra);
         for (std::uint32_t left = packed; left > 0;) {
-          std::size_t take = left < KCopyPiece ? left : KCopyPiece;
+          std::size_t take = left < ZIP_CopyPiece ? left : ZIP_CopyPiece;
           if (!in.ReadAll(piece.data(), take)) {
             failure = "entry data is cut short";
             break;

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr std::uint64_t KMul = 0x9E3779B97F4A7C15ull;
-constexpr std::size_t KFirstCapacity = 16;
+constexpr std::uint64_t INDEX_HashMul = 0x9E3779B97F4A7C15ull;
+constexpr std::size_t INDEX_FirstCapacity = 16;
 
 inline std::uint64_t Mix(std::uint64_t h) {
   h ^= h >> 33;
@@ -28,11 +28,11 @@ entry_index::~entry_index() {
 std::uint64_t entry_index::Hash(std::string_view name) {
   const char *p = name.data();
   std::size_t n = name.size();
-  std::uint64_t h = KMul ^ n;
+  std::uint64_t h = INDEX_HashMul ^ n;
   while (n >= 8) {
     std::uint64_t w;
     std::memcpy(&w, p, 8);
-    h = (h ^ w) * KMul;
+    h = (h ^ w) * INDEX_HashMul;
     h ^= h >> 29;
     p += 8;
     n -= 8;
@@ -40,7 +40,7 @@ std::uint64_t entry_index::Hash(std::string_view name) {
   if (n > 0) {
     std::uint64_t w = 0;
     std::memcpy(&w, p, n);
-    h = (h ^ w) * KMul;
+    h = (h ^ w) * INDEX_HashMul;
   }
   return Mix(h);
 }
@@ -79,7 +79,7 @@ bool entry_index::Grow(std::size_t capacity) {
 
 void entry_index::Reserve(std::size_t n) {
   // At most half the slots in use keeps the probe runs short.
-  std::size_t capacity = Slots ? Mask + 1 : KFirstCapacity;
+  std::size_t capacity = Slots ? Mask + 1 : INDEX_FirstCapacity;
   while (capacity < 2 * n && capacity < (std::size_t(1) << 40))
     capacity *= 2;
   if (!Slots || capacity > Mask + 1) Grow(capacity);
@@ -87,7 +87,7 @@ void entry_index::Reserve(std::size_t n) {
 
 bool entry_index::Insert(archive_entry *entry) {
   if (!Slots || 2 * (Used + 1) > Mask + 1) {
-    std::size_t capacity = Slots ? 2 * (Mask + 1) : KFirstCapacity;
+    std::size_t capacity = Slots ? 2 * (Mask + 1) : INDEX_FirstCapacity;
     // Without memory to grow, a table with a free slot left still takes it.
     if (!Grow(capacity) && (!Slots || Used + 1 > Mask)) return false;
   }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr unsigned KMemoryStep = 4096;
+constexpr unsigned STREAM_MemoryStep = 4096;
 
 file_stream *NewStream(unsigned char kind) {
   auto *s = new (std::nothrow) file_stream;
@@ -116,12 +116,12 @@ file_stream *FileCreate(const char *path, const char *archiveName, unsigned mode
   if (mode == FILE_AnywhereOrMemory) {
     file_stream *s = NewStream(STREAM_Memory);
     if (!s) return nullptr;
-    s->Block = new (std::nothrow) unsigned char[KMemoryStep];
+    s->Block = new (std::nothrow) unsigned char[STREAM_MemoryStep];
     if (!s->Block) {
       delete s;
       return nullptr;
     }
-    s->Capacity = KMemoryStep;
+    s->Capacity = STREAM_MemoryStep;
     return s;
   }
   return nullptr;
@@ -177,7 +177,7 @@ bool FileWrite(file_stream *stream, const void *src, unsigned n) {
   case STREAM_Memory: {
     std::uint64_t end = std::uint64_t(stream->Position) + n;
     if (end > stream->Capacity) {
-      std::uint64_t grown = end / KMemoryStep * KMemoryStep + KMemoryStep;
+      std::uint64_t grown = end / STREAM_MemoryStep * STREAM_MemoryStep + STREAM_MemoryStep;
       if (grown > 0xFFFFFFFFu) return false;
       auto *block = new (std::nothrow) unsigned char[grown];
       if (!block) return false;

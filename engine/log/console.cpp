@@ -10,7 +10,7 @@
 
 namespace {
 
-const unsigned char KByteOrderMark[2] = {0xFF, 0xFE};
+const unsigned char LOG_ByteOrderMark[2] = {0xFF, 0xFE};
 
 void WriteUnits(FILE *f, const char16_t *text, std::size_t n) {
   // Little-endian whatever the host.
@@ -36,7 +36,7 @@ void log_file::Create(const char *name) {
   Path = (dir / name).string();
   FILE *f = std::fopen(Path.c_str(), "wb");
   if (!f) return; // lines are still kept in memory
-  std::fwrite(KByteOrderMark, 1, 2, f);
+  std::fwrite(LOG_ByteOrderMark, 1, 2, f);
   std::fclose(f);
 }
 
@@ -51,12 +51,12 @@ void log_file::Write(const char16_t *line) {
   FILE *f = std::fopen(Path.c_str(), "ab+");
   if (!f) return;
   std::fseek(f, 0, SEEK_END);
-  if (std::ftell(f) > KMaxLogSize) {
+  if (std::ftell(f) > LOG_MaxFileSize) {
     std::fclose(f);
     std::remove(Path.c_str());
     f = std::fopen(Path.c_str(), "wb+");
     if (!f) return;
-    std::fwrite(KByteOrderMark, 1, 2, f);
+    std::fwrite(LOG_ByteOrderMark, 1, 2, f);
   }
   std::size_t n = 0;
   while (line[n])
@@ -83,17 +83,17 @@ void console::Print(unsigned level, const char *format, ...) {
 }
 
 void console::PrintV(unsigned level, const char *format, va_list args) {
-  char text[KMaxFormatted + 1];
+  char text[LOG_MaxFormatted + 1];
   int n = std::vsnprintf(text, sizeof text, format ? format : "", args);
   if (n < 0) text[0] = 0;
-  std::u16string wide = CodePageToUtf16(text, KMaxConverted);
+  std::u16string wide = CodePageToUtf16(text, LOG_MaxConverted);
   PrintText(level, wide.c_str());
 }
 
 void console::PrintW(unsigned level, const char16_t *format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::u16string text = FormatUtf16V(format, ap, KMaxFormatted);
+  std::u16string text = FormatUtf16V(format, ap, LOG_MaxFormatted);
   va_end(ap);
   PrintText(level, text.c_str());
 }
@@ -114,7 +114,7 @@ void console::PrintText(unsigned level, const char16_t *text) {
     delete[] line;
     return;
   }
-  if (Lines.Size() > KKeptLines) {
+  if (Lines.Size() > LOG_KeptLines) {
     delete[] Lines[0];
     Lines.Erase(Lines.begin());
   }

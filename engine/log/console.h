@@ -12,7 +12,7 @@
 // it survives a crash, and restarted once it has grown past 16 MiB.
 class log_file {
 public:
-  static constexpr long KMaxLogSize = 16777216;
+  static constexpr long LOG_MaxFileSize = 16777216;
 
   log_file() = default;
   virtual ~log_file() = default;
@@ -31,9 +31,9 @@ private:
 
 class console {
 public:
-  static constexpr unsigned KKeptLines = 10;
-  static constexpr std::size_t KMaxFormatted = 2047;
-  static constexpr std::size_t KMaxConverted = 255;
+  static constexpr unsigned LOG_KeptLines = 10;
+  static constexpr std::size_t LOG_MaxFormatted = 2047;
+  static constexpr std::size_t LOG_MaxConverted = 255;
 
   explicit console(bool logFile);
   ~console();

@@ -31,9 +31,9 @@ void heap_lock::OwnerWait() {
     // Step aside while the other thread is in or on its way.
     OwnerIn.store(false, std::memory_order_release);
     int other;
-    for (int spins = 0; (other = OtherIn.load(std::memory_order_acquire)) == KEntering;)
+    for (int spins = 0; (other = OtherIn.load(std::memory_order_acquire)) == OTHER_Entering;)
       Relax(spins);
-    if (other == KRevoking) {
+    if (other == OTHER_Revoking) {
       // The other thread cannot make this one's stores visible: from now on
       // this thread queues on the flag like every other. It is not inside,
       // and what it did inside before is published with the owner's release.
@@ -43,7 +43,7 @@ void heap_lock::OwnerWait() {
     }
     OwnerIn.store(true, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (OtherIn.load(std::memory_order_acquire) == KNobody) return;
+    if (OtherIn.load(std::memory_order_acquire) == OTHER_Nobody) return;
   }
 }
 
@@ -57,7 +57,7 @@ void heap_lock::OtherLock() {
   TakeFlag();
   // No owner (any more): the flag alone keeps everyone else out.
   if (!Owner.load(std::memory_order_acquire)) return;
-  OtherIn.store(KEntering, std::memory_order_seq_cst);
+  OtherIn.store(OTHER_Entering, std::memory_order_seq_cst);
   if (Barrier()) {
     for (int spins = 0; OwnerIn.load(std::memory_order_acquire);)
       Relax(spins);
@@ -68,7 +68,7 @@ void heap_lock::OtherLock() {
   // it does so the next time it comes for the lock, outside. Meanwhile the
   // barrier is tried now and then: once it works again, the announcement
   // stands as above and the owner's flag can be trusted.
-  OtherIn.store(KRevoking, std::memory_order_seq_cst);
+  OtherIn.store(OTHER_Revoking, std::memory_order_seq_cst);
   for (int spins = 0, waits = 0; Owner.load(std::memory_order_acquire);) {
     Relax(spins);
     if (spins >= 64 && ++waits % 64 == 0 && Barrier()) {
@@ -80,6 +80,6 @@ void heap_lock::OtherLock() {
 }
 
 void heap_lock::OtherUnlock() {
-  OtherIn.store(KNobody, std::memory_order_release);
+  OtherIn.store(OTHER_Nobody, std::memory_order_release);
   Flag.store(false, std::memory_order_release);
 }

@@ -63,7 +63,7 @@ public:
     // Keeps the compiler from moving the load above the store; the CPU may
     // still do so, which the other side's barrier answers for.
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (OtherIn.load(std::memory_order_acquire) == KNobody) [[likely]]
+    if (OtherIn.load(std::memory_order_acquire) == OTHER_Nobody) [[likely]]
       return true;
     OwnerIn.store(false, std::memory_order_release);
     return false;
@@ -83,11 +83,11 @@ public:
 private:
   // What the other side has said (OtherIn).
   enum : int {
-    KNobody,
+    OTHER_Nobody,
     // In or on its way in, the barrier run.
-    KEntering,
+    OTHER_Entering,
     // On its way in, no barrier to be had: asks the owner to give up its bias.
-    KRevoking,
+    OTHER_Revoking,
   };
 
   // One per live thread; its address tells the owner from the others (a
@@ -105,7 +105,7 @@ private:
   std::atomic<const char *> Owner;
   bool (*Barrier)();
   std::atomic<bool> OwnerIn{false};
-  std::atomic<int> OtherIn{KNobody};
+  std::atomic<int> OtherIn{OTHER_Nobody};
   // Queues the threads other than the owner (and everyone once there is no
   // owner).
   std::atomic<bool> Flag{false};

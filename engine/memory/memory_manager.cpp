@@ -60,36 +60,37 @@ struct global_block {
 
 namespace {
 
-constexpr std::size_t KHeader = memory_manager::KHeaderSize;
-constexpr std::size_t KGranule = memory_manager::KAlign;
-constexpr unsigned KGranuleShift = 5;
+constexpr std::size_t HEAP_Header = memory_manager::HEAP_HeaderSize;
+constexpr std::size_t HEAP_Granule = memory_manager::HEAP_Align;
+constexpr unsigned HEAP_GranuleShift = 5;
 // A block is split only when its remainder can hold a header and 32 bytes.
-constexpr std::size_t KMinSplit = 64;
+constexpr std::size_t HEAP_MinSplit = 64;
 
-static_assert(KGranule == std::size_t(1) << KGranuleShift, "granules are 32 bytes");
-static_assert(KHeader == KGranule, "a header is one granule");
+static_assert(HEAP_Granule == std::size_t(1) << HEAP_GranuleShift, "granules are 32 bytes");
+static_assert(HEAP_Header == HEAP_Granule, "a header is one granule");
 // A region of 4 GiB has 2^27 granules: capacities and stack positions fit
 // beside the tag, and capacities compare as signed numbers.
-static_assert((memory_manager::KMaxRequest >> KGranuleShift) < (1u << 30), "values fit beside the tag");
+static_assert((memory_manager::HEAP_MaxRequest >> HEAP_GranuleShift) < (1u << 30),
+              "values fit beside the tag");
 
-constexpr uint32_t KTag = 3u << 30;
-constexpr uint32_t KUsedHead = 1u << 30;
-constexpr uint32_t KFreeHead = 2u << 30;
-constexpr uint32_t KFreeTail = 3u << 30;
-constexpr uint32_t KValue = ~KTag;
+constexpr uint32_t HEAP_Tag = 3u << 30;
+constexpr uint32_t HEAP_UsedHead = 1u << 30;
+constexpr uint32_t HEAP_FreeHead = 2u << 30;
+constexpr uint32_t HEAP_FreeTail = 3u << 30;
+constexpr uint32_t HEAP_Value = ~HEAP_Tag;
 
 std::size_t RoundUp(std::size_t n) {
   // A request of 0 bytes is served as 32 so that every block has a
-  // capacity; n is at most KMaxRequest here, so this cannot wrap.
-  if (n == 0) return memory_manager::KAlign;
-  return (n + memory_manager::KAlign - 1) & ~(memory_manager::KAlign - 1);
+  // capacity; n is at most HEAP_MaxRequest here, so this cannot wrap.
+  if (n == 0) return memory_manager::HEAP_Align;
+  return (n + memory_manager::HEAP_Align - 1) & ~(memory_manager::HEAP_Align - 1);
 }
 
 uint32_t Granules(std::size_t bytes) {
-  return static_cast<uint32_t>(bytes >> KGranuleShift);
+  return static_cast<uint32_t>(bytes >> HEAP_GranuleShift);
 }
 char *DataOf(const global_block *g, uint32_t x) {
-  return g->Base + (std::size_t(x) << KGranuleShift) + KHeader;
+  return g->Base + (std::size_t(x) << HEAP_GranuleShift) + HEAP_Header;
 }
 
 // The block on top of the free list is where the next request is carved
@@ -111,8 +112,8 @@ __attribute__((noinline)) void Compact(global_block *g) {
     uint32_t x = where[from], cap = caps[from];
     where[to] = x;
     caps[to] = cap;
-    info[x] = KFreeHead | to;
-    info[x + cap] = KFreeTail | to;
+    info[x] = HEAP_FreeHead | to;
+    info[x + cap] = HEAP_FreeTail | to;
   };
   uint32_t size = g->StackSize, i = 0;
   // The live entries below the first dead one stay where they are.
@@ -155,8 +156,8 @@ inline __attribute__((always_inline)) void Push(global_block *g, uint32_t first,
   // the stack this touches the heap's own arrays, which is harmless).
   __builtin_prefetch(caps + size - 16);
   uint32_t *info = g->Info;
-  info[first] = KFreeHead | size;
-  info[last] = KFreeTail | size;
+  info[first] = HEAP_FreeHead | size;
+  info[last] = HEAP_FreeTail | size;
   g->StackSize = size + 1;
 }
 
@@ -208,13 +209,13 @@ inline __attribute__((always_inline)) void *RegionAlloc(global_block *g, std::si
   uint32_t x = where[i];
   uint32_t cap = caps[i];
   std::size_t taken;
-  if (cap - need >= KMinSplit / KGranule) {
+  if (cap - need >= HEAP_MinSplit / HEAP_Granule) {
     // The remainder takes the block's place in the free list; its last
     // granule stays the block's, and the block's own last granule was 0.
     uint32_t rest = x + 1 + need;
     where[i] = rest;
     caps[i] = cap - need - 1;
-    info[rest] = KFreeHead | i;
+    info[rest] = HEAP_FreeHead | i;
     // The remainder stays on top, and the next requests are carved from it
     // in address order: have its first data lines and the next two lines of
     // words at hand (the words share the array, which goes on past the last
@@ -222,15 +223,15 @@ inline __attribute__((always_inline)) void *RegionAlloc(global_block *g, std::si
     PrefetchFront(DataOf(g, rest));
     __builtin_prefetch(info + rest + 16, 1);
     __builtin_prefetch(info + rest + 32, 1);
-    taken = b + KHeader;
+    taken = b + HEAP_Header;
     cap = need;
   } else {
     caps[i] = 0;
     info[x + cap] = 0;
     if (i + 1 == size) g->StackSize = i;
-    taken = std::size_t(cap) << KGranuleShift;
+    taken = std::size_t(cap) << HEAP_GranuleShift;
   }
-  info[x] = KUsedHead | cap;
+  info[x] = HEAP_UsedHead | cap;
   g->FreeBytes -= taken;
   return DataOf(g, x);
 }
@@ -238,14 +239,15 @@ inline __attribute__((always_inline)) void *RegionAlloc(global_block *g, std::si
 // The header granule of the block whose data starts pos bytes into g if it
 // is in use, or -1. The word before the first granule is 0.
 uint32_t UsedBlock(const global_block *g, std::size_t pos) {
-  std::ptrdiff_t x = std::ptrdiff_t(pos >> KGranuleShift) - 1;
-  return ((pos & (KGranule - 1)) == 0 && (g->Info[x] & KTag) == KUsedHead) ? uint32_t(x) : uint32_t(-1);
+  std::ptrdiff_t x = std::ptrdiff_t(pos >> HEAP_GranuleShift) - 1;
+  return ((pos & (HEAP_Granule - 1)) == 0 && (g->Info[x] & HEAP_Tag) == HEAP_UsedHead) ? uint32_t(x)
+                                                                                       : uint32_t(-1);
 }
 
 // The next block after the one that starts at granule x.
 uint32_t NextStart(const global_block *g, uint32_t x) {
   uint32_t w = g->Info[x];
-  return x + 1 + ((w & KTag) == KUsedHead ? (w & KValue) : g->Caps[w & KValue]);
+  return x + 1 + ((w & HEAP_Tag) == HEAP_UsedHead ? (w & HEAP_Value) : g->Caps[w & HEAP_Value]);
 }
 
 // The number of blocks of g.
@@ -260,8 +262,8 @@ std::size_t CountBlocks(const global_block *g) {
 // a plain scan: for pointers that are not blocks in use.
 uint32_t ScanNextStart(const global_block *g, uint32_t x) {
   for (uint32_t y = x + 1; y < g->Granules; ++y) {
-    uint32_t tag = g->Info[y] & KTag;
-    if (tag == KUsedHead || tag == KFreeHead) return y;
+    uint32_t tag = g->Info[y] & HEAP_Tag;
+    if (tag == HEAP_UsedHead || tag == HEAP_FreeHead) return y;
   }
   return g->Granules;
 }
@@ -291,8 +293,8 @@ global_block *memory_manager::RegionOf(const void *p, std::size_t &pos) const {
 // The descriptor takes the table's first page, and the words start right
 // after it, on a huge-page boundary: they are read at random, and over small
 // pages most reads would cost a page-table walk.
-constexpr std::size_t KWordsAt = 4096;
-static_assert(sizeof(global_block) + 4 <= KWordsAt,
+constexpr std::size_t HEAP_WordsAt = 4096;
+static_assert(sizeof(global_block) + 4 <= HEAP_WordsAt,
               "the descriptor and the word before the first fit the first page");
 
 global_block *memory_manager::MakeRegion(std::size_t size) {
@@ -300,16 +302,16 @@ global_block *memory_manager::MakeRegion(std::size_t size) {
   // zero. There are at most Granules / 4 + 1 free blocks (a block spans two
   // granules or more, and no two free blocks are neighbours), and the stack
   // never holds more than three times as many entries, plus 32.
-  std::size_t granules = size >> KGranuleShift;
+  std::size_t granules = size >> HEAP_GranuleShift;
   std::size_t limit = 3 * (granules / 4) + 128;
   // The words have a 0 on either side, so that a block at either end of
   // the region looks at its missing neighbour like at any other.
   std::size_t words = granules + 1;
-  std::size_t bytes = KWordsAt + 4 * words + 2 * 4 * limit;
+  std::size_t bytes = HEAP_WordsAt + 4 * words + 2 * 4 * limit;
   // A larger region holds one block and no more: its words are not read at
   // random, and huge pages would only hold memory.
-  std::size_t huge = size == KGlobalBlockSize ? 4 * granules : 0;
-  auto *g = static_cast<global_block *>(MapTable(bytes, KWordsAt, huge));
+  std::size_t huge = size == HEAP_GlobalBlockSize ? 4 * granules : 0;
+  auto *g = static_cast<global_block *>(MapTable(bytes, HEAP_WordsAt, huge));
   if (!g) return nullptr;
   g->Base = static_cast<char *>(Source->MapRegion(size));
   if (!g->Base) {
@@ -317,14 +319,14 @@ global_block *memory_manager::MakeRegion(std::size_t size) {
     return nullptr;
   }
   g->TableBytes = bytes;
-  g->Info = reinterpret_cast<uint32_t *>(reinterpret_cast<char *>(g) + KWordsAt);
+  g->Info = reinterpret_cast<uint32_t *>(reinterpret_cast<char *>(g) + HEAP_WordsAt);
   g->Where = g->Info + words;
   g->Caps = g->Where + limit;
   g->StackLimit = static_cast<uint32_t>(limit);
   g->Size = size;
   g->Granules = static_cast<uint32_t>(granules);
   // One free block over the whole region.
-  g->FreeBytes = size - KHeader;
+  g->FreeBytes = size - HEAP_Header;
   g->CompactAt = 32;
   Push(g, 0, g->Granules - 1);
   g->Prev = nullptr;
@@ -348,18 +350,18 @@ void memory_manager::ReleaseRegion(global_block *g) {
 // serves nearly every request; the rest is out of line.
 inline __attribute__((always_inline)) void *memory_manager::AllocLocked(std::size_t n) {
   global_block *g = Blocks;
-  if (g && n <= KMaxRequest) [[likely]]
+  if (g && n <= HEAP_MaxRequest) [[likely]]
     if (void *p = RegionAlloc(g, n)) return p;
   return AllocElsewhere(n);
 }
 
 // The other regions, then a new one.
 void *memory_manager::AllocElsewhere(std::size_t n) {
-  if (n > KMaxRequest) return nullptr;
+  if (n > HEAP_MaxRequest) return nullptr;
   for (global_block *g = Blocks ? Blocks->Next : nullptr; g; g = g->Next)
     if (void *p = RegionAlloc(g, n)) return p;
-  std::size_t size = RoundUp(n) + KHeader;
-  if (size < KGlobalBlockSize) size = KGlobalBlockSize;
+  std::size_t size = RoundUp(n) + HEAP_Header;
+  if (size < HEAP_GlobalBlockSize) size = HEAP_GlobalBlockSize;
   global_block *g = MakeRegion(size);
   return g ? RegionAlloc(g, n) : nullptr;
 }
@@ -375,35 +377,35 @@ inline __attribute__((always_inline)) memory_manager::free_result memory_manager
   }
   uint32_t *info = g->Info;
   uint32_t *caps = g->Caps;
-  uint32_t first = x, last = x + (info[x] & KValue);
-  std::size_t freed = std::size_t(last - x) << KGranuleShift;
+  uint32_t first = x, last = x + (info[x] & HEAP_Value);
+  std::size_t freed = std::size_t(last - x) << HEAP_GranuleShift;
   uint32_t merged = 0;
   // info[-1] and info[Granules] are 0: the region's ends need no test.
   uint32_t before = info[std::ptrdiff_t(x) - 1];
-  if ((before & KTag) == KFreeTail) {
+  if ((before & HEAP_Tag) == HEAP_FreeTail) {
     // The previous block leaves the free list and absorbs this one; the
     // whole takes the head of the list.
-    uint32_t e = before & KValue;
+    uint32_t e = before & HEAP_Value;
     first = g->Where[e];
     caps[e] = 0;
     info[x - 1] = info[x] = 0;
     ++merged;
   }
   uint32_t next = last + 1, after = info[next];
-  if ((after & KTag) == KFreeHead) {
-    uint32_t e = after & KValue;
+  if ((after & HEAP_Tag) == HEAP_FreeHead) {
+    uint32_t e = after & HEAP_Value;
     last = next + caps[e];
     caps[e] = 0;
     info[next] = 0;
     ++merged;
   }
-  std::size_t freeBytes = g->FreeBytes + freed + KHeader * merged;
+  std::size_t freeBytes = g->FreeBytes + freed + HEAP_Header * merged;
   g->FreeBytes = freeBytes;
   Push(g, first, last);
   // The block just freed heads the free list.
   PrefetchFront(DataOf(g, first));
   // One free block over the whole region: the region is empty.
-  if (freeBytes + KHeader == g->Size) ReleaseRegion(g);
+  if (freeBytes + HEAP_Header == g->Size) ReleaseRegion(g);
   return free_result::Freed;
 }
 
@@ -446,11 +448,11 @@ std::size_t memory_manager::GetSize(const void *p) {
   std::lock_guard<heap_lock> guard(Lock);
   std::size_t pos;
   global_block *g = RegionOf(p, pos);
-  if (!g) return KNotOwned;
+  if (!g) return HEAP_NotOwned;
   uint32_t x = UsedBlock(g, pos);
   // Not a block in use: up to the next block that begins after p's granule.
-  uint32_t end = x != uint32_t(-1) ? x + 1 + (g->Info[x] & KValue) : ScanNextStart(g, Granules(pos));
-  return (std::size_t(end) << KGranuleShift) - pos;
+  uint32_t end = x != uint32_t(-1) ? x + 1 + (g->Info[x] & HEAP_Value) : ScanNextStart(g, Granules(pos));
+  return (std::size_t(end) << HEAP_GranuleShift) - pos;
 }
 
 void *memory_manager::Realloc(void *p, std::size_t n) {
@@ -466,7 +468,7 @@ void *memory_manager::Realloc(void *p, std::size_t n) {
       refused = true;
       ++Refused;
     } else {
-      std::size_t old = std::size_t(g->Info[x] & KValue) << KGranuleShift;
+      std::size_t old = std::size_t(g->Info[x] & HEAP_Value) << HEAP_GranuleShift;
       fresh = AllocLocked(n);
       if (fresh) {
         std::memcpy(fresh, p, n < old ? n : old);
@@ -481,8 +483,8 @@ void *memory_manager::Realloc(void *p, std::size_t n) {
 void memory_manager::GetInfo(memory_info &info) {
   info.Blocks.Clear();
   info.GlobalBlocks = info.LocalBlocks = info.TotalUsed = info.Free = info.Allocated = 0;
-  info.GlobalBlockSize = KGlobalBlockSize;
-  info.MemoryAlign = KAlign;
+  info.GlobalBlockSize = HEAP_GlobalBlockSize;
+  info.MemoryAlign = HEAP_Align;
   global_block_info *rows = nullptr;
   {
     // The region rows are gathered on the C library heap: the report's list
@@ -498,12 +500,12 @@ void memory_manager::GetInfo(memory_info &info) {
       info.LocalBlocks += count;
       info.TotalUsed += g->Size;
       info.Free += g->FreeBytes;
-      info.Allocated += g->Size - g->FreeBytes - KHeader * count;
+      info.Allocated += g->Size - g->FreeBytes - HEAP_Header * count;
       if (rows)
         rows[i] = global_block_info{reinterpret_cast<intptr_t>(g->Base), g->Size, count, g->FreeBytes};
     }
   }
-  info.Service = KHeader * info.LocalBlocks;
+  info.Service = HEAP_Header * info.LocalBlocks;
   std::size_t divisor = info.Allocated + info.Service;
   info.ServicePercent = divisor ? info.Service * 100 / divisor : 0;
   if (rows) {
@@ -524,21 +526,21 @@ const char *memory_manager::Verify() {
     bool prevFree = false;
     for (uint32_t x = 0; x < g->Granules;) {
       uint32_t w = info[x], last;
-      if ((w & KTag) == KUsedHead) {
-        last = x + (w & KValue);
+      if ((w & HEAP_Tag) == HEAP_UsedHead) {
+        last = x + (w & HEAP_Value);
         if (last == x || last >= g->Granules) return "block size";
         for (uint32_t y = x + 1; y <= last; ++y)
           if (info[y]) return "stray word in a block in use";
         prevFree = false;
-      } else if ((w & KTag) == KFreeHead) {
+      } else if ((w & HEAP_Tag) == HEAP_FreeHead) {
         if (prevFree) return "two free neighbours";
-        uint32_t slot = w & KValue;
+        uint32_t slot = w & HEAP_Value;
         if (slot >= g->StackSize || g->Where[slot] != x || !g->Caps[slot]) return "free entry";
         last = x + g->Caps[slot];
-        if (last >= g->Granules || info[last] != (KFreeTail | slot)) return "free block's end";
+        if (last >= g->Granules || info[last] != (HEAP_FreeTail | slot)) return "free block's end";
         for (uint32_t y = x + 1; y < last; ++y)
           if (info[y]) return "stray word in a free block";
-        freeBytes += std::size_t(g->Caps[slot]) << KGranuleShift;
+        freeBytes += std::size_t(g->Caps[slot]) << HEAP_GranuleShift;
         ++freeCount;
         prevFree = true;
       } else {

@@ -101,14 +101,14 @@ struct memory_info {
 
 class memory_manager {
 public:
-  static constexpr std::size_t KGlobalBlockSize = 16777216;
-  static constexpr std::size_t KAlign = 32;
-  static constexpr std::size_t KHeaderSize = 32;
+  static constexpr std::size_t HEAP_GlobalBlockSize = 16777216;
+  static constexpr std::size_t HEAP_Align = 32;
+  static constexpr std::size_t HEAP_HeaderSize = 32;
   // Larger requests are refused: a region and the header offsets inside it
   // are kept in 32 bits.
-  static constexpr std::size_t KMaxRequest = 0xFFFFFFFFu - 63;
+  static constexpr std::size_t HEAP_MaxRequest = 0xFFFFFFFFu - 63;
   // GetSize of a pointer that lies in no region.
-  static constexpr std::size_t KNotOwned = static_cast<std::size_t>(-1);
+  static constexpr std::size_t HEAP_NotOwned = static_cast<std::size_t>(-1);
 
   // The heap takes its regions from source, which must outlive it.
   explicit memory_manager(region_source &source);
@@ -117,13 +117,13 @@ public:
   memory_manager(const memory_manager &) = delete;
   memory_manager &operator=(const memory_manager &) = delete;
 
-  // Null when no memory can be had or n is larger than KMaxRequest.
+  // Null when no memory can be had or n is larger than HEAP_MaxRequest.
   void *Alloc(std::size_t n);
   // True when p is null or was freed. False when p lies in no region, and
   // when p is not a block in use (freed already, or not the start of a
   // block): nothing happens then and the refusal is logged.
   bool Free(void *p);
-  // The capacity of the block whose data starts at p; KNotOwned when p lies
+  // The capacity of the block whose data starts at p; HEAP_NotOwned when p lies
   // in no region.
   std::size_t GetSize(const void *p);
   // A new block of n bytes holding the first min(n, old capacity) bytes of
@@ -191,7 +191,7 @@ void PrintMemoryInfo();
 
 template <typename T, std::size_t Step> bool heap_array<T, Step>::Reserve(std::size_t n) {
   if (n <= Limit) return true;
-  if (n > memory_manager::KMaxRequest / sizeof(T)) return false;
+  if (n > memory_manager::HEAP_MaxRequest / sizeof(T)) return false;
   T *fresh = static_cast<T *>(Owner->Alloc(n * sizeof(T)));
   if (!fresh) return false;
   if (Count) std::memcpy(fresh, Data, Count * sizeof(T));

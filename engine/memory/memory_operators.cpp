@@ -15,9 +15,9 @@ namespace {
 // keeps the block's own address in the word before the aligned data.
 void *AlignedAlloc(std::size_t n, std::align_val_t alignment) {
   std::size_t align = static_cast<std::size_t>(alignment);
-  if (align <= memory_manager::KAlign) return TheMemory().Alloc(n);
-  if ((align & (align - 1)) != 0 || align > memory_manager::KMaxRequest ||
-      n > memory_manager::KMaxRequest - align)
+  if (align <= memory_manager::HEAP_Align) return TheMemory().Alloc(n);
+  if ((align & (align - 1)) != 0 || align > memory_manager::HEAP_MaxRequest ||
+      n > memory_manager::HEAP_MaxRequest - align)
     return nullptr;
   char *raw = static_cast<char *>(TheMemory().Alloc(n + align));
   if (!raw) return nullptr;
@@ -28,7 +28,7 @@ void *AlignedAlloc(std::size_t n, std::align_val_t alignment) {
 
 void AlignedFree(void *p, std::align_val_t alignment) {
   if (!p) return;
-  if (static_cast<std::size_t>(alignment) <= memory_manager::KAlign)
+  if (static_cast<std::size_t>(alignment) <= memory_manager::HEAP_Align)
     TheMemory().Free(p);
   else
     TheMemory().Free(static_cast<void **>(p)[-1]);

@@ -164,7 +164,7 @@ int script_interpreter::RunFile(const char *path, const char *archiveName) {
   }
   const unsigned size = FileSize(file);
   std::vector<char> text;
-  bool read = size <= KMaxScriptSize;
+  bool read = size <= SCRIPT_MaxSize;
   if (read) {
     text.resize(size);
     read = size == 0 || FileRead(file, text.data(), size);

@@ -27,7 +27,7 @@ public:
 class script_interpreter {
 public:
   // Largest script file that RunFile reads.
-  static constexpr unsigned KMaxScriptSize = 64u << 20;
+  static constexpr unsigned SCRIPT_MaxSize = 64u << 20;
 
   script_interpreter();
   ~script_interpreter();
@@ -42,7 +42,8 @@ public:
 
   // Run a script file (read through the file layer: disk first, then the
   // named archive) or a chunk of text in the current thread, or in the main
-  // state when there is none. 0 when it ran; 255 for a null argument, a
+  // state when there is none. RES_Ok when it ran; RES_Fail for a null
+  // argument, a
   // file that cannot be read, a syntax error or an error while running
   // (each logged with Lua's message).
   int RunFile(const char *path, const char *archiveName = nullptr);

@@ -3,7 +3,7 @@
 namespace {
 // 0x80..0xBF of Windows-1251; 0xC0..0xFF are U+0410..U+044F. 0x98 has no
 // character and maps to itself.
-constexpr char16_t KHighHalf[64] = {
+constexpr char16_t CP_HighHalf[64] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
     0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
     0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
@@ -15,14 +15,14 @@ constexpr char16_t KHighHalf[64] = {
 char16_t CodePageToUtf16(unsigned char c) {
   if (c < 0x80) return c;
   if (c >= 0xC0) return static_cast<char16_t>(0x0410 + (c - 0xC0));
-  return KHighHalf[c - 0x80];
+  return CP_HighHalf[c - 0x80];
 }
 
 unsigned char Utf16ToCodePage(char16_t c) {
   if (c < 0x80) return static_cast<unsigned char>(c);
   if (c >= 0x0410 && c <= 0x044F) return static_cast<unsigned char>(0xC0 + (c - 0x0410));
   for (int i = 0; i < 64; ++i)
-    if (KHighHalf[i] == c) return static_cast<unsigned char>(0x80 + i);
+    if (CP_HighHalf[i] == c) return static_cast<unsigned char>(0x80 + i);
   return '?';
 }
 

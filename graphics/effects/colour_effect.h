@@ -1,7 +1,7 @@
 #pragma once
 // Tints by a separate percentage per channel (each may be negative), as the
 // brightness effect does for all three at once. Text drawing tints glyphs
-// with it. A disabled effect fails to apply (result 1).
+// with it. A disabled effect fails to apply (RES_Unsupported).
 #include <cstdint>
 
 #include "graphics/effects/sprite_effect.h"

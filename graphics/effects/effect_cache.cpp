@@ -69,7 +69,7 @@ int effect_cache::Get(sprite *source, const effect_list *effects, sprite **out) 
   int position = 0;
   for (sprite_effect &effect : *effects) {
     if (position++ < prefix) continue;
-    if (effect.Apply(*picture) != 0) {
+    if (effect.Apply(*picture) != RES_Ok) {
       delete picture;
       *out = nullptr;
       return RES_Fail;

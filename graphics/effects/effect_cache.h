@@ -31,8 +31,8 @@ public:
 
   void Clear();
   // *out: the source itself or a picture owned by the cache, valid until
-  // its slot is freed (draw it at once). 0, or 255 when an effect failed or
-  // the picture cannot be stored.
+  // its slot is freed (draw it at once). RES_Ok, or RES_Fail when an effect
+  // failed or the picture cannot be stored.
   int Get(sprite *source, const effect_list *effects, sprite **out);
   // Get with the current effect of each track in list order.
   int GetForTracks(sprite *source, const effect_track_list *tracks, sprite **out);

@@ -27,9 +27,9 @@ public:
   // Sets this key's values from a and b (keys of this class; others are
   // ignored) at blend t; Time stays.
   virtual void Interpolate(const effect_key &a, const effect_key &b, int32_t t) = 0;
-  // 0, or 255 when a write fails.
+  // RES_Ok, or RES_Fail when a write fails.
   virtual int Write(file_stream &stream) const = 0;
-  // 0, or 255 on a short read (the key is then unchanged).
+  // RES_Ok, or RES_Fail on a short read (the key is then unchanged).
   virtual int Read(file_stream &stream) = 0;
   // Time and values of a key of the same class (others are ignored).
   virtual void CopyFrom(const effect_key &other) = 0;

@@ -54,9 +54,10 @@ public:
   void SetEffect(sprite_effect *effect);
   unsigned LoopMode() const { return (Flags >> 1) & 15; }
 
-  // 0, or 255 when a write fails or the track has no effect.
+  // RES_Ok, or RES_Fail when a write fails or the track has no effect.
   int Write(file_stream &stream) const;
-  // 0, 6 for another version, 255 for a short record or an effect or key
+  // RES_Ok, RES_Version for another version, RES_Fail for a short record or
+  // an effect or key
   // that cannot be read; after a failure the track has no effect and no
   // keys.
   int Read(file_stream &stream);

@@ -32,7 +32,7 @@ public:
   virtual sprite_effect *Clone() const = 0;
   // Bytes the effect is counted for in the effect cache's budget.
   virtual unsigned GetSize() const = 0;
-  // Processes the sprite in place; 0 on success.
+  // Processes the sprite in place; RES_Ok on success.
   virtual int Apply(sprite &image) = 0;
   // Corrects the drawn rectangle for the change of size or place.
   virtual void AdjustRect(int *x, int *y, int *w, int *h) const { (void)x, (void)y, (void)w, (void)h; }

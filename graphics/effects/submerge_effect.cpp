@@ -11,7 +11,7 @@
 
 using namespace effect_pixels;
 
-const int8_t submerge_effect::Edge[16] = {6, 4, 2, 1, 4, 3, 5, 6, 4, 2, 1, 4, 3, 4, 5, 2};
+const int8_t submerge_effect::SUBMERGE_Edge[16] = {6, 4, 2, 1, 4, 3, 5, 6, 4, 2, 1, 4, 3, 4, 5, 2};
 
 effect_key *submerge_effect::CreateKey() const {
   return new submerge_key;
@@ -66,7 +66,7 @@ int submerge_effect::Apply(sprite &image) {
   const bool alpha = (image.Flags & SPR_Alpha) != 0;
   const uint16_t key = image.KeyColor();
   for (int64_t c = 0; c < W; ++c) {
-    const int64_t k = std::clamp<int64_t>(Edge[c % 16] - e, 0, n);
+    const int64_t k = std::clamp<int64_t>(SUBMERGE_Edge[c % 16] - e, 0, n);
     for (int64_t r = n - k; r < n; ++r) {
       uint8_t *p = block + (r * W + c) * bpp;
       if (alpha)

@@ -26,5 +26,5 @@ public:
   uint8_t Offset = 0; // nonzero: the drawn picture moves down by Level
 
   // The depth of the ragged edge by column (mod 16).
-  static const int8_t Edge[16];
+  static const int8_t SUBMERGE_Edge[16];
 };

@@ -68,7 +68,8 @@ int texture_effect::Apply(sprite &image) {
   if (texture.IsRle() || (texture.Flags & SPR_Alpha) || !image.IsRle()) return RES_Unsupported;
   if (tw <= 0 || th <= 0 || !texture.HasDrawablePixels() || !image.Data) return RES_Unsupported;
 
-  const uint16_t placeholder = DisplayFormat().Color(PlaceholderR, PlaceholderG, PlaceholderB);
+  const uint16_t placeholder =
+      DisplayFormat().Color(TEXTURE_PlaceholderR, TEXTURE_PlaceholderG, TEXTURE_PlaceholderB);
   const int bpp = image.BytesPerPixel();
   const int64_t W = image.Width;
   const uint64_t pixels = image.PixelCount();

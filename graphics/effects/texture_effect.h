@@ -24,5 +24,5 @@ public:
   int32_t OffsetX = 0, OffsetY = 0; // texture origin in pixels
 
   // The colour of the pixels to fill: the display colour of (91, 86, 96).
-  static constexpr uint8_t PlaceholderR = 91, PlaceholderG = 86, PlaceholderB = 96;
+  static constexpr uint8_t TEXTURE_PlaceholderR = 91, TEXTURE_PlaceholderG = 86, TEXTURE_PlaceholderB = 96;
 };

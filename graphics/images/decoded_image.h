@@ -22,11 +22,11 @@ struct decoded_image {
 // The largest picture a decoder accepts: 16384 pixels a side and 16 M
 // pixels in all, far above any artwork, so a lying header cannot make a
 // decoder allocate the impossible.
-constexpr int KMaxImageSide = 16384;
-constexpr int64_t KMaxImagePixels = int64_t(1) << 24;
+constexpr int IMG_MaxSide = 16384;
+constexpr int64_t IMG_MaxPixels = int64_t(1) << 24;
 
 inline bool ImageSizeAllowed(int64_t w, int64_t h) {
-  return w > 0 && h > 0 && w <= KMaxImageSide && h <= KMaxImageSide && w * h <= KMaxImagePixels;
+  return w > 0 && h > 0 && w <= IMG_MaxSide && h <= IMG_MaxSide && w * h <= IMG_MaxPixels;
 }
 
 // An 8-bit triple as a colour word: the low bits are cut off. bits is the

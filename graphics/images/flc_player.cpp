@@ -15,8 +15,8 @@ uint32_t U32(const uint8_t *p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-constexpr uint32_t KHeaderSize = 128;
-constexpr uint32_t KFrameHeaderSize = 16;
+constexpr uint32_t FLC_HeaderSize = 128;
+constexpr uint32_t FLC_FrameHeaderSize = 16;
 
 } // namespace
 
@@ -40,11 +40,12 @@ bool flc_player::Open(const char *name) {
   Close();
   File = FileOpen(name, nullptr, FILE_Anywhere);
   if (!File) return false;
-  uint8_t header[KHeaderSize];
+  uint8_t header[FLC_HeaderSize];
   uint32_t fileSize = FileSize(File);
-  bool ok = FileRead(File, header, KHeaderSize);
+  bool ok = FileRead(File, header, FLC_HeaderSize);
   uint16_t type = ok ? U16(header + 4) : 0;
-  ok = ok && (type == KTypeFli || type == KTypeFlc) && Picture.Resize(U16(header + 8), U16(header + 10));
+  ok =
+      ok && (type == FLC_TypeFli || type == FLC_TypeFlc) && Picture.Resize(U16(header + 8), U16(header + 10));
   if (ok) {
     FrameCount = U16(header + 6);
     Output.assign(std::size_t(Picture.Width) * Picture.Height * 3, 0);
@@ -52,7 +53,7 @@ bool flc_player::Open(const char *name) {
     // where the frame chunk type stands; the chunk begins 4 bytes before.
     ok = false;
     std::vector<uint8_t> block(65536 + 1);
-    for (uint32_t at = KHeaderSize; at + 1 < fileSize && !ok;) {
+    for (uint32_t at = FLC_HeaderSize; at + 1 < fileSize && !ok;) {
       uint32_t n = fileSize - at < block.size() ? fileSize - at : uint32_t(block.size());
       if (!FileSeek(File, at) || !FileRead(File, block.data(), n)) break;
       for (uint32_t i = 0; i + 1 < n; ++i)
@@ -91,19 +92,19 @@ void flc_player::Close() {
 
 bool flc_player::DecodeFrame() {
   if (!File) return false;
-  uint8_t head[KFrameHeaderSize];
-  if (!FileSeek(File, ReadPos) || !FileRead(File, head, KFrameHeaderSize)) return false;
+  uint8_t head[FLC_FrameHeaderSize];
+  if (!FileSeek(File, ReadPos) || !FileRead(File, head, FLC_FrameHeaderSize)) return false;
   uint32_t size = U32(head);
   uint16_t type = U16(head + 4);
   uint16_t subChunks = U16(head + 6);
   // A chunk shorter than its own header would never move the read position.
-  if (size < KFrameHeaderSize || size > FileSize(File) - ReadPos) return false;
+  if (size < FLC_FrameHeaderSize || size > FileSize(File) - ReadPos) return false;
   ++Decoded;
   if (type == FLC_PrefixChunk || subChunks == 0) {
     ReadPos += size;
     return true;
   }
-  Chunk.resize(size - KFrameHeaderSize);
+  Chunk.resize(size - FLC_FrameHeaderSize);
   if (!Chunk.empty() && !FileRead(File, Chunk.data(), static_cast<unsigned>(Chunk.size()))) return false;
   ReadPos += size;
   return Picture.ApplySubChunks(Chunk.data(), Chunk.size(), subChunks);

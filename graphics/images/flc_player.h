@@ -15,8 +15,8 @@ struct file_stream;
 
 class flc_player {
 public:
-  static constexpr uint16_t KTypeFli = 0xAF11;
-  static constexpr uint16_t KTypeFlc = 0xAF12;
+  static constexpr uint16_t FLC_TypeFli = 0xAF11;
+  static constexpr uint16_t FLC_TypeFlc = 0xAF12;
 
   ~flc_player() { Close(); }
 

@@ -19,19 +19,19 @@
 
 namespace {
 
-constexpr std::size_t KScreenDescriptorEnd = 13;
-constexpr uint8_t KExtensionIntroducer = 0x21;
-constexpr uint8_t KImageSeparator = 0x2C;
-constexpr uint8_t KTableFlag = 0x80;
-constexpr uint8_t KInterlaceFlag = 0x40;
-constexpr int KMinCodeSize = 2;
-constexpr int KMaxCodeSize = 8;
-constexpr int KMaxCodeWidth = 12;
-constexpr int KMaxCodes = 1 << KMaxCodeWidth;
+constexpr std::size_t GIF_ScreenDescriptorEnd = 13;
+constexpr uint8_t GIF_ExtensionIntroducer = 0x21;
+constexpr uint8_t GIF_ImageSeparator = 0x2C;
+constexpr uint8_t GIF_TableFlag = 0x80;
+constexpr uint8_t GIF_InterlaceFlag = 0x40;
+constexpr int GIF_MinCodeSize = 2;
+constexpr int GIF_MaxCodeSize = 8;
+constexpr int GIF_MaxCodeWidth = 12;
+constexpr int GIF_MaxCodes = 1 << GIF_MaxCodeWidth;
 
 // Bytes of the colour table that a packed field announces (0 without one).
 std::size_t TableBytes(uint8_t packed) {
-  return (packed & KTableFlag) ? std::size_t(3) << ((packed & 7) + 1) : 0;
+  return (packed & GIF_TableFlag) ? std::size_t(3) << ((packed & 7) + 1) : 0;
 }
 
 // The 256 colour words of a table; indices past its end are black.
@@ -55,10 +55,10 @@ bool SkipSubBlocks(byte_reader &in, std::size_t &pos) {
 // The LZW string table: every code's prefix code, last byte, first byte and
 // length; codes below the clear code are the single bytes.
 struct lzw_table {
-  uint16_t Prefix[KMaxCodes];
-  uint8_t Suffix[KMaxCodes];
-  uint8_t First[KMaxCodes];
-  uint16_t Length[KMaxCodes];
+  uint16_t Prefix[GIF_MaxCodes];
+  uint8_t Suffix[GIF_MaxCodes];
+  uint8_t First[GIF_MaxCodes];
+  uint16_t Length[GIF_MaxCodes];
 };
 
 // Decodes the picture's code stream into indices (stored order), at most
@@ -76,7 +76,7 @@ bool DecodeCodes(byte_reader &in, std::size_t pos, int minCodeSize, std::vector<
     table->Suffix[i] = table->First[i] = static_cast<uint8_t>(i);
     table->Length[i] = 1;
   }
-  std::vector<uint8_t> stack(KMaxCodes);
+  std::vector<uint8_t> stack(GIF_MaxCodes);
   std::size_t done = 0;
   const std::size_t total = out.size();
   auto emit = [&](int code) {
@@ -136,13 +136,13 @@ bool DecodeCodes(byte_reader &in, std::size_t pos, int minCodeSize, std::vector<
           // byte.
           first = table->First[prev];
         }
-        if (next < KMaxCodes) {
+        if (next < GIF_MaxCodes) {
           added = next++;
           table->Prefix[added] = static_cast<uint16_t>(prev);
           table->Suffix[added] = first;
           table->First[added] = table->First[prev];
           table->Length[added] = static_cast<uint16_t>(table->Length[prev] + 1);
-          if (next == (1 << codeWidth) && codeWidth < KMaxCodeWidth) ++codeWidth;
+          if (next == (1 << codeWidth) && codeWidth < GIF_MaxCodeWidth) ++codeWidth;
         }
         if (code < next && code != added) {
           prev = code;
@@ -175,10 +175,10 @@ std::vector<std::size_t> InterlacedRows(std::size_t h) {
 
 bool DecodeGif(const uint8_t *file, std::size_t size, int bits, decoded_image &out) {
   byte_reader in(file, size);
-  if (size < KScreenDescriptorEnd || file[0] != 'G' || file[1] != 'I' || file[2] != 'F') return false;
+  if (size < GIF_ScreenDescriptorEnd || file[0] != 'G' || file[1] != 'I' || file[2] != 'F') return false;
   const uint16_t screenW = in.U16LE(6), screenH = in.U16LE(8);
   const uint8_t screenFlags = file[10], background = file[11];
-  const std::size_t globalPos = KScreenDescriptorEnd, globalBytes = TableBytes(screenFlags);
+  const std::size_t globalPos = GIF_ScreenDescriptorEnd, globalBytes = TableBytes(screenFlags);
   if (!in.Has(globalPos, globalBytes)) return false;
 
   // Extension blocks up to the first image; the trailer or any other byte
@@ -187,8 +187,8 @@ bool DecodeGif(const uint8_t *file, std::size_t size, int bits, decoded_image &o
   for (;;) {
     uint8_t introducer = in.U8(pos++);
     if (!in.Ok()) return false;
-    if (introducer == KImageSeparator) break;
-    if (introducer != KExtensionIntroducer) return false;
+    if (introducer == GIF_ImageSeparator) break;
+    if (introducer != GIF_ExtensionIntroducer) return false;
     ++pos; // the extension's label
     if (!SkipSubBlocks(in, pos)) return false;
   }
@@ -204,7 +204,7 @@ bool DecodeGif(const uint8_t *file, std::size_t size, int bits, decoded_image &o
   if (tableBytes == 0) return false; // no colours to give the indices
   pos += localBytes;
   const int minCodeSize = in.U8(pos++);
-  if (!in.Ok() || minCodeSize < KMinCodeSize || minCodeSize > KMaxCodeSize) return false;
+  if (!in.Ok() || minCodeSize < GIF_MinCodeSize || minCodeSize > GIF_MaxCodeSize) return false;
 
   // The picture is the logical screen, grown where the image reaches past it.
   const int64_t canvasW = std::max<int64_t>(screenW, int64_t(left) + imageW);
@@ -225,7 +225,7 @@ bool DecodeGif(const uint8_t *file, std::size_t size, int bits, decoded_image &o
   }
   TableColors(file + tablePos, tableBytes, bits, colors);
   std::vector<std::size_t> rows;
-  if (imageFlags & KInterlaceFlag) rows = InterlacedRows(imageH);
+  if (imageFlags & GIF_InterlaceFlag) rows = InterlacedRows(imageH);
   for (std::size_t r = 0; r < imageH; ++r) {
     std::size_t y = top + (rows.empty() ? r : rows[r]);
     const uint8_t *src = indices.data() + r * imageW;

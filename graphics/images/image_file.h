@@ -3,8 +3,8 @@
 // recognised by their content; FLIC animations and AVI clips by a name
 // ending in flc or avi, read from disk only, one frame per request. The
 // sprite's pixels come out in the display's format (display_format.h):
-// flags 2 (key black) for pictures without alpha, 10 with alpha, 6 (key
-// from the first pixel) for GIF and FLIC pictures.
+// IMG_KeyBlack for pictures without alpha, IMG_Alpha with alpha,
+// IMG_KeyFirstPixel for GIF and FLIC pictures (graphics/images/decoded_image.h).
 #include <cstddef>
 #include <cstdint>
 

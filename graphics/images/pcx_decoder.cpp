@@ -7,9 +7,9 @@
 #include <vector>
 
 namespace {
-constexpr std::size_t KDataPos = 128;
-constexpr std::size_t KPaletteBytes = 768;
-constexpr uint8_t KPaletteMarker = 0x0C;
+constexpr std::size_t PCX_DataPos = 128;
+constexpr std::size_t PCX_PaletteBytes = 768;
+constexpr uint8_t PCX_PaletteMarker = 0x0C;
 } // namespace
 
 bool DecodePcx(const uint8_t *file, std::size_t size, int bits, decoded_image &out) {
@@ -19,7 +19,7 @@ bool DecodePcx(const uint8_t *file, std::size_t size, int bits, decoded_image &o
   uint16_t xmin = in.U16LE(4), ymin = in.U16LE(6), xmax = in.U16LE(8), ymax = in.U16LE(10);
   uint8_t planes = in.U8(65);
   uint16_t bytesPerLine = in.U16LE(66);
-  if (!in.Ok() || size < KDataPos || manufacturer != 10 || bitsPerPlane != 8) return false;
+  if (!in.Ok() || size < PCX_DataPos || manufacturer != 10 || bitsPerPlane != 8) return false;
   if (xmax < xmin || ymax < ymin || (planes != 1 && planes != 3)) return false;
   std::size_t width = std::size_t(xmax) - xmin + 1, height = std::size_t(ymax) - ymin + 1;
   // Lines are padded (to an even length, usually): each plane of a line
@@ -29,18 +29,19 @@ bool DecodePcx(const uint8_t *file, std::size_t size, int bits, decoded_image &o
   // marker byte that the picture data must end before.
   std::size_t dataEnd = size;
   if (planes == 1) {
-    if (size < KDataPos + KPaletteBytes + 1 || file[size - KPaletteBytes - 1] != KPaletteMarker) return false;
-    dataEnd = size - KPaletteBytes - 1;
+    if (size < PCX_DataPos + PCX_PaletteBytes + 1 || file[size - PCX_PaletteBytes - 1] != PCX_PaletteMarker)
+      return false;
+    dataEnd = size - PCX_PaletteBytes - 1;
   }
   byte_reader data(file, dataEnd);
   // A run of two bytes gives at most 63 bytes of a line: a file too short
   // for the lines it announces is refused before the picture is allocated.
-  if ((uint64_t(planes) * bytesPerLine + 62) / 63 * 2 * height > dataEnd - KDataPos) return false;
+  if ((uint64_t(planes) * bytesPerLine + 62) / 63 * 2 * height > dataEnd - PCX_DataPos) return false;
   if (!PrepareImage(out, width, height, IMG_KeyBlack)) return false;
-  const uint8_t *palette = planes == 1 ? file + size - KPaletteBytes : nullptr;
+  const uint8_t *palette = planes == 1 ? file + size - PCX_PaletteBytes : nullptr;
   std::size_t lineBytes = std::size_t(planes) * bytesPerLine;
   std::vector<uint8_t> line(lineBytes);
-  std::size_t pos = KDataPos;
+  std::size_t pos = PCX_DataPos;
   for (std::size_t y = 0; y < height; ++y) {
     std::size_t filled = 0;
     while (filled < lineBytes) {

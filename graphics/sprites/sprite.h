@@ -133,7 +133,8 @@ public:
   int To565();
 
   // Drawing into 16-bit buffers (plain) or 3-byte buffers (targetFlags with
-  // SPR_Alpha): 0 drawn, 4 entirely outside the clip area [0,W) x [0,H).
+  // SPR_Alpha): RES_Ok drawn, RES_Bounds entirely outside the clip area
+  // [0,W) x [0,H).
   int Blit(int x, int y, void *pixels, int pitch, int W, int H, uint8_t targetFlags, uint8_t alpha) const;
   // Draws the source rectangle [left,right) x [top,bottom) at (x, y).
   int BlitRect(int x, int y, int left, int top, int right, int bottom, void *pixels, int pitch, int W, int H,

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kSmallestDescriptor = 92;
+constexpr uint32_t SPR_SmallestDescriptor = 92;
 
 // Each sprite's step fills 100 / count percent of the caller's range.
 class sprite_step {
@@ -69,7 +69,7 @@ int sprite_array::ReadDesc(file_stream *f) {
   if (!ReadU32(f, version)) return RES_Fail;
   if (version != 1) return RES_Version;
   if (!ReadU32(f, count)) return RES_Fail;
-  if (count > FileSize(f) / kSmallestDescriptor) {
+  if (count > FileSize(f) / SPR_SmallestDescriptor) {
     LogPrint(LOG_Error, "sprite_array::ReadDesc : %u descriptors cannot fit in %u bytes", count, FileSize(f));
     return RES_Fail;
   }

@@ -38,10 +38,11 @@ public:
   int CreateBitData(const char *sourceArchive);
   int FreeBitData();
 
-  // 0 when the compiled file exists, matches the array and is not older
-  // than any source image that can be opened; else 255.
+  // RES_Ok when the compiled file exists, matches the array and is not
+  // older than any source image that can be opened; else RES_Fail.
   int IsBitsFileFresh(const char *bitsFile, const char *archive, const char *sourceArchive) const;
-  // 0 rebuilt and written, 10 fresh (nothing done), 5 or 255.
+  // RES_Ok rebuilt and written, RES_NothingToDo fresh (nothing done),
+  // RES_NoFile or RES_Fail.
   int BuildBitsFile(const char *bitsFile, const char *archive, const char *sourceArchive);
   int LoadBits(const char *bitsFile, const char *archive, const char *sourceArchive);
 };

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kDescSize3 = 156; // with the version word
-constexpr int kDescSize2 = 92;
-constexpr int kBitsHeader = 17;
+constexpr int SPR_DescSize3 = 156; // with the version word
+constexpr int SPR_DescSize2 = 92;
+constexpr int SPR_BitsHeader = 17;
 
 // Offsets of the fields after the file name, which is 128 bytes in versions
 // 1 and 3 and 64 in version 2.
@@ -32,7 +32,7 @@ struct desc_layout {
 } // namespace
 
 int sprite::WriteDesc(file_stream *f) const {
-  uint8_t b[kDescSize3];
+  uint8_t b[SPR_DescSize3];
   PutU32(b, 3);
   PutU32(b + 4, uint32_t(SrcX));
   PutU32(b + 8, uint32_t(SrcY));
@@ -48,14 +48,14 @@ int sprite::WriteDesc(file_stream *f) const {
 }
 
 int sprite::ReadDesc(file_stream *f) {
-  uint8_t b[kDescSize3];
+  uint8_t b[SPR_DescSize3];
   if (!FileRead(f, b, 4)) return RES_Fail;
   uint32_t version = GetU32(b);
   desc_layout l;
   if (version == 1 || version == 3)
-    l = {128, kDescSize3};
+    l = {128, SPR_DescSize3};
   else if (version == 2)
-    l = {64, kDescSize2};
+    l = {64, SPR_DescSize2};
   else {
     LogPrint(LOG_Error, "sprite::ReadDesc : unknown version %u", version);
     return RES_Fail;
@@ -94,7 +94,7 @@ int sprite::WriteBits(file_stream *f) const {
     return RES_Fail;
   }
   size_t n = GetDataSize();
-  uint8_t h[kBitsHeader];
+  uint8_t h[SPR_BitsHeader];
   PutU32(h, uint32_t(DisplayFormat().Bits));
   PutU32(h + 4, uint32_t(Width));
   PutU32(h + 8, uint32_t(Height));
@@ -106,7 +106,7 @@ int sprite::WriteBits(file_stream *f) const {
 }
 
 int sprite::ReadBits(file_stream *f) {
-  uint8_t h[kBitsHeader];
+  uint8_t h[SPR_BitsHeader];
   if (!FileRead(f, h, sizeof h)) {
     LogPrint(LOG_Error, "sprite::ReadBits : record cut short");
     return RES_Fail;
@@ -168,21 +168,18 @@ int sprite::CreateBitData(const char *archive) {
   const uint8_t wanted = Flags;
   FreeBitData();
   RaiseVersion();
-  sprite *image = LoadSourceImage(FileName, FrameIndex, archive, nullptr);
+  std::unique_ptr<sprite> image = LoadSourceImage(FileName, FrameIndex, archive, nullptr);
   if (!image) return RES_Fail;
   if (Width != 0 || Height != 0) {
     int r = image->Crop(unsigned(SrcX), unsigned(SrcY), unsigned(Width), unsigned(Height));
-    if (r != RES_Ok) {
-      delete image;
-      return r;
-    }
+    if (r != RES_Ok) return r;
   }
   Width = image->Width;
   Height = image->Height;
   Flags = image->Flags;
   size_t n = image->DataCapacity;
   AdoptBitData(image->ReleaseBitData(), n);
-  delete image;
+  image.reset();
   if (!(Flags & SPR_Alpha) && (wanted & SPR_KeyFromPixel) && Data && DataCapacity >= 2)
     DisplayFormat().Components(uint16_t(Data[0] | Data[1] << 8), KeyR, KeyG, KeyB);
   int r = Convert(wanted);

@@ -14,7 +14,9 @@
 // The font image: the pixel at (0, 0) gives the separator colour, (1, 1)
 // the background. Separator lines run at column 0 and row 0 and after every
 // cell; all cells have the size measured along row 1 and down column 1.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/containers/array.h"
 #include "engine/containers/list.h"
@@ -24,17 +26,17 @@ struct file_stream;
 
 class font {
 public:
-  // 0, or 255 when the image cannot be loaded or holds no grid.
+  // RES_Ok, or RES_Fail when the image cannot be loaded or holds no grid.
   int LoadGlyphImage(const char *imageName, const char *archive);
   // Appends the glyphs of the image's cells, row by row, left to right;
-  // cells cut off by the image's edge are passed over. 255 (nothing
+  // cells cut off by the image's edge are passed over. RES_Fail (nothing
   // appended) for a run-length image, one smaller than 2 x 2 or a grid
   // without separators along row 1 or column 1.
   int BuildGlyphs(const sprite &image);
   // Appends the codes of the character map file (UTF-16 text, a byte order
   // mark first): one "0x" followed by hexadecimal digits per cell, "//" to
-  // the end of the line is a comment. 0, 5 when the file cannot be opened,
-  // 255 when it cannot be read.
+  // the end of the line is a comment. RES_Ok, RES_NoFile when the file
+  // cannot be opened, RES_Fail when it cannot be read.
   int LoadCharMap(const char *name, const char *archive);
   // Appends the codes of a character map text (its first unit, the byte
   // order mark, skipped).
@@ -43,14 +45,21 @@ public:
   // without a code, else the glyph of '?'; null when there is none.
   sprite *FindGlyph(char16_t c);
   const sprite *FindGlyph(char16_t c) const { return const_cast<font *>(this)->FindGlyph(c); }
+  // The place of the character in the map: the first with its code, or
+  // Codes.Size() when none has it. Characters below KIndexedCodes (Latin and
+  // Cyrillic) are found through an index, built at the first look-up after
+  // the number of codes changed; code that replaces codes in place without
+  // changing their number calls ForgetIndex.
+  std::size_t CodePlace(char16_t c) const;
+  void ForgetIndex() const { IndexedCodes = KNotIndexed; }
   void UpdateMetrics();
 
   int Write(file_stream *f) const;
-  // 0, 6 for another version, 255 when the record is short or damaged (the
-  // font is then empty).
+  // RES_Ok, RES_Version for another version, RES_Fail when the record is
+  // short or damaged (the font is then empty).
   int Read(file_stream *f);
-  // 5 when the file cannot be made or opened or closing fails, 255 when
-  // writing or reading fails, else 0.
+  // RES_NoFile when the file cannot be made or opened or closing fails,
+  // RES_Fail when writing or reading fails, else RES_Ok.
   int SaveFile(const char *name, const char *archive) const;
   int LoadFile(const char *name, const char *archive);
 
@@ -61,6 +70,15 @@ public:
   int32_t Spacing = 0;
   int32_t MaxWidth = 0;
   int32_t MaxHeight = 0;
+
+  static constexpr char16_t KIndexedCodes = 0x500;
+
+private:
+  static constexpr std::size_t KNotIndexed = ~std::size_t(0);
+  void BuildIndex() const;
+  // The place of each indexed character (Codes.Size() when none has it).
+  mutable std::vector<uint32_t> Index;
+  mutable std::size_t IndexedCodes = KNotIndexed; // Codes.Size() it was built for
 };
 
 // The loaded fonts, owned; the application object keeps one.
@@ -69,7 +87,3 @@ public:
   // The first font with the id, or null.
   font *Find(int id) const;
 };
-
-// The application object's font list, made on first use; null without an
-// application object.
-font_list *SystemFonts();

@@ -12,7 +12,7 @@ namespace {
 
 enum : uint16_t { TOK_Word = 1, TOK_NewLine = 2, TOK_Comment = 4, TOK_Hex = 5 };
 
-const keyword KCharMapTable[] = {
+const keyword FONT_CharMapKeywords[] = {
     {u" ", TOK_Word, KW_Word}, // the default row: any other character
     {u" ", TOK_Word, KW_Skip},
     {u"\r\n", TOK_NewLine, KW_NewLine},
@@ -26,7 +26,7 @@ const keyword KCharMapTable[] = {
 
 // Larger maps come only from damaged files (a map holds a few hundred
 // codes).
-constexpr unsigned KMaxCharMapBytes = 1u << 22;
+constexpr unsigned FONT_MaxCharMapBytes = 1u << 22;
 
 uint16_t HexValue(const uint16_t *chars, unsigned n) {
   uint32_t v = 0;
@@ -50,7 +50,7 @@ void font::ParseCharMap(const char16_t *text, std::size_t units) {
   std::vector<char16_t> body(text + 1, text + units);
   body.push_back(0);
   keyword_tokenizer tokens;
-  if (!tokens.Tokenize(body.data(), KCharMapTable)) {
+  if (!tokens.Tokenize(body.data(), FONT_CharMapKeywords)) {
     LogPrint(LOG_Error, "font::LoadCharMap : no memory for the tokens");
     return;
   }
@@ -72,7 +72,7 @@ int font::LoadCharMap(const char *name, const char *archive) {
   file_stream *f = FileOpen(name, archive, FILE_Anywhere);
   if (!f) return RES_NoFile;
   const unsigned size = FileSize(f);
-  if (size > KMaxCharMapBytes) {
+  if (size > FONT_MaxCharMapBytes) {
     LogPrint(LOG_Error, "font::LoadCharMap : %s is %u bytes, too large for a character map", name, size);
     FileClose(f);
     return RES_Fail;

@@ -9,13 +9,13 @@
 namespace {
 
 // Colour offsets are stored as percent x 256 in an int.
-constexpr int64_t KMaxPercent = INT32_MAX / 256;
+constexpr int64_t TEXT_MaxPercent = INT32_MAX / 256;
 
 // Walks a text, calling newLine(), colour(r, g, b) with percent values and
 // glyph(c) for each character to draw.
 template <typename NewLine, typename Colour, typename Glyph>
 void WalkText(const char16_t *text, NewLine newLine, Colour colour, Glyph glyph) {
-  enum { Normal, AfterBackslash, AfterC, InColour } state = Normal;
+  enum { ESC_Normal, ESC_AfterBackslash, ESC_AfterC, ESC_InColour } state = ESC_Normal;
   int64_t numbers[3] = {};
   bool negative[3] = {};
   int index = 0;
@@ -24,31 +24,31 @@ void WalkText(const char16_t *text, NewLine newLine, Colour colour, Glyph glyph)
     for (int i = 0; i < 3; ++i)
       v[i] = static_cast<int32_t>(negative[i] ? -numbers[i] : numbers[i]);
     colour(v[0], v[1], v[2]);
-    state = Normal;
+    state = ESC_Normal;
   };
   for (const char16_t *p = text; *p; ++p) {
     const char16_t c = *p;
     if (c == u'\\') {
-      state = AfterBackslash;
+      state = ESC_AfterBackslash;
       continue;
     }
     switch (state) {
-    case AfterBackslash:
-      state = Normal;
+    case ESC_AfterBackslash:
+      state = ESC_Normal;
       if (c == u'n') {
         newLine();
         continue;
       }
       if (c == u'c') {
-        state = AfterC;
+        state = ESC_AfterC;
         continue;
       }
       glyph(c);
       break;
-    case AfterC:
-      state = Normal;
+    case ESC_AfterC:
+      state = ESC_Normal;
       if (c == u'<') {
-        state = InColour;
+        state = ESC_InColour;
         index = 0;
         numbers[0] = numbers[1] = numbers[2] = 0;
         negative[0] = negative[1] = negative[2] = false;
@@ -56,10 +56,10 @@ void WalkText(const char16_t *text, NewLine newLine, Colour colour, Glyph glyph)
       }
       glyph(c);
       break;
-    case InColour:
+    case ESC_InColour:
       if (c >= u'0' && c <= u'9') {
         numbers[index] = numbers[index] * 10 + (c - u'0');
-        if (numbers[index] > KMaxPercent) numbers[index] = KMaxPercent;
+        if (numbers[index] > TEXT_MaxPercent) numbers[index] = TEXT_MaxPercent;
       } else if (c == u'-') {
         negative[index] = true;
       } else if (c == u' ') {
@@ -71,7 +71,7 @@ void WalkText(const char16_t *text, NewLine newLine, Colour colour, Glyph glyph)
         endColour();
       }
       break;
-    case Normal:
+    case ESC_Normal:
       glyph(c);
       break;
     }
@@ -102,17 +102,21 @@ struct pen {
 void DrawString(int x, int y, const char16_t *text, const font *f, renderer *r) {
   if (!text || !f || !r || !*text) return;
   pen p(x, y, *f);
+  // One list for the call, holding the current colour; the renderer keeps a
+  // clone of it with each glyph.
+  effect_list effects;
+  if (effects.PushBack(p.Colour) == effects.End()) return;
+  sprite_effect &colour = *effects.Begin();
   WalkText(
       text, [&] { p.NewLine(); },
-      [&](int32_t red, int32_t green, int32_t blue) { p.SetColour(red, green, blue); },
+      [&](int32_t red, int32_t green, int32_t blue) {
+        p.SetColour(red, green, blue);
+        colour.CopyFrom(p.Colour);
+      },
       [&](char16_t c) {
         sprite *glyph = const_cast<font *>(f)->FindGlyph(c);
         if (!glyph) return;
-        if (c != u' ') {
-          effect_list effects;
-          effects.PushBack(p.Colour);
-          r->DrawSprite(glyph, p.X, p.Y, 1, &effects, false);
-        }
+        if (c != u' ') r->DrawSprite(glyph, p.X, p.Y, 1, &effects, false);
         p.Advance(*glyph);
       });
 }

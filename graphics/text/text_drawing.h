@@ -13,9 +13,10 @@ class sprite;
 
 // Queues each visible glyph at the pen with draw id 1 and a colour effect.
 void DrawString(int x, int y, const char16_t *text, const font *f, renderer *r);
-// Paints the glyphs into the target's pixels: 0; 10 when something is
-// missing or the text is empty; 1 for a run-length target (its stream
-// cannot take pixels) or one without its pixels.
+// Paints the glyphs into the target's pixels: RES_Ok; RES_NothingToDo when
+// something is missing or the text is empty; RES_Unsupported for a
+// run-length target (its stream cannot take pixels) or one without its
+// pixels.
 int DrawStringToSprite(int x, int y, const char16_t *text, const font *f, sprite *target);
 // The size the text needs: 1, or 0 without text or font. The height is the
 // first glyph's height plus one LineHeight per line break after it; the

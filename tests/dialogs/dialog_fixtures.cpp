@@ -47,7 +47,9 @@ constexpr glyph_rows KGlyphs[] = {
 font PixelFont(uint16_t ink) {
   font f;
   for (const glyph_rows &g : KGlyphs) {
+    // Run-length glyphs, as fonts built from their images have.
     auto s = Picture(3, 5, [&](int x, int y) { return g.Rows[y][x] == '#' ? ink : uint16_t(0); });
+    s->Convert(SPR_FormatRle);
     f.Glyphs.Sprites.PushBack(*s);
     f.Codes.PushBack(static_cast<uint16_t>(g.Code));
   }
@@ -126,8 +128,11 @@ void Attach(dialog_item *item, probe &p) {
   item->WorkFunc = Probe;
 }
 
-scene::scene()
-    : Display(new platform::headless_display(false)), Video(nullptr, true, KWidth, KHeight, Display) {
+scene::scene() : scene(std::make_unique<platform::headless_display>(false)) {}
+
+scene::scene(std::unique_ptr<platform::display> display)
+    : Display(dynamic_cast<platform::headless_display *>(display.get())),
+      Video(std::move(display), true, KWidth, KHeight) {
   Config.SetDefaults();
   auto shell = std::make_unique<test_shell>();
   Shell = shell.get();
@@ -146,7 +151,7 @@ scene::~scene() {
 std::vector<uint16_t> scene::Frame() {
   Dialogs.Draw(*Video.Renderer);
   Video.Present();
-  return Display->Presented();
+  return Display ? Display->Presented() : std::vector<uint16_t>{};
 }
 
 void scene::Step(bool timerAdvanced) {

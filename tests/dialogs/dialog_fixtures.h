@@ -28,7 +28,7 @@ namespace dialog_fixtures {
 
 uint16_t Rgb(int r, int g, int b); // 5-6-5 from 8-bit channels
 
-// A 3 x 5 pixel font of ink on holes: capitals, digits, blank and "?_.:!-";
+// A 3 x 5 pixel font of run-length glyphs, ink on holes: capitals, digits, blank and "?_.:!-";
 // Spacing 1, LineHeight 7.
 font PixelFont(uint16_t ink);
 // A font without a single glyph.
@@ -78,11 +78,13 @@ void Attach(dialog_item *item, probe &p);
 struct scene {
   static constexpr int KWidth = 160, KHeight = 120;
 
+  // On a headless display, or on the given one (owned by the video device).
   scene();
+  explicit scene(std::unique_ptr<platform::display> display);
   ~scene();
 
-  // Draws a frame and presents it; answers what the display shows (one
-  // colour word per pixel, rows top to bottom).
+  // Draws a frame and presents it; answers what the headless display shows
+  // (one colour word per pixel, rows top to bottom), nothing on another.
   std::vector<uint16_t> Frame();
   // One idle step of the program's frame: input pass, update and animate
   // (when timerAdvanced), draw and present.
@@ -102,13 +104,13 @@ struct scene {
   std::vector<seen> TakeAll();
 
   scoped_display_format Format{DisplayFormat()};
-  platform::headless_display *Display;
+  platform::headless_display *Display; // null on another display
   video_device Video;
   input_system Input;
   config Config;
   text_table Texts;
   font_list Fonts;
-  audio_system Audio{0, platform::sound_backend::Silent};
+  audio_system Audio{platform::CreateSoundLibrary(platform::sound_backend::Silent)};
   test_shell *Shell;
   std::vector<seen> Log;
   std::deque<probe> Probes;

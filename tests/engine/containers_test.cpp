@@ -189,4 +189,39 @@ TEST(CloneList, InsertStoresAClonePerInsertionAndEraseDeletesIt) {
   EXPECT_EQ(shape::Alive, 0);
 }
 
+// Swapping hands the elements over without a copy, whichever side is empty.
+TEST(CloneList, SwapExchangesTheElementsInPlace) {
+  shape::Alive = 0;
+  {
+    clone_list<shape> a, b, empty;
+    a.PushBack(shape(1));
+    a.PushBack(square(2));
+    b.PushBack(shape(3));
+    shape *first = a.Begin().Get();
+    a.Swap(b);
+    EXPECT_EQ(shape::Alive, 3);
+    ASSERT_EQ(b.Size(), 2u);
+    EXPECT_EQ(b.Begin().Get(), first);
+    std::vector<int> ids;
+    for (shape &s : b)
+      ids.push_back(s.Id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2}));
+    auto last = b.End();
+    --last;
+    EXPECT_EQ(last->Kind(), 2);
+    ASSERT_EQ(a.Size(), 1u);
+    EXPECT_EQ(a.Begin()->Id, 3);
+    a.Swap(empty);
+    EXPECT_TRUE(a.Empty());
+    EXPECT_EQ(a.Begin(), a.End());
+    EXPECT_EQ(empty.Size(), 1u);
+    empty.Swap(a);
+    EXPECT_EQ(a.Size(), 1u);
+    EXPECT_EQ(empty.Begin(), empty.End());
+    a.PushBack(shape(4));
+    EXPECT_EQ(a.Size(), 2u);
+  }
+  EXPECT_EQ(shape::Alive, 0);
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/input_system.h"
+#include "engine/result.h"
 #include "platform/input_device.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@ struct input_fixture : ::testing::Test {
   platform::scripted_input *Dev = Owned.get();
   input_system Input;
 
-  void Start(bool windowed) { ASSERT_EQ(Input.Init(Owned.release(), 0, 799, 0, 599, 0, 10, windowed), 0); }
+  void Start(bool windowed) {
+    ASSERT_EQ(Input.Init(std::move(Owned), 0, 799, 0, 599, 0, 10, windowed), RES_Ok);
+  }
 };
 
 TEST_F(input_fixture, KeyEdgesOverFrames) {
@@ -110,29 +113,10 @@ TEST_F(input_fixture, WindowedFollowsTheCursorAndIgnoresTheWheel) {
   EXPECT_EQ(Input.Motion.z, 0);
 }
 
-int Screenshots = 0;
-void CountScreenshot() {
-  ++Screenshots;
-}
-
-TEST_F(input_fixture, PrintScreenReleasedTakesOneScreenshot) {
-  Start(true);
-  Input.ScreenshotHook = &CountScreenshot;
-  Screenshots = 0;
-  Dev->Press(KScanPrintScreen);
-  Input.Update();
-  Input.Update();
-  EXPECT_EQ(Screenshots, 0);
-  Dev->Release(KScanPrintScreen);
-  Input.Update();
-  Input.Update();
-  EXPECT_EQ(Screenshots, 1);
-}
-
 TEST(InputSystem, NoDeviceFailsInitAndReleaseIsSafeTwice) {
   input_system in;
-  EXPECT_EQ(in.Init(nullptr, 0, 1, 0, 1, 0, 1, true), 255);
-  EXPECT_EQ(in.Update(), 0);
+  EXPECT_EQ(in.Init(nullptr, 0, 1, 0, 1, 0, 1, true), RES_Fail);
+  EXPECT_EQ(in.Update(), RES_Ok);
   in.Release();
   in.Release();
 }

@@ -1,70 +1,52 @@
-// Writes the seed corpus of the world record fuzzers with the program's own
-// writers and the world tests' sample types and objects:
-// tests/fuzz/corpus/<reader>/<n>, each a kind code and a record. Built by
-// hand after tools/fuzz.sh has run, from the world fuzzers' sources:
-//   clang++-14 -std=c++20 -fsanitize=address,undefined -I. tests/fuzz/make_world_seeds.cpp \
-//       tests/world/sample_types.cpp tests/fuzz/reader_stubs.cpp tests/fuzz/world_stubs.cpp \
-//       <engine_sources and world_sources of tools/fuzz.sh> build/fuzz/InterfaceTexts.cpp \
-//       build/fuzz/graphics.a -lz
+// Writes the seed corpus of the world's record reader fuzzers with the
+// world's own writers: tests/fuzz/corpus/<reader>/<n>. Built by hand from the
+// sources tools/fuzz.sh builds the world fuzzers from:
+//   clang++-14 -std=c++20 -I. tests/fuzz/make_world_seeds.cpp tests/fuzz/reader_stubs.cpp \
+//       <engine_sources of tools/fuzz.sh> <world_sources of tools/fuzz.sh> build/fuzz/InterfaceTexts.cpp -lz
 #include "engine/files/file_stream.h"
-#include "graphics/sprites/record_io.h"
-#include "tests/graphics/memory_stream.h"
-#include "tests/world/sample_types.h"
-#include "world/objects/object_world.h"
-#include "world/objects/world_object.h"
-#include "world/types/object_type.h"
+#include "world/height_grid.h"
+#include "world/sides/side_table.h"
 
 #include <filesystem>
 #include <fstream>
-
-using namespace sprite_fixtures;
+#include <string>
+#include <vector>
 
 namespace {
 
-template <typename Fn> void Put(const std::string &dir, int n, int32_t kind, Fn write) {
-  std::vector<uint8_t> bytes = BytesWritten([&](file_stream *f) {
-    WriteU32(f, uint32_t(kind));
-    write(*f);
-  });
+template <typename Fn> void Put(const std::string &dir, int n, Fn write) {
+  file_stream *f = FileCreate(nullptr, nullptr, 3);
+  write(f);
+  std::vector<char> bytes(FileSize(f));
+  FileSeek(f, 0);
+  if (!bytes.empty()) FileRead(f, bytes.data(), unsigned(bytes.size()));
+  FileClose(f);
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/" + std::to_string(n), std::ios::binary)
-      .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+      .write(bytes.data(), std::streamsize(bytes.size()));
 }
-
-// The fuzzer's world holds types 1 (passive) and 2 (active).
-class seed_world : public object_world {
-public:
-  int32_t TickCount() const override { return 0; }
-  object_type *FindType(int32_t) override { return nullptr; }
-  sound_list *Sounds() override { return nullptr; }
-  audio_system *Audio() override { return nullptr; }
-  object_workers *Workers() override { return nullptr; }
-};
 
 } // namespace
 
 int main(int argc, char **argv) {
   std::string out = argc > 1 ? argv[1] : "tests/fuzz/corpus";
-  object_type full;
-  world_fixtures::FillType(full, 1);
-  Put(out + "/types", 0, KIND_Object, [&](file_stream &f) { full.Write(f); });
-  base_type base;
-  base.TypeID = 9;
-  base.SetName("base");
-  Put(out + "/types", 1, KIND_Base, [&](file_stream &f) { base.Write(f); });
-  object_type defaults;
-  defaults.SetDefaults();
-  Put(out + "/types", 2, KIND_Object, [&](file_stream &f) { defaults.Write(f); });
-
-  seed_world world;
-  world_object passive;
-  world_fixtures::FillObject(passive, full, world);
-  Put(out + "/objects", 0, KIND_Object, [&](file_stream &f) { passive.Write(f); });
-  full.TypeID = 2;
-  full.Flags |= TF_Active;
-  world_object active;
-  world_fixtures::FillObject(active, full, world);
-  active.Effects.Clear();
-  Put(out + "/objects", 1, KIND_Ground, [&](file_stream &f) { active.Write(f); });
+  // Two sides with small maps, one with a revealed disc, and their relations.
+  side_table sides;
+  for (int id : {1, 2}) {
+    fog_map m(6, 5);
+    m.SideId = id;
+    m.Block[3] = 0x5A;
+    if (id == 1) m.Reveal(0, 0, -3);
+    sides.Maps.push_back(m);
+  }
+  sides.Relations = {{0, -1}, {-1}};
+  Put(out + "/sides", 0, [&](file_stream *f) { sides.Write(f); });
+  // No sides at all.
+  Put(out + "/sides", 1, [&](file_stream *f) { side_table().Write(f); });
+  height_grid heights;
+  heights.Init(9, 7);
+  heights.Fill(1);
+  heights.Set(4, 3, 3);
+  Put(out + "/heights", 0, [&](file_stream *f) { heights.Write(f); });
   return 0;
 }

@@ -4,6 +4,7 @@
 // font's character map text) or effects (a list of effect tracks, advanced
 // once). Built by tools/fuzz.sh.
 #include "engine/files/file_stream.h"
+#include "engine/result.h"
 #include "graphics/effects/effect_track.h"
 #include "graphics/sprites/sprite.h"
 #include "graphics/sprites/sprite_array.h"
@@ -43,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   }
   if (!std::strcmp(reader, "font")) {
     font ft;
-    if (ft.Read(f) == 0) ft.FindGlyph(u'A');
+    if (ft.Read(f) == RES_Ok) ft.FindGlyph(u'A');
   }
   if (!std::strcmp(reader, "effects")) {
     effect_track_list tracks;
-    if (tracks.Read(*f) == 0) tracks.Advance(10);
+    if (tracks.Read(*f) == RES_Ok) tracks.Advance(10);
   }
   FileClose(f);
   return 0;

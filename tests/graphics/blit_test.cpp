@@ -18,20 +18,20 @@ namespace {
 // A target of W x H pixels whose rows are padded and which has guard bytes
 // before and after; the padding and guards are random and must survive.
 struct target {
-  static constexpr int Guard = 32;
+  static constexpr int BLIT_Guard = 32;
   int W, H, Bpp, Pitch;
   std::vector<uint8_t> Bytes;
 
   target(int w, int h, bool alpha, uint32_t seed) : W(w), H(h), Bpp(alpha ? 3 : 2) {
     Pitch = W * Bpp + 6;
-    Bytes.resize(size_t(Guard * 2 + Pitch * H));
+    Bytes.resize(size_t(BLIT_Guard * 2 + Pitch * H));
     std::mt19937 rng(seed);
     for (auto &b : Bytes)
       b = uint8_t(rng());
   }
   // A fresh copy of the same starting bytes.
   void Reset(const target &from) { Bytes = from.Bytes; }
-  void *Pixels() { return Bytes.data() + Guard; }
+  void *Pixels() { return Bytes.data() + BLIT_Guard; }
 };
 
 const char *FormatName(uint8_t f) {
@@ -49,8 +49,8 @@ const char *FormatName(uint8_t f) {
   }
 }
 
-const uint8_t kFormats[] = {SPR_FormatPlain, SPR_FormatKeyed, SPR_FormatRle, SPR_FormatAlpha,
-                            SPR_FormatRleAlpha};
+const uint8_t BLIT_Formats[] = {SPR_FormatPlain, SPR_FormatKeyed, SPR_FormatRle, SPR_FormatAlpha,
+                                SPR_FormatRleAlpha};
 
 } // namespace
 
@@ -88,7 +88,7 @@ TEST(Blit, MatchesTheReferenceEverywhere) {
   for (display_format df : {display_format::Rgb565(), display_format::Rgb555()}) {
     scoped_display_format scoped(df);
     uint32_t seed = 1;
-    for (uint8_t format : kFormats)
+    for (uint8_t format : BLIT_Formats)
       for (int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 33})
         for (int h : {1, 4}) {
           sprite s;
@@ -193,7 +193,7 @@ TEST(Blit, AlphaByteRulesOfKeyedSources) {
 
 TEST(BlitRect, MatchesTheReferenceForRectanglesInAndOut) {
   std::mt19937 rng(42);
-  for (uint8_t format : kFormats) {
+  for (uint8_t format : BLIT_Formats) {
     sprite s;
     MakeRandom(s, 13, 6, format, 100 + format);
     for (int i = 0; i < 600; ++i) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/result.h"
 #include "graphics/effects/sprite_effect.h"
 #include "graphics/sprites/sprite.h"
 
@@ -182,7 +183,7 @@ inline std::vector<uint16_t> ComposeFromScratch(const std::vector<queued> &items
     for (const sprite_effect &e : q.Effects) {
       e.AdjustRect(&x, &y, &w, &h);
       std::unique_ptr<sprite_effect> copy(e.Clone());
-      failed = failed || copy->Apply(picture) != 0;
+      failed = failed || copy->Apply(picture) != RES_Ok;
     }
     if (failed) continue;
     picture.Blit(x, y, frame.data(), width * 2, width, height, 0, 255);

@@ -1,3 +1,4 @@
+#include "engine/result.h"
 #include "graphics/renderer.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace {
 struct screen {
   screen(int w, int h, bool windowed = true, bool use555 = false)
       : Format(DisplayFormat()), Display(new headless_display(use555)),
-        Video(nullptr, windowed, w, h, Display) {}
+        Video(std::unique_ptr<platform::display>(Display), windowed, w, h) {}
 
   renderer &R() { return *Video.Renderer; }
 
@@ -174,8 +175,8 @@ TEST(Renderer, ChangedItemsDirtyTheirOldAndNewPlace) {
 TEST(Renderer, QueueBoundsAndClipping) {
   screen s(64, 48);
   auto a = MakeSprite(20, 20, SPR_FormatPlain, Pattern);
-  EXPECT_EQ(s.R().DrawSprite(a.get(), 64, 0, 1, nullptr, false), 4);
-  EXPECT_EQ(s.R().DrawSprite(a.get(), 0, 48, 1, nullptr, false), 4);
+  EXPECT_EQ(s.R().DrawSprite(a.get(), 64, 0, 1, nullptr, false), RES_Bounds);
+  EXPECT_EQ(s.R().DrawSprite(a.get(), 0, 48, 1, nullptr, false), RES_Bounds);
   std::vector<queued> items{Item(a.get(), -10, -15), Item(a.get(), 55, 40)};
   s.Frame(items);
   EXPECT_EQ(s.Accepted.size(), 2u);
@@ -258,7 +259,7 @@ TEST(Renderer, LShapedRegionLeavesNoTileDirty) {
   s.R().SetDirty(16, 16, 16, 48);  // a column of three tiles
   s.R().SetDirty(16, 48, 64, 16);  // and a foot to the right
   s.R().SetDirty(100, 80, 30, 30); // and a corner clipped by the screen
-  EXPECT_EQ(s.R().Render(), 0);
+  EXPECT_EQ(s.R().Render(), RES_Ok);
   EXPECT_FALSE(s.R().AnyDirty());
 }
 
@@ -313,12 +314,12 @@ TEST(Renderer, NothingIsDrawnWithoutATarget) {
   scoped_display_format format(DisplayFormat());
   auto *display = new headless_display;
   display->FailNext(platform::HEADLESS_CreatePrimary, platform::DISPLAY_Failed);
-  video_device video(nullptr, true, 64, 48, display);
+  video_device video(std::unique_ptr<platform::display>(display), true, 64, 48);
   ASSERT_EQ(video.RenderTarget(), nullptr);
   auto a = SolidSprite(8, 8, 1);
-  EXPECT_EQ(video.Renderer->DrawSprite(a.get(), 0, 0, 1, nullptr, false), 0);
+  EXPECT_EQ(video.Renderer->DrawSprite(a.get(), 0, 0, 1, nullptr, false), RES_Ok);
   EXPECT_FALSE(video.Present());
-  EXPECT_EQ(video.Renderer->Render(), 2);
+  EXPECT_EQ(video.Renderer->Render(), RES_DirectX);
 }
 
 // The hashed comparison gives the dirty tiles of the plain pairwise one:

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "draw_fixtures.h"
+#include "engine/result.h"
 #include "graphics/display_format.h"
 #include "graphics/effects/alpha_effect.h"
 #include "graphics/effects/brightness_effect.h"
@@ -130,7 +131,7 @@ TEST_P(RendererTracks, EveryFrameEqualsAFullRecompositionWithTheTracksEffects) {
   for (unsigned seed = 1; seed <= 10; ++seed) {
     scoped_display_format format(DisplayFormat());
     auto *display = new headless_display(use555);
-    video_device video(nullptr, true, 160, 140, display);
+    video_device video(std::unique_ptr<platform::display>(display), true, 160, 140);
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
 
@@ -204,11 +205,11 @@ TEST(EffectCacheTracks, ServesTheTracksChainAndSkipsTracksWithoutEffect) {
   t.SetEffect(b);
   tracks.PushBack(t);
   sprite *out = nullptr;
-  ASSERT_EQ(cache.GetForTracks(source.get(), &tracks, &out), 0);
+  ASSERT_EQ(cache.GetForTracks(source.get(), &tracks, &out), RES_Ok);
   ASSERT_NE(out, source.get());
   uint16_t w;
   std::memcpy(&w, out->Data, 2);
   EXPECT_NE(w, 0x0841);
-  ASSERT_EQ(cache.GetForTracks(source.get(), nullptr, &out), 0);
+  ASSERT_EQ(cache.GetForTracks(source.get(), nullptr, &out), RES_Ok);
   EXPECT_EQ(out, source.get());
 }

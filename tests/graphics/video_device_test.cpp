@@ -1,3 +1,4 @@
+#include "engine/result.h"
 #include "graphics/video_device.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace {
 struct device {
   explicit device(bool windowed = true, bool use555 = false, int w = 64, int h = 48)
       : Format(DisplayFormat()), Display(new headless_display(use555)),
-        Video(nullptr, windowed, w, h, Display) {}
+        Video(std::unique_ptr<platform::display>(Display), windowed, w, h) {}
 
   void Frame(const std::vector<queued> &items) {
     Queued.clear();
@@ -176,8 +177,8 @@ TEST(VideoDevice, ScreenshotNamesFillTheFirstGap) {
     ASSERT_TRUE(testing_support::WriteFileBytes(dir.File("screenshot" + std::to_string(n) + ".bmp"), "x"));
   EXPECT_EQ(ScreenshotName(dir.Path()), dir.File("screenshot1.bmp"));
   device d;
-  ASSERT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.Path()), 0);
-  ASSERT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.Path() + "/"), 0);
+  ASSERT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.Path()), RES_Ok);
+  ASSERT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.Path() + "/"), RES_Ok);
   EXPECT_TRUE(std::filesystem::exists(dir.File("screenshot1.bmp")));
   EXPECT_TRUE(std::filesystem::exists(dir.File("screenshot3.bmp")));
   EXPECT_EQ(ScreenshotName(dir.Path()), dir.File("screenshot4.bmp"));
@@ -200,7 +201,7 @@ TEST(VideoDevice, ScreenshotIsAValidBmpOfTheFrame) {
     auto column = SolidSprite(1, c.H, white);
     auto rest = SolidSprite(c.W - 1, c.H, mixed);
     d.Frame({{column.get(), 0, 0, 1, {}}, {rest.get(), 1, 0, 1, {}}});
-    ASSERT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.Path()), 0);
+    ASSERT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.Path()), RES_Ok);
 
     const std::string path = dir.File("screenshot0.bmp");
     const std::string bmp = testing_support::ReadFileBytes(path);
@@ -227,15 +228,15 @@ TEST(VideoDevice, ScreenshotFailuresAnswer255) {
   device d;
   // The surface cannot be read.
   d.Display->FailNext(HEADLESS_Lock, DISPLAY_Failed);
-  EXPECT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.Path()), 255);
+  EXPECT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.Path()), RES_Fail);
   EXPECT_FALSE(std::filesystem::exists(dir.File("screenshot0.bmp")));
   // The file cannot be created.
-  EXPECT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.File("missing")), 255);
+  EXPECT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.File("missing")), RES_Fail);
   // No surface at all.
-  EXPECT_EQ(d.Video.WriteScreenshotIn(nullptr, dir.Path()), 255);
+  EXPECT_EQ(d.Video.WriteScreenshotIn(nullptr, dir.Path()), RES_Fail);
   // A long directory name is used whole.
   std::string deep = dir.Path() + "/" + std::string(150, 'd');
   std::filesystem::create_directory(deep);
-  EXPECT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, deep), 0);
+  EXPECT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, deep), RES_Ok);
   EXPECT_TRUE(std::filesystem::exists(deep + "/screenshot0.bmp"));
 }

@@ -4,83 +4,25 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "draw_fixtures.h"
+#include "engine/result.h"
 #include "graphics/display_format.h"
 #include "graphics/renderer.h"
 #include "graphics/video_device.h"
 #include "platform/main_window.h"
 #include "platform/sdl_display.h"
 #include "tests/testing/temp_dir.h"
+#include "tests/testing/x_server.h"
 
 // Last: the X headers it brings define words such as None.
 #include <SDL_syswm.h>
 
 using namespace draw_fixtures;
 
-namespace {
-
-// An X server of its own on a display number it picks itself (so tests
-// running side by side never meet).
-class private_x_server {
-public:
-  explicit private_x_server(int depth) {
-    std::string screen = "640x480x" + std::to_string(depth);
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    Pid = fork();
-    if (Pid == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             "-noreset", static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    if (Pid < 0) {
-      close(fds[0]);
-      return;
-    }
-    // The number and its new line come in two writes; the server gives up
-    // when the second finds the pipe closed, so read up to the new line.
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-      number += c;
-    close(fds[0]);
-    if (!number.empty()) Display = ":" + number;
-  }
-  ~private_x_server() {
-    if (Pid > 0) {
-      kill(Pid, SIGTERM);
-      waitpid(Pid, nullptr, 0);
-    }
-  }
-  std::string Display;
-
-private:
-  pid_t Pid = -1;
-};
-
-std::string Output(const std::string &cmd) {
-  std::FILE *p = popen(cmd.c_str(), "r");
-  if (!p) return "";
-  std::string out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-    out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-} // namespace
+using testing_support::private_x_server;
 
 // On desktops of 24 and 16 bits the picture is converted and its colours
 // stay; full screen, the 160 x 120 picture fills the 640 x 480 desktop four
@@ -111,7 +53,7 @@ TEST_P(VideoOnX, TheWindowShowsTheProgramsFrame) {
     SDL_Window *window = SDL_CreateWindow("Tarmolinde", 0, 0, w, h, SDL_WINDOW_BORDERLESS);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
-      video_device video(nullptr, windowed, w, h, platform::CreateSdlDisplay(window));
+      video_device video(platform::CreateSdlDisplay(window), windowed, w, h);
       ASSERT_NE(video.RenderTarget(), nullptr);
       // Stripes of pure and mixed colours, and a keyed sprite over them.
       std::vector<std::unique_ptr<sprite>> sprites;
@@ -128,7 +70,7 @@ TEST_P(VideoOnX, TheWindowShowsTheProgramsFrame) {
         return video.Present();
       };
       ASSERT_TRUE(frame());
-      ASSERT_EQ(video.WriteScreenshotIn(video.RenderTarget(), dir.Path()), 0);
+      ASSERT_EQ(video.WriteScreenshotIn(video.RenderTarget(), dir.Path()), RES_Ok);
       // The same frame while the server maps the window and draws it.
       for (int i = 0; i < 10; ++i) {
         SDL_PumpEvents();
@@ -163,7 +105,7 @@ TEST_P(VideoOnX, TheWindowShowsTheProgramsFrame) {
       std::string cmd = "xwd -root -silent -display " + x.Display + " | convert xwd:- -crop " +
                         std::to_string(ww) + "x" + std::to_string(wh) + "+" + std::to_string(wx) + "+" +
                         std::to_string(wy) + " +repage -depth 8 rgb:-";
-      std::string shown = Output(cmd);
+      std::string shown = testing_support::CommandOutput(cmd);
       ASSERT_EQ(shown.size(), static_cast<std::size_t>(ww) * wh * 3) << cmd;
 
       std::string bmp = testing_support::ReadFileBytes(dir.File("screenshot0.bmp"));
@@ -223,7 +165,7 @@ TEST(GameWindowOnX, KeepsItsXWindowWhenTheRendererIsMade) {
     SDL_Window *window = static_cast<SDL_Window *>(game->NativeHandle());
     const unsigned long shown = xWindow(window);
     ASSERT_NE(shown, 0u) << SDL_GetError();
-    std::unique_ptr<platform::display> display(platform::CreateSdlDisplay(window));
+    std::unique_ptr<platform::display> display = platform::CreateSdlDisplay(window);
     ASSERT_EQ(display->SetCooperativeLevel(true), platform::DISPLAY_Ok);
     SDL_RendererInfo renderer{};
     SDL_GetRendererInfo(SDL_GetRenderer(window), &renderer);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t KMiB = std::size_t(1) << 20;
+constexpr std::size_t REGION_MiB = std::size_t(1) << 20;
 
 // The process's mappings, one line each.
 std::size_t MappingCount() {
@@ -23,11 +23,12 @@ std::size_t MappingCount() {
 TEST(SystemRegions, RegionsAreZeroedWritableAndWhole) {
   // Sizes of whole huge pages start on a 2 MiB boundary; others are mapped
   // as they are. Every byte can be written, and the first and last are zero.
-  for (std::size_t size : {16 * KMiB, 2 * KMiB, 16 * KMiB + 32, std::size_t(4096), std::size_t(100)}) {
+  for (std::size_t size :
+       {16 * REGION_MiB, 2 * REGION_MiB, 16 * REGION_MiB + 32, std::size_t(4096), std::size_t(100)}) {
     auto *p = static_cast<unsigned char *>(SystemRegions().MapRegion(size));
     ASSERT_NE(p, nullptr) << size;
-    if (size % (2 * KMiB) == 0) {
-      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (2 * KMiB), 0u) << size;
+    if (size % (2 * REGION_MiB) == 0) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (2 * REGION_MiB), 0u) << size;
     }
     EXPECT_EQ(p[0], 0);
     EXPECT_EQ(p[size - 1], 0);
@@ -40,14 +41,14 @@ TEST(SystemRegions, AligningLeavesNothingMappedBehind) {
   // The slack mapped to find a boundary is given back: making and releasing
   // regions many times leaves the process's mappings as they were.
   for (int i = 0; i < 4; ++i)
-    SystemRegions().UnmapRegion(SystemRegions().MapRegion(16 * KMiB), 16 * KMiB);
+    SystemRegions().UnmapRegion(SystemRegions().MapRegion(16 * REGION_MiB), 16 * REGION_MiB);
   std::size_t before = MappingCount();
   for (int i = 0; i < 64; ++i) {
-    void *a = SystemRegions().MapRegion(16 * KMiB);
-    void *b = SystemRegions().MapRegion(4 * KMiB);
+    void *a = SystemRegions().MapRegion(16 * REGION_MiB);
+    void *b = SystemRegions().MapRegion(4 * REGION_MiB);
     ASSERT_TRUE(a && b);
-    SystemRegions().UnmapRegion(a, 16 * KMiB);
-    SystemRegions().UnmapRegion(b, 4 * KMiB);
+    SystemRegions().UnmapRegion(a, 16 * REGION_MiB);
+    SystemRegions().UnmapRegion(b, 4 * REGION_MiB);
   }
   EXPECT_LE(MappingCount(), before + 2);
 }
@@ -63,11 +64,12 @@ TEST(MapTable, TablesAreZeroedWritableAndAlignedWhereAsked) {
   struct table_case {
     std::size_t Size, Aligned, Huge;
   };
-  for (table_case c : {table_case{4096 + 2 * KMiB + 12 + 3 * KMiB, 4096, 2 * KMiB}, table_case{100, 0, 0},
-                       table_case{8192 + 5, 8192, 5}, table_case{2 * KMiB, 0, 2 * KMiB}}) {
+  for (table_case c :
+       {table_case{4096 + 2 * REGION_MiB + 12 + 3 * REGION_MiB, 4096, 2 * REGION_MiB}, table_case{100, 0, 0},
+        table_case{8192 + 5, 8192, 5}, table_case{2 * REGION_MiB, 0, 2 * REGION_MiB}}) {
     auto *p = static_cast<unsigned char *>(MapTable(c.Size, c.Aligned, c.Huge));
     ASSERT_NE(p, nullptr) << c.Size;
-    EXPECT_EQ((reinterpret_cast<uintptr_t>(p) + c.Aligned) % (2 * KMiB), 0u) << c.Size;
+    EXPECT_EQ((reinterpret_cast<uintptr_t>(p) + c.Aligned) % (2 * REGION_MiB), 0u) << c.Size;
     EXPECT_EQ(p[0], 0);
     EXPECT_EQ(p[c.Size - 1], 0);
     std::memset(p, 0x5A, c.Size);
@@ -77,12 +79,12 @@ TEST(MapTable, TablesAreZeroedWritableAndAlignedWhereAsked) {
 
 TEST(MapTable, NothingIsLeftMappedAndBadRequestsAreRefused) {
   for (int i = 0; i < 4; ++i)
-    UnmapTable(MapTable(3 * KMiB + 100, 4096, 2 * KMiB), 3 * KMiB + 100);
+    UnmapTable(MapTable(3 * REGION_MiB + 100, 4096, 2 * REGION_MiB), 3 * REGION_MiB + 100);
   std::size_t before = MappingCount();
   for (int i = 0; i < 64; ++i) {
-    void *a = MapTable(3 * KMiB + 100, 4096, 2 * KMiB);
+    void *a = MapTable(3 * REGION_MiB + 100, 4096, 2 * REGION_MiB);
     ASSERT_NE(a, nullptr);
-    UnmapTable(a, 3 * KMiB + 100);
+    UnmapTable(a, 3 * REGION_MiB + 100);
   }
   EXPECT_LE(MappingCount(), before + 2);
   // No size, a boundary that is not a page's or lies past the end, huge

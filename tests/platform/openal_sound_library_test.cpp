@@ -15,12 +15,12 @@ using namespace platform;
 using sound_fixtures::file_kind;
 using sound_fixtures::Rms;
 
-constexpr int RATE = 44100;
+constexpr int MIX_Rate = 44100;
 // Frames rendered after a change before measuring: the mixer fades gain
 // changes in over a short while.
-constexpr int SETTLE = 2048;
+constexpr int MIX_Settle = 2048;
 // The mixer dithers its 16-bit output: silence measures a little above 0.
-constexpr double QUIET = 4.0;
+constexpr double MIX_Quiet = 4.0;
 
 class LoopbackSound : public ::testing::Test {
 protected:
@@ -35,7 +35,7 @@ protected:
   int Load(const char *name, file_kind kind, double seconds, int memory = 1, int channels = 1,
            double hz = 440.0) {
     std::string path = Dir.File(name);
-    EXPECT_TRUE(sound_fixtures::WriteTone(path, kind, seconds, channels, RATE, hz));
+    EXPECT_TRUE(sound_fixtures::WriteTone(path, kind, seconds, channels, MIX_Rate, hz));
     int sample = Lib.SampleLoadFile(path.c_str(), memory);
     EXPECT_GT(sample, 0);
     return sample;
@@ -47,7 +47,7 @@ protected:
     return out;
   }
   // Loudness of the next window, after letting the last change settle.
-  double Loudness(int frames = 8192) { return Rms(Render(SETTLE + frames), 2, SETTLE); }
+  double Loudness(int frames = 8192) { return Rms(Render(MIX_Settle + frames), 2, MIX_Settle); }
 
   testing_support::temp_dir Dir;
   openal_sound_library Lib{openal_sound_library::device_kind::Loopback};
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(LoopbackSound, PlaysAtOnceAndIsSilentWithoutChannels) {
   int tone = Load("tone.wav", file_kind::Wav, 0.5);
-  EXPECT_LT(Loudness(), QUIET);
+  EXPECT_LT(Loudness(), MIX_Quiet);
   int channel = Lib.SamplePlayEx(tone, 1, 1, 1, 10, 100, 0, 50);
   ASSERT_GT(channel, 0);
   EXPECT_GT(Rms(Render(4096)), 1000.0);
@@ -85,7 +85,7 @@ TEST_F(LoopbackSound, GroupVolumeScalesPlayingAndLaterChannelsOfThatGroupOnly) {
   Lib.ChannelGroupSetVolume(2, 50);
   EXPECT_NEAR(Loudness() / full, 0.2, 0.02);
   Lib.ChannelGroupSetVolume(2, 0);
-  EXPECT_LT(Loudness(), QUIET);
+  EXPECT_LT(Loudness(), MIX_Quiet);
 }
 
 TEST_F(LoopbackSound, PauseAndResumeAllOrOneGroup) {
@@ -98,7 +98,7 @@ TEST_F(LoopbackSound, PauseAndResumeAllOrOneGroup) {
   ASSERT_GT(both, 1000.0);
 
   ASSERT_EQ(Lib.Pause(1), SOUND_Ok);
-  EXPECT_LT(Loudness(), QUIET);
+  EXPECT_LT(Loudness(), MIX_Quiet);
   EXPECT_EQ(Lib.ChannelStatus(effect), SOUND_StatusPaused);
   EXPECT_EQ(Lib.ChannelStatus(music), SOUND_StatusPaused);
   ASSERT_EQ(Lib.Pause(0), SOUND_Ok);
@@ -138,7 +138,7 @@ TEST_F(LoopbackSound, StopEndsAChannelOrAGroup) {
   EXPECT_EQ(Lib.ChannelStatus(music), SOUND_StatusPlaying);
   EXPECT_GT(Loudness(), 1000.0);
   Lib.ChannelStop(music);
-  EXPECT_LT(Loudness(), QUIET);
+  EXPECT_LT(Loudness(), MIX_Quiet);
 }
 
 TEST_F(LoopbackSound, StatusEndsWhenTheSoundHasPlayed) {
@@ -146,9 +146,9 @@ TEST_F(LoopbackSound, StatusEndsWhenTheSoundHasPlayed) {
   int once = Lib.SamplePlayEx(shortTone, 0, 1, 1, 10, 100, 0, 50);
   int looped = Lib.SamplePlayEx(shortTone, 1, 1, 1, 10, 100, 0, 50);
   int held = Lib.SamplePlayEx(shortTone, 0, 1, 0, 10, 100, 0, 50);
-  Render(RATE / 20);
+  Render(MIX_Rate / 20);
   EXPECT_EQ(Lib.ChannelStatus(once), SOUND_StatusPlaying);
-  Render(RATE / 5);
+  Render(MIX_Rate / 5);
   EXPECT_EQ(Lib.ChannelStatus(once), SOUND_StatusEnded);
   EXPECT_EQ(Lib.ChannelStatus(looped), SOUND_StatusPlaying);
   EXPECT_EQ(Lib.ChannelStatus(held), SOUND_StatusPaused);
@@ -222,7 +222,7 @@ TEST_F(LoopbackSound, StreamsKeepPlayingWhileNobodyPolls) {
   int music = Load("music.ogg", file_kind::Ogg, 1.5, 0, 2);
   int once = Lib.SamplePlayEx(music, 0, 2, 1, 100, 100, 0, 50);
   ASSERT_GT(once, 0);
-  const int piece = RATE / 50; // 20 ms
+  const int piece = MIX_Rate / 50; // 20 ms
   int silentPieces = 0;
   for (int i = 0; i < 70; ++i) { // 1.4 s
     if (Rms(Render(piece)) < 500.0) ++silentPieces;
@@ -235,7 +235,7 @@ TEST_F(LoopbackSound, StreamsKeepPlayingWhileNobodyPolls) {
     Lib.WaitFeederPass();
   }
   EXPECT_EQ(Lib.ChannelStatus(once), SOUND_StatusEnded);
-  EXPECT_LT(Loudness(), QUIET);
+  EXPECT_LT(Loudness(), MIX_Quiet);
 
   // A looping stream starts over at the end of the file.
   int looped = Lib.SamplePlayEx(music, 1, 2, 1, 100, 100, 0, 50);
@@ -252,15 +252,15 @@ TEST_F(LoopbackSound, APausedStreamWaitsAndResumes) {
   Open(32, 50);
   int music = Load("music.ogg", file_kind::Ogg, 1.0, 0);
   int channel = Lib.SamplePlayEx(music, 0, 2, 1, 100, 100, 0, 50);
-  const int piece = RATE / 50;
+  const int piece = MIX_Rate / 50;
   for (int i = 0; i < 10; ++i) {
     Render(piece);
     Lib.WaitFeederPass();
   }
   Lib.Pause(1);
-  Render(SETTLE);
+  Render(MIX_Settle);
   for (int i = 0; i < 60; ++i) { // longer than the rest of the file
-    ASSERT_LT(Rms(Render(piece)), QUIET);
+    ASSERT_LT(Rms(Render(piece)), MIX_Quiet);
     Lib.WaitFeederPass();
   }
   EXPECT_EQ(Lib.ChannelStatus(channel), SOUND_StatusPaused);
@@ -289,14 +289,14 @@ TEST_F(LoopbackSound, TheRoomPresetAddsReverbToThreeDSoundsOnly) {
     int channel = threeD ? Lib.SamplePlay3DEx(click, 0, 1, 1, &at, nullptr, 10, 100, 0, 10, 100)
                          : Lib.SamplePlayEx(click, 0, 1, 1, 10, 100, 0, 50);
     EXPECT_GT(channel, 0);
-    Render(RATE / 10); // the click and a little more
-    double tail = Rms(Render(RATE / 10));
+    Render(MIX_Rate / 10); // the click and a little more
+    double tail = Rms(Render(MIX_Rate / 10));
     return tail;
   };
-  EXPECT_LT(tailAfter(true), QUIET);
+  EXPECT_LT(tailAfter(true), MIX_Quiet);
   EXPECT_LT(Lib.ListenerEaxSetPreset(SOUND_RoomPresets), 0);
   ASSERT_EQ(Lib.ListenerEaxSetPreset(7), SOUND_Ok); // concert hall
-  EXPECT_LT(tailAfter(false), QUIET);
+  EXPECT_LT(tailAfter(false), MIX_Quiet);
   EXPECT_GT(tailAfter(true), 20.0);
 }
 

@@ -1,11 +1,13 @@
 // The real executable, started as a user would start it: each test copies it
 // into a directory of its own (the program keeps config.ini and console.log
 // beside itself) and gives it a private lock directory.
+#include "platform/sound_probe.h"
 #include "tests/testing/build_dirs.h"
 #include "tests/testing/child_process.h"
 #include "tests/testing/console_log.h"
 #include "tests/testing/temp_dir.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -22,8 +24,8 @@ using testing_support::WaitFor;
 namespace {
 
 // Generous bounds against a hang; nothing here measures speed.
-constexpr int KStartMs = 30000;
-constexpr int KEndMs = 30000;
+constexpr int PROC_StartMs = 30000;
+constexpr int PROC_EndMs = 30000;
 
 std::string GameBinary() {
   return testing_support::BinaryDir() + "/tarmolinde";
@@ -81,18 +83,18 @@ TEST_F(GameProcess, SecondInstanceEndsAtOnceWithNoWindow) {
   child_process one;
   ASSERT_TRUE(one.Start({first}, env, unset, Root.Path(), Root.File("one.out")));
   std::string log = deep + "/console.log";
-  ASSERT_TRUE(WaitFor([&] { return LogHas(log, "game_system::Init : End Initialization"); }, KStartMs))
+  ASSERT_TRUE(WaitFor([&] { return LogHas(log, "game_system::Init : End Initialization"); }, PROC_StartMs))
       << testing_support::ReadFileBytes(Root.File("one.out"));
 
   child_process two;
   ASSERT_TRUE(two.Start({second}, env, unset, Root.Path(), Root.File("two.out")));
-  EXPECT_EQ(two.Wait(KEndMs), 0);
+  EXPECT_EQ(two.Wait(PROC_EndMs), 0);
   // It ended before start-up: no console, so no console.log beside it.
   EXPECT_FALSE(fs::exists(Root.File("second/console.log")));
   EXPECT_TRUE(one.Running());
 
   one.Signal(SIGTERM);
-  EXPECT_EQ(one.Wait(KEndMs), 0);
+  EXPECT_EQ(one.Wait(PROC_EndMs), 0);
   EXPECT_TRUE(ShutDownInOrder(log));
 }
 
@@ -104,10 +106,11 @@ TEST_F(GameProcess, TerminationSignalsEndThroughTheOrdinaryShutdown) {
     child_process run;
     ASSERT_TRUE(run.Start({game}, {"XDG_RUNTIME_DIR=" + LockDir, "SDL_VIDEODRIVER=offscreen"},
                           {"DISPLAY", "WAYLAND_DISPLAY"}, Root.Path(), dir + "/run.out"));
-    ASSERT_TRUE(WaitFor(
-        [&] { return LogHas(dir + "/console.log", "game_system::Init : End Initialization"); }, KStartMs));
+    ASSERT_TRUE(
+        WaitFor([&] { return LogHas(dir + "/console.log", "game_system::Init : End Initialization"); },
+                PROC_StartMs));
     run.Signal(sig);
-    EXPECT_EQ(run.Wait(KEndMs), 0);
+    EXPECT_EQ(run.Wait(PROC_EndMs), 0);
     EXPECT_TRUE(ShutDownInOrder(dir + "/console.log"));
     // The settings are written back beside the program.
     EXPECT_TRUE(fs::exists(dir + "/config.ini"));
@@ -120,7 +123,7 @@ TEST_F(GameProcess, WithoutADisplayStartUpFailsWithTheReason) {
   ASSERT_TRUE(run.Start({game}, {"XDG_RUNTIME_DIR=" + LockDir},
                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, Root.Path(),
                         Root.File("run.out")));
-  EXPECT_EQ(run.Wait(KEndMs), 1);
+  EXPECT_EQ(run.Wait(PROC_EndMs), 1);
   std::vector<std::string> lines = ReadConsoleLog(Root.File("game/console.log"));
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines.back(), "game_system::Init : Initialization Error!");
@@ -148,11 +151,11 @@ public:
           Display = ":" + text.substr(0, text.size() - 1);
           return true;
         },
-        KStartMs);
+        PROC_StartMs);
   }
   ~xvfb() {
     Server.Signal(SIGTERM);
-    Server.Wait(KEndMs);
+    Server.Wait(PROC_EndMs);
   }
   std::string Display;
 
@@ -199,7 +202,7 @@ TEST_F(GameProcess, ShowsItsWindowOnADisplayAndEndsInOrder) {
         windows = WindowsNamed(server.Display, "Tarmolinde");
         return !windows.empty();
       },
-      KStartMs));
+      PROC_StartMs));
   ASSERT_EQ(windows.size(), 1u) << testing_support::ReadFileBytes(Root.File("run.out"));
 
   // The client area is the configured screen size.
@@ -218,10 +221,78 @@ TEST_F(GameProcess, ShowsItsWindowOnADisplayAndEndsInOrder) {
   // A second copy on the same display ends at once and adds no window.
   child_process again;
   ASSERT_TRUE(again.Start({InstallGame(Root.File("again"))}, env, unset, Root.Path()));
-  EXPECT_EQ(again.Wait(KEndMs), 0);
+  EXPECT_EQ(again.Wait(PROC_EndMs), 0);
   EXPECT_EQ(WindowsNamed(server.Display, "Tarmolinde").size(), 1u);
 
   run.Signal(SIGTERM);
-  EXPECT_EQ(run.Wait(KEndMs), 0);
+  EXPECT_EQ(run.Wait(PROC_EndMs), 0);
   EXPECT_TRUE(ShutDownInOrder(Root.File("game/console.log")));
+}
+
+namespace {
+
+constexpr const char *KSilentLine = "sound: no audio device, sound is silent";
+
+std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The game started on the invisible display with OpenAL on ALSA and the
+// given runtime directory, run until start-up is over and ended; answers
+// what it wrote on the terminal.
+std::string TerminalOfARun(const std::string &dir, const std::string &runtime) {
+  std::string game = InstallGame(dir);
+  child_process run;
+  EXPECT_TRUE(run.Start({game},
+                        {"XDG_RUNTIME_DIR=" + runtime, "SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=alsa"},
+                        {"DISPLAY", "WAYLAND_DISPLAY", "PULSE_SERVER"}, dir, dir + "/run.out"));
+  EXPECT_TRUE(WaitFor([&] { return LogHas(dir + "/console.log", "game_system::Init : End Initialization"); },
+                      PROC_StartMs));
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.Wait(PROC_EndMs), 0);
+  return testing_support::ReadFileBytes(dir + "/run.out");
+}
+
+bool FromTheLibraries(const std::string &line) {
+  return line.rfind("ALSA lib", 0) == 0 || line.rfind("AL lib", 0) == 0;
+}
+
+} // namespace
+
+TEST_F(GameProcess, WithoutASoundOutputOneLineSaysSoundIsSilent) {
+  if (platform::SoundOutputPresent({"/dev", LockDir, ""})) GTEST_SKIP() << "this machine has a sound output";
+  std::string dir = Root.File("game");
+  std::vector<std::string> terminal = Lines(TerminalOfARun(dir, LockDir));
+  EXPECT_EQ(std::count(terminal.begin(), terminal.end(), KSilentLine), 1);
+  EXPECT_EQ(std::count_if(terminal.begin(), terminal.end(), FromTheLibraries), 0);
+  EXPECT_TRUE(LogHas(dir + "/console.log", KSilentLine));
+}
+
+TEST_F(GameProcess, ASoundOutputThatFailsShowsWhatTheLibrariesSaid) {
+  if (platform::SoundOutputPresent({"/dev", "", ""})) GTEST_SKIP() << "this machine's sound card may open";
+  // A sound server's socket that nothing answers: an output that fails.
+  fs::create_directories(LockDir + "/pulse");
+  ASSERT_TRUE(testing_support::WriteFileBytes(LockDir + "/pulse/native", ""));
+  std::string dir = Root.File("game");
+  std::vector<std::string> terminal = Lines(TerminalOfARun(dir, LockDir));
+  EXPECT_EQ(std::count(terminal.begin(), terminal.end(), KSilentLine), 1);
+  // Every other line is the libraries', and the log has it too.
+  std::vector<std::string> log = ReadConsoleLog(dir + "/console.log");
+  int others = 0;
+  for (const std::string &line : terminal) {
+    if (line == KSilentLine) continue;
+    ++others;
+    bool logged = false;
+    for (const std::string &l : log)
+      logged = logged || l.find("sound: " + line) != std::string::npos;
+    EXPECT_TRUE(logged) << line;
+  }
+  EXPECT_GT(others, 0);
 }

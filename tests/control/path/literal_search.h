@@ -75,12 +75,12 @@ struct grid {
     }
   }
   int Push(cell *c) {
-    if (Count == Capacity) return 2;
+    if (Count == Capacity) return OPEN_Full;
     Count++;
     Items[Count] = c;
     c->HeapIndex = Count;
     SiftUp(Count);
-    return 1;
+    return OPEN_Stored;
   }
   void Remove(cell *c) {
     int i = c->HeapIndex;
@@ -153,7 +153,7 @@ struct grid {
           n->G = g1 + penalty;
           n->ParentX = cur->X;
           n->ParentY = cur->Y;
-          if (Push(n) == 2) {
+          if (Push(n) == OPEN_Full) {
             end = best;
             overflow = true;
             break;

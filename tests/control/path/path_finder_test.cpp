@@ -197,8 +197,9 @@ TEST(PathFinder, StepMoverStopsForMoversAndWalksIntoCostlyEmptyCells) {
     int Flags;
     int Result;
   };
-  const row rows[] = {{MOVER_InUse | MOVER_NoPath, 3}, {MOVER_InUse, 2}};
-  EXPECT_EQ(f.StepMover(m), 0); // to (2,1)
+  const row rows[] = {{MOVER_InUse | MOVER_NoPath, MOVE_BlockedByWaiting},
+                      {MOVER_InUse, MOVE_BlockedByMover}};
+  EXPECT_EQ(f.StepMover(m), MOVE_Stepped); // to (2,1)
   for (const row &r : rows) {
     other->Flags = r.Flags;
     EXPECT_EQ(f.StepMover(m), r.Result);
@@ -207,7 +208,7 @@ TEST(PathFinder, StepMoverStopsForMoversAndWalksIntoCostlyEmptyCells) {
   }
   ASSERT_TRUE(f.FreeMover(other));
   f.GetCell(3, 1)->Cost = 10000; // impassable by cost alone: walked all the same
-  EXPECT_EQ(f.StepMover(m), 0);
+  EXPECT_EQ(f.StepMover(m), MOVE_Stepped);
   EXPECT_EQ(m->X, 3);
   EXPECT_EQ(f.GetCell(3, 1)->Occupant, f.MoverIndex(m));
   EXPECT_EQ(f.GetCell(2, 1)->Occupant, -1);
@@ -218,16 +219,16 @@ TEST(PathFinder, StepMoverEndsWithoutAPathOrPastItsLastStep) {
   path_finder f;
   OpenField(f, 10, 3);
   path_mover *m = Unit(f, 1, 1);
-  EXPECT_EQ(f.StepMover(m), 1); // no path at all
+  EXPECT_EQ(f.StepMover(m), MOVE_PathEnd); // no path at all
   Walk(f, m, 4, 1);
   m->StepIndex = m->StepCount - 1;
-  EXPECT_EQ(f.StepMover(m), 1);
+  EXPECT_EQ(f.StepMover(m), MOVE_PathEnd);
   m->StepIndex = m->StepCount + 3; // as a loaded state may say
-  EXPECT_EQ(f.StepMover(m), 1);
+  EXPECT_EQ(f.StepMover(m), MOVE_PathEnd);
   m->StepIndex = 0;
   m->Path[1].X = 10; // a step off the grid
   platform::message_box_capture boxes;
-  EXPECT_EQ(f.StepMover(m), 1);
+  EXPECT_EQ(f.StepMover(m), MOVE_PathEnd);
   EXPECT_EQ(m->X, 1);
   ASSERT_EQ(boxes.Boxes.size(), 1u);
   EXPECT_EQ(boxes.Boxes[0].Text, "Path finder!");
@@ -240,9 +241,9 @@ TEST(PathFinder, ReservationsAreReleasedSixStepsBehind) {
   path_mover *m = Unit(f, 1, 1);
   Walk(f, m, 15, 1);
   for (int i = 1; i <= 5; ++i)
-    ASSERT_EQ(f.StepMover(m), 0);
+    ASSERT_EQ(f.StepMover(m), MOVE_Stepped);
   EXPECT_EQ(f.GetCell(1, 1)->Traffic, 2);
-  ASSERT_EQ(f.StepMover(m), 0); // sixth step
+  ASSERT_EQ(f.StepMover(m), MOVE_Stepped); // sixth step
   EXPECT_EQ(f.GetCell(1, 1)->Traffic, 0);
   EXPECT_EQ(f.GetCell(2, 1)->Traffic, 2);
   EXPECT_FALSE(m->Path[0].Flags & STEP_Reserved);
@@ -325,9 +326,9 @@ TEST(PathFinder, InvariantsHoldThroughARandomSequence) {
         f.Update();
       } else if (kind < 80) {
         int r = f.StepMover(m);
-        if (r == 1) f.DropPath(m);
-        if (r == 2) m->Flags |= MOVER_NoPath; // as a blocked walker does
-        if (r == 3) f.DropPath(m);
+        if (r == MOVE_PathEnd) f.DropPath(m);
+        if (r == MOVE_BlockedByMover) m->Flags |= MOVER_NoPath; // as a blocked walker does
+        if (r == MOVE_BlockedByWaiting) f.DropPath(m);
       } else if (kind < 85) {
         m->Flags ^= MOVER_NoPath;
       } else if (kind < 89) {

@@ -15,7 +15,7 @@ struct heap_fixture {
   }
   int Pop() {
     int c = Heap.Root();
-    EXPECT_EQ(Heap.Remove(c), 1);
+    EXPECT_EQ(Heap.Remove(c), OPEN_Removed);
     EXPECT_EQ(Nodes[static_cast<size_t>(c)].HeapIndex, 0);
     return c;
   }
@@ -36,7 +36,7 @@ TEST(PathHeap, PopsSmallestFirstAndKeepsEarlierOfEqualKeys) {
   for (const row &r : rows) {
     heap_fixture h;
     for (size_t i = 0; i < r.Keys.size(); ++i)
-      ASSERT_EQ(h.Push(static_cast<int>(i), r.Keys[i]), 1);
+      ASSERT_EQ(h.Push(static_cast<int>(i), r.Keys[i]), OPEN_Stored);
     std::vector<int> order;
     while (h.Heap.Count > 0)
       order.push_back(h.Pop());
@@ -47,15 +47,15 @@ TEST(PathHeap, PopsSmallestFirstAndKeepsEarlierOfEqualKeys) {
 TEST(PathHeap, RefusesWhenFullAndWhenRemovingACellNotHeld) {
   heap_fixture h;
   for (int i = 0; i < 4; ++i)
-    ASSERT_EQ(h.Push(i, 10 - i), 1);
-  EXPECT_EQ(h.Push(4, 0), 2);
+    ASSERT_EQ(h.Push(i, 10 - i), OPEN_Stored);
+  EXPECT_EQ(h.Push(4, 0), OPEN_Full);
   EXPECT_EQ(h.Heap.Count, 4);
-  EXPECT_EQ(h.Heap.Remove(4), 3);
+  EXPECT_EQ(h.Heap.Remove(4), OPEN_NotHeld);
   EXPECT_EQ(h.Pop(), 3);
-  EXPECT_EQ(h.Heap.Remove(3), 3); // already out
+  EXPECT_EQ(h.Heap.Remove(3), OPEN_NotHeld); // already out
   h.Heap.Clear();
   EXPECT_EQ(h.Heap.Count, 0);
-  EXPECT_EQ(h.Heap.Remove(0), 3); // stale index after emptying
+  EXPECT_EQ(h.Heap.Remove(0), OPEN_NotHeld); // stale index after emptying
 }
 
 TEST(PathHeap, LoweredKeySiftsUp) {

@@ -1,6 +1,7 @@
 #include "engine/config/config.h"
 
 #include "engine/files/file_stream.h"
+#include "engine/result.h"
 #include "platform/host_file.h"
 #include "tests/testing/temp_dir.h"
 
@@ -29,7 +30,7 @@ config Defaults() {
 
 config Parsed(const std::string &bytes) {
   config c = Defaults();
-  EXPECT_EQ(c.Parse(bytes.data(), bytes.size()), 0);
+  EXPECT_EQ(c.Parse(bytes.data(), bytes.size()), RES_Ok);
   return c;
 }
 
@@ -127,7 +128,7 @@ TEST(Config, SurvivesGarbage) {
       b = static_cast<char>(seed >> 16);
     }
     config c = Defaults();
-    EXPECT_EQ(c.Parse(bytes.data(), bytes.size()), 0) << size;
+    EXPECT_EQ(c.Parse(bytes.data(), bytes.size()), RES_Ok) << size;
   }
   // The text ends at a 0 unit.
   std::string cut =
@@ -137,35 +138,35 @@ TEST(Config, SurvivesGarbage) {
   EXPECT_TRUE(Same(Parsed(cut), expected));
 }
 
-const char KDefaultText[] = "\n"
-                            "///////////////////////\n"
-                            "//   Console Options\n"
-                            "///////////////////////\n"
-                            "Console.MinLevel = 0\n"
-                            "Console.MaxLevel = 10\n"
-                            "Console.LogFile = on\n"
-                            "\n"
-                            "///////////////////////\n"
-                            "//   Language Options\n"
-                            "///////////////////////\n"
-                            "Language = russian\n"
-                            "\n"
-                            "///////////////////////\n"
-                            "//   Audio Options\n"
-                            "///////////////////////\n"
-                            "Audio.SoundVolume = 90\n"
-                            "Audio.MusicVolume = 90\n"
-                            "\n"
-                            "/////////////////////\n"
-                            "//   Video Options\n"
-                            "/////////////////////\n"
-                            "Video.WindowMode = off\n"
-                            "Video.ScreenWidth = 800\n"
-                            "Video.ScreenHeight = 600\n"
-                            "Video.ShowFPS = off\n";
+const char CFG_DefaultText[] = "\n"
+                               "///////////////////////\n"
+                               "//   Console Options\n"
+                               "///////////////////////\n"
+                               "Console.MinLevel = 0\n"
+                               "Console.MaxLevel = 10\n"
+                               "Console.LogFile = on\n"
+                               "\n"
+                               "///////////////////////\n"
+                               "//   Language Options\n"
+                               "///////////////////////\n"
+                               "Language = russian\n"
+                               "\n"
+                               "///////////////////////\n"
+                               "//   Audio Options\n"
+                               "///////////////////////\n"
+                               "Audio.SoundVolume = 90\n"
+                               "Audio.MusicVolume = 90\n"
+                               "\n"
+                               "/////////////////////\n"
+                               "//   Video Options\n"
+                               "/////////////////////\n"
+                               "Video.WindowMode = off\n"
+                               "Video.ScreenWidth = 800\n"
+                               "Video.ScreenHeight = 600\n"
+                               "Video.ShowFPS = off\n";
 
 TEST(Config, FormatIsByteExact) {
-  std::u16string text(KDefaultText, KDefaultText + sizeof KDefaultText - 1);
+  std::u16string text(CFG_DefaultText, CFG_DefaultText + sizeof CFG_DefaultText - 1);
   EXPECT_EQ(Defaults().Format(), Utf16Le(text));
 
   config c = Defaults();
@@ -193,7 +194,7 @@ TEST(Config, WrittenTextReadsBackTheSameRecord) {
   original.ScreenHeight = 0;
   std::string bytes = original.Format();
   config back = Defaults();
-  ASSERT_EQ(back.Parse(bytes.data(), bytes.size()), 0);
+  ASSERT_EQ(back.Parse(bytes.data(), bytes.size()), RES_Ok);
   EXPECT_TRUE(Same(back, original));
 
   for (int language : {1, 2, 3}) {
@@ -234,22 +235,22 @@ TEST(ConfigFile, LoadAndSave) {
   testing_support::temp_dir dir;
   testing_support::scoped_cwd cwd(dir.Path());
   config c = Defaults();
-  EXPECT_EQ(c.Load("config.ini"), 5);
+  EXPECT_EQ(c.Load("config.ini"), RES_NoFile);
   EXPECT_TRUE(Same(c, Defaults()));
 
   c.SoundVolume = 33;
   c.VideoFlags = 1;
-  ASSERT_EQ(c.Save("config.ini"), 0);
+  ASSERT_EQ(c.Save("config.ini"), RES_Ok);
   EXPECT_EQ(ReadFileBytes(dir.File("config.ini")), c.Format());
   EXPECT_FALSE(std::filesystem::exists(dir.File("config.ini.tmp")));
   config back = Defaults();
-  ASSERT_EQ(back.Load("CONFIG.INI"), 0); // names resolve in any case
+  ASSERT_EQ(back.Load("CONFIG.INI"), RES_Ok); // names resolve in any case
   EXPECT_TRUE(Same(back, c));
 
   // Too large to be a config file: refused, nothing changes.
-  ASSERT_TRUE(WriteFileBytes(dir.File("big.ini"), std::string(config::KMaxFileSize + 2, 'a')));
+  ASSERT_TRUE(WriteFileBytes(dir.File("big.ini"), std::string(config::CFG_MaxFileSize + 2, 'a')));
   config big = Defaults();
-  EXPECT_EQ(big.Load("big.ini"), 255);
+  EXPECT_EQ(big.Load("big.ini"), RES_Fail);
   EXPECT_TRUE(Same(big, Defaults()));
 }
 
@@ -266,13 +267,13 @@ TEST(ConfigFile, FailedSaveKeepsTheOldFile) {
   config c = Defaults();
 
   platform::SetHostWriteHook(FailWrites);
-  EXPECT_EQ(c.Save("config.ini"), 255);
+  EXPECT_EQ(c.Save("config.ini"), RES_Fail);
   platform::SetHostWriteHook(nullptr);
   EXPECT_EQ(ReadFileBytes(dir.File("config.ini")), old);
   EXPECT_FALSE(std::filesystem::exists(dir.File("config.ini.tmp")));
 
   std::filesystem::create_directory(dir.File("config.ini.tmp")); // cannot be created
-  EXPECT_EQ(c.Save("config.ini"), 5);
+  EXPECT_EQ(c.Save("config.ini"), RES_NoFile);
   EXPECT_EQ(ReadFileBytes(dir.File("config.ini")), old);
 }
 

@@ -83,7 +83,7 @@ TEST(KeywordTokenizer, LimitsOnWordsAndLines) {
   for (int i = 0; i < 5000; ++i)
     lines += u"=\n";
   ASSERT_TRUE(t.Tokenize(lines.c_str(), config::Keywords()));
-  EXPECT_EQ(t.LineCount, keyword_tokenizer::KMaxLines);
+  EXPECT_EQ(t.LineCount, keyword_tokenizer::KW_MaxLines);
   EXPECT_EQ(Stream(t).size(), 10000u); // later lines are still tokenized
 }
 

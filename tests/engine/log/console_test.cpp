@@ -92,10 +92,10 @@ TEST_F(ConsoleTest, TextsAreCutAtTheirLimits) {
   console c(false);
   std::string narrow(3000, 'a');
   c.Print(0, "%s", narrow.c_str());
-  EXPECT_EQ(Stored(c).back().size(), console::KMaxConverted);
+  EXPECT_EQ(Stored(c).back().size(), console::LOG_MaxConverted);
   std::u16string wide(3000, u'b');
   c.PrintW(1, u"%s", wide.c_str());
-  EXPECT_EQ(Stored(c).back().size(), 2 + console::KMaxFormatted);
+  EXPECT_EQ(Stored(c).back().size(), 2 + console::LOG_MaxFormatted);
 }
 
 TEST_F(ConsoleTest, NoFileWhenTheLogFileIsOff) {

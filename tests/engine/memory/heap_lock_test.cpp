@@ -71,23 +71,23 @@ struct guarded {
   std::atomic<bool> Overlaps{false};
 };
 
-constexpr int KOthers = 4;
-constexpr int KOtherRounds = 3000;
-constexpr int KOwnerRounds = 20000;
+constexpr int LOCK_Others = 4;
+constexpr int LOCK_OtherRounds = 3000;
+constexpr int LOCK_OwnerRounds = 20000;
 
-// The calling thread (the lock's owner) and KOthers threads take the lock
+// The calling thread (the lock's owner) and LOCK_Others threads take the lock
 // together; the owner goes on until the others are done. The owner's rounds.
 long Contend(guarded &g) {
-  std::atomic<int> running{KOthers};
+  std::atomic<int> running{LOCK_Others};
   std::vector<std::thread> others;
-  for (int t = 0; t < KOthers; ++t)
+  for (int t = 0; t < LOCK_Others; ++t)
     others.emplace_back([&g, &running, t] {
-      for (int i = 0; i < KOtherRounds; ++i)
+      for (int i = 0; i < LOCK_OtherRounds; ++i)
         g.Round(t + 2);
       --running;
     });
   long rounds = 0;
-  while (rounds < KOwnerRounds || running.load()) {
+  while (rounds < LOCK_OwnerRounds || running.load()) {
     g.Round();
     ++rounds;
   }
@@ -102,7 +102,7 @@ struct barrier_case {
   bool BiasedAfter; // after another thread took the lock
 };
 
-const barrier_case KCases[] = {
+const barrier_case LOCK_BarrierCases[] = {
     {"the system's barrier", {EnableProcessBarrier, ProcessBarrier}, EnableProcessBarrier()},
     // No owner: everyone queues on the flag, and no barrier is asked for.
     {"no barrier", {No, CountedNo}, false},
@@ -113,7 +113,7 @@ const barrier_case KCases[] = {
 
 TEST(HeapLock, OneThreadInsideUnderContention) {
   for (bool quick : {false, true})
-    for (const barrier_case &c : KCases) {
+    for (const barrier_case &c : LOCK_BarrierCases) {
       SCOPED_TRACE(c.Name);
       SCOPED_TRACE(quick ? "the owner's quick way first" : "lock() only");
       BarrierCalls = 0;
@@ -121,13 +121,13 @@ TEST(HeapLock, OneThreadInsideUnderContention) {
       g.Quick = quick;
       long ownerRounds = Contend(g);
       EXPECT_FALSE(g.Overlaps.load());
-      EXPECT_EQ(g.Count.load(), ownerRounds + KOthers * KOtherRounds);
+      EXPECT_EQ(g.Count.load(), ownerRounds + LOCK_Others * LOCK_OtherRounds);
       EXPECT_EQ(g.Lock.Biased(), c.BiasedAfter);
       EXPECT_EQ(BarrierCalls.load(), 0);
       // Once the bias is gone the lock goes on working for everyone.
       g.Round();
       std::thread([&] { g.Round(); }).join();
-      EXPECT_EQ(g.Count.load(), ownerRounds + KOthers * KOtherRounds + 2);
+      EXPECT_EQ(g.Count.load(), ownerRounds + LOCK_Others * LOCK_OtherRounds + 2);
     }
 }
 
@@ -195,7 +195,7 @@ TEST(HeapLock, OnlyTheOwnerTakesTheQuickWayAndOnlyWhileNobodyElseIsIn) {
 
 TEST(HeapLock, AThreadThatComesWhileTheOwnerIsInsideWaits) {
   for (bool quick : {false, true})
-    for (const barrier_case &c : KCases) {
+    for (const barrier_case &c : LOCK_BarrierCases) {
       SCOPED_TRACE(c.Name);
       SCOPED_TRACE(quick ? "the owner's quick way first" : "lock() only");
       guarded g(c.Barrier);

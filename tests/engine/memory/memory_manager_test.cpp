@@ -1,7 +1,7 @@
 #include "engine/memory/memory_manager.h"
 
-#include "engine/game_system.h"
 #include "engine/log/console.h"
+#include "engine/log/log.h"
 #include "tests/testing/console_log.h"
 #include "tests/testing/temp_dir.h"
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::size_t KRegion = memory_manager::KGlobalBlockSize;
+constexpr std::size_t HEAP_Region = memory_manager::HEAP_GlobalBlockSize;
 
 // Real mappings, counted; can be told to refuse.
 class counting_regions final : public region_source {
@@ -59,16 +59,12 @@ heap_state StateOf(memory_manager &heap) {
   return {info.GlobalBlocks, info.LocalBlocks, info.Free, info.Allocated};
 }
 
-// A console that logs to console.log in a temporary directory, reachable by
-// LogPrint through a stand-in application object.
+// A console that logs to console.log in a temporary directory, where
+// LogPrint writes.
 class logged_test : public ::testing::Test {
 protected:
-  logged_test() : Cwd(Dir.Path()), Log(true) {
-    System.Console = &Log;
-    Saved = TheSystem;
-    TheSystem = &System;
-  }
-  ~logged_test() override { TheSystem = Saved; }
+  logged_test() : Cwd(Dir.Path()), Log(true), Saved(LogConsole()) { SetLogConsole(&Log); }
+  ~logged_test() override { SetLogConsole(Saved); }
 
   std::vector<std::string> FileLines() const {
     return testing_support::ReadConsoleLog(Dir.File("console.log"));
@@ -77,8 +73,7 @@ protected:
   testing_support::temp_dir Dir;
   testing_support::scoped_cwd Cwd;
   console Log;
-  game_system System;
-  game_system *Saved;
+  console *Saved;
 };
 
 using MemoryManagerLogged = logged_test;
@@ -87,7 +82,7 @@ TEST(MemoryManager, ConstructionMakesOneRegionForTheHandleTable) {
   counting_regions source;
   memory_manager heap(source);
   EXPECT_EQ(source.Maps, 1);
-  EXPECT_EQ(source.LastMapSize, KRegion);
+  EXPECT_EQ(source.LastMapSize, HEAP_Region);
   EXPECT_EQ(heap.Handles.Capacity(), 1000u);
   EXPECT_EQ(heap.Handles.Size(), 0u);
   EXPECT_EQ(heap.HandleMap.Capacity(), 1u);
@@ -209,18 +204,18 @@ TEST(MemoryManager, EmptyRegionGoesBackAtOnce) {
   void *q = heap.Alloc(10);
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(source.Maps, 3);
-  EXPECT_EQ(source.LastMapSize, KRegion);
+  EXPECT_EQ(source.LastMapSize, HEAP_Region);
   EXPECT_EQ(heap.Verify(), nullptr);
 }
 
 TEST(MemoryManager, RequestThatFitsNoRegionMakesAnother) {
   counting_regions source;
   memory_manager heap(source);
-  void *a = heap.Alloc(KRegion / 2);
-  void *b = heap.Alloc(KRegion / 2);
+  void *a = heap.Alloc(HEAP_Region / 2);
+  void *b = heap.Alloc(HEAP_Region / 2);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(source.Maps, 2);
-  EXPECT_EQ(source.LastMapSize, KRegion);
+  EXPECT_EQ(source.LastMapSize, HEAP_Region);
   memory_info info;
   heap.GetInfo(info);
   ASSERT_EQ(info.Blocks.Size(), 2u);
@@ -232,7 +227,7 @@ TEST(MemoryManager, SystemRefusalGivesNullAndLinksNoRegion) {
   counting_regions source;
   memory_manager heap(source);
   source.Refuse = true;
-  EXPECT_EQ(heap.Alloc(KRegion), nullptr);
+  EXPECT_EQ(heap.Alloc(HEAP_Region), nullptr);
   EXPECT_EQ(StateOf(heap).Regions, 1u);
   // Smaller requests are still served from the existing region.
   EXPECT_NE(heap.Alloc(100), nullptr);
@@ -243,7 +238,7 @@ TEST(MemoryManager, OversizedRequestsAreRefusedWithoutAsking) {
   counting_regions source;
   memory_manager heap(source);
   const std::size_t sizes[] = {
-      memory_manager::KMaxRequest + 1,
+      memory_manager::HEAP_MaxRequest + 1,
       (std::size_t(1) << 32) + 64, // would be a 64-byte block if cut to 32 bits
       std::size_t(1) << 40,
       SIZE_MAX - 10, // would round up past zero
@@ -263,7 +258,7 @@ TEST(MemoryManager, ForeignPointersAndNull) {
   counting_regions source;
   memory_manager heap(source);
   int local = 0;
-  EXPECT_EQ(heap.GetSize(&local), memory_manager::KNotOwned);
+  EXPECT_EQ(heap.GetSize(&local), memory_manager::HEAP_NotOwned);
   EXPECT_FALSE(heap.Free(&local));
   EXPECT_TRUE(heap.Free(nullptr));
   EXPECT_EQ(heap.RefusedFrees(), 0u);
@@ -309,7 +304,7 @@ TEST(MemoryManager, ReallocFailureLeavesTheBlock) {
   auto *p = static_cast<char *>(heap.Alloc(10));
   std::strcpy(p, "keep");
   source.Refuse = true;
-  EXPECT_EQ(heap.Realloc(p, KRegion), nullptr);
+  EXPECT_EQ(heap.Realloc(p, HEAP_Region), nullptr);
   EXPECT_STREQ(p, "keep");
   EXPECT_EQ(heap.GetSize(p), 32u);
   EXPECT_TRUE(heap.Free(p));
@@ -522,12 +517,12 @@ TEST(GlobalHeap, OperatorsGoToTheProgramsHeap) {
   EXPECT_GE(during.Allocated, before.Allocated + 32 + 3008 + 64);
   for (const void *p :
        {static_cast<const void *>(one), static_cast<const void *>(many), static_cast<const void *>(quiet)})
-    EXPECT_NE(heap.GetSize(p), memory_manager::KNotOwned);
+    EXPECT_NE(heap.GetSize(p), memory_manager::HEAP_NotOwned);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 256, 0u);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(alignedMany) % 256, 0u);
   // Storage made inside the C++ library goes there as well.
   std::string text(5000, 'x');
-  EXPECT_NE(heap.GetSize(text.data()), memory_manager::KNotOwned);
+  EXPECT_NE(heap.GetSize(text.data()), memory_manager::HEAP_NotOwned);
   std::size_t refused = heap.RefusedFrees();
   delete one;
   delete[] many;

@@ -1,4 +1,5 @@
 // Calls made from functions that scripts call through the binding.
+#include "engine/result.h"
 #include "engine/script/script_interpreter.h"
 
 #include "tests/engine/log/log_capture.h"
@@ -61,14 +62,14 @@ TEST_F(ScriptBinding, InterfacesRegisterInTheirOrder) {
 // A failed call made while Lua is calling the program ends the calling
 // script with the error, rather than answering 0 into it.
 TEST_F(ScriptBinding, NestedFailureBecomesAnErrorOfTheCallingScript) {
-  EXPECT_EQ(Script.RunString("CallMissing()\nreached = 1"), 255);
+  EXPECT_EQ(Script.RunString("CallMissing()\nreached = 1"), RES_Fail);
   EXPECT_TRUE(Log.Logged({"RunString", "missing", "nil value"}));
-  ASSERT_EQ(Script.RunString("function reachedValue() return reached end"), 0);
+  ASSERT_EQ(Script.RunString("function reachedValue() return reached end"), RES_Ok);
   EXPECT_EQ(Script.CallFunction("reachedValue", 0, 0, 0, 0), 0); // nil: logged, 0
   EXPECT_TRUE(Log.Logged({"CallFunction", "reachedValue", "nil"}));
 
   Script.NewThread();
-  ASSERT_EQ(Script.RunString("function outer() SpriteOf('x') return 5 end"), 0);
+  ASSERT_EQ(Script.RunString("function outer() SpriteOf('x') return 5 end"), RES_Ok);
   EXPECT_EQ(Script.CallFunction("outer", 0, 0, 0, 0), 0);
   EXPECT_TRUE(Log.Logged({"CallFunction", "outer", "Ext_Name2Spr"}));
 

@@ -1,6 +1,7 @@
 #include "engine/script/script_interpreter.h"
 
 #include "engine/files/file_stream.h"
+#include "engine/result.h"
 #include "tests/engine/log/log_capture.h"
 #include "tests/testing/temp_dir.h"
 
@@ -63,23 +64,23 @@ TEST_F(ScriptInterpreter, NameToSprite) {
 }
 
 TEST_F(ScriptInterpreter, RunStringReportsFailures) {
-  EXPECT_EQ(Script.RunString(nullptr), 255);
-  EXPECT_EQ(Script.RunString("x = = 1"), 255);
+  EXPECT_EQ(Script.RunString(nullptr), RES_Fail);
+  EXPECT_EQ(Script.RunString("x = = 1"), RES_Fail);
   EXPECT_TRUE(Log.Logged({"RunString", "x = = 1"}));
-  EXPECT_EQ(Script.RunString("print('no standard library')"), 255);
+  EXPECT_EQ(Script.RunString("print('no standard library')"), RES_Fail);
   EXPECT_TRUE(Log.Logged({"RunString", "print"}));
-  EXPECT_EQ(Script.RunString("local function f() return 1 + f() end f()"), 255);
+  EXPECT_EQ(Script.RunString("local function f() return 1 + f() end f()"), RES_Fail);
   EXPECT_TRUE(Log.Logged({"RunString", "stack overflow"}));
-  EXPECT_EQ(Script.RunString("ok = 1"), 0);
+  EXPECT_EQ(Script.RunString("ok = 1"), RES_Ok);
 }
 
 TEST_F(ScriptInterpreter, ThreadsShareTheMainGlobals) {
-  ASSERT_EQ(Script.RunString("base = 41\nfunction get() return derived end"), 0);
+  ASSERT_EQ(Script.RunString("base = 41\nfunction get() return derived end"), RES_Ok);
   lua_State *thread = Script.NewThread();
   ASSERT_NE(thread, nullptr);
   EXPECT_EQ(Script.Current, thread);
   EXPECT_NE(thread, Script.Main);
-  ASSERT_EQ(Script.RunString("derived = base + 1"), 0);
+  ASSERT_EQ(Script.RunString("derived = base + 1"), RES_Ok);
   EXPECT_EQ(Script.CallFunction("get", 0, 0, 0, 0), 42);
   Script.ClearThread();
   EXPECT_EQ(Script.Current, nullptr);
@@ -87,7 +88,7 @@ TEST_F(ScriptInterpreter, ThreadsShareTheMainGlobals) {
 }
 
 TEST_F(ScriptInterpreter, StackIsRestoredAfterEveryRun) {
-  ASSERT_EQ(Script.RunString("function f(a) return a end\nfunction Ext_Name2Spr() return 1 end"), 0);
+  ASSERT_EQ(Script.RunString("function f(a) return a end\nfunction Ext_Name2Spr() return 1 end"), RES_Ok);
   lua_State *thread = Script.NewThread();
   const int mainTop = lua_gettop(Script.Main);
   const int threadTop = lua_gettop(thread);
@@ -103,7 +104,7 @@ TEST_F(ScriptInterpreter, StackIsRestoredAfterEveryRun) {
 }
 
 TEST_F(ScriptInterpreter, ManyThreadsDoNotPileUp) {
-  ASSERT_EQ(Script.RunString("count = 0"), 0);
+  ASSERT_EQ(Script.RunString("count = 0"), RES_Ok);
   const int mainTop = lua_gettop(Script.Main);
   for (int i = 0; i < 10; ++i)
     Script.NewThread();
@@ -111,12 +112,12 @@ TEST_F(ScriptInterpreter, ManyThreadsDoNotPileUp) {
   const int kilobytes = lua_gc(Script.Main, LUA_GCCOUNT, 0);
   for (int i = 0; i < 1000; ++i) {
     ASSERT_NE(Script.NewThread(), nullptr);
-    ASSERT_EQ(Script.RunString("count = count + 1"), 0);
+    ASSERT_EQ(Script.RunString("count = count + 1"), RES_Ok);
   }
   lua_gc(Script.Main, LUA_GCCOLLECT, 0);
   EXPECT_LT(lua_gc(Script.Main, LUA_GCCOUNT, 0), kilobytes + 16);
   EXPECT_EQ(lua_gettop(Script.Main), mainTop);
-  EXPECT_EQ(Script.RunString("if count ~= 1000 then undefined_function() end"), 0);
+  EXPECT_EQ(Script.RunString("if count ~= 1000 then undefined_function() end"), RES_Ok);
 }
 
 TEST_F(ScriptInterpreter, RunFileReadsThroughTheFileLayer) {
@@ -128,9 +129,9 @@ TEST_F(ScriptInterpreter, RunFileReadsThroughTheFileLayer) {
   ASSERT_TRUE(testing_support::WriteFileBytes("broken.lua", "function ("));
   ASSERT_TRUE(testing_support::WriteFileBytes("empty.lua", ""));
 
-  EXPECT_EQ(Script.RunFile("data\\scripts\\Interface.lua"), 0);
+  EXPECT_EQ(Script.RunFile("data\\scripts\\Interface.lua"), RES_Ok);
   EXPECT_EQ(Script.CallFunction("loaded", 0, 0, 0, 0), 11);
-  EXPECT_EQ(Script.RunFile("empty.lua"), 0);
+  EXPECT_EQ(Script.RunFile("empty.lua"), RES_Ok);
 
   struct failure_case {
     const char *path;
@@ -140,10 +141,10 @@ TEST_F(ScriptInterpreter, RunFileReadsThroughTheFileLayer) {
       {"broken.lua", "broken.lua:1:"},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(Script.RunFile(c.path), 255) << c.path;
+    EXPECT_EQ(Script.RunFile(c.path), RES_Fail) << c.path;
     EXPECT_TRUE(Log.Logged({"RunFile", c.logged})) << c.path;
   }
-  EXPECT_EQ(Script.RunFile(nullptr), 255);
+  EXPECT_EQ(Script.RunFile(nullptr), RES_Fail);
 }
 
 TEST_F(ScriptInterpreter, RunFileFromAnArchive) {
@@ -156,9 +157,9 @@ TEST_F(ScriptInterpreter, RunFileFromAnArchive) {
   ASSERT_TRUE(FileClose(entry));
 
   Script.NewThread();
-  EXPECT_EQ(Script.RunFile("scripts\\level01.lua", "level01.arh"), 0);
+  EXPECT_EQ(Script.RunFile("scripts\\level01.lua", "level01.arh"), RES_Ok);
   EXPECT_EQ(Script.CallFunction("level", 0, 0, 0, 0), 5);
-  EXPECT_EQ(Script.RunFile("scripts\\level01.lua"), 255); // not on disk
+  EXPECT_EQ(Script.RunFile("scripts\\level01.lua"), RES_Fail); // not on disk
 }
 
 // A level restarted from a chunk that runs in the level's own thread: the
@@ -175,9 +176,9 @@ TEST_F(ScriptInterpreter, NewThreadFromAScriptInTheCurrentThread) {
   Restarter = &Script;
   lua_register(Script.Main, "RestartLevel", RestartLevel);
   lua_State *first = Script.NewThread();
-  ASSERT_EQ(Script.RunString("RestartLevel()\nafter = 1"), 0);
+  ASSERT_EQ(Script.RunString("RestartLevel()\nafter = 1"), RES_Ok);
   EXPECT_NE(Script.Current, first);
-  ASSERT_EQ(Script.RunString("function check() return restarted + after end"), 0);
+  ASSERT_EQ(Script.RunString("function check() return restarted + after end"), RES_Ok);
   EXPECT_EQ(Script.CallFunction("check", 0, 0, 0, 0), 2);
   Restarter = nullptr;
 }

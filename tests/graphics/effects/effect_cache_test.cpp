@@ -1,3 +1,4 @@
+#include "engine/result.h"
 #include "graphics/effects/effect_cache.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +37,9 @@ TEST_F(EffectCache, AChainThatChangesNothingAnswersTheSource) {
   effect_list list = Chain({0});
   list.PushBack(shift_effect(3, 3));
   sprite *out = nullptr;
-  ASSERT_EQ(cache.Get(Source.get(), &list, &out), 0);
+  ASSERT_EQ(cache.Get(Source.get(), &list, &out), RES_Ok);
   EXPECT_EQ(out, Source.get());
-  EXPECT_EQ(cache.Get(Source.get(), nullptr, &out), 0);
+  EXPECT_EQ(cache.Get(Source.get(), nullptr, &out), RES_Ok);
   EXPECT_EQ(out, Source.get());
   EXPECT_EQ(cache.Clock, 0u);
   EXPECT_EQ(cache.Used, 0);
@@ -48,17 +49,17 @@ TEST_F(EffectCache, AnExtendedChainStartsFromTheCachedPrefix) {
   effect_cache cache(8, 1 << 20);
   effect_list a = Chain({1}), ab = Chain({1, 10});
   sprite *pa = nullptr, *pab = nullptr, *again = nullptr;
-  ASSERT_EQ(cache.Get(Source.get(), &a, &pa), 0);
+  ASSERT_EQ(cache.Get(Source.get(), &a, &pa), RES_Ok);
   EXPECT_EQ(Pixel(pa), 101);
   EXPECT_EQ(tint_effect::Applied, 1);
 
-  ASSERT_EQ(cache.Get(Source.get(), &ab, &pab), 0);
+  ASSERT_EQ(cache.Get(Source.get(), &ab, &pab), RES_Ok);
   EXPECT_EQ(tint_effect::Applied, 2) << "only the second effect is applied";
   EXPECT_EQ(Pixel(pab), 111);
   EXPECT_NE(pab, pa);
   EXPECT_EQ(Pixel(Source.get()), 100) << "the source is never touched";
 
-  ASSERT_EQ(cache.Get(Source.get(), &ab, &again), 0);
+  ASSERT_EQ(cache.Get(Source.get(), &ab, &again), RES_Ok);
   EXPECT_EQ(again, pab);
   EXPECT_EQ(tint_effect::Applied, 2);
   // Every picture made has a stamp of its own.
@@ -70,9 +71,9 @@ TEST_F(EffectCache, ALongerCachedChainIsNoPrefix) {
   effect_cache cache(8, 1 << 20);
   effect_list ab = Chain({1, 10}), a = Chain({1});
   sprite *out = nullptr;
-  ASSERT_EQ(cache.Get(Source.get(), &ab, &out), 0);
+  ASSERT_EQ(cache.Get(Source.get(), &ab, &out), RES_Ok);
   ASSERT_EQ(tint_effect::Applied, 2);
-  ASSERT_EQ(cache.Get(Source.get(), &a, &out), 0);
+  ASSERT_EQ(cache.Get(Source.get(), &a, &out), RES_Ok);
   EXPECT_EQ(tint_effect::Applied, 3);
   EXPECT_EQ(Pixel(out), 101);
 }
@@ -81,19 +82,19 @@ TEST_F(EffectCache, KeysAreSourceStampAndEveryParameter) {
   effect_cache cache(8, 1 << 20);
   effect_list one = Chain({1}), two = Chain({2});
   sprite *first = nullptr, *out = nullptr;
-  ASSERT_EQ(cache.Get(Source.get(), &one, &first), 0);
-  ASSERT_EQ(cache.Get(Source.get(), &two, &out), 0);
+  ASSERT_EQ(cache.Get(Source.get(), &one, &first), RES_Ok);
+  ASSERT_EQ(cache.Get(Source.get(), &two, &out), RES_Ok);
   EXPECT_EQ(Pixel(out), 102) << "another parameter is another key";
 
   // New pixels with a new stamp: the old picture is not served.
   std::memset(Source->Data, 0, 4 * 4 * 2);
   Source->RaiseVersion();
-  ASSERT_EQ(cache.Get(Source.get(), &one, &out), 0);
+  ASSERT_EQ(cache.Get(Source.get(), &one, &out), RES_Ok);
   EXPECT_EQ(Pixel(out), 1);
 
   // Another sprite at another address with the same pixels and stamp.
   auto other = SolidSprite(4, 4, 7);
-  ASSERT_EQ(cache.Get(other.get(), &one, &out), 0);
+  ASSERT_EQ(cache.Get(other.get(), &one, &out), RES_Ok);
   EXPECT_EQ(Pixel(out), 8);
 }
 
@@ -102,15 +103,15 @@ TEST_F(EffectCache, FullSlotsAreReusedInFillOrderEvenAfterAHit) {
   effect_list chains[4] = {Chain({1}), Chain({2}), Chain({3}), Chain({4})};
   sprite *out = nullptr;
   for (int i = 0; i < 3; ++i)
-    ASSERT_EQ(cache.Get(Source.get(), &chains[i], &out), 0);
-  ASSERT_EQ(cache.Get(Source.get(), &chains[0], &out), 0); // a hit on the oldest
+    ASSERT_EQ(cache.Get(Source.get(), &chains[i], &out), RES_Ok);
+  ASSERT_EQ(cache.Get(Source.get(), &chains[0], &out), RES_Ok); // a hit on the oldest
   ASSERT_EQ(tint_effect::Applied, 3);
-  ASSERT_EQ(cache.Get(Source.get(), &chains[3], &out), 0);
+  ASSERT_EQ(cache.Get(Source.get(), &chains[3], &out), RES_Ok);
   // The slot of chain 1 was filled first and is gone; 2 and 3 are still hits.
-  ASSERT_EQ(cache.Get(Source.get(), &chains[1], &out), 0);
-  ASSERT_EQ(cache.Get(Source.get(), &chains[2], &out), 0);
+  ASSERT_EQ(cache.Get(Source.get(), &chains[1], &out), RES_Ok);
+  ASSERT_EQ(cache.Get(Source.get(), &chains[2], &out), RES_Ok);
   EXPECT_EQ(tint_effect::Applied, 4);
-  ASSERT_EQ(cache.Get(Source.get(), &chains[0], &out), 0);
+  ASSERT_EQ(cache.Get(Source.get(), &chains[0], &out), RES_Ok);
   EXPECT_EQ(tint_effect::Applied, 5);
 }
 
@@ -121,25 +122,25 @@ TEST_F(EffectCache, TheBudgetEvictsTheOldestAndRefusesWhatCannotFit) {
   unsigned cost;
   {
     effect_cache probe(8, 1 << 20);
-    ASSERT_EQ(probe.Get(Source.get(), &chains[0], &out), 0);
+    ASSERT_EQ(probe.Get(Source.get(), &chains[0], &out), RES_Ok);
     cost = static_cast<unsigned>(probe.Used);
     EXPECT_EQ(cost, effect_cache::SlotCost(probe.Slots[0]));
     EXPECT_EQ(cost, out->DataCapacity + 160 + sizeof(tint_effect) + 28);
   }
   effect_cache cache(8, 2 * cost + 8);
   for (int i = 0; i < 3; ++i)
-    ASSERT_EQ(cache.Get(Source.get(), &chains[i], &out), 0);
+    ASSERT_EQ(cache.Get(Source.get(), &chains[i], &out), RES_Ok);
   EXPECT_EQ(cache.Used, static_cast<int32_t>(2 * cost));
   tint_effect::Applied = 0;
-  ASSERT_EQ(cache.Get(Source.get(), &chains[2], &out), 0);
-  ASSERT_EQ(cache.Get(Source.get(), &chains[1], &out), 0);
+  ASSERT_EQ(cache.Get(Source.get(), &chains[2], &out), RES_Ok);
+  ASSERT_EQ(cache.Get(Source.get(), &chains[1], &out), RES_Ok);
   EXPECT_EQ(tint_effect::Applied, 0);
-  ASSERT_EQ(cache.Get(Source.get(), &chains[0], &out), 0);
+  ASSERT_EQ(cache.Get(Source.get(), &chains[0], &out), RES_Ok);
   EXPECT_EQ(tint_effect::Applied, 1) << "the first entry went for the third";
 
   // A picture bigger than the whole budget empties the cache and is refused.
   auto huge = SolidSprite(64, 64, 5);
-  EXPECT_EQ(cache.Get(huge.get(), &chains[0], &out), 255);
+  EXPECT_EQ(cache.Get(huge.get(), &chains[0], &out), RES_Fail);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(cache.Used, 0);
 }
@@ -149,7 +150,7 @@ TEST_F(EffectCache, AFailedEffectAnswers255AndStoresNothing) {
   effect_list list = Chain({1});
   list.PushBack(failing_effect());
   sprite *out = Source.get();
-  EXPECT_EQ(cache.Get(Source.get(), &list, &out), 255);
+  EXPECT_EQ(cache.Get(Source.get(), &list, &out), RES_Fail);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(cache.Used, 0);
 }

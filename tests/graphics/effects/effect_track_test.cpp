@@ -1,3 +1,4 @@
+#include "engine/result.h"
 #include "graphics/effects/effect_track.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +220,7 @@ effect_track_list SampleList() {
 
 TEST(EffectTrackRecords, RoundTrip) {
   effect_track_list list = SampleList();
-  auto bytes = BytesWritten([&](file_stream *f) { EXPECT_EQ(list.Write(*f), 0); });
+  auto bytes = BytesWritten([&](file_stream *f) { EXPECT_EQ(list.Write(*f), RES_Ok); });
   // Header, then the first track: version, ID, time, flags, type, the
   // brightness record (8 bytes), the key count and two keys of 8 bytes.
   ASSERT_GE(bytes.size(), 8u + 48u);
@@ -229,7 +230,7 @@ TEST(EffectTrackRecords, RoundTrip) {
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 32), head);
 
   effect_track_list back;
-  ASSERT_EQ(ReadList(back, bytes), 0);
+  ASSERT_EQ(ReadList(back, bytes), RES_Ok);
   ASSERT_EQ(back.Size(), 3u);
   auto a = list.Begin(), b = back.Begin();
   for (; a != list.End(); ++a, ++b) {
@@ -249,7 +250,7 @@ TEST(EffectTrackRecords, BadInputFailsCleanly) {
   // Every truncation fails, and whatever was read can be copied and drawn.
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     effect_track_list back;
-    EXPECT_NE(ReadList(back, {bytes.begin(), bytes.begin() + static_cast<long>(n)}), 0) << n;
+    EXPECT_NE(ReadList(back, {bytes.begin(), bytes.begin() + static_cast<long>(n)}), RES_Ok) << n;
     effect_track_list copy = back;
     effect_list effects;
     copy.CollectEffects(effects);
@@ -259,12 +260,12 @@ TEST(EffectTrackRecords, BadInputFailsCleanly) {
   auto wrongList = bytes;
   wrongList[0] = 2;
   effect_track_list back;
-  EXPECT_EQ(ReadList(back, wrongList), 6);
+  EXPECT_EQ(ReadList(back, wrongList), RES_Version);
   effect_track track;
   std::vector<uint8_t> trackBytes(bytes.begin() + 8, bytes.end());
   trackBytes[0] = 0;
   file_stream *f = StreamOf(trackBytes);
-  EXPECT_EQ(track.Read(*f), 6);
+  EXPECT_EQ(track.Read(*f), RES_Version);
   FileClose(f);
 
   // A warp track that claims a key.
@@ -273,14 +274,14 @@ TEST(EffectTrackRecords, BadInputFailsCleanly) {
   auto warpBytes = BytesWritten([&](file_stream *s) { warp.Write(*s); });
   warpBytes[warpBytes.size() - 4] = 1;
   f = StreamOf(warpBytes);
-  EXPECT_EQ(warp.Read(*f), 255);
+  EXPECT_EQ(warp.Read(*f), RES_Fail);
   FileClose(f);
   EXPECT_EQ(warp.Effect, nullptr);
 
   // A track without an effect is not written.
   effect_track none;
   file_stream *out = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
-  EXPECT_EQ(none.Write(*out), 255);
+  EXPECT_EQ(none.Write(*out), RES_Fail);
   FileClose(out);
 }
 
@@ -293,7 +294,7 @@ TEST(EffectTrackRecords, AListWhoseThirdTrackNamesAnUnknownTypeKeepsTwoTracks) {
   for (uint32_t w : {1u, 3u, 0u, 0u, 10u, 1u, 5u, 0u})
     Put32(bytes, w);
   effect_track_list back;
-  EXPECT_EQ(ReadList(back, bytes), 255);
+  EXPECT_EQ(ReadList(back, bytes), RES_Fail);
   ASSERT_EQ(back.Size(), 3u);
   auto third = --back.End();
   EXPECT_EQ(third->Effect, nullptr);
@@ -316,7 +317,7 @@ TEST(EffectTrackRecords, AListWhoseThirdTrackNamesAnUnknownTypeKeepsTwoTracks) {
   auto colourBytes = BytesWritten([&](file_stream *f) { colour.Write(*f); });
   effect_track again;
   file_stream *f = StreamOf(colourBytes);
-  EXPECT_EQ(again.Read(*f), 0);
+  EXPECT_EQ(again.Read(*f), RES_Ok);
   FileClose(f);
   ASSERT_NE(again.Effect, nullptr);
   EXPECT_EQ(again.Effect->GetType(), EFFECT_Colour);
@@ -333,13 +334,13 @@ TEST(EffectTrackRecords, DamagedBytesAreReadSafely) {
       damaged[rng() % damaged.size()] = static_cast<uint8_t>(rng());
     effect_track_list back;
     int r = ReadList(back, damaged);
-    EXPECT_TRUE(r == 0 || r == 6 || r == 255) << r;
+    EXPECT_TRUE(r == RES_Ok || r == RES_Version || r == RES_Fail) << r;
     effect_track_list copy = back;
     copy.Advance(static_cast<int>(rng() % 50));
     effect_list effects;
     copy.CollectEffects(effects);
-    if (r == 0) {
-      auto again = BytesWritten([&](file_stream *f) { EXPECT_EQ(copy.Write(*f), 0); });
+    if (r == RES_Ok) {
+      auto again = BytesWritten([&](file_stream *f) { EXPECT_EQ(copy.Write(*f), RES_Ok); });
       EXPECT_FALSE(again.empty());
     }
   }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "effect_test_support.h"
+#include "engine/result.h"
 #include "graphics/display_format.h"
 #include "graphics/effects/alpha_effect.h"
 #include "graphics/effects/brightness_effect.h"
@@ -125,7 +126,7 @@ TEST(EffectKeys, EveryTypeMakesItsKeyClassAndTakesOnlyThatClass) {
 TEST(EffectKeys, RecordsRoundTripAndShortReadsFail) {
   colour_key k;
   k.Time = -3, k.Red = 1, k.Green = -2, k.Blue = 3, k.Enabled = 0;
-  auto bytes = BytesWritten([&](file_stream *f) { EXPECT_EQ(k.Write(*f), 0); });
+  auto bytes = BytesWritten([&](file_stream *f) { EXPECT_EQ(k.Write(*f), RES_Ok); });
   ASSERT_EQ(bytes.size(), 20u); // time and four values, no version
   for (std::size_t n = 0; n <= bytes.size(); ++n) {
     colour_key back;
@@ -283,17 +284,17 @@ TEST(EffectRecords, EveryTypeRoundTripsAndRefusesShortOrUnknownRecords) {
   const std::size_t sizes[] = {8, 8, 13, 12, 20, 20, 20, 56, 8};
   for (auto &e : SampleEffects()) {
     const int type = e->GetType();
-    auto bytes = BytesWritten([&](file_stream *f) { EXPECT_EQ(e->Write(*f), 0); });
+    auto bytes = BytesWritten([&](file_stream *f) { EXPECT_EQ(e->Write(*f), RES_Ok); });
     EXPECT_EQ(bytes.size(), sizes[type - 1]) << type;
 
     std::unique_ptr<sprite_effect> back(CreateEffect(type));
-    ASSERT_EQ(ReadFrom(*back, bytes), 0) << type;
+    ASSERT_EQ(ReadFrom(*back, bytes), RES_Ok) << type;
     EXPECT_TRUE(back->Equals(*e)) << type;
     EXPECT_EQ(BytesWritten([&](file_stream *f) { back->Write(*f); }), bytes) << type;
 
     for (std::size_t n = 0; n < bytes.size(); ++n) {
       std::unique_ptr<sprite_effect> fresh(CreateEffect(type)), untouched(CreateEffect(type));
-      EXPECT_EQ(ReadFrom(*fresh, {bytes.begin(), bytes.begin() + static_cast<long>(n)}), 255)
+      EXPECT_EQ(ReadFrom(*fresh, {bytes.begin(), bytes.begin() + static_cast<long>(n)}), RES_Fail)
           << type << " " << n;
       EXPECT_TRUE(fresh->Equals(*untouched)) << "a failed read changes nothing: " << type;
     }
@@ -301,7 +302,7 @@ TEST(EffectRecords, EveryTypeRoundTripsAndRefusesShortOrUnknownRecords) {
       auto other = bytes;
       other[0] = uint8_t(version), other[1] = other[2] = other[3] = uint8_t(version >> 8);
       std::unique_ptr<sprite_effect> fresh(CreateEffect(type));
-      EXPECT_EQ(ReadFrom(*fresh, other), 255) << type << " version " << version;
+      EXPECT_EQ(ReadFrom(*fresh, other), RES_Fail) << type << " version " << version;
     }
   }
   submerge_effect s;
@@ -313,14 +314,14 @@ TEST(EffectRecords, EveryTypeRoundTripsAndRefusesShortOrUnknownRecords) {
 TEST(EffectRecords, OlderVersions) {
   submerge_effect s;
   s.Offset = 5;
-  ASSERT_EQ(ReadFrom(s, Words32({1, 4, 30})), 0);
+  ASSERT_EQ(ReadFrom(s, Words32({1, 4, 30})), RES_Ok);
   EXPECT_EQ(s.Level, 4);
   EXPECT_EQ(s.Height, 30);
   EXPECT_EQ(s.Offset, 0) << "version 1 has no offset byte";
 
   texture_effect t;
   t.OffsetY = 99;
-  ASSERT_EQ(ReadFrom(t, Words32({1, 11, 22, 0xDEAD, 33})), 0);
+  ASSERT_EQ(ReadFrom(t, Words32({1, 11, 22, 0xDEAD, 33})), RES_Ok);
   EXPECT_EQ(t.Param, 11);
   EXPECT_EQ(t.Frame, 22);
   EXPECT_EQ(t.OffsetX, 33) << "the third word is skipped";
@@ -349,7 +350,7 @@ TEST(BrightnessEffect, ChannelStepsAndClamps) {
     auto image = SolidSprite(3, 2, r.in);
     brightness_effect e;
     e.Value = r.value;
-    ASSERT_EQ(e.Apply(*image), 0);
+    ASSERT_EQ(e.Apply(*image), RES_Ok);
     for (uint16_t w : Words(*image))
       EXPECT_EQ(w, r.out) << r.value << " " << r.in;
   }
@@ -359,18 +360,18 @@ TEST(BrightnessEffect, KeyPixelsOfRawPicturesAreBrightenedRunLengthHolesStay) {
   brightness_effect e;
   e.Value = 5120;
   auto keyed = Keyed(2, 1, [](int x, int) { return x ? Rgb565(1, 1, 1) : 0; });
-  ASSERT_EQ(e.Apply(*keyed), 0);
+  ASSERT_EQ(e.Apply(*keyed), RES_Ok);
   EXPECT_EQ(WordAt(*keyed, 0, 0), Rgb565(6, 12, 6)) << "the key colour is lost";
 
   auto rle = MakeSprite(3, 1, SPR_FormatRle, [](int x, int) { return x == 1 ? 0 : Rgb565(1, 1, 1); });
-  ASSERT_EQ(e.Apply(*rle), 0);
+  ASSERT_EQ(e.Apply(*rle), RES_Ok);
   EXPECT_EQ(rle->Format(), SPR_FormatRle);
   EXPECT_EQ(Drawn(*rle, 3, 1), (std::vector<uint16_t>{Rgb565(7, 13, 7), 0x1234, Rgb565(7, 13, 7)}));
 
   auto alpha = MakeSprite(
       2, 1, SPR_FormatAlpha, [](int, int) { return Rgb565(1, 1, 1); },
       [](int x, int) { return uint8_t(x ? 9 : 200); });
-  ASSERT_EQ(e.Apply(*alpha), 0);
+  ASSERT_EQ(e.Apply(*alpha), RES_Ok);
   EXPECT_EQ(WordAt(*alpha, 1, 0), Rgb565(7, 13, 7));
   EXPECT_EQ(AlphaAt(*alpha, 0, 0), 200);
   EXPECT_EQ(AlphaAt(*alpha, 1, 0), 9);
@@ -380,15 +381,15 @@ TEST(ColourEffect, SeparateChannelsAndDisabledFails) {
   colour_effect e;
   e.Red = 12800, e.Green = -12800, e.Blue = 0; // +15, -30 (two green units per step), 0
   auto image = SolidSprite(2, 2, Rgb565(10, 40, 7));
-  ASSERT_EQ(e.Apply(*image), 0);
+  ASSERT_EQ(e.Apply(*image), RES_Ok);
   EXPECT_EQ(WordAt(*image, 1, 1), Rgb565(25, 10, 7));
 
   e.Enabled = 0;
   auto untouched = SolidSprite(2, 2, Rgb565(10, 40, 7));
-  EXPECT_EQ(e.Apply(*untouched), 1);
+  EXPECT_EQ(e.Apply(*untouched), RES_Unsupported);
   EXPECT_EQ(WordAt(*untouched, 0, 0), Rgb565(10, 40, 7));
   e.Enabled = 2;
-  EXPECT_EQ(e.Apply(*untouched), 1) << "only 1 is on";
+  EXPECT_EQ(e.Apply(*untouched), RES_Unsupported) << "only 1 is on";
 }
 
 // ---------------------------------------------------------------- alpha
@@ -402,12 +403,12 @@ TEST(AlphaEffect, LowersAlphaAboveTheThreshold) {
   image->KeyR = 150; // the threshold
   alpha_effect e;
   e.Value = 12800; // a = 127
-  ASSERT_EQ(e.Apply(*image), 0);
+  ASSERT_EQ(e.Apply(*image), RES_Ok);
   EXPECT_EQ(AlphaAt(*image, 0, 0), 73);
   EXPECT_EQ(AlphaAt(*image, 1, 0), 100) << "below the threshold";
   EXPECT_EQ(AlphaAt(*image, 2, 0), 150) << "at the threshold";
   image->KeyR = 0;
-  ASSERT_EQ(e.Apply(*image), 0);
+  ASSERT_EQ(e.Apply(*image), RES_Ok);
   EXPECT_EQ(AlphaAt(*image, 1, 0), 0) << "lowered to 0 at most";
 }
 
@@ -416,7 +417,7 @@ TEST(AlphaEffect, PicturesWithoutAlphaGetIt) {
   e.Value = 6400; // o = 191
   auto keyed = Keyed(2, 2, [](int x, int y) { return x == y ? 0 : Rgb565(4, 4, 4); });
   keyed->KeyR = 0;
-  ASSERT_EQ(e.Apply(*keyed), 0);
+  ASSERT_EQ(e.Apply(*keyed), RES_Ok);
   EXPECT_EQ(keyed->Flags, SPR_FormatAlpha);
   EXPECT_EQ(keyed->KeyR, 0);
   EXPECT_EQ(AlphaAt(*keyed, 0, 0), 0);
@@ -424,9 +425,9 @@ TEST(AlphaEffect, PicturesWithoutAlphaGetIt) {
   EXPECT_EQ(WordAt(*keyed, 1, 0), Rgb565(4, 4, 4));
 
   auto rle = MakeSprite(3, 2, SPR_FormatRle, [](int x, int y) { return x == y ? 0 : Rgb565(4, 4, 4); });
-  ASSERT_EQ(e.Apply(*rle), 0);
+  ASSERT_EQ(e.Apply(*rle), RES_Ok);
   EXPECT_EQ(rle->Format(), SPR_FormatRleAlpha);
-  ASSERT_EQ(rle->Convert(SPR_FormatAlpha), 0);
+  ASSERT_EQ(rle->Convert(SPR_FormatAlpha), RES_Ok);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) {
       EXPECT_EQ(AlphaAt(*rle, x, y), x == y ? 0 : 191) << x << "," << y;
@@ -454,11 +455,11 @@ TEST(SubmergeEffect, WaterLineAndCut) {
     auto image = Keyed(20, 40, [](int, int) { return Rgb565(1, 2, 3); });
     submerge_effect e;
     e.Level = r.level, e.Height = r.height;
-    ASSERT_EQ(e.Apply(*image), 0);
+    ASSERT_EQ(e.Apply(*image), RES_Ok);
     ASSERT_EQ(image->Height, r.rows) << r.level;
     ASSERT_EQ(image->Width, 20);
     for (int c = 0; c < 20; ++c) {
-      int k = std::clamp(submerge_effect::Edge[c % 16] - r.depth, 0, r.rows);
+      int k = std::clamp(submerge_effect::SUBMERGE_Edge[c % 16] - r.depth, 0, r.rows);
       for (int y = 0; y < r.rows; ++y)
         EXPECT_EQ(WordAt(*image, c, y), y >= r.rows - k ? 0 : Rgb565(1, 2, 3))
             << r.level << " " << c << "," << y;
@@ -470,7 +471,7 @@ TEST(SubmergeEffect, RunLengthAndAlphaPicturesAndTheOffset) {
   submerge_effect e;
   e.Level = 6, e.Height = 8;
   auto rle = MakeSprite(2, 8, SPR_FormatRle, [](int, int) { return Rgb565(1, 1, 1); });
-  ASSERT_EQ(e.Apply(*rle), 0);
+  ASSERT_EQ(e.Apply(*rle), RES_Ok);
   EXPECT_EQ(rle->Format(), SPR_FormatKeyed);
   EXPECT_EQ(rle->Height, 8);
   EXPECT_EQ(WordAt(*rle, 0, 1), Rgb565(1, 1, 1));
@@ -478,7 +479,7 @@ TEST(SubmergeEffect, RunLengthAndAlphaPicturesAndTheOffset) {
 
   auto alpha = MakeSprite(2, 8, SPR_FormatAlpha, [](int, int) { return Rgb565(1, 1, 1); });
   alpha->KeyR = 7;
-  ASSERT_EQ(e.Apply(*alpha), 0);
+  ASSERT_EQ(e.Apply(*alpha), RES_Ok);
   EXPECT_EQ(AlphaAt(*alpha, 1, 7), 7) << "the threshold as alpha";
   EXPECT_EQ(AlphaAt(*alpha, 1, 3), 255);
 
@@ -492,7 +493,7 @@ TEST(SubmergeEffect, RunLengthAndAlphaPicturesAndTheOffset) {
 
   submerge_effect none;
   auto untouched = MakeSprite(2, 2, SPR_FormatRle, [](int, int) { return Rgb565(1, 1, 1); });
-  ASSERT_EQ(none.Apply(*untouched), 0);
+  ASSERT_EQ(none.Apply(*untouched), RES_Ok);
   EXPECT_TRUE(untouched->IsRle()) << "level 0 does nothing";
 }
 
@@ -517,7 +518,7 @@ TEST(ScaleEffect, NearestNeighbourSizes) {
     auto image = MakeSprite(5, 3, SPR_FormatRle, colour);
     scale_effect e;
     e.ScaleX = r.sx, e.ScaleY = r.sy;
-    ASSERT_EQ(e.Apply(*image), 0) << r.sx << " " << r.sy;
+    ASSERT_EQ(e.Apply(*image), RES_Ok) << r.sx << " " << r.sy;
     EXPECT_EQ(image->Width, r.w) << r.sx;
     EXPECT_EQ(image->Height, r.h) << r.sy;
     if (!r.words.empty()) {
@@ -543,7 +544,7 @@ TEST(ShadowEffect, UprightSilhouette) {
   auto image = Keyed(4, 4, [](int x, int y) { return x == 2 && y == 2 ? 0 : Rgb565(9, 9, 9); });
   shadow_effect e;
   e.Transparency = 50; // alpha 127
-  ASSERT_EQ(e.Apply(*image), 0);
+  ASSERT_EQ(e.Apply(*image), RES_Ok);
   ASSERT_EQ(image->Width, 4);
   ASSERT_EQ(image->Height, 4);
   EXPECT_EQ(image->Flags, SPR_FormatAlpha);
@@ -560,7 +561,7 @@ TEST(ShadowEffect, LeanWidthAndAlphaSources) {
   auto image = Keyed(4, 4, [](int, int) { return Rgb565(9, 9, 9); });
   shadow_effect e;
   e.Shear = 256; // one pixel per pixel of height
-  ASSERT_EQ(e.Apply(*image), 0);
+  ASSERT_EQ(e.Apply(*image), RES_Ok);
   ASSERT_EQ(image->Width, 8);
   ASSERT_EQ(image->Height, 4);
   // Source column = c + 4 - r.
@@ -576,7 +577,7 @@ TEST(ShadowEffect, LeanWidthAndAlphaSources) {
   alpha->KeyR = 50;
   shadow_effect plain;
   plain.Transparency = 0;
-  ASSERT_EQ(plain.Apply(*alpha), 0);
+  ASSERT_EQ(plain.Apply(*alpha), RES_Ok);
   EXPECT_EQ(AlphaAt(*alpha, 1, 1), 0) << "below the threshold";
   EXPECT_EQ(AlphaAt(*alpha, 2, 1), 255);
 }
@@ -586,7 +587,7 @@ TEST(ShadowEffect, ScalesOfZeroOrBelowGiveAnEmptyPicture) {
     auto image = Keyed(4, 4, [](int, int) { return Rgb565(9, 9, 9); });
     shadow_effect e;
     e.ScaleX = sx, e.ScaleY = sy;
-    ASSERT_EQ(e.Apply(*image), 0) << sx << " " << sy;
+    ASSERT_EQ(e.Apply(*image), RES_Ok) << sx << " " << sy;
     EXPECT_EQ(image->PixelCount(), 0u) << sx << " " << sy;
     EXPECT_EQ(Drawn(*image, 2, 2), std::vector<uint16_t>(4, 0x1234));
   }
@@ -609,12 +610,12 @@ TEST(CheckerEffect, EveryOtherPixelAlternatingByRow) {
   auto image = Keyed(5, 2, [](int, int) { return Rgb565(2, 2, 2); });
   checker_effect e;
   e.Value = 256;
-  ASSERT_EQ(e.Apply(*image), 0);
+  ASSERT_EQ(e.Apply(*image), RES_Ok);
   const uint16_t c = Rgb565(2, 2, 2);
   EXPECT_EQ(Words(*image), (std::vector<uint16_t>{0, c, 0, c, c, c, 0, c, 0, c}));
 
   auto alpha = MakeSprite(2, 2, SPR_FormatAlpha, [c](int, int) { return c; });
-  ASSERT_EQ(e.Apply(*alpha), 0);
+  ASSERT_EQ(e.Apply(*alpha), RES_Ok);
   EXPECT_EQ(AlphaAt(*alpha, 0, 0), 0);
   EXPECT_EQ(AlphaAt(*alpha, 1, 0), 255);
   EXPECT_EQ(AlphaAt(*alpha, 1, 1), 0);
@@ -622,7 +623,7 @@ TEST(CheckerEffect, EveryOtherPixelAlternatingByRow) {
   checker_effect off;
   off.Value = 255;
   auto untouched = Keyed(2, 1, [c](int, int) { return c; });
-  ASSERT_EQ(off.Apply(*untouched), 0);
+  ASSERT_EQ(off.Apply(*untouched), RES_Ok);
   EXPECT_EQ(Words(*untouched), (std::vector<uint16_t>{c, c}));
 }
 
@@ -642,8 +643,8 @@ struct installed_source {
 };
 
 uint16_t Placeholder() {
-  return DisplayFormat().Color(texture_effect::PlaceholderR, texture_effect::PlaceholderG,
-                               texture_effect::PlaceholderB);
+  return DisplayFormat().Color(texture_effect::TEXTURE_PlaceholderR, texture_effect::TEXTURE_PlaceholderG,
+                               texture_effect::TEXTURE_PlaceholderB);
 }
 
 } // namespace
@@ -653,7 +654,7 @@ TEST(TextureEffect, WithoutALevelNothingIsTextured) {
   auto before = Drawn(*image, 2, 1);
   uint32_t version = image->Version;
   texture_effect e;
-  EXPECT_EQ(e.Apply(*image), 0);
+  EXPECT_EQ(e.Apply(*image), RES_Ok);
   EXPECT_EQ(Drawn(*image, 2, 1), before);
   EXPECT_NE(image->Version, version);
 }
@@ -673,12 +674,12 @@ TEST(TextureEffect, FillsPlaceholdersRowByRowFromTheOffset) {
   texture_effect e;
   e.OffsetX = 1, e.OffsetY = -1; // (1, 1) in the texture
   e.Frame = 25600;               // the last frame
-  ASSERT_EQ(e.Apply(*image), 0);
+  ASSERT_EQ(e.Apply(*image), RES_Ok);
   EXPECT_EQ(Drawn(*image, 4, 2), (std::vector<uint16_t>{1111, 1112, X, 1111, 0x1234, 1102, 1100, 1101}));
 
   e.Frame = 0;
   auto first = MakeSprite(1, 1, SPR_FormatRle, [&](int, int) { return P; });
-  ASSERT_EQ(e.Apply(*first), 0);
+  ASSERT_EQ(e.Apply(*first), RES_Ok);
   EXPECT_EQ(Drawn(*first, 1, 1)[0], 111);
 }
 
@@ -689,14 +690,14 @@ TEST(TextureEffect, TargetAndFrameMustQualify) {
   installed_source installed(&textures);
   texture_effect e;
   auto plain = Keyed(2, 2, [](int, int) { return Placeholder(); });
-  EXPECT_EQ(e.Apply(*plain), 1) << "the target must be run-length";
+  EXPECT_EQ(e.Apply(*plain), RES_Unsupported) << "the target must be run-length";
 
   textures.Frames.Sprites[0].Convert(SPR_FormatRle);
   auto rle = MakeSprite(2, 2, SPR_FormatRle, [](int, int) { return Placeholder(); });
-  EXPECT_EQ(e.Apply(*rle), 1) << "the texture must be raw";
+  EXPECT_EQ(e.Apply(*rle), RES_Unsupported) << "the texture must be raw";
 
   textures.None = true;
-  EXPECT_EQ(e.Apply(*rle), 0);
+  EXPECT_EQ(e.Apply(*rle), RES_Ok);
 }
 
 // ---------------------------------------------------------------- warp
@@ -715,7 +716,7 @@ TEST(WarpEffect, FlatCellKeepsThePicture) {
   auto colour = [](int x, int y) { return static_cast<uint16_t>(x == 1 && y == 1 ? 0 : 1 + x + 8 * y); };
   auto image = MakeSprite(4, 5, SPR_FormatRle, colour);
   warp_effect w = FlatWarp();
-  ASSERT_EQ(w.Apply(*image), 0);
+  ASSERT_EQ(w.Apply(*image), RES_Ok);
   EXPECT_EQ(image->Format(), SPR_FormatKeyed);
   ASSERT_EQ(image->Height, 5);
   for (int y = 0; y < 5; ++y)
@@ -728,7 +729,7 @@ TEST(WarpEffect, OriginShiftsRowsAndTheLastIsStretched) {
   auto image = Keyed(2, 5, colour);
   warp_effect w = FlatWarp();
   w.OriginY = 2;
-  ASSERT_EQ(w.Apply(*image), 0);
+  ASSERT_EQ(w.Apply(*image), RES_Ok);
   const int source[5] = {2, 3, 4, 4, 4};
   for (int y = 0; y < 5; ++y)
     EXPECT_EQ(WordAt(*image, 1, y), colour(1, source[y])) << y;
@@ -737,7 +738,7 @@ TEST(WarpEffect, OriginShiftsRowsAndTheLastIsStretched) {
   auto down = Keyed(1, 4, colour);
   warp_effect w2 = FlatWarp();
   w2.OriginY = -2;
-  ASSERT_EQ(w2.Apply(*down), 0);
+  ASSERT_EQ(w2.Apply(*down), RES_Ok);
   EXPECT_EQ(Words(*down), (std::vector<uint16_t>{0, 0, colour(0, 0), colour(0, 1)}));
 }
 
@@ -745,7 +746,7 @@ TEST(WarpEffect, UniformShadeDarkensAllButKeyPixels) {
   auto image = Keyed(3, 3, [](int x, int) { return x == 0 ? 0 : Rgb565(10, 20, 10); });
   warp_effect w = FlatWarp();
   w.Shade0 = w.Shade1 = w.Shade2 = w.Shade3 = 5; // a step of -5
-  ASSERT_EQ(w.Apply(*image), 0);
+  ASSERT_EQ(w.Apply(*image), RES_Ok);
   EXPECT_EQ(WordAt(*image, 0, 1), 0);
   EXPECT_EQ(WordAt(*image, 1, 1), Rgb565(5, 10, 5));
 }
@@ -754,7 +755,7 @@ TEST(WarpEffect, HeightCutAndDegenerateCells) {
   auto image = Keyed(2, 6, [](int, int) { return Rgb565(1, 1, 1); });
   warp_effect w = FlatWarp();
   w.Height2 = 2.7f;
-  ASSERT_EQ(w.Apply(*image), 0);
+  ASSERT_EQ(w.Apply(*image), RES_Ok);
   EXPECT_EQ(image->Height, 4);
   int x = 0, y = 0, width = 2, h = 6;
   w.AdjustRect(&x, &y, &width, &h);
@@ -770,7 +771,7 @@ TEST(WarpEffect, HeightCutAndDegenerateCells) {
     auto pic = Keyed(2, 6, [](int, int) { return Rgb565(1, 1, 1); });
     warp_effect bad = FlatWarp();
     bad.CellWidth = r.cw, bad.CellHeight = r.ch, bad.Height0 = r.h0, bad.Height2 = r.h2;
-    ASSERT_EQ(bad.Apply(*pic), 0) << r.cw << " " << r.ch;
+    ASSERT_EQ(bad.Apply(*pic), RES_Ok) << r.cw << " " << r.ch;
     EXPECT_EQ(pic->PixelCount(), 0u) << r.cw << " " << r.ch << " " << r.h0 << " " << r.h2;
   }
 }

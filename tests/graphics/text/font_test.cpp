@@ -6,10 +6,10 @@
 #include <memory>
 #include <random>
 
-#include "engine/game_system.h"
+#include "engine/result.h"
 #include "graphics/display_format.h"
-#include "graphics/images/image_loader.h"
 #include "tests/graphics/effects/effect_test_support.h"
+#include "tests/graphics/load_stand_ins.h"
 #include "tests/graphics/memory_stream.h"
 #include "tests/testing/temp_dir.h"
 
@@ -21,7 +21,7 @@ using testing_support::temp_dir;
 
 namespace {
 
-const uint16_t Sep = 0xF81F, Bg = 0x0841, Ink = 0xFFE0;
+const uint16_t FONT_Separator = 0xF81F, FONT_Background = 0x0841, FONT_Ink = 0xFFE0;
 
 // A font image of cols x rows cells of cw x ch pixels: separator lines at
 // column 0, row 0 and after every cell; ink(cell, x, y) marks ink pixels
@@ -33,14 +33,15 @@ std::unique_ptr<sprite> GridImage(int cols, int rows, int cw, int ch, std::funct
   s->Init("", W, H, 0, 0, SPR_FormatKeyed, 0, true);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
-      uint16_t c = Bg;
+      uint16_t c = FONT_Background;
       bool lineX = x % (cw + 1) == 0 && x <= cols * (cw + 1),
            lineY = y % (ch + 1) == 0 && y <= rows * (ch + 1);
       if (lineX || lineY) {
-        c = Sep;
+        c = FONT_Separator;
       } else {
         int cx = (x - 1) / (cw + 1), cy = (y - 1) / (ch + 1);
-        if (cx < cols && cy < rows && ink(cy * cols + cx, (x - 1) % (cw + 1), (y - 1) % (ch + 1))) c = Ink;
+        if (cx < cols && cy < rows && ink(cy * cols + cx, (x - 1) % (cw + 1), (y - 1) % (ch + 1)))
+          c = FONT_Ink;
       }
       std::memcpy(s->Data + (static_cast<std::size_t>(y) * W + x) * 2, &c, 2);
     }
@@ -71,11 +72,11 @@ TEST(FontGlyphs, CellsRowByRowWithInkTrimmingAndBlankCells) {
   });
   ASSERT_EQ(image->Width, 19);
   ASSERT_EQ(image->Height, 23);
-  uint16_t sepInside = Sep;
+  uint16_t sepInside = FONT_Separator;
   std::memcpy(image->Data + (static_cast<std::size_t>(12 + 5) * 19 + 10 + 2) * 2, &sepInside, 2);
 
   font f;
-  ASSERT_EQ(f.BuildGlyphs(*image), 0);
+  ASSERT_EQ(f.BuildGlyphs(*image), RES_Ok);
   ASSERT_EQ(f.Glyphs.Count(), 4u);
   struct want {
     int w, srcX, srcY;
@@ -87,13 +88,13 @@ TEST(FontGlyphs, CellsRowByRowWithInkTrimmingAndBlankCells) {
     EXPECT_EQ(g.SrcX, wants[i].srcX) << i;
     EXPECT_EQ(g.SrcY, wants[i].srcY) << i;
     EXPECT_EQ(g.Format(), SPR_FormatRle) << i;
-    EXPECT_EQ(g.KeyColor(), Bg) << i;
+    EXPECT_EQ(g.KeyColor(), FONT_Background) << i;
   }
   // The background became transparent; top and bottom rows stay.
   auto p = Picture(f.Glyphs[0]);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 3; ++x)
-      EXPECT_EQ(p[y * 3 + x], (y == 2 || y == 7) ? Ink : 0x1234) << x << "," << y;
+      EXPECT_EQ(p[y * 3 + x], (y == 2 || y == 7) ? FONT_Ink : 0x1234) << x << "," << y;
   EXPECT_EQ(Picture(f.Glyphs[2]), std::vector<uint16_t>(20, 0x1234));
   f.UpdateMetrics();
   EXPECT_EQ(f.MaxWidth, 8);
@@ -105,7 +106,7 @@ TEST(FontGlyphs, CellsCutOffByTheEdgeArePassedOver) {
   // 3 whole cells across and a partial fourth; 2 whole rows and a partial third.
   auto image = GridImage(3, 2, 4, 5, ink, 3, 4);
   font f;
-  ASSERT_EQ(f.BuildGlyphs(*image), 0);
+  ASSERT_EQ(f.BuildGlyphs(*image), RES_Ok);
   EXPECT_EQ(f.Glyphs.Count(), 6u);
   for (const sprite &g : f.Glyphs.Sprites) {
     EXPECT_EQ(g.Width, 1);
@@ -136,20 +137,20 @@ TEST(FontGlyphs, ImagesWithoutAGridAreRefused) {
        [&] {
          auto s = GridImage(1, 1, 4, 4, ink);
          for (int x = 0; x < s->Width; ++x)
-           std::memcpy(s->Data + (s->Width + x) * 2, &Bg, 2);
+           std::memcpy(s->Data + (s->Width + x) * 2, &FONT_Background, 2);
          return s;
        }},
       {"no separator down column 1",
        [&] {
          auto s = GridImage(1, 1, 4, 4, ink);
          for (int y = 1; y < s->Height; ++y)
-           std::memcpy(s->Data + (y * s->Width + 1) * 2, &Bg, 2);
+           std::memcpy(s->Data + (y * s->Width + 1) * 2, &FONT_Background, 2);
          return s;
        }},
       {"cells of no size",
        [&] {
          auto s = GridImage(1, 1, 4, 4, ink);
-         std::memcpy(s->Data + (s->Width + 1) * 2, &Sep, 2);
+         std::memcpy(s->Data + (s->Width + 1) * 2, &FONT_Separator, 2);
          return s;
        }},
       {"run-length image",
@@ -168,26 +169,22 @@ TEST(FontGlyphs, ImagesWithoutAGridAreRefused) {
   for (const row &r : rows) {
     auto image = r.make();
     font f;
-    EXPECT_EQ(f.BuildGlyphs(*image), 255) << r.name;
+    EXPECT_EQ(f.BuildGlyphs(*image), RES_Fail) << r.name;
     EXPECT_EQ(f.Glyphs.Count(), 0u) << r.name;
   }
 }
 
 TEST(FontGlyphs, LoadGlyphImageThroughTheImageLoader) {
-  static std::unique_ptr<sprite> served;
-  served = GridImage(2, 1, 6, 7, [](int, int x, int) { return x == 2 || x == 3; });
-  SetImageLoader({[](const char *name, int, const char *, int *) -> sprite * {
-                    return std::string(name) == "font.tga" ? new sprite(*served) : nullptr;
-                  },
-                  nullptr});
+  std::unique_ptr<sprite> grid = GridImage(2, 1, 6, 7, [](int, int x, int) { return x == 2 || x == 3; });
+  served_images images([&](const char *name) {
+    return std::string(name) == "font.tga" ? std::make_unique<sprite>(*grid) : nullptr;
+  });
   font f;
-  EXPECT_EQ(f.LoadGlyphImage("font.tga", nullptr), 0);
+  EXPECT_EQ(f.LoadGlyphImage("font.tga", nullptr), RES_Ok);
   EXPECT_EQ(f.Glyphs.Count(), 2u);
   EXPECT_EQ(f.MaxWidth, 2);
   EXPECT_EQ(f.MaxHeight, 7);
-  EXPECT_EQ(f.LoadGlyphImage("missing.tga", nullptr), 255);
-  SetImageLoader({});
-  served.reset();
+  EXPECT_EQ(f.LoadGlyphImage("missing.tga", nullptr), RES_Fail);
 }
 
 // ---------------------------------------------------------------- character maps
@@ -297,17 +294,39 @@ TEST(FontFindGlyph, MapThenUncodedGlyphThenQuestionMark) {
   EXPECT_EQ(empty.FindGlyph('a'), nullptr);
 }
 
+TEST(FontFindGlyph, FollowsTheCodesWhenTheyChange) {
+  // Cyrillic a (indexed) and the numero sign (beyond the index).
+  font f = NumberedFont(3, {0x430, 0x2116, 'a'});
+  EXPECT_EQ(GlyphIndex(f, 0x430), 0);
+  EXPECT_EQ(GlyphIndex(f, 0x2116), 1);
+  EXPECT_EQ(GlyphIndex(f, 'a'), 2);
+  EXPECT_EQ(GlyphIndex(f, 'b'), -1);
+  f.Codes.PushBack('b');
+  f.Glyphs.Sprites.PushBack(f.Glyphs[0]);
+  EXPECT_EQ(GlyphIndex(f, 'b'), 3) << "a code added later";
+  // A read that puts as many other codes in their place.
+  font other = NumberedFont(4, {'b', 'a', 0x2116, 0x430});
+  auto bytes = BytesWritten([&](file_stream *s) { EXPECT_EQ(other.Write(s), RES_Ok); });
+  file_stream *s = StreamOf(bytes);
+  ASSERT_EQ(f.Read(s), RES_Ok);
+  FileClose(s);
+  EXPECT_EQ(GlyphIndex(f, 'a'), 1);
+  EXPECT_EQ(GlyphIndex(f, 0x430), 3);
+  font copy = f;
+  EXPECT_EQ(GlyphIndex(copy, 'b'), 0) << "a copy looks up in its own glyphs";
+}
+
 // ---------------------------------------------------------------- compiled fonts
 
 TEST(FontRecord, RoundTripAndDamagedFiles) {
   auto image = GridImage(3, 1, 5, 6, [](int cell, int x, int y) { return x <= cell && y > 1; });
   font f;
-  ASSERT_EQ(f.BuildGlyphs(*image), 0);
+  ASSERT_EQ(f.BuildGlyphs(*image), RES_Ok);
   for (uint16_t c : {0x41, 0x42, 0x3F})
     f.Codes.PushBack(c);
   f.Spacing = 2;
   f.LineHeight = 9;
-  auto bytes = BytesWritten([&](file_stream *s) { EXPECT_EQ(f.Write(s), 0); });
+  auto bytes = BytesWritten([&](file_stream *s) { EXPECT_EQ(f.Write(s), RES_Ok); });
   ASSERT_GT(bytes.size(), 22u);
   EXPECT_EQ(bytes[0], 1);
   EXPECT_EQ(bytes[12], 3) << "the code count";
@@ -315,7 +334,7 @@ TEST(FontRecord, RoundTripAndDamagedFiles) {
 
   font back;
   file_stream *s = StreamOf(bytes);
-  ASSERT_EQ(back.Read(s), 0);
+  ASSERT_EQ(back.Read(s), RES_Ok);
   FileClose(s);
   EXPECT_EQ(back.Spacing, 2);
   EXPECT_EQ(back.LineHeight, 9);
@@ -331,7 +350,7 @@ TEST(FontRecord, RoundTripAndDamagedFiles) {
     font cut;
     cut.Codes.PushBack(7);
     file_stream *c = StreamOf({bytes.begin(), bytes.begin() + static_cast<long>(n)});
-    EXPECT_EQ(cut.Read(c), 255) << n;
+    EXPECT_EQ(cut.Read(c), RES_Fail) << n;
     FileClose(c);
     if (n >= 4) {
       EXPECT_EQ(cut.Glyphs.Count(), 0u) << n;
@@ -342,12 +361,12 @@ TEST(FontRecord, RoundTripAndDamagedFiles) {
   other[0] = 2;
   font wrong;
   s = StreamOf(other);
-  EXPECT_EQ(wrong.Read(s), 6);
+  EXPECT_EQ(wrong.Read(s), RES_Version);
   FileClose(s);
   auto huge = bytes;
   huge[15] = 0x7F; // a code count no file can hold
   s = StreamOf(huge);
-  EXPECT_EQ(wrong.Read(s), 255);
+  EXPECT_EQ(wrong.Read(s), RES_Fail);
   FileClose(s);
 }
 
@@ -356,18 +375,18 @@ TEST(FontRecord, SaveAndLoadFiles) {
   scoped_cwd cwd(dir.Path());
   font f;
   auto image = GridImage(2, 1, 4, 4, [](int, int x, int) { return x == 1; });
-  ASSERT_EQ(f.BuildGlyphs(*image), 0);
+  ASSERT_EQ(f.BuildGlyphs(*image), RES_Ok);
   f.Codes.PushBack('A');
-  ASSERT_EQ(f.SaveFile("font.fnt", nullptr), 0);
+  ASSERT_EQ(f.SaveFile("font.fnt", nullptr), RES_Ok);
   font back;
-  ASSERT_EQ(back.LoadFile("font.fnt", nullptr), 0);
+  ASSERT_EQ(back.LoadFile("font.fnt", nullptr), RES_Ok);
   EXPECT_EQ(back.Glyphs.Count(), 2u);
-  EXPECT_EQ(back.LoadFile("missing.fnt", nullptr), 5);
+  EXPECT_EQ(back.LoadFile("missing.fnt", nullptr), RES_NoFile);
   ASSERT_TRUE(testing_support::WriteFileBytes(dir.File("short.fnt"), std::string("\x01\0\0\0\x02", 5)));
-  EXPECT_EQ(back.LoadFile("short.fnt", nullptr), 255);
+  EXPECT_EQ(back.LoadFile("short.fnt", nullptr), RES_Fail);
 }
 
-TEST(FontList, FindAndTheApplicationsList) {
+TEST(FontList, Find) {
   font_list fonts;
   font a, b;
   a.ID = 3, b.ID = 5;
@@ -377,24 +396,12 @@ TEST(FontList, FindAndTheApplicationsList) {
   EXPECT_EQ(fonts.Find(5)->ID, 5);
   EXPECT_EQ(fonts.Find(3), &*fonts.Begin());
   EXPECT_EQ(fonts.Find(4), nullptr);
-
-  EXPECT_EQ(SystemFonts(), nullptr) << "no application object";
-  {
-    game_system system;
-    TheSystem = &system;
-    font_list *list = SystemFonts();
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(SystemFonts(), list);
-    EXPECT_EQ(system.Fonts, list);
-    list->PushBack(a);
-    TheSystem = nullptr;
-  } // the application object releases the list and its fonts
 }
 
 TEST(FontRecord, DamagedBytesAreReadSafely) {
   auto image = GridImage(3, 2, 5, 6, [](int cell, int x, int y) { return x <= cell % 4 && y > 1; });
   font f;
-  ASSERT_EQ(f.BuildGlyphs(*image), 0);
+  ASSERT_EQ(f.BuildGlyphs(*image), RES_Ok);
   for (uint16_t c : {0x41, 0x42, 0x3F})
     f.Codes.PushBack(c);
   const auto bytes = BytesWritten([&](file_stream *s) { f.Write(s); });
@@ -407,7 +414,7 @@ TEST(FontRecord, DamagedBytesAreReadSafely) {
     file_stream *s = StreamOf(damaged);
     int r = back.Read(s);
     FileClose(s);
-    EXPECT_TRUE(r == 0 || r == 6 || r == 255) << r;
+    EXPECT_TRUE(r == RES_Ok || r == RES_Version || r == RES_Fail) << r;
     // Whatever was read can be looked up, measured and drawn.
     for (char16_t c : {u'A', u'?', u'Z'})
       if (const sprite *g = back.FindGlyph(c)) Drawn(*g, 8, 8);

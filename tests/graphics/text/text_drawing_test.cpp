@@ -1,3 +1,4 @@
+#include "engine/result.h"
 #include "graphics/text/text_drawing.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,12 @@ uint16_t Rgb565(int r, int g, int b) {
   return static_cast<uint16_t>(r << 11 | g << 5 | b);
 }
 
-const uint16_t InkColour = Rgb565(10, 20, 10);
+const uint16_t TEXT_Ink = Rgb565(10, 20, 10);
 
 // A glyph of w x 5 pixels, run-length, ink on the pixels where ink(x, y).
 sprite Glyph(int w, bool (*ink)(int, int)) {
   auto s =
-      MakeSprite(w, 5, SPR_FormatRle, [ink](int x, int y) { return ink(x, y) ? InkColour : uint16_t(0); });
+      MakeSprite(w, 5, SPR_FormatRle, [ink](int x, int y) { return ink(x, y) ? TEXT_Ink : uint16_t(0); });
   return *s;
 }
 
@@ -107,7 +108,7 @@ namespace {
 struct screen {
   scoped_display_format Format{DisplayFormat()};
   platform::headless_display *Display = new platform::headless_display(false);
-  video_device Video{nullptr, true, 64, 48, Display};
+  video_device Video{std::unique_ptr<platform::display>(Display), true, 64, 48};
   renderer &R() { return *Video.Renderer; }
 };
 
@@ -170,7 +171,7 @@ TEST(DrawStringToSprite, ColourEscapesPaintTintedGlyphs) {
   font f = TestFont();
   const uint16_t fill = Rgb565(1, 1, 1);
   auto target = SolidSprite(12, 6, fill);
-  ASSERT_EQ(DrawStringToSprite(1, 1, u"\\c<50 0 -50>Q\\c<0 0 0> Q", &f, target.get()), 0);
+  ASSERT_EQ(DrawStringToSprite(1, 1, u"\\c<50 0 -50>Q\\c<0 0 0> Q", &f, target.get()), RES_Ok);
   // Q at x 1 tinted (red + 15, blue - 15), the blank moves the pen by 3,
   // Q at x 8 plain.
   const uint16_t tinted = Rgb565(25, 20, 0);
@@ -179,30 +180,30 @@ TEST(DrawStringToSprite, ColourEscapesPaintTintedGlyphs) {
     for (int x = 0; x < 3; ++x)
       if (Diagonal(x, y)) {
         want[(y + 1) * 12 + 1 + x] = tinted;
-        want[(y + 1) * 12 + 8 + x] = InkColour;
+        want[(y + 1) * 12 + 8 + x] = TEXT_Ink;
       }
   EXPECT_EQ(Words(*target), want);
   // The glyphs themselves are untouched.
-  EXPECT_EQ(Drawn(*f.FindGlyph('Q'), 3, 5)[0], InkColour);
+  EXPECT_EQ(Drawn(*f.FindGlyph('Q'), 3, 5)[0], TEXT_Ink);
 }
 
 TEST(DrawStringToSprite, RefusesRunLengthTargetsAndMissingInput) {
   font f = TestFont();
   auto rle = MakeSprite(8, 8, SPR_FormatRle, [](int, int) { return uint16_t(5); });
   auto before = Drawn(*rle, 8, 8);
-  EXPECT_EQ(DrawStringToSprite(0, 0, u"AB", &f, rle.get()), 1);
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"AB", &f, rle.get()), RES_Unsupported);
   EXPECT_EQ(Drawn(*rle, 8, 8), before);
   auto plain = SolidSprite(4, 4, 3);
-  EXPECT_EQ(DrawStringToSprite(0, 0, u"", &f, plain.get()), 10);
-  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", nullptr, plain.get()), 10);
-  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", &f, nullptr), 10);
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"", &f, plain.get()), RES_NothingToDo);
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", nullptr, plain.get()), RES_NothingToDo);
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", &f, nullptr), RES_NothingToDo);
   // Glyphs beyond the target's edges are clipped.
-  EXPECT_EQ(DrawStringToSprite(2, 2, u"AAAA\\nAAAA", &f, plain.get()), 0);
-  EXPECT_EQ(WordAt(*plain, 3, 3), InkColour);
+  EXPECT_EQ(DrawStringToSprite(2, 2, u"AAAA\\nAAAA", &f, plain.get()), RES_Ok);
+  EXPECT_EQ(WordAt(*plain, 3, 3), TEXT_Ink);
   EXPECT_EQ(WordAt(*plain, 1, 1), 3);
   auto alpha = MakeSprite(
       4, 4, SPR_FormatAlpha, [](int, int) { return uint16_t(3); }, [](int, int) { return uint8_t(0); });
-  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", &f, alpha.get()), 0);
-  EXPECT_EQ(WordAt(*alpha, 0, 0), InkColour);
+  EXPECT_EQ(DrawStringToSprite(0, 0, u"A", &f, alpha.get()), RES_Ok);
+  EXPECT_EQ(WordAt(*alpha, 0, 0), TEXT_Ink);
   EXPECT_EQ(AlphaAt(*alpha, 0, 0), 254) << "text drawn into sprites passes alpha 254";
 }

@@ -1,0 +1,126 @@
+#pragma once
+// The orders that do not move a unit along a path: firing (order_attack,
+// order_attack2), standing still (order_wait, order_idle), dying
+// (order_die), healing and repairing (order_treat, order_repair), looking
+// through binoculars (order_spy_glass), laying and clearing mines
+// (order_lay_mine, order_clear_mine). Each turns into unit actions and
+// leaves the work itself (the shot, the heal, the animation) to them.
+//
+// Records (after the kind code in the slot record; each i32 version 1):
+//   order_attack      version, base part, State, TargetID, TargetSide, Weapon
+//   order_attack2     version, base part, TargetID, TargetSide
+//   order_wait        version, base part, State, Ticks
+//   order_die         version, base part, State
+//   order_idle        version, base part
+//   order_treat,
+//   order_repair      version, base part, TargetID, Side
+//   order_spy_glass   version, base part, Point x, Point y, Look
+//   order_lay_mine    version, base part, State, Point x, Point y, Delay
+//   order_clear_mine  version, base part, State, MineID, Delay
+#include "control/orders/order.h"
+#include "engine/fixed.h"
+
+// Which weapon order_attack fires.
+enum : int32_t {
+  ATTACK_Primary = 1, // the unit's WeaponType
+  ATTACK_Second = 2,  // the second weapon of the unit's type
+};
+
+class order_attack : public order_kind<order_attack, ORDER_Attack> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+
+  // 1 before the first tick (the first shot waits one shot delay), 2 after.
+  int32_t State = 0;
+  int32_t TargetID = 0;
+  int32_t TargetSide = 0;
+  int32_t Weapon = ATTACK_Primary;
+};
+
+class order_attack2 : public order_kind<order_attack2, ORDER_Attack2> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+
+  int32_t TargetID = 0;
+  int32_t TargetSide = 0;
+};
+
+class order_wait : public order_kind<order_wait, ORDER_Wait> {
+public:
+  order_wait() { Priority = ORDER_PriorityWait; }
+
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+
+  int32_t State = 0;
+  int32_t Ticks = 0;
+};
+
+class order_die : public order_kind<order_die, ORDER_Die> {
+public:
+  order_die() {
+    Priority = ORDER_PriorityDie;
+    State = 1;
+  }
+
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+
+  int32_t State = 0;
+};
+
+class order_idle : public order_kind<order_idle, ORDER_Idle> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+};
+
+class order_treat : public order_kind<order_treat, ORDER_Treat> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+
+  int32_t TargetID = 0;
+  int32_t Side = 0;
+};
+
+class order_repair : public order_kind<order_repair, ORDER_Repair, order_treat> {};
+
+class order_spy_glass : public order_kind<order_spy_glass, ORDER_SpyGlass> {
+public:
+  order_spy_glass() { Look = 1; }
+
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+
+  int32_t Look = 0;
+  point2d Point;
+};
+
+class order_lay_mine : public order_kind<order_lay_mine, ORDER_LayMine> {
+public:
+  order_lay_mine() = default;
+  explicit order_lay_mine(point2d point) {
+    Point = point;
+    State = 1;
+  }
+
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+
+  int32_t State = 0;
+  point2d Point;
+  int32_t Delay = 0;
+};
+
+class order_clear_mine : public order_kind<order_clear_mine, ORDER_ClearMine> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+
+  int32_t State = 0;
+  int32_t MineID = 0;
+  int32_t Delay = 0;
+};

@@ -1,0 +1,80 @@
+#pragma once
+// The orders that move a unit or hold it at a place: order_move walks (or
+// crawls) the unit along paths of the world's path finder to a point,
+// order_move_to_object does the same toward an object that may move,
+// order_drive keeps a vehicle driving straight on, order_hold_point and
+// order_track_object only hold a point.
+//
+// Records (after the kind code in the slot record):
+//   order_move           i32 version 3, base part, i32 Target x, Target y,
+//                        State, Requests, Legs; also read: version 2
+//                        without Legs, version 1 as version 2 followed by
+//                        i32 n and n 8-byte entries, skipped
+//   order_move_to_object i32 version 1, order_move record, i32 ObjectID
+//   order_hold_point     i32 version 1, base part, i32 Point x, Point y
+//   order_track_object   i32 version 1, order_hold_point record, i32 ObjectID
+//   order_drive          i32 version 1, base part
+#include "control/orders/order.h"
+#include "engine/fixed.h"
+
+// The states of order_move.
+enum : int32_t {
+  MOVE_Follow = 1,  // walking the mover's path
+  MOVE_Blocked = 2, // the next cell is held; waiting for the way to clear
+  MOVE_Request = 3, // asking the path finder for a path
+};
+
+class order_move : public order_kind<order_move, ORDER_Move> {
+public:
+  order_move() = default;
+  explicit order_move(point2d target) : order_move(target.x, target.y) {}
+  order_move(fixed x, fixed y) {
+    Target.Set(x, y);
+    State = MOVE_Request;
+  }
+
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+
+  int32_t State = 0;
+  point2d Target;
+  // Path requests made since the order began or last continued a path
+  // that ended short of the target.
+  int32_t Requests = 0;
+  // Paths that ended short of the target, nearer it than they began, and
+  // were continued by a new request from their end.
+  int32_t Legs = 0;
+};
+
+class order_move_to_object : public order_kind<order_move_to_object, ORDER_MoveToObject, order_move> {
+public:
+  order_move_to_object() = default;
+  order_move_to_object(point2d target, int32_t objectId) : order_kind(target) { ObjectID = objectId; }
+
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+
+  int32_t ObjectID = 0;
+};
+
+class order_hold_point : public order_kind<order_hold_point, ORDER_HoldPoint> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+
+  point2d Point;
+};
+
+class order_track_object : public order_kind<order_track_object, ORDER_TrackObject, order_hold_point> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+
+  int32_t ObjectID = 0;
+};
+
+class order_drive : public order_kind<order_drive, ORDER_Drive> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+};

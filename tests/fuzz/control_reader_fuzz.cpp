@@ -1,0 +1,31 @@
+// libFuzzer entry for the readers of unit control's records, chosen at
+// compile time by FUZZ_READER: orders (an order slot record, written again
+// when it reads). Built by tools/fuzz.sh.
+#include "control/orders/order_slot.h"
+#include "engine/files/file_stream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#define STR2(x) #x
+#define STR(x) STR2(x)
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+  if (size > 0xFFFFFFFFu) return 0;
+  const char *reader = STR(FUZZ_READER);
+  file_stream *f = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
+  if (!f) return 0;
+  if (size) FileWrite(f, data, unsigned(size));
+  FileSeek(f, 0);
+  if (!std::strcmp(reader, "orders")) {
+    order_slot slot;
+    if (slot.Read(*f) == 0) {
+      order_slot copy;
+      copy.Assign(slot);
+      copy.Write(*f);
+    }
+  }
+  FileClose(f);
+  return 0;
+}

@@ -1,0 +1,42 @@
+// Writes the seed corpus of the unit control fuzzers with the program's own
+// writers: tests/fuzz/corpus/<reader>/<n>. Built by hand after tools/fuzz.sh
+// has run, from the same sources as the control fuzzers:
+//   clang++-14 -std=c++20 -fsanitize=address,undefined -I. \
+//       tests/fuzz/make_control_seeds.cpp tests/fuzz/reader_stubs.cpp <engine_sources of tools/fuzz.sh> \
+//       control/orders/*.cpp build/fuzz/InterfaceTexts.cpp -lz
+#include "control/orders/combat_orders.h"
+#include "control/orders/movement_orders.h"
+#include "control/orders/order_slot.h"
+#include "engine/files/file_stream.h"
+#include "tests/graphics/memory_stream.h"
+
+#include <filesystem>
+#include <fstream>
+
+using sprite_fixtures::BytesWritten;
+
+namespace {
+
+template <typename Fn> void Put(const std::string &dir, int n, Fn write) {
+  std::vector<uint8_t> bytes = BytesWritten(write);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/" + std::to_string(n), std::ios::binary)
+      .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  std::string out = argc > 1 ? argv[1] : "tests/fuzz/corpus";
+  // One slot record of every order kind, and an empty slot.
+  for (int32_t kind = ORDER_None; kind <= ORDER_LastKind; ++kind) {
+    order_slot slot;
+    if (kind != ORDER_None) slot.SetOrder(CreateOrder(kind));
+    if (auto *move = dynamic_cast<order_move *>(slot.Current())) {
+      move->Target.Set(fixed(40), fixed(-12));
+      move->State = MOVE_Request;
+    }
+    Put(out + "/orders", kind, [&](file_stream *f) { slot.Write(*f); });
+  }
+  return 0;
+}

@@ -1,0 +1,164 @@
+#include "world/objects/object_table.h"
+
+#include "engine/files/file_stream.h"
+#include "engine/log/log.h"
+#include "engine/result.h"
+#include "graphics/sprites/record_io.h"
+#include "world/objects/world_object.h"
+#include "world/types/object_type.h"
+
+namespace {
+
+// Owns what a record read brings until the table takes it.
+struct slot_list {
+  object_array<world_object> Slots;
+  slot_list() = default;
+  slot_list(const slot_list &) = delete;
+  slot_list &operator=(const slot_list &) = delete;
+  ~slot_list() {
+    for (world_object *o : Slots)
+      delete o;
+  }
+};
+
+void DeleteAll(object_array<world_object> &list) {
+  for (world_object *&o : list) {
+    delete o;
+    o = nullptr;
+  }
+  list.Clear();
+}
+
+int Refuse(const char *why, std::size_t slot, int32_t value) {
+  LogPrint(LOG_Error, "object_table::Read : %s (slot %zu, %d)", why, slot, value);
+  return RES_Fail;
+}
+
+} // namespace
+
+object_table::~object_table() {
+  Clear();
+}
+
+void object_table::Clear() {
+  DeleteAll(Active);
+  DeleteAll(Others);
+}
+
+world_object *object_table::Add(std::unique_ptr<world_object> obj) {
+  if (!obj || !obj->Type) {
+    LogPrint(LOG_Error, "object_table::Add : an object without a type");
+    return nullptr;
+  }
+  const bool active = obj->Type->Flags & TF_Active;
+  object_array<world_object> &list = active ? Active : Others;
+  std::size_t slot = 0;
+  while (slot < list.Size() && list[slot])
+    ++slot;
+  if (slot == list.Size() && !list.PushBack(nullptr)) {
+    LogPrint(LOG_Error, "object_table::Add : no memory for another slot");
+    return nullptr;
+  }
+  world_object *stored = obj.release();
+  list[slot] = stored;
+  stored->ID = active ? ActiveId(slot) : OtherId(slot);
+  stored->RefCount += 1;
+  stored->Flags &= ~OF_Removed;
+  return stored;
+}
+
+world_object *const *object_table::Slot(int32_t id) const {
+  if (id == 0) return nullptr;
+  const uint32_t i = static_cast<uint32_t>(id) - 1;
+  const object_array<world_object> &list = (i & 0x80000000u) ? Active : Others;
+  const std::size_t slot = i & 0x7FFFFFFFu;
+  return slot < list.Size() ? &list[slot] : nullptr;
+}
+
+world_object *object_table::GetObject(int32_t id) const {
+  world_object *const *slot = Slot(id);
+  if (!slot || !*slot || ((*slot)->Flags & OF_Removed)) return nullptr;
+  return *slot;
+}
+
+bool object_table::Remove(world_object &obj) {
+  world_object *const *slot = Slot(obj.ID);
+  if (!slot || *slot != &obj || (obj.Flags & OF_Removed)) return false;
+  obj.Flags |= OF_Removed;
+  obj.RefCount -= 1;
+  return true;
+}
+
+void object_table::Purge() {
+  for (object_array<world_object> *list : {&Active, &Others})
+    for (world_object *&o : *list) {
+      if (!o || !(o->Flags & OF_Removed) || o->RefCount > 0) continue;
+      o->RefCount -= 1;
+      if (o->RefCount >= TABLE_PurgeCount) continue;
+      delete o;
+      o = nullptr;
+    }
+}
+
+int object_table::Write(file_stream &f) const {
+  bool ok = WriteU32(&f, 1);
+  for (const object_array<world_object> *list : {&Active, &Others}) {
+    ok = ok && WriteU32(&f, static_cast<uint32_t>(list->Size()));
+    for (const world_object *o : *list) {
+      if (!ok) break;
+      if (o && !o->Type) {
+        LogPrint(LOG_Error, "object_table::Write : object %d has no type", o->ID);
+        return RES_Fail;
+      }
+      ok = WriteU32(&f, o ? static_cast<uint32_t>(o->Type->GetKind()) : 0) && (!o || o->Write(f) == RES_Ok);
+    }
+  }
+  if (!ok) {
+    LogPrint(LOG_Error, "object_table::Write : write failed");
+    return RES_Fail;
+  }
+  return RES_Ok;
+}
+
+int object_table::Read(file_stream &f) {
+  uint32_t version = 0;
+  if (!ReadU32(&f, version)) return Refuse("short record", 0, 0);
+  if (version != 1) {
+    LogPrint(LOG_Error, "object_table::Read : unsupported version %u", version);
+    return RES_Version;
+  }
+  slot_list lists[2];
+  for (int which = 0; which < 2; ++which) {
+    object_array<world_object> &slots = lists[which].Slots;
+    uint32_t count = 0;
+    if (!ReadU32(&f, count)) return Refuse("short record", 0, 0);
+    // Every slot holds at least its kind code.
+    if (count > TABLE_MaxSlots || uint64_t(count) * 4 > FileSize(&f))
+      return Refuse("slot count beyond the record", 0, static_cast<int32_t>(count));
+    slots.Reserve(count);
+    if (slots.Capacity() < count) return Refuse("no memory for the slots", 0, static_cast<int32_t>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+      uint32_t kind = 0;
+      if (!ReadU32(&f, kind)) return Refuse("short record", i, 0);
+      if (kind == 0) {
+        slots.PushBack(nullptr);
+        continue;
+      }
+      std::unique_ptr<world_object> obj(CreateObject(static_cast<int32_t>(kind)));
+      if (!obj) return Refuse("kind code without an object class", i, static_cast<int32_t>(kind));
+      obj->World = World;
+      if (obj->Read(f) != RES_Ok) return Refuse("object record refused", i, static_cast<int32_t>(kind));
+      const int32_t id = which == 0 ? ActiveId(i) : OtherId(i);
+      if (obj->ID != id) return Refuse("object id is not its slot's", i, obj->ID);
+      if (obj->RefCount < TABLE_PurgeCount || obj->RefCount > TABLE_MaxRefCount)
+        return Refuse("reference count out of range", i, obj->RefCount);
+      slots.PushBack(obj.release());
+    }
+  }
+  Clear();
+  Active.Assign(lists[0].Slots);
+  Others.Assign(lists[1].Slots);
+  lists[0].Slots.Clear();
+  lists[1].Slots.Clear();
+  return RES_Ok;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// Owns every object placed in the world and gives each its id. Objects of
+// active types (TF_Active: ticked every step, pickable) sit in the active
+// slots, all others in the other slots. Ids are slot numbers, so a lookup
+// is one array read:
+//
+//   0                              no object
+//   (i | 0x80000000) + 1           active slot i (0x80000001 for slot 0,
+//                                  negative as an int)
+//   i + 1                          other slot i
+//
+// An object is in play from Add to Remove. Meanwhile the table holds one
+// reference for the world in its RefCount; others (the selection) may hold
+// more. A removed object stays in its slot, invisible to GetObject, until
+// Purge has found its count at 0 or below on 33 world steps: then it is
+// deleted and its slot is empty, and the next object added to that list
+// takes the slot and with it the id. A holder of an id learns that its
+// object is gone only from GetObject answering null before the id is
+// taken again.
+//
+// Standing rules (tests/world/objects/table_invariants.h checks them): an
+// object sits in one slot only and its ID is that slot's; its reference
+// count lies between TABLE_PurgeCount and TABLE_MaxRefCount (a removed
+// object has not passed 33 purges); no object keeps OF_Queried.
+//
+// Record (little-endian): u32 version 1; u32 n, then per active slot an
+// i32 kind code (0 for an empty slot) followed, when not 0, by the object's
+// record (world_object::Write); u32 m and the other slots the same way.
+// Empty slots are written too, so every object reads back into its own
+// slot with its own id, removed objects with their flags and count.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/containers/array.h"
+
+class object_world;
+class world_object;
+struct file_stream;
+
+// Sane limit on the slots of one list read from a file.
+constexpr uint32_t TABLE_MaxSlots = 1 << 20;
+// A removed object is deleted by the purge that takes its count below this.
+constexpr int32_t TABLE_PurgeCount = -32;
+// Sane limit on a reference count read from a file.
+constexpr int32_t TABLE_MaxRefCount = 1 << 16;
+
+class object_table {
+public:
+  // The world is given to every object read from a file.
+  explicit object_table(object_world *world = nullptr) : World(world) {}
+  ~object_table();
+  object_table(const object_table &) = delete;
+  object_table &operator=(const object_table &) = delete;
+
+  // Deletes every object and empties both lists.
+  void Clear();
+
+  // Takes the object into play: into the first empty slot of its list
+  // (active when its type has TF_Active), else a new slot at the end. Gives
+  // it its id, the world's reference and clears OF_Removed. Answers the
+  // stored object; null when the object has no type or the list cannot
+  // grow (the object is deleted then).
+  world_object *Add(std::unique_ptr<world_object> obj);
+  // The object of an id; null for 0, an empty slot or a slot beyond the
+  // list, and for a removed object.
+  world_object *GetObject(int32_t id) const;
+  // Takes a stored object out of play: OF_Removed, the world's reference
+  // dropped. Answers false, changing nothing, for an object removed
+  // already and one that is not this table's. The caller takes it out of
+  // the spatial grid.
+  bool Remove(world_object &obj);
+  // Once per world step: every removed object whose count is 0 or below
+  // counts one further down and is deleted below TABLE_PurgeCount (on the
+  // 33rd purge); active slots first, each list in slot order.
+  void Purge();
+
+  // 0, or 255 when a write fails (or an object has no type).
+  int Write(file_stream &f) const;
+  // 0; 6 for a version other than 1; 255 for a short record, a slot count
+  // beyond TABLE_MaxSlots or what the stream can hold, a kind code without
+  // an object class, an object record that fails (an unknown type id or a
+  // type of another object class among them), an object whose id is not
+  // its slot's or whose reference count is out of range. The table takes
+  // the read objects only when all of them checked out; a refused record
+  // leaves it as it was. The read objects are not filed in the spatial
+  // grid: the loader does that.
+  int Read(file_stream &f);
+
+  // The slots, for walking the lists (the world's event pass visits the
+  // active ones); an empty slot is null, and removed objects are there
+  // until purged.
+  std::size_t ActiveSlots() const { return Active.Size(); }
+  world_object *ActiveSlot(std::size_t i) const { return i < Active.Size() ? Active[i] : nullptr; }
+  std::size_t OtherSlots() const { return Others.Size(); }
+  world_object *OtherSlot(std::size_t i) const { return i < Others.Size() ? Others[i] : nullptr; }
+
+  static int32_t ActiveId(std::size_t slot) {
+    return static_cast<int32_t>((uint32_t(slot) | 0x80000000u) + 1);
+  }
+  static int32_t OtherId(std::size_t slot) { return static_cast<int32_t>(uint32_t(slot) + 1); }
+
+private:
+  // The slot an id names, whether or not its object is removed; null
+  // when there is none.
+  world_object *const *Slot(int32_t id) const;
+
+  object_world *World;
+  object_array<world_object> Active;
+  object_array<world_object> Others;
+};
