@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "dialogs/di_button.h"
 #include "dialogs/di_text.h"
 #include "dialogs/dialog_system.h"
@@ -167,22 +168,6 @@ BENCHMARK_CAPTURE(FullRedraw, Texts, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Unchanged, Pictures, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(HoveredInTurn, Pictures, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FullRedraw, Pictures, false)->Unit(benchmark::kMicrosecond);
-
-// Keeps each benchmark's best time per iteration for the ratio lines.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> Times;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) {
-      if (r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.run_name.function_name;
-      const double t = r.GetAdjustedRealTime();
-      auto it = Times.find(name);
-      if (it == Times.end() || t < it->second) Times[name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 } // namespace
 

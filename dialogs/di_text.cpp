@@ -180,11 +180,7 @@ int di_edit::DefaultWorkFunction(dialog_item *item, int msg, intptr_t a, intptr_
 di_text *dialog_system::CreateText(int id, int parentID, int x, int y, unsigned flags, int fontId,
                                    int textIndex) {
   di_text proto;
-  proto.ID = id;
-  proto.ParentID = parentID;
-  proto.X = x;
-  proto.Y = y;
-  proto.Flags = flags;
+  proto.Place(id, parentID, x, y, flags);
   proto.Font = FindFont(fontId);
   proto.SetText(InterfaceText(textIndex));
   proto.WorkFunc = di_text::DefaultWorkFunction;
@@ -201,13 +197,9 @@ di_edit *dialog_system::CreateEdit(int id, int parentID, int x, int y, int w, in
     return nullptr;
   }
   di_edit proto;
-  proto.ID = id;
-  proto.ParentID = parentID;
-  proto.X = x;
-  proto.Y = y;
+  proto.Place(id, parentID, x, y, flags);
   proto.W = w;
   proto.H = h;
-  proto.Flags = flags;
   proto.Font = f;
   proto.MaxLength = std::max(0, w / f->MaxWidth);
   proto.Text.assign(static_cast<std::size_t>(std::max(length, proto.MaxLength)), u' ');

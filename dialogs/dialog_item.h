@@ -37,6 +37,14 @@ public:
   // 1 when (a, b), taken as unsigned, lies below (W, H).
   int BoxTest(intptr_t a, intptr_t b) const;
 
+  // The fields every maker of an item sets.
+  void Place(int32_t id, int32_t parentID, int32_t x, int32_t y, uint32_t flags) {
+    ID = id;
+    ParentID = parentID;
+    X = x;
+    Y = y;
+    Flags = flags;
+  }
   // Calls the item's own current work function.
   int Send(int msg, intptr_t a = 0, intptr_t b = 0);
   // MSG_Notify(code, ID) to the parent dialog through the owner.
