@@ -12,6 +12,8 @@
 #include "engine/trig_tables.h"
 #include "frontend/app_shell.h"
 #include "graphics/images/image_loader.h"
+#include "graphics/load_progress.h"
+#include "graphics/renderer.h"
 #include "graphics/video_device.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
@@ -29,7 +31,31 @@ std::string ProgramDirectoryOf(const std::string &path) {
   return path.substr(0, cut);
 }
 
-game_system::game_system(const platform::instance &instance) : Instance(instance) {}
+namespace {
+
+// The progress indicator draws into the display's renderer and shows the
+// frame through the application's render step.
+class render_step : public progress_output {
+public:
+  explicit render_step(game_system &system) : System(system) {}
+  renderer *Target() override { return System.Video ? System.Video->Renderer.get() : nullptr; }
+  int ScreenWidth() override { return System.Video ? System.Video->Width : 0; }
+  int ScreenHeight() override { return System.Video ? System.Video->Height : 0; }
+  void Render() override { System.Render(); }
+
+private:
+  game_system &System;
+};
+
+} // namespace
+
+game_system::game_system(const platform::instance &instance) : Instance(instance) {
+  Dialogs.Services.Input = &Input;
+  Dialogs.Services.Texts = &Texts;
+  Dialogs.Services.Fonts = &Fonts;
+  Dialogs.Services.Config = &Config;
+  Progress.SetOutput(std::make_unique<render_step>(*this));
+}
 
 game_system::~game_system() {
   // The shell is destroyed before the system's own services.
@@ -45,34 +71,35 @@ int game_system::Init() {
   LoadSettings();
   OpenConsole();
 
-  LogPrint(0, "game_system::Init : Begin Initialization");
-  LogPrint(0, "game_system::Init : Init Script Interpreter");
+  LogPrint(LOG_StartUp, "game_system::Init : Begin Initialization");
+  LogPrint(LOG_StartUp, "game_system::Init : Init Script Interpreter");
   OpenScript();
 
-  LogPrint(0, "game_system::Init : Load Texts");
+  LogPrint(LOG_StartUp, "game_system::Init : Load Texts");
   if (!Texts.LoadResource(RESOURCE_InterfaceTexts)) return InitError();
 
-  LogPrint(0, "game_system::Init : Init Main Window");
+  LogPrint(LOG_StartUp, "game_system::Init : Init Main Window");
   if (CreateMainWindow() != RES_Ok) return InitError();
 
-  LogPrint(0, "game_system::Init : Init Video");
+  LogPrint(LOG_StartUp, "game_system::Init : Init Video");
   OpenVideo();
 
-  LogPrint(0, "game_system::Init : Init Input");
+  LogPrint(LOG_StartUp, "game_system::Init : Init Input");
   if (!OpenInput()) return InitError();
 
-  LogPrint(0, "game_system::Init : Init Audio");
+  LogPrint(LOG_StartUp, "game_system::Init : Init Audio");
   OpenAudio();
+  Dialogs.Services.Audio = Audio.get();
 
   StartMainTimer();
   SeedRandomTable();
-  LogPrint(0, "game_system::Init : End Initialization");
+  LogPrint(LOG_StartUp, "game_system::Init : End Initialization");
   return RES_Ok;
 }
 
 int game_system::InitError() {
   // Nothing already made is released: the process ends.
-  LogPrint(0, "game_system::Init : Initialization Error!");
+  LogPrint(LOG_StartUp, "game_system::Init : Initialization Error!");
   return RES_Fail;
 }
 
@@ -107,6 +134,7 @@ void game_system::OpenConsole() {
 void game_system::OpenScript() {
   Script.reset(new (std::nothrow) script_interpreter);
   Script->RegisterInterface();
+  Dialogs.Services.Script = Script.get();
 }
 
 int game_system::CreateMainWindow() {
@@ -114,7 +142,7 @@ int game_system::CreateMainWindow() {
   // while it is being shown.
   Window = platform::NewMainWindow(Instance);
   if (!Window) {
-    LogPrint(3, "game_system::CreateMainWindow : %s", "no window");
+    LogPrint(LOG_Error, "game_system::CreateMainWindow : %s", "no window");
     return RES_Fail;
   }
   platform::window_desc desc;
@@ -124,7 +152,7 @@ int game_system::CreateMainWindow() {
   desc.Windowed = Config.WindowMode();
   desc.Procedure = MainWindowProc;
   if (!Window->Create(desc)) {
-    LogPrint(3, "game_system::CreateMainWindow : %s", Window->Error().c_str());
+    LogPrint(LOG_Error, "game_system::CreateMainWindow : %s", Window->Error().c_str());
     Window.reset();
     return RES_Fail;
   }
@@ -141,12 +169,13 @@ void game_system::OpenVideo() {
   if (Video) Video->ClearPrimary();
   SourceImages.reset(new (std::nothrow) image_file_loader);
   SetImageLoader(SourceImages.get());
+  SetLoadProgress(&Progress);
 }
 
 bool game_system::OpenInput() {
   if (Input.Init(platform::NewMainInput(Instance), 0, Config.ScreenWidthUsed() - 1, 0,
                  Config.ScreenHeightUsed() - 1, 0, 10, Config.WindowMode()) != RES_Ok) {
-    LogPrint(3, "game_system::Init : no keyboard and mouse");
+    LogPrint(LOG_Error, "game_system::Init : no keyboard and mouse");
     return false;
   }
   return true;
@@ -175,13 +204,16 @@ int game_system::DeInit() {
   if (!Started) return RES_Ok;
   Started = false;
 
-  LogPrint(0, "game_system::DeInit : Begin");
+  LogPrint(LOG_StartUp, "game_system::DeInit : Begin");
   Timers.RemoveAll();
+  Dialogs.Services.Audio = nullptr;
   Audio.reset();
   Input.Release();
   if (ImageLoader() == SourceImages.get()) SetImageLoader(nullptr);
   SourceImages.reset();
+  if (LoadProgress() == &Progress) SetLoadProgress(nullptr);
   Video.reset();
+  Dialogs.DeleteAllItems();
   // config.ini always lands in the program's directory; the result is not
   // examined.
   platform::SetCurrentDirectory(ExeDirectory);
@@ -189,9 +221,10 @@ int game_system::DeInit() {
   // Every font and its glyphs.
   Fonts.Clear();
   Texts.Clear();
-  LogPrint(0, "game_system::DeInit : End");
+  LogPrint(LOG_StartUp, "game_system::DeInit : End");
   PrintMemoryInfo();
   // Closes the Lua state.
+  Dialogs.Services.Script = nullptr;
   Script.reset();
   if (LogConsole() == Console.get()) SetLogConsole(nullptr);
   Console.reset();
@@ -204,13 +237,22 @@ void game_system::RunFrame() {
   // Print Screen released: a screenshot of the last frame, beside the
   // program.
   if (Input.Keys[SCAN_PrintScreen] == KEY_Released && Video) Video->SaveScreenshot(ExeDirectory);
+  // The frame's mouse and key changes become item messages on every step.
+  Dialogs.ProcessInput();
+  // Once per step in which at least one 1/32 s unit passed, however many.
+  if (MainTimer.Delta() != 0) {
+    Dialogs.Update();
+    Dialogs.Animate();
+  }
   // The shell's tick: the world and the music.
   if (Shell) Shell->Tick();
   Render();
 }
 
 void game_system::Render() {
-  if (Video) Video->Present();
+  if (!Video) return;
+  if (Video->Renderer) Dialogs.Draw(*Video->Renderer);
+  Video->Present();
 }
 
 void game_system::Activate(bool active) {
@@ -248,7 +290,7 @@ intptr_t MainWindowProc(const platform::window_event &event) {
     return 1;
   case platform::WE_Terminate:
     // SIGTERM or SIGINT: the program ends as through its own exit.
-    LogPrint(0, "MainWindowProc : termination requested");
+    LogPrint(LOG_StartUp, "MainWindowProc : termination requested");
     if (system && system->Window) system->Window->Destroy();
     return 0;
   default:

@@ -3,6 +3,8 @@
 // services of every layer for the life of the process and hands each what it
 // uses. The one instance is reached through TheSystem. Members keep this
 // order (construction order, and the order the shutdown reverses).
+#include "dialogs/dialog_system.h"
+#include "dialogs/progress_indicator.h"
 #include "engine/config/config.h"
 #include "engine/input_system.h"
 #include "engine/text/text_table.h"
@@ -32,17 +34,19 @@ public:
   game_system(const game_system &) = delete;
   game_system &operator=(const game_system &) = delete;
 
-  // 0 when the program may run, 255 on a start-up error (logged).
+  // RES_Ok when the program may run, RES_Fail on a start-up error (logged).
   int Init();
   // Always 0. Runs once after Init; later calls (and the destructor's) do
   // nothing more.
   int DeInit();
-  // 0, or 255 when the window cannot be created (the reason is logged).
+  // RES_Ok, or RES_Fail when the window cannot be created (the reason is
+  // logged).
   int CreateMainWindow();
-  // One idle step: input, the shell's tick, the frame.
+  // One idle step: input, the dialogs' input pass and (when the main timer
+  // advanced) their update and animation, the shell's tick, the frame.
   void RunFrame();
-  // Presents the frame. Also called while a level loads, without the main
-  // loop.
+  // Draws the dialog layer and presents the frame. Also called by the
+  // progress indicator while a level loads, without the main loop.
   void Render();
   // Activation (true) or deactivation of the application. Tolerates every
   // device missing: the first activation may come before they exist.
@@ -74,6 +78,12 @@ public:
   text_table Texts;
   // The loaded bitmap fonts; DeInit releases them.
   font_list Fonts;
+  // Every dialog item: menus, message boxes, the loading screen, the
+  // in-game panel, the mouse cursor. DeInit deletes them.
+  dialog_system Dialogs;
+  // The loading bar; the loaders report to it while the system runs. Its
+  // Enabled word is set while a level loads.
+  progress_indicator Progress{Dialogs};
   // True while the application is the active one.
   bool Active = true;
   // The game shell; null until the program makes it.

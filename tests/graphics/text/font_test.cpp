@@ -294,6 +294,28 @@ TEST(FontFindGlyph, MapThenUncodedGlyphThenQuestionMark) {
   EXPECT_EQ(empty.FindGlyph('a'), nullptr);
 }
 
+TEST(FontFindGlyph, FollowsTheCodesWhenTheyChange) {
+  // Cyrillic a (indexed) and the numero sign (beyond the index).
+  font f = NumberedFont(3, {0x430, 0x2116, 'a'});
+  EXPECT_EQ(GlyphIndex(f, 0x430), 0);
+  EXPECT_EQ(GlyphIndex(f, 0x2116), 1);
+  EXPECT_EQ(GlyphIndex(f, 'a'), 2);
+  EXPECT_EQ(GlyphIndex(f, 'b'), -1);
+  f.Codes.PushBack('b');
+  f.Glyphs.Sprites.PushBack(f.Glyphs[0]);
+  EXPECT_EQ(GlyphIndex(f, 'b'), 3) << "a code added later";
+  // A read that puts as many other codes in their place.
+  font other = NumberedFont(4, {'b', 'a', 0x2116, 0x430});
+  auto bytes = BytesWritten([&](file_stream *s) { EXPECT_EQ(other.Write(s), RES_Ok); });
+  file_stream *s = StreamOf(bytes);
+  ASSERT_EQ(f.Read(s), RES_Ok);
+  FileClose(s);
+  EXPECT_EQ(GlyphIndex(f, 'a'), 1);
+  EXPECT_EQ(GlyphIndex(f, 0x430), 3);
+  font copy = f;
+  EXPECT_EQ(GlyphIndex(copy, 'b'), 0) << "a copy looks up in its own glyphs";
+}
+
 // ---------------------------------------------------------------- compiled fonts
 
 TEST(FontRecord, RoundTripAndDamagedFiles) {
