@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "graphics/display_format.h"
 #include "graphics/images/image_loader.h"
-#include "graphics/sprites/record_io.h"
 #include "graphics/sprites/run_length.h"
 #include "graphics/sprites/sprite.h"
 #include "graphics/sprites/sprite_name.h"
@@ -168,23 +168,20 @@ int sprite::CreateBitData(const char *archive) {
   const uint8_t wanted = Flags;
   FreeBitData();
   RaiseVersion();
-  sprite *image = LoadSourceImage(FileName, FrameIndex, archive, nullptr);
+  std::unique_ptr<sprite> image = LoadSourceImage(FileName, FrameIndex, archive, nullptr);
   if (!image) return RES_Fail;
   if (Width != 0 || Height != 0) {
     int r = image->Crop(unsigned(SrcX), unsigned(SrcY), unsigned(Width), unsigned(Height));
-    if (r != RES_Ok) {
-      delete image;
-      return r;
-    }
+    if (r != RES_Ok) return r;
   }
   Width = image->Width;
   Height = image->Height;
   Flags = image->Flags;
   size_t n = image->DataCapacity;
   AdoptBitData(image->ReleaseBitData(), n);
-  delete image;
+  image.reset();
   if (!(Flags & SPR_Alpha) && (wanted & SPR_KeyFromPixel) && Data && DataCapacity >= 2)
-    DisplayFormat().Components(uint16_t(Data[0] | Data[1] << 8), KeyR, KeyG, KeyB);
+    DisplayFormat().Components(GetU16(Data), KeyR, KeyG, KeyB);
   int r = Convert(wanted);
   if (r != RES_Ok) return r;
   Flags = uint8_t((Flags & ~SPR_KeyFromPixel) | (wanted & SPR_KeyFromPixel));

@@ -1,14 +1,11 @@
 #include "graphics/text/font.h"
 
 #include <algorithm>
-#include <new>
 
 #include "engine/files/file_stream.h"
-#include "engine/font_link.h"
-#include "engine/game_system.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/sprites/record_io.h"
 
 namespace {
 
@@ -17,11 +14,27 @@ constexpr uint32_t FONT_MaxCodes = 65536;
 
 } // namespace
 
+void font::BuildIndex() const {
+  Index.assign(KIndexedCodes, static_cast<uint32_t>(Codes.Size()));
+  for (std::size_t i = Codes.Size(); i-- > 0;)
+    if (Codes[i] < KIndexedCodes) Index[Codes[i]] = static_cast<uint32_t>(i);
+  IndexedCodes = Codes.Size();
+}
+
+std::size_t font::CodePlace(char16_t c) const {
+  if (c < KIndexedCodes) {
+    if (IndexedCodes != Codes.Size()) BuildIndex();
+    return Index[c];
+  }
+  std::size_t i = 0;
+  while (i < Codes.Size() && Codes[i] != c)
+    ++i;
+  return i;
+}
+
 sprite *font::FindGlyph(char16_t c) {
   for (;;) {
-    std::size_t i = 0;
-    while (i < Codes.Size() && Codes[i] != c)
-      ++i;
+    const std::size_t i = CodePlace(c);
     if (i < Glyphs.Count()) return &Glyphs[i];
     if (c == u'?') return nullptr;
     c = u'?';
@@ -41,7 +54,8 @@ int font::Write(file_stream *f) const {
       !WriteU32(f, uint32_t(Codes.Size())))
     return RES_Fail;
   for (uint16_t c : Codes) {
-    uint8_t b[2] = {uint8_t(c), uint8_t(c >> 8)};
+    uint8_t b[2];
+    PutU16(b, c);
     if (!FileWrite(f, b, 2)) return RES_Fail;
   }
   if (Glyphs.WriteDesc(f) != RES_Ok || Glyphs.WriteBits(f) != RES_Ok) return RES_Fail;
@@ -67,11 +81,12 @@ int font::Read(file_stream *f) {
   Spacing = int32_t(spacing);
   LineHeight = int32_t(lineHeight);
   Codes.Free();
+  ForgetIndex();
   Codes.Reserve(n);
   for (uint32_t i = 0; i < n; ++i) {
     uint8_t b[2];
     if (!FileRead(f, b, 2)) return fail("codes cut short");
-    Codes.PushBack(uint16_t(b[0] | b[1] << 8));
+    Codes.PushBack(GetU16(b));
   }
   if (Codes.Size() != n) return fail("no memory for the codes");
   if (Glyphs.ReadDesc(f) != RES_Ok || Glyphs.ReadBits(f) != RES_Ok) return fail("glyphs unreadable");
@@ -99,13 +114,4 @@ font *font_list::Find(int id) const {
   for (font &f : *this)
     if (f.ID == id) return &f;
   return nullptr;
-}
-
-font_list *SystemFonts() {
-  if (!TheSystem) return nullptr;
-  if (!TheSystem->Fonts) {
-    TheFontLink.Destroy = [](font_list *fonts) { delete fonts; };
-    TheSystem->Fonts = new (std::nothrow) font_list;
-  }
-  return TheSystem->Fonts;
 }

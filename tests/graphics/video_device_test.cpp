@@ -1,3 +1,4 @@
+#include "engine/little_endian.h"
 #include "engine/result.h"
 #include "graphics/video_device.h"
 
@@ -22,7 +23,7 @@ namespace {
 struct device {
   explicit device(bool windowed = true, bool use555 = false, int w = 64, int h = 48)
       : Format(DisplayFormat()), Display(new headless_display(use555)),
-        Video(nullptr, windowed, w, h, Display) {}
+        Video(std::unique_ptr<platform::display>(Display), windowed, w, h) {}
 
   void Frame(const std::vector<queued> &items) {
     Queued.clear();
@@ -52,8 +53,7 @@ struct device {
 };
 
 uint32_t Read32(const std::string &b, std::size_t at) {
-  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-         static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+  return GetU32(b.data() + at);
 }
 
 // ImageMagick's description of a file: format, width, height and depth.

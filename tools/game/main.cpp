@@ -1,7 +1,7 @@
 // The program's entry point.
-#include "engine/game_system.h"
-#include "engine/message_loop.h"
-#include "graphics/video_link.h"
+#include "engine/app/game_system.h"
+#include "engine/app/message_loop.h"
+#include "engine/result.h"
 #include "platform/instance_lock.h"
 #include "platform/termination.h"
 
@@ -23,21 +23,17 @@ int main() {
   // SIGTERM and SIGINT end the program through its ordinary shutdown.
   platform::InstallTerminationHandlers();
 
-  InstallVideoLink();
   TheSystem = new (std::nothrow) game_system(platform::instance{});
   if (!TheSystem) {
     std::fprintf(stderr, "tarmolinde: out of memory\n");
     return 1;
   }
   // A failed start-up has logged its reason; nothing is released.
-  if (TheSystem->Init() != 0) return 1;
-
-  // [shell: TheShell = new game_shell; a non-zero game_shell::Init ends the
-  // program with exit code 1 the same way]
+  if (TheSystem->Init() != RES_Ok) return 1;
 
   RunMessageLoop(*TheSystem);
 
-  // [shell: delete TheShell before the system]
+  // The system destroys the shell before its own services.
   delete TheSystem;
   TheSystem = nullptr;
   return 0;

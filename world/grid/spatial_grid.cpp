@@ -4,10 +4,10 @@
 #include <new>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "engine/trig_tables.h"
-#include "graphics/sprites/record_io.h"
 #include "world/objects/world_object.h"
 #include "world/types/object_type.h"
 

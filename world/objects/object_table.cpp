@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/sprites/record_io.h"
 #include "world/objects/world_object.h"
 #include "world/types/object_type.h"
 
