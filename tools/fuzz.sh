@@ -56,11 +56,17 @@ for r in "${world_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/world_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
     "${engine_sources[@]}" "${world_sources[@]}" "$texts" -lz -o "$out/fuzz_$r" &
 done
-# Unit control's records.
+# Unit control's records, with the world they act on and stand-ins for the
+# sound device, the script and the message boxes that reading never reaches.
 control_readers=(orders)
+control_sources=($(find world control -name '*.cpp' | sort) engine/memory/memory_manager.cpp
+                 engine/memory/heap_lock.cpp engine/random_table.cpp engine/trig_tables.cpp engine/audio/sound_list.cpp
+                 platform/process_barrier.cpp platform/memory_region.cpp platform/directories.cpp platform/headless_display.cpp
+                 platform/clock.cpp)
 for r in "${control_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/control_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
-    "${engine_sources[@]}" control/orders/*.cpp "$texts" -lz -o "$out/fuzz_$r" &
+    tests/fuzz/control_stubs.cpp "${engine_sources[@]}" "${control_sources[@]}" "$texts" "$out/graphics.a" -lz \
+    -o "$out/fuzz_$r" &
 done
 wait
 readers+=("${engine_readers[@]}" "${record_readers[@]}" "${world_readers[@]}" "${control_readers[@]}")
