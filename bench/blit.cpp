@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "graphics/display_format.h"
 #include "graphics/sprites/sprite.h"
 
@@ -135,24 +136,6 @@ void Sdl(benchmark::State &state, const size2 *sz, sdl_kind kind) {
 std::string Name(const char *what, const size2 &sz) {
   return std::string(what) + "/" + std::to_string(sz.W) + "x" + std::to_string(sz.H);
 }
-
-// Keeps each benchmark's best time per iteration for the ratio table (with
-// --benchmark_repetitions the best of the repetitions, which is the one
-// least disturbed by other work on the machine).
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> Times;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) {
-      if (r.run_type != Run::RT_Iteration) continue;
-      std::string name = r.run_name.function_name; // without the repetition suffix
-      double t = r.GetAdjustedRealTime();
-      auto it = Times.find(name);
-      if (it == Times.end() || t < it->second) Times[name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 } // namespace
 

@@ -28,7 +28,7 @@ struct item {
 };
 
 struct scene {
-  scene() : Video(nullptr, true, RENDER_Width, RENDER_Height, new platform::headless_display) {
+  scene() : Video(std::make_unique<platform::headless_display>(), true, RENDER_Width, RENDER_Height) {
     std::mt19937 rng(1);
     for (int i = 0; i < 12; ++i) {
       auto s = std::make_unique<sprite>();

@@ -4,6 +4,11 @@
 #     <- world <- control
 #   graphics <- dialogs
 #   control, dialogs <- frontend
+#   frontend <- app (the application object, engine/app: the program's root,
+#     which makes and owns the services of every layer)
+# A lower layer that must call upward does it through an interface it
+# declares, which a layer above implements and hands down (owned through
+# unique_ptr); it never names the layer above.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
@@ -27,6 +32,7 @@ target_link_libraries(tarmo_world PUBLIC tarmo_graphics tarmo_path)
 target_link_libraries(tarmo_control PUBLIC tarmo_world)
 target_link_libraries(tarmo_dialogs PUBLIC tarmo_graphics)
 target_link_libraries(tarmo_frontend PUBLIC tarmo_dialogs tarmo_control)
+target_link_libraries(tarmo_app PUBLIC tarmo_frontend)
 
 # The program's heap replaces the global allocation operators. Every program
 # that links the engine must take the object defining them even where nothing

@@ -19,18 +19,28 @@ function(tarmo_library name)
   target_include_directories(tarmo_${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# tarmo_test_suite(<folder> <libs...>): the test program test_<folder> from
-# every .cpp in tests/<folder>/, linked with GoogleTest and the given
-# libraries; each test case becomes one CTest test. Tests find the source
-# and build trees through tests/testing/build_dirs.h.
-function(tarmo_test_suite folder)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+# tarmo_test_suite(<name> <libs...> [FOLDER <folder>] [EXCLUDE <subfolder>...]):
+# the test program test_<name> from every .cpp under tests/<folder> (default:
+# tests/<name>), leaving out the subfolders named after EXCLUDE, which have
+# test programs of their own; linked with GoogleTest and the given libraries.
+# Each test case becomes one CTest test. Tests find the source and build trees
+# through tests/testing/build_dirs.h.
+function(tarmo_test_suite name)
+  cmake_parse_arguments(ARG "" "FOLDER" "EXCLUDE" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${name})
+  endif()
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/${sub}/")
+  endforeach()
   if(NOT srcs)
     return()
   endif()
-  add_executable(test_${folder} ${srcs})
-  target_link_libraries(test_${folder} PRIVATE ${ARGN} tarmo_testing GTest::gtest GTest::gmock)
-  gtest_discover_tests(test_${folder}
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} tarmo_testing GTest::gtest GTest::gmock)
+  gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "TARMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)

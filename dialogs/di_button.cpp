@@ -83,12 +83,35 @@ void di_button::ChangeState(int32_t state, bool fade) {
     if (m != this && static_cast<di_button *>(m)->State == BS_Down) m->Send(MSG_SetState, BS_Up);
 }
 
+void di_button::Pointer(int msg, intptr_t a, bool extended) {
+  switch (msg) {
+  case MSG_MouseEnter:
+  case MSG_MouseLeave: {
+    const bool enter = msg == MSG_MouseEnter;
+    if (extended)
+      static_cast<di_ext_button *>(this)->Hover = enter ? 1 : 0;
+    else
+      Fade(enter ? KHighlightHover : 0, KFadeHover);
+    Notify(enter ? NTF_MouseEnter : NTF_MouseLeave);
+    break;
+  }
+  case MSG_LButtonDown:
+    Press();
+    break;
+  case MSG_LButtonUp:
+    Release();
+    break;
+  case MSG_SetState:
+    ChangeState(static_cast<int32_t>(a), !extended);
+    break;
+  }
+}
+
 void di_button::DrawParts(renderer &target, sprite *picture) {
-  if (picture) target.DrawSpriteTracks(picture, X, Y, 1, &Effects, false);
+  QueueWithEffects(target, picture, X, Y);
   if (CaptionFont && !Caption.empty()) DrawString(CaptionX, CaptionY, Caption.c_str(), CaptionFont, &target);
   // The tooltip takes the hover highlight too.
-  if (Tooltip && Owner && ID == Owner->HoverID)
-    target.DrawSpriteTracks(Tooltip.get(), TooltipX, TooltipY, 1, &Effects, false);
+  if (Tooltip && Owner && ID == Owner->HoverID) QueueWithEffects(target, Tooltip.get(), TooltipX, TooltipY);
 }
 
 int di_button::DefaultWorkFunction(dialog_item *item, int msg, intptr_t a, intptr_t b) {
@@ -108,23 +131,8 @@ int di_button::DefaultWorkFunction(dialog_item *item, int msg, intptr_t a, intpt
   case MSG_Draw:
     if (a) self->DrawParts(*reinterpret_cast<renderer *>(a), self->MainSprite);
     return 1;
-  case MSG_MouseEnter:
-    self->Fade(KHighlightHover, KFadeHover);
-    self->Notify(NTF_MouseEnter);
-    break;
-  case MSG_MouseLeave:
-    self->Fade(0, KFadeHover);
-    self->Notify(NTF_MouseLeave);
-    break;
-  case MSG_LButtonDown:
-    self->Press();
-    break;
-  case MSG_LButtonUp:
-    self->Release();
-    break;
-  case MSG_SetState:
-    self->ChangeState(static_cast<int32_t>(a), true);
-    break;
+  default:
+    self->Pointer(msg, a, false);
   }
   return di_static::DefaultWorkFunction(item, msg, a, b);
 }
@@ -142,23 +150,8 @@ int di_ext_button::DefaultWorkFunction(dialog_item *item, int msg, intptr_t a, i
     return 1;
   case MSG_HitTest:
     return self->BoxTest(a, b);
-  case MSG_MouseEnter:
-    self->Hover = 1;
-    self->Notify(NTF_MouseEnter);
-    break;
-  case MSG_MouseLeave:
-    self->Hover = 0;
-    self->Notify(NTF_MouseLeave);
-    break;
-  case MSG_LButtonDown:
-    self->Press();
-    break;
-  case MSG_LButtonUp:
-    self->Release();
-    break;
-  case MSG_SetState:
-    self->ChangeState(static_cast<int32_t>(a), false);
-    break;
+  default:
+    self->Pointer(msg, a, true);
   }
   return di_static::DefaultWorkFunction(item, msg, a, b);
 }
@@ -167,13 +160,9 @@ di_button *dialog_system::CreateButton(int id, int parentID, int x, int y, unsig
   sprite *picture = BankSprite(spriteIndex);
   if (!picture) return nullptr;
   di_button proto;
-  proto.ID = id;
-  proto.ParentID = parentID;
-  proto.X = x;
-  proto.Y = y;
+  proto.Place(id, parentID, x, y, flags);
   proto.W = picture->Width;
   proto.H = picture->Height;
-  proto.Flags = flags;
   proto.MainSprite = picture;
   proto.WorkFunc = di_button::DefaultWorkFunction;
   return static_cast<di_button *>(AddItem(proto));
@@ -190,13 +179,9 @@ di_ext_button *dialog_system::CreateExtButtonFromSprites(int id, int parentID, i
                                                          sprite *main, sprite *act, sprite *push) {
   if (!main) return nullptr;
   di_ext_button proto;
-  proto.ID = id;
-  proto.ParentID = parentID;
-  proto.X = x;
-  proto.Y = y;
+  proto.Place(id, parentID, x, y, flags);
   proto.W = main->Width;
   proto.H = main->Height;
-  proto.Flags = flags;
   proto.MainSprite = main;
   proto.ActSprite = act;
   proto.PushSprite = push;

@@ -68,6 +68,9 @@ protected:
   void Press();
   void Release();
   void ChangeState(int32_t state, bool fade);
+  // The mouse and state messages of both classes: the plain button fades
+  // its highlight, the extended one keeps its hover flag instead.
+  void Pointer(int msg, intptr_t a, bool extended);
   // The picture, the caption and, while hovered, the tooltip.
   void DrawParts(renderer &target, sprite *picture);
 };

@@ -180,11 +180,7 @@ int di_edit::DefaultWorkFunction(dialog_item *item, int msg, intptr_t a, intptr_
 di_text *dialog_system::CreateText(int id, int parentID, int x, int y, unsigned flags, int fontId,
                                    int textIndex) {
   di_text proto;
-  proto.ID = id;
-  proto.ParentID = parentID;
-  proto.X = x;
-  proto.Y = y;
-  proto.Flags = flags;
+  proto.Place(id, parentID, x, y, flags);
   proto.Font = FindFont(fontId);
   proto.SetText(InterfaceText(textIndex));
   proto.WorkFunc = di_text::DefaultWorkFunction;
@@ -196,17 +192,14 @@ di_edit *dialog_system::CreateEdit(int id, int parentID, int x, int y, int w, in
   const font *f = FindFont(fontId);
   // The number of editable characters comes from the widest glyph.
   if (!f || f->MaxWidth <= 0) {
-    LogPrint(3, "dialog_system::CreateEdit : font %d %s", fontId, f ? "has no glyphs" : "is not loaded");
+    LogPrint(LOG_Error, "dialog_system::CreateEdit : font %d %s", fontId,
+             f ? "has no glyphs" : "is not loaded");
     return nullptr;
   }
   di_edit proto;
-  proto.ID = id;
-  proto.ParentID = parentID;
-  proto.X = x;
-  proto.Y = y;
+  proto.Place(id, parentID, x, y, flags);
   proto.W = w;
   proto.H = h;
-  proto.Flags = flags;
   proto.Font = f;
   proto.MaxLength = std::max(0, w / f->MaxWidth);
   proto.Text.assign(static_cast<std::size_t>(std::max(length, proto.MaxLength)), u' ');

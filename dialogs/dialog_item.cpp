@@ -57,12 +57,13 @@ void dialog_item::SetWorkFunction(work_function fn) {
 int dialog_item::SetWorkFunctionByHandle(int handle) {
   const work_function_table::entry *e = Owner ? Owner->WorkFunctions.Find(handle) : nullptr;
   if (!e) {
-    LogPrint(3, "dialog_item::SetWorkFunction : %d names no work function (item %d)", handle, ID);
+    LogPrint(LOG_Error, "dialog_item::SetWorkFunction : %d names no work function (item %d)", handle, ID);
     return RES_Fail;
   }
   if (!IsKindOf(e->ItemKind)) {
-    LogPrint(3, "dialog_item::SetWorkFunction : work function %d is not made for item %d of kind 0x%x",
-             handle, ID, GetKind());
+    LogPrint(LOG_Error,
+             "dialog_item::SetWorkFunction : work function %d is not made for item %d of kind 0x%x", handle,
+             ID, GetKind());
     return RES_Fail;
   }
   SetWorkFunction(e->Function);
@@ -95,6 +96,21 @@ int di_static::DefaultWorkFunction(dialog_item *item, int msg, intptr_t a, intpt
     break;
   }
   return dialog_item::DefaultWorkFunction(item, msg, a, b);
+}
+
+void di_static::QueueWithEffects(renderer &target, sprite *picture, int x, int y) const {
+  if (!picture) return;
+  for (const effect_track &track : Effects) {
+    const sprite_effect *e = track.Effect;
+    if (!e) continue;
+    int ex = x, ey = y, ew = picture->Width, eh = picture->Height;
+    e->AdjustRect(&ex, &ey, &ew, &eh);
+    if (e->ChangesImage(*picture) || ex != x || ey != y || ew != picture->Width || eh != picture->Height) {
+      target.DrawSpriteTracks(picture, x, y, 1, &Effects, false);
+      return;
+    }
+  }
+  target.DrawSprite(picture, x, y, 1, nullptr, false);
 }
 
 int di_static::SetTooltip(int x, int y, int textIndex, int fontId, int templateIndex) {

@@ -14,6 +14,7 @@
 #include "graphics/sprites/sprite.h"
 
 class dialog_system;
+class renderer;
 
 class dialog_item {
 public:
@@ -36,6 +37,14 @@ public:
   // 1 when (a, b), taken as unsigned, lies below (W, H).
   int BoxTest(intptr_t a, intptr_t b) const;
 
+  // The fields every maker of an item sets.
+  void Place(int32_t id, int32_t parentID, int32_t x, int32_t y, uint32_t flags) {
+    ID = id;
+    ParentID = parentID;
+    X = x;
+    Y = y;
+    Flags = flags;
+  }
   // Calls the item's own current work function.
   int Send(int msg, intptr_t a = 0, intptr_t b = 0);
   // MSG_Notify(code, ID) to the parent dialog through the owner.
@@ -95,6 +104,10 @@ public:
   // the text or the template is missing, the text cannot be measured or
   // the picture not made; the previous tooltip then stays.
   int SetTooltip(int x, int y, int textIndex, int fontId, int templateIndex);
+  // Queues the picture at (x, y) with the effects of Effects, draw ID 1.
+  // Tracks that leave the picture as it is (a highlight at 0) are queued
+  // as no effects at all: the same pixels, on the renderer's quick path.
+  void QueueWithEffects(renderer &target, sprite *picture, int x, int y) const;
 
   // The picture, normally of the shell's bank; not owned.
   sprite *MainSprite = nullptr;

@@ -386,11 +386,7 @@ int dialog_system::RaiseItem(int id) {
 
 dialog_item *dialog_system::CreateItem(int id, int parentID, int x, int y, unsigned flags) {
   dialog_item proto;
-  proto.ID = id;
-  proto.ParentID = parentID;
-  proto.X = x;
-  proto.Y = y;
-  proto.Flags = flags;
+  proto.Place(id, parentID, x, y, flags);
   return AddItem(proto);
 }
 
@@ -403,13 +399,9 @@ di_static *dialog_system::CreateStaticFromSprite(int id, int parentID, int x, in
                                                  sprite *picture) {
   if (!picture) return nullptr;
   di_static proto;
-  proto.ID = id;
-  proto.ParentID = parentID;
-  proto.X = x;
-  proto.Y = y;
+  proto.Place(id, parentID, x, y, flags);
   proto.W = picture->Width;
   proto.H = picture->Height;
-  proto.Flags = flags;
   proto.Params = 5;
   proto.MainSprite = picture;
   proto.WorkFunc = di_static::DefaultWorkFunction;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "dialogs/dialog_system.h"
-#include "engine/result.h"
 #include "engine/text/codepage.h"
 #include "graphics/renderer.h"
 
@@ -19,18 +18,15 @@ void progress_indicator::SetPercent(float pct) {
   Redraw();
 }
 
-int progress_indicator::PushRange(float pct) {
+void progress_indicator::PushRange(float pct) {
   const range &r = Stack.back();
   const float end = std::min((r.Max - r.Min) * KPercent * pct + Current, r.Max);
   Stack.push_back({Current, end});
-  return RES_Ok;
 }
 
-int progress_indicator::PopRange() {
+void progress_indicator::PopRange() {
   SetPercent(100.0f);
-  if (Stack.size() == 1) return RES_NothingToDo;
-  Stack.pop_back();
-  return RES_Ok;
+  if (Stack.size() > 1) Stack.pop_back();
 }
 
 void progress_indicator::SetText(const char16_t *text, float pct) {

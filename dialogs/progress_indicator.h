@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/load_progress.h"
+
 class dialog_system;
 class renderer;
 
@@ -29,7 +31,9 @@ public:
   virtual void Render() = 0;
 };
 
-class progress_indicator {
+// The loaders of the lower layers reach it as their load_progress while its
+// owner has installed it (SetLoadProgress).
+class progress_indicator : public load_progress {
 public:
   static constexpr int KTextSize = 128;
   // The bar stands this far above the bottom of the screen.
@@ -48,11 +52,11 @@ public:
   // Value = the innermost range at pct percent; then Redraw.
   void SetPercent(float pct);
   // Opens a range of pct percent of the innermost one from Value, cut at
-  // its end. 0.
-  int PushRange(float pct);
-  // Fills the innermost range and closes it. The outermost range is filled
-  // but never closed: RES_NothingToDo. Else 0.
-  int PopRange();
+  // its end.
+  void PushRange(float pct) override;
+  // Fills the innermost range and closes it; the outermost range is filled
+  // but never closed.
+  void PopRange() override;
   // Keeps a caption (at most KTextSize - 1 units; it is not drawn), then
   // SetPercent.
   void SetText(const char16_t *text, float pct);

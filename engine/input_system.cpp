@@ -1,7 +1,6 @@
 #include "engine/input_system.h"
 
 #include "engine/result.h"
-#include "platform/input_device.h"
 
 #include <cstring>
 
@@ -52,12 +51,11 @@ uint8_t input_system::Transition(uint8_t state, bool down) {
   return down ? KEY_Held : KEY_Released;
 }
 
-int input_system::Init(platform::input_device *device, int x0, int x1, int y0, int y1, int z0, int z1,
-                       bool windowed) {
+int input_system::Init(std::unique_ptr<platform::input_device> device, int x0, int x1, int y0, int y1, int z0,
+                       int z1, bool windowed) {
   Windowed = windowed;
   if (!device) return RES_Fail;
-  if (Device && Device != device) delete Device;
-  Device = device;
+  Device = std::move(device);
   std::memset(Keys, 0, sizeof Keys);
   Range.x0 = x0;
   Range.x1 = x1;
@@ -96,7 +94,6 @@ int input_system::UpdateKeyboard() {
     for (int i = 0; i < 256; ++i)
       Keys[i] = Transition(Keys[i], (state[i] & 0x80) != 0);
   }
-  if (Keys[SCAN_PrintScreen] == KEY_Released && ScreenshotHook) ScreenshotHook();
   return RES_Ok;
 }
 
@@ -131,8 +128,7 @@ int input_system::UpdateMouse() {
 }
 
 void input_system::Release() {
-  delete Device;
-  Device = nullptr;
+  Device.reset();
 }
 
 char16_t input_system::ScanCodeToChar(int scanCode) {

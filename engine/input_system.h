@@ -3,10 +3,9 @@
 // the three mouse buttons keeps a four-state edge value; the mouse keeps a
 // position clamped to a range (in full screen), its motion and the wheel.
 #include <cstdint>
+#include <memory>
 
-namespace platform {
-class input_device;
-}
+#include "platform/input_device.h"
 
 enum : uint8_t {
   KEY_Up = 0,
@@ -27,7 +26,8 @@ public:
 
   // The device is the platform's keyboard and mouse; the input system owns
   // it from here on. RES_Ok, or RES_Fail when there is no device.
-  int Init(platform::input_device *device, int x0, int x1, int y0, int y1, int z0, int z1, bool windowed);
+  int Init(std::unique_ptr<platform::input_device> device, int x0, int x1, int y0, int y1, int z0, int z1,
+           bool windowed);
   int Update();
   int UpdateKeyboard();
   int UpdateMouse();
@@ -39,10 +39,7 @@ public:
   // Next state of a key or button from its state and whether it is down.
   static uint8_t Transition(uint8_t state, bool down);
 
-  // Called when Print Screen is released (the video device's screenshot).
-  void (*ScreenshotHook)() = nullptr;
-
-  platform::input_device *Device = nullptr;
+  std::unique_ptr<platform::input_device> Device;
   uint8_t Keys[256] = {};
   uint8_t Buttons[3] = {};
   struct {

@@ -1,6 +1,5 @@
 #include "engine/timer.h"
 
-#include "engine/game_system.h"
 #include "platform/clock.h"
 
 namespace {
@@ -80,16 +79,6 @@ void delta_timer::Init(timer_list &timers, int id) {
   Timers = &timers;
   ID = id;
   Last = timers.Elapsed(id);
-}
-
-void delta_timer::Init(int id) {
-  if (TheSystem) {
-    Init(TheSystem->Timers, id);
-    return;
-  }
-  Timers = nullptr;
-  ID = id;
-  Last = -1;
 }
 
 int delta_timer::Delta() {

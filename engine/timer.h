@@ -45,9 +45,6 @@ class delta_timer {
 public:
   // Binds to timer id of the given list and takes its current count.
   void Init(timer_list &timers, int id);
-  // The same with the application's timer list (TheSystem->Timers); with no
-  // application the view is unbound and reads -1 as a missing timer does.
-  void Init(int id);
   // Whole units since the previous call (or since Init or Reset).
   int Delta();
   // Restarts the timer and this view at 0.

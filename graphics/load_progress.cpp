@@ -1,17 +1,21 @@
 #include "graphics/load_progress.h"
 
 namespace {
-load_progress Installed;
+load_progress *Installed = nullptr;
 }
 
-void SetLoadProgress(const load_progress &progress) {
+load_progress *LoadProgress() {
+  return Installed;
+}
+
+void SetLoadProgress(load_progress *progress) {
   Installed = progress;
 }
 
 void ProgressPushRange(float pct) {
-  if (Installed.PushRange) Installed.PushRange(pct);
+  if (Installed) Installed->PushRange(pct);
 }
 
 void ProgressPopRange() {
-  if (Installed.PopRange) Installed.PopRange();
+  if (Installed) Installed->PopRange();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/result.h"
 #include "graphics/effects/effect_cache.h"
@@ -42,14 +43,13 @@ draw_effects *draw_list::TakeEffects() {
 }
 
 void draw_list::Clear() {
-  for (std::size_t i = 0; i < ListsUsed; ++i)
-    Lists[i]->Clear();
+  // The lists keep their effects: the next frame's items take them over.
   ListsUsed = 0;
   Next = Items;
 }
 
 void draw_list::Cancel() {
-  if (Next[-1].Effects) Lists[--ListsUsed]->Clear();
+  if (Next[-1].Effects) --ListsUsed;
   --Next;
 }
 
@@ -151,10 +151,20 @@ int renderer::QueueItem(sprite *image, int x, int y, int id, const effect_list *
     }
     list->Width = image->Width;
     list->Height = image->Height;
+    // The list holds the effects of the item it was last given to; an effect
+    // of the same class takes the new values, others make way for clones.
+    auto slot = list->Begin();
     for (const sprite_effect &effect : *effects) {
-      list->PushBack(effect);
+      if (slot != list->End() && typeid(*slot) == typeid(effect)) {
+        slot->CopyFrom(effect);
+      } else if ((slot = list->Insert(slot, effect)) == list->End()) {
+        Current->Cancel();
+        return RES_NoMemory;
+      }
+      ++slot;
       effect.AdjustRect(&item->X, &item->Y, &list->Width, &list->Height);
     }
+    list->Erase(slot, list->End());
   }
   if (dirtyNow) SetDirty(x, y, image->Width, image->Height);
   return RES_Ok;
@@ -344,7 +354,7 @@ void renderer::ComposeBlock(uint8_t *work, int workPitch, uint8_t *target, int t
   for (int y = 0; y < h; ++y)
     std::memset(block + static_cast<std::size_t>(y) * pitch, 0, static_cast<std::size_t>(w) * 2);
 
-  effect_cache *cache = Video ? Video->Cache : nullptr;
+  effect_cache *cache = Video ? Video->Cache.get() : nullptr;
   const bool all =
       !ItemsOfBlock(ColumnOf(x0), RowOf(y0), ColumnOf(x1 + TileWidth - 1), RowOf(y1 + TileHeight - 1));
   const std::size_t count = all ? Current->Size() : Candidates.size();

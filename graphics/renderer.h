@@ -53,7 +53,8 @@ constexpr std::size_t IDENTITY_Bytes = sizeof(sprite *) + 5 * sizeof(int32_t);
 
 // The items of one frame in drawing order (later items cover earlier ones),
 // one after the other in one array that keeps the largest size a frame
-// needed; the effect lists are kept for reuse as well.
+// needed; the effect lists are kept for reuse as well, with the effects
+// they held, which later items of the same effect classes take over.
 class draw_list {
 public:
   draw_list() = default;

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/game_system.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "graphics/video_device.h"
@@ -112,13 +111,7 @@ int video_device::WriteScreenshotIn(display_surface *surface, const std::string 
   return RES_Ok;
 }
 
-int video_device::SaveScreenshot() {
-  std::string dir;
-  if (System && !System->ExeDirectory.empty()) {
-    dir = System->ExeDirectory;
-  } else {
-    std::error_code error;
-    dir = std::filesystem::current_path(error).string();
-  }
-  return WriteScreenshotIn(RenderTarget(), dir);
+int video_device::SaveScreenshot(const std::string &directory) {
+  if (directory.empty()) return WriteScreenshot(RenderTarget());
+  return WriteScreenshotIn(RenderTarget(), directory);
 }

@@ -1,15 +1,11 @@
 #include "graphics/video_device.h"
 
-#include "engine/game_system.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "graphics/display_format.h"
 #include "graphics/effects/effect_cache.h"
 #include "graphics/renderer.h"
 #include "platform/clock.h"
-#include "platform/headless_display.h"
-#include "platform/main_window.h"
-#include "platform/sdl_display.h"
 
 using namespace platform;
 
@@ -19,33 +15,23 @@ namespace {
 constexpr int MAX_Retries = 10000;
 } // namespace
 
-video_device::video_device(game_system *system, bool windowed, int width, int height, display *shown)
-    : System(system), Display(shown), Windowed(windowed) {
+video_device::video_device(std::unique_ptr<display> shown, bool windowed, int width, int height)
+    : Display(std::move(shown)), Windowed(windowed) {
   FpsStart = PlatformTimeMs();
   CreateDirectDraw();
   SetMode(width, height);
-  Renderer = new renderer(RenderTarget(), 16, 16, this);
-  Cache = new effect_cache(1024, 16777216u);
+  Renderer.reset(new renderer(RenderTarget(), 16, 16, this));
+  Cache.reset(new effect_cache(1024, 16777216u));
 }
 
 video_device::~video_device() {
   ReleaseSurfaces();
-  delete Renderer;
-  Renderer = nullptr;
-  delete Cache;
-  Cache = nullptr;
+  Renderer.reset();
+  Cache.reset();
   ReleaseDirectDraw();
 }
 
-display *video_device::MakeSystemDisplay() {
-  if (!System) return nullptr;
-  if (System->Instance.Headless) return new headless_display;
-  if (!System->Window) return nullptr;
-  return CreateSdlDisplay(static_cast<SDL_Window *>(System->Window->NativeHandle()));
-}
-
 int video_device::CreateDirectDraw() {
-  if (!Display) Display = MakeSystemDisplay();
   return Display ? RES_Ok : RES_DirectX;
 }
 
@@ -88,8 +74,7 @@ void video_device::ReleaseSurfaces() {
 }
 
 void video_device::ReleaseDirectDraw() {
-  delete Display;
-  Display = nullptr;
+  Display.reset();
 }
 
 void video_device::DirtyAll() {

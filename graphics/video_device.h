@@ -6,20 +6,19 @@
 // screenshots. Other code reads Width, Height, Bits, the masks, Renderer,
 // Cache and Fps directly.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/display.h"
 
-class game_system;
 class renderer;
 class effect_cache;
 
 class video_device {
 public:
-  // The display is the platform's; the device owns it. Without one the
-  // device makes the system display on the main window of system.
-  video_device(game_system *system, bool windowed, int width, int height,
-               platform::display *display = nullptr);
+  // The display is the platform's (platform::NewMainDisplay picks it); the
+  // device owns it. Without one nothing is shown.
+  video_device(std::unique_ptr<platform::display> display, bool windowed, int width, int height);
   ~video_device();
   video_device(const video_device &) = delete;
   video_device &operator=(const video_device &) = delete;
@@ -56,14 +55,14 @@ public:
   int WriteScreenshot(platform::display_surface *surface);
   // The same into the given directory.
   int WriteScreenshotIn(platform::display_surface *surface, const std::string &directory);
-  // In the program's directory, from the surface that holds the last frame.
-  int SaveScreenshot();
+  // Into the directory (the current one when empty), from the surface that
+  // holds the last frame.
+  int SaveScreenshot(const std::string &directory);
 
   // Window position (mouse) to screen position.
   void WindowToScreen(int wx, int wy, int *sx, int *sy) const;
 
-  game_system *System;
-  platform::display *Display = nullptr;
+  std::unique_ptr<platform::display> Display;
   platform::display_surface *Primary = nullptr;
   platform::display_surface *Back = nullptr;
   int32_t Width = 0;
@@ -71,8 +70,8 @@ public:
   bool Windowed;
   uint32_t RMask = 0, GMask = 0, BMask = 0;
   uint8_t Bits = 16;
-  renderer *Renderer = nullptr;
-  effect_cache *Cache = nullptr;
+  std::unique_ptr<renderer> Renderer;
+  std::unique_ptr<effect_cache> Cache;
   uint32_t FpsStart = 0;
   int32_t FpsFrames = 0;
   int32_t Fps = 0;
@@ -82,8 +81,6 @@ public:
   unsigned Generation() const { return SurfaceGeneration; }
 
 private:
-  // The display to make when none was given (null without a window).
-  platform::display *MakeSystemDisplay();
   unsigned SurfaceGeneration = 0;
   void DirtyAll();
 };

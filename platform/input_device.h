@@ -5,6 +5,7 @@
 // A read fails once after the window lost the focus (the device lost its
 // acquisition); the caller re-acquires and clears its states.
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 
@@ -25,7 +26,7 @@ public:
 };
 
 // The real keyboard and mouse, read through SDL (the window must exist).
-input_device *CreateSdlInputDevice();
+std::unique_ptr<input_device> CreateSdlInputDevice();
 
 // Scan code of an SDL scancode (0 for keys the game has no code for).
 uint8_t ScanCodeFromSdl(int sdlScancode);

@@ -46,6 +46,7 @@ struct al_sample {
 
 struct al_channel {
   int Handle = 0; // 0: the slot is free
+  int Sample = 0; // the sample it plays
   ALuint Source = 0;
   int Group = 0;
   int Priority = 0;
@@ -327,6 +328,7 @@ struct openal_sound_library::impl {
     al_channel *slot = Acquire(priority);
     if (!slot) return SOUND_ErrNoChannel;
     al_channel &ch = *slot;
+    ch.Sample = sampleHandle;
     ch.Group = group;
     ch.Priority = priority;
     ch.Volume = std::clamp(volume, 0, 100);
@@ -574,6 +576,20 @@ int openal_sound_library::SampleUnloadAll() {
   for (auto &ch : I->Slots)
     if (ch.Handle) I->Release(ch);
   I->DeleteSamples();
+  return SOUND_Ok;
+}
+
+int openal_sound_library::SampleUnload(int sample) {
+  std::unique_lock<std::mutex> lock(AlMutex());
+  if (!I->Open) return SOUND_ErrNotInit;
+  auto it = I->Samples.find(sample);
+  if (it == I->Samples.end()) return SOUND_ErrHandle;
+  I->MakeCurrent();
+  for (auto &ch : I->Slots)
+    if (ch.Handle && ch.Sample == sample) I->Release(ch);
+  if (it->second.Buffer) alDeleteBuffers(1, &it->second.Buffer);
+  if (it->second.MonoBuffer) alDeleteBuffers(1, &it->second.MonoBuffer);
+  I->Samples.erase(it);
   return SOUND_Ok;
 }
 

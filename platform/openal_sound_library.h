@@ -43,6 +43,7 @@ public:
   int ListenerEaxSetPreset(int preset) override;
   int SampleLoadFile(const char *name, int memoryFlag) override;
   int SampleUnloadAll() override;
+  int SampleUnload(int sample) override;
   int SamplePlayEx(int sample, int loop, int group, int start, int priority, int volume, int frequency,
                    int pan) override;
   int SamplePlay3DEx(int sample, int loop, int group, int start, const sound_vector *position,

@@ -269,9 +269,9 @@ int sdl_surface::Restore() {
 
 } // namespace
 
-display *CreateSdlDisplay(SDL_Window *window, bool use555) {
+std::unique_ptr<display> CreateSdlDisplay(SDL_Window *window, bool use555) {
   if (!window) return nullptr;
-  return new sdl_display(window, use555);
+  return std::make_unique<sdl_display>(window, use555);
 }
 
 } // namespace platform

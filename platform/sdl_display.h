@@ -9,12 +9,14 @@
 // the desktop has, SDL converts the texture, so colours stay right.
 #include "platform/display.h"
 
+#include <memory>
+
 struct SDL_Window;
 
 namespace platform {
 
 // The window stays owned by the caller and must outlive the display.
 // Null when window is null.
-display *CreateSdlDisplay(SDL_Window *window, bool use555 = false);
+std::unique_ptr<display> CreateSdlDisplay(SDL_Window *window, bool use555 = false);
 
 } // namespace platform

@@ -88,8 +88,8 @@ private:
 
 } // namespace
 
-input_device *CreateSdlInputDevice() {
-  return new sdl_input();
+std::unique_ptr<input_device> CreateSdlInputDevice() {
+  return std::make_unique<sdl_input>();
 }
 
 } // namespace platform

@@ -74,6 +74,14 @@ int silent_sound_library::SampleUnloadAll() {
   return SOUND_Ok;
 }
 
+int silent_sound_library::SampleUnload(int sample) {
+  Note("SampleUnload %d", sample);
+  if (!Open) return SOUND_ErrNotInit;
+  if (!Samples.erase(sample)) return SOUND_ErrHandle;
+  std::erase_if(Channels, [&](const auto &held) { return held.second.Sample == sample; });
+  return SOUND_Ok;
+}
+
 int silent_sound_library::Start(int sample, int loop, int group, int start) {
   if (!Open) return SOUND_ErrNotInit;
   if (!Samples.count(sample)) return SOUND_ErrHandle;
@@ -81,6 +89,7 @@ int silent_sound_library::Start(int sample, int loop, int group, int start) {
   NextChannel = NextChannel == INT_MAX ? 1 : NextChannel + 1;
   if (loop || !start) {
     channel ch;
+    ch.Sample = sample;
     ch.Group = group;
     ch.Held = !start;
     Channels[handle] = ch;

@@ -24,6 +24,7 @@ public:
   int ListenerEaxSetPreset(int preset) override;
   int SampleLoadFile(const char *name, int memoryFlag) override;
   int SampleUnloadAll() override;
+  int SampleUnload(int sample) override;
   int SamplePlayEx(int sample, int loop, int group, int start, int priority, int volume, int frequency,
                    int pan) override;
   int SamplePlay3DEx(int sample, int loop, int group, int start, const sound_vector *position,
@@ -43,6 +44,7 @@ public:
 
 private:
   struct channel {
+    int Sample = 0;
     int Group = 0;
     bool Held = false; // made with start 0
     bool PausedGlobal = false;

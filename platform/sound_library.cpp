@@ -43,6 +43,7 @@ public:
     return Active->SampleLoadFile(name, memoryFlag);
   }
   int SampleUnloadAll() override { return Active->SampleUnloadAll(); }
+  int SampleUnload(int sample) override { return Active->SampleUnload(sample); }
   int SamplePlayEx(int sample, int loop, int group, int start, int priority, int volume, int frequency,
                    int pan) override {
     return Active->SamplePlayEx(sample, loop, group, start, priority, volume, frequency, pan);

@@ -94,6 +94,9 @@ public:
   virtual int SampleLoadFile(const char *name, int memoryFlag) = 0;
   // Ends every channel and releases every sample.
   virtual int SampleUnloadAll() = 0;
+  // Ends the channels playing the sample and releases it; SOUND_ErrHandle
+  // for a handle that holds no sample.
+  virtual int SampleUnload(int sample) = 0;
 
   // Starts a sample without position: answers the channel handle. start 0
   // prepares the channel without starting it (it answers paused).

@@ -47,7 +47,7 @@ rm -f "$out/graphics.a" && ar rcs "$out/graphics.a" "$out"/graphics/*.o
 record_readers=(sprite sprites font charmap effects)
 for r in "${record_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/record_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
-    "${engine_sources[@]}" engine/font_link.cpp "$texts" "$out/graphics.a" -lz -o "$out/fuzz_$r" &
+    "${engine_sources[@]}" "$texts" "$out/graphics.a" -lz -o "$out/fuzz_$r" &
 done
 # The world's records.
 world_readers=(sides heights)

@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t KVersion = 1;
 
 int Refuse(const char *why) {
-  LogPrint(3, "height_grid::Read : %s", why);
+  LogPrint(LOG_Error, "height_grid::Read : %s", why);
   return RES_Fail;
 }
 
@@ -85,7 +85,7 @@ int height_grid::Read(file_stream *f) {
   uint32_t version, width, height;
   if (!ReadU32(f, version)) return Refuse("short record");
   if (version != KVersion) {
-    LogPrint(3, "height_grid::Read : unsupported version %u", version);
+    LogPrint(LOG_Error, "height_grid::Read : unsupported version %u", version);
     return RES_Version;
   }
   if (!ReadU32(f, width) || !ReadU32(f, height)) return Refuse("short record");

@@ -2,20 +2,10 @@
 
 #include "engine/audio/sound_list.h"
 #include "engine/config/config.h"
-#include "engine/game_system.h"
 #include "engine/result.h"
 #include "platform/sound_library.h"
 
 namespace {
-
-// Volumes come from the settings; without an application object (tools,
-// tests) sounds play at full volume.
-int SoundVolume() {
-  return TheSystem ? TheSystem->Config.SoundVolumeUsed() : 100;
-}
-int MusicVolume() {
-  return TheSystem ? TheSystem->Config.MusicVolumeUsed() : 100;
-}
 
 int Priority(const sound_record *r) {
   const sound_category *c = r ? SoundCategory(r->Category) : nullptr;
@@ -24,11 +14,18 @@ int Priority(const sound_record *r) {
 
 } // namespace
 
-audio_system::audio_system(intptr_t window) : audio_system(window, platform::sound_backend::Automatic) {}
-
-audio_system::audio_system(intptr_t window, platform::sound_backend backend)
-    : Lib(platform::CreateSoundLibrary(backend)) {
+audio_system::audio_system(std::unique_ptr<platform::sound_library> library, intptr_t window,
+                           const config *settings)
+    : Lib(std::move(library)), Settings(settings) {
   Open(window);
+}
+
+int audio_system::SoundVolume() const {
+  return Settings ? Settings->SoundVolumeUsed() : 100;
+}
+
+int audio_system::MusicVolume() const {
+  return Settings ? Settings->MusicVolumeUsed() : 100;
 }
 
 void audio_system::Open(intptr_t window) {

@@ -8,20 +8,22 @@
 
 namespace platform {
 class sound_library;
-enum class sound_backend;
 struct sound_vector;
 } // namespace platform
 
+class config;
 struct sound_record;
 
 class audio_system {
 public:
   static constexpr int AUDIO_EaxPreset = 16;
 
-  // Opens the library on the main window; a library that does not open is
-  // freed again and every later call fails inside it (nothing is reported).
-  explicit audio_system(intptr_t window);
-  audio_system(intptr_t window, platform::sound_backend backend);
+  // Opens the library (owned from here on) on the main window; a library
+  // that does not open is freed again and every later call fails inside it
+  // (nothing is reported). The volumes are those of the settings at each
+  // play; without settings (tools, tests) sounds play at full volume.
+  explicit audio_system(std::unique_ptr<platform::sound_library> library, intptr_t window = 0,
+                        const config *settings = nullptr);
   ~audio_system();
   audio_system(const audio_system &) = delete;
   audio_system &operator=(const audio_system &) = delete;
@@ -41,5 +43,8 @@ public:
 
 private:
   void Open(intptr_t window);
+  int SoundVolume() const;
+  int MusicVolume() const;
   std::unique_ptr<platform::sound_library> Lib;
+  const config *Settings;
 };

@@ -84,6 +84,14 @@ int sound_list::LoadSamples() {
   return RES_Ok;
 }
 
+void sound_list::UnloadSamples() {
+  platform::sound_library *lib = platform::TheSoundLibrary();
+  for (sound_record &r : Records) {
+    if (r.Sample > 0 && lib) lib->SampleUnload(r.Sample);
+    r.Sample = 0;
+  }
+}
+
 sound_record *sound_list::Find(int id) {
   for (sound_record &r : Records)
     if (r.ID == id) return &r;

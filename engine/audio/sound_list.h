@@ -38,6 +38,8 @@ public:
   // RES_Ok, or RES_Fail at the first sample that does not load (later
   // records stay unloaded).
   int LoadSamples();
+  // Gives back every sample loaded (each record's Sample becomes 0).
+  void UnloadSamples();
   sound_record *Find(int id);
   // The smallest free id of 1 or more.
   int Add(const char *name, int category);

@@ -1,4 +1,3 @@
-#include "engine/game_system.h"
 #include "engine/log/console.h"
 #include "engine/log/log.h"
 #include "engine/memory/memory_manager.h"
@@ -42,5 +41,5 @@ void PrintMemoryInfo(console &out, memory_manager &heap) {
 }
 
 void PrintMemoryInfo() {
-  if (TheSystem && TheSystem->Console) PrintMemoryInfo(*TheSystem->Console, TheMemory());
+  if (console *out = LogConsole()) PrintMemoryInfo(*out, TheMemory());
 }

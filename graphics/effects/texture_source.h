@@ -13,6 +13,7 @@ public:
   virtual const sprite_array *PickTexture() = 0;
 };
 
-// The installed source (not owned), or null.
+// The installed source (not owned; its owner removes it, null, before it
+// goes), or null.
 texture_source *TextureSource();
 void SetTextureSource(texture_source *source);

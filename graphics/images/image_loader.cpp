@@ -1,26 +1,35 @@
 #include "graphics/images/image_loader.h"
 
 #include "graphics/images/image_file.h"
+#include "graphics/sprites/sprite.h"
 
 namespace {
-// The image files on disk and in archives, unless someone installs another.
-image_loader Installed{&LoadImageFile, &CloseImageStreams};
+image_loader *Installed = nullptr;
 } // namespace
 
-void SetImageLoader(const image_loader &loader) {
-  Installed = loader;
+std::unique_ptr<sprite> image_file_loader::Load(const char *name, int frame, const char *archive,
+                                                int *frameCount) {
+  return std::unique_ptr<sprite>(LoadImageFile(name, frame, archive, frameCount));
 }
 
-const image_loader &ImageLoader() {
+void image_file_loader::CloseStreams() {
+  CloseImageStreams();
+}
+
+image_loader *ImageLoader() {
   return Installed;
 }
 
-sprite *LoadSourceImage(const char *name, int frame, const char *archive, int *frameCount) {
+void SetImageLoader(image_loader *loader) {
+  Installed = loader;
+}
+
+std::unique_ptr<sprite> LoadSourceImage(const char *name, int frame, const char *archive, int *frameCount) {
   if (frameCount) *frameCount = 1;
-  if (!Installed.Load) return nullptr;
-  return Installed.Load(name, frame, archive, frameCount);
+  if (!Installed) return nullptr;
+  return Installed->Load(name, frame, archive, frameCount);
 }
 
 void CloseSourceImages() {
-  if (Installed.CloseStreams) Installed.CloseStreams();
+  if (Installed) Installed->CloseStreams();
 }

@@ -168,21 +168,18 @@ int sprite::CreateBitData(const char *archive) {
   const uint8_t wanted = Flags;
   FreeBitData();
   RaiseVersion();
-  sprite *image = LoadSourceImage(FileName, FrameIndex, archive, nullptr);
+  std::unique_ptr<sprite> image = LoadSourceImage(FileName, FrameIndex, archive, nullptr);
   if (!image) return RES_Fail;
   if (Width != 0 || Height != 0) {
     int r = image->Crop(unsigned(SrcX), unsigned(SrcY), unsigned(Width), unsigned(Height));
-    if (r != RES_Ok) {
-      delete image;
-      return r;
-    }
+    if (r != RES_Ok) return r;
   }
   Width = image->Width;
   Height = image->Height;
   Flags = image->Flags;
   size_t n = image->DataCapacity;
   AdoptBitData(image->ReleaseBitData(), n);
-  delete image;
+  image.reset();
   if (!(Flags & SPR_Alpha) && (wanted & SPR_KeyFromPixel) && Data && DataCapacity >= 2)
     DisplayFormat().Components(uint16_t(Data[0] | Data[1] << 8), KeyR, KeyG, KeyB);
   int r = Convert(wanted);

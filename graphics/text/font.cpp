@@ -1,11 +1,8 @@
 #include "graphics/text/font.h"
 
 #include <algorithm>
-#include <new>
 
 #include "engine/files/file_stream.h"
-#include "engine/font_link.h"
-#include "engine/game_system.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "graphics/sprites/record_io.h"
@@ -17,11 +14,27 @@ constexpr uint32_t FONT_MaxCodes = 65536;
 
 } // namespace
 
+void font::BuildIndex() const {
+  Index.assign(KIndexedCodes, static_cast<uint32_t>(Codes.Size()));
+  for (std::size_t i = Codes.Size(); i-- > 0;)
+    if (Codes[i] < KIndexedCodes) Index[Codes[i]] = static_cast<uint32_t>(i);
+  IndexedCodes = Codes.Size();
+}
+
+std::size_t font::CodePlace(char16_t c) const {
+  if (c < KIndexedCodes) {
+    if (IndexedCodes != Codes.Size()) BuildIndex();
+    return Index[c];
+  }
+  std::size_t i = 0;
+  while (i < Codes.Size() && Codes[i] != c)
+    ++i;
+  return i;
+}
+
 sprite *font::FindGlyph(char16_t c) {
   for (;;) {
-    std::size_t i = 0;
-    while (i < Codes.Size() && Codes[i] != c)
-      ++i;
+    const std::size_t i = CodePlace(c);
     if (i < Glyphs.Count()) return &Glyphs[i];
     if (c == u'?') return nullptr;
     c = u'?';
@@ -67,6 +80,7 @@ int font::Read(file_stream *f) {
   Spacing = int32_t(spacing);
   LineHeight = int32_t(lineHeight);
   Codes.Free();
+  ForgetIndex();
   Codes.Reserve(n);
   for (uint32_t i = 0; i < n; ++i) {
     uint8_t b[2];
@@ -99,13 +113,4 @@ font *font_list::Find(int id) const {
   for (font &f : *this)
     if (f.ID == id) return &f;
   return nullptr;
-}
-
-font_list *SystemFonts() {
-  if (!TheSystem) return nullptr;
-  if (!TheSystem->Fonts) {
-    TheFontLink.Destroy = [](font_list *fonts) { delete fonts; };
-    TheSystem->Fonts = new (std::nothrow) font_list;
-  }
-  return TheSystem->Fonts;
 }

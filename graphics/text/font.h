@@ -14,7 +14,9 @@
 // The font image: the pixel at (0, 0) gives the separator colour, (1, 1)
 // the background. Separator lines run at column 0 and row 0 and after every
 // cell; all cells have the size measured along row 1 and down column 1.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/containers/array.h"
 #include "engine/containers/list.h"
@@ -43,6 +45,13 @@ public:
   // without a code, else the glyph of '?'; null when there is none.
   sprite *FindGlyph(char16_t c);
   const sprite *FindGlyph(char16_t c) const { return const_cast<font *>(this)->FindGlyph(c); }
+  // The place of the character in the map: the first with its code, or
+  // Codes.Size() when none has it. Characters below KIndexedCodes (Latin and
+  // Cyrillic) are found through an index, built at the first look-up after
+  // the number of codes changed; code that replaces codes in place without
+  // changing their number calls ForgetIndex.
+  std::size_t CodePlace(char16_t c) const;
+  void ForgetIndex() const { IndexedCodes = KNotIndexed; }
   void UpdateMetrics();
 
   int Write(file_stream *f) const;
@@ -61,6 +70,15 @@ public:
   int32_t Spacing = 0;
   int32_t MaxWidth = 0;
   int32_t MaxHeight = 0;
+
+  static constexpr char16_t KIndexedCodes = 0x500;
+
+private:
+  static constexpr std::size_t KNotIndexed = ~std::size_t(0);
+  void BuildIndex() const;
+  // The place of each indexed character (Codes.Size() when none has it).
+  mutable std::vector<uint32_t> Index;
+  mutable std::size_t IndexedCodes = KNotIndexed; // Codes.Size() it was built for
 };
 
 // The loaded fonts, owned; the application object keeps one.
@@ -69,7 +87,3 @@ public:
   // The first font with the id, or null.
   font *Find(int id) const;
 };
-
-// The application object's font list, made on first use; null without an
-// application object.
-font_list *SystemFonts();

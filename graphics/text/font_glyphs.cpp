@@ -105,7 +105,7 @@ int font::BuildGlyphs(const sprite &image) {
 }
 
 int font::LoadGlyphImage(const char *imageName, const char *archive) {
-  std::unique_ptr<sprite> image(LoadSourceImage(imageName, 0, archive, nullptr));
+  std::unique_ptr<sprite> image = LoadSourceImage(imageName, 0, archive, nullptr);
   if (!image) {
     LogPrint(LOG_Error, "font::LoadGlyphImage : cannot load %s", imageName ? imageName : "(null)");
     return RES_Fail;

@@ -102,17 +102,21 @@ struct pen {
 void DrawString(int x, int y, const char16_t *text, const font *f, renderer *r) {
   if (!text || !f || !r || !*text) return;
   pen p(x, y, *f);
+  // One list for the call, holding the current colour; the renderer keeps a
+  // clone of it with each glyph.
+  effect_list effects;
+  if (effects.PushBack(p.Colour) == effects.End()) return;
+  sprite_effect &colour = *effects.Begin();
   WalkText(
       text, [&] { p.NewLine(); },
-      [&](int32_t red, int32_t green, int32_t blue) { p.SetColour(red, green, blue); },
+      [&](int32_t red, int32_t green, int32_t blue) {
+        p.SetColour(red, green, blue);
+        colour.CopyFrom(p.Colour);
+      },
       [&](char16_t c) {
         sprite *glyph = const_cast<font *>(f)->FindGlyph(c);
         if (!glyph) return;
-        if (c != u' ') {
-          effect_list effects;
-          effects.PushBack(p.Colour);
-          r->DrawSprite(glyph, p.X, p.Y, 1, &effects, false);
-        }
+        if (c != u' ') r->DrawSprite(glyph, p.X, p.Y, 1, &effects, false);
         p.Advance(*glyph);
       });
 }

@@ -265,6 +265,11 @@ TEST(Buttons, AFunctionSwallowingTheReleaseSilencesItAndCodeCanPressLikeTheMouse
   EXPECT_EQ(b->State, BS_Up);
   EXPECT_EQ(m.Samples(), (std::vector<int>{11}));
   EXPECT_EQ(m.Chunks(0), 1);
+  // A push sound that names no sound plays nothing.
+  b->PushSound = 9;
+  m.Dialogs.SendMessage(1, MSG_LButtonUp, 0, 0);
+  EXPECT_TRUE(m.Samples().empty());
+  EXPECT_EQ(m.Chunks(0), 2);
 }
 
 TEST(Buttons, ExtendedButtonsShowThePictureOfHoverAndState) {

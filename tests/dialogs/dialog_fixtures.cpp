@@ -128,11 +128,11 @@ void Attach(dialog_item *item, probe &p) {
   item->WorkFunc = Probe;
 }
 
-scene::scene() : scene(new platform::headless_display(false)) {}
+scene::scene() : scene(std::make_unique<platform::headless_display>(false)) {}
 
-scene::scene(platform::display *display)
-    : Display(dynamic_cast<platform::headless_display *>(display)),
-      Video(nullptr, true, KWidth, KHeight, display) {
+scene::scene(std::unique_ptr<platform::display> display)
+    : Display(dynamic_cast<platform::headless_display *>(display.get())),
+      Video(std::move(display), true, KWidth, KHeight) {
   Config.SetDefaults();
   auto shell = std::make_unique<test_shell>();
   Shell = shell.get();

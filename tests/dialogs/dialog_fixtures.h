@@ -80,7 +80,7 @@ struct scene {
 
   // On a headless display, or on the given one (owned by the video device).
   scene();
-  explicit scene(platform::display *display);
+  explicit scene(std::unique_ptr<platform::display> display);
   ~scene();
 
   // Draws a frame and presents it; answers what the headless display shows
@@ -110,7 +110,7 @@ struct scene {
   config Config;
   text_table Texts;
   font_list Fonts;
-  audio_system Audio{0, platform::sound_backend::Silent};
+  audio_system Audio{platform::CreateSoundLibrary(platform::sound_backend::Silent)};
   test_shell *Shell;
   std::vector<seen> Log;
   std::deque<probe> Probes;

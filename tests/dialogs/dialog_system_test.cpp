@@ -86,6 +86,24 @@ TEST(DialogSystem, LookupsTakeTheFirstLiveItemAndMissingIdsAnswerTheirCodes) {
   EXPECT_EQ(s.Dialogs.RaiseItem(99), RES_Fail);
   EXPECT_EQ(s.Dialogs.PopModal(), 0);
   EXPECT_EQ(s.Dialogs.ShowItem(99, true), nullptr);
+
+  // The script's setters: indices outside the bank and unknown fonts give
+  // null.
+  const int picture = s.Shell->Add(Picture(3, 3, [](int, int) { return uint16_t(1); }));
+  font f = PixelFont(1);
+  f.ID = 4;
+  s.Fonts.PushBack(f);
+  s.Dialogs.SetOurTooltipTemplate(picture);
+  s.Dialogs.SetEnemyTooltipTemplate(picture);
+  s.Dialogs.SetNormalFont(4);
+  EXPECT_EQ(s.Dialogs.OurTooltipTemplate, s.Shell->BankSprite(picture));
+  EXPECT_EQ(s.Dialogs.NormalFont, s.Fonts.Find(4));
+  for (int index : {-1, 0, picture + 1}) {
+    s.Dialogs.SetOurTooltipTemplate(index);
+    EXPECT_EQ(s.Dialogs.OurTooltipTemplate, nullptr) << index;
+  }
+  s.Dialogs.SetSmallFont(5);
+  EXPECT_EQ(s.Dialogs.SmallFont, nullptr);
 }
 
 TEST(DialogSystem, DeletionFlagsTheTreeAndThePurgeDetachesOnce) {

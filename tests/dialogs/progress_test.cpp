@@ -14,7 +14,7 @@ namespace {
 class test_output : public progress_output {
 public:
   explicit test_output(scene &s) : Scene(s) {}
-  renderer *Target() override { return Scene.Video.Renderer; }
+  renderer *Target() override { return Scene.Video.Renderer.get(); }
   int ScreenWidth() override { return Scene.Video.Width; }
   int ScreenHeight() override { return Scene.Video.Height; }
   void Render() override {
@@ -64,10 +64,11 @@ TEST(Progress, NestedRangesShareTheirParentsSpan) {
   p.PushRange(40);
   p.SetPercent(50);
   EXPECT_FLOAT_EQ(p.Value(), 55) << "half of 40 % of 50";
-  EXPECT_EQ(p.PopRange(), RES_Ok);
+  p.PopRange();
   EXPECT_FLOAT_EQ(p.Value(), 65);
-  EXPECT_EQ(p.PopRange(), RES_Ok);
+  p.PopRange();
   EXPECT_FLOAT_EQ(p.Value(), 70);
+  EXPECT_EQ(p.Ranges().size(), 1u);
   // Past the end of the parent: cut at it.
   p.SetPercent(60);
   p.PushRange(80);
@@ -75,7 +76,7 @@ TEST(Progress, NestedRangesShareTheirParentsSpan) {
   EXPECT_FLOAT_EQ(p.Ranges().back().Max, 100);
   p.PopRange();
   // The outermost range is filled but stays.
-  EXPECT_EQ(p.PopRange(), RES_NothingToDo);
+  p.PopRange();
   ASSERT_EQ(p.Ranges().size(), 1u);
   EXPECT_FLOAT_EQ(p.Value(), 100);
   // Reset goes to the start of the innermost range and leaves the ranges.
@@ -155,4 +156,15 @@ TEST(Progress, KeepsAShortCaption) {
   EXPECT_FLOAT_EQ(s.Progress.Value(), 5);
   s.Progress.SetTextAnsi("Loading \xE0", 6);
   EXPECT_EQ(std::u16string(s.Progress.Text()), u"Loading \u0430");
+}
+
+TEST(Progress, TakesTheReportsOfTheLoadersWhileInstalled) {
+  loading s;
+  SetLoadProgress(&s.Progress);
+  ProgressPushRange(40);
+  ProgressPopRange();
+  SetLoadProgress(nullptr);
+  EXPECT_FLOAT_EQ(s.Progress.Value(), 40);
+  ProgressPushRange(40);
+  EXPECT_EQ(s.Progress.Ranges().size(), 1u) << "removed, it hears nothing";
 }

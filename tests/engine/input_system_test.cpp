@@ -16,7 +16,7 @@ struct input_fixture : ::testing::Test {
   input_system Input;
 
   void Start(bool windowed) {
-    ASSERT_EQ(Input.Init(Owned.release(), 0, 799, 0, 599, 0, 10, windowed), RES_Ok);
+    ASSERT_EQ(Input.Init(std::move(Owned), 0, 799, 0, 599, 0, 10, windowed), RES_Ok);
   }
 };
 
@@ -111,25 +111,6 @@ TEST_F(input_fixture, WindowedFollowsTheCursorAndIgnoresTheWheel) {
   EXPECT_EQ(Input.Position.y, -20);
   EXPECT_EQ(Input.Position.z, 0);
   EXPECT_EQ(Input.Motion.z, 0);
-}
-
-int Screenshots = 0;
-void CountScreenshot() {
-  ++Screenshots;
-}
-
-TEST_F(input_fixture, PrintScreenReleasedTakesOneScreenshot) {
-  Start(true);
-  Input.ScreenshotHook = &CountScreenshot;
-  Screenshots = 0;
-  Dev->Press(SCAN_PrintScreen);
-  Input.Update();
-  Input.Update();
-  EXPECT_EQ(Screenshots, 0);
-  Dev->Release(SCAN_PrintScreen);
-  Input.Update();
-  Input.Update();
-  EXPECT_EQ(Screenshots, 1);
 }
 
 TEST(InputSystem, NoDeviceFailsInitAndReleaseIsSafeTwice) {

@@ -1,4 +1,3 @@
-#include "engine/game_system.h"
 #include "engine/timer.h"
 #include "platform/clock.h"
 
@@ -126,31 +125,6 @@ TEST(DeltaTimer, InitTakesTheTimersCurrentCount) {
   late.Init(timers, 1000);
   EXPECT_EQ(late.Last, 5);
   EXPECT_EQ(late.Delta(), 0);
-}
-
-} // namespace
-
-namespace {
-
-TEST(DeltaTimer, InitByIdUsesTheApplicationsTimers) {
-  platform::fake_clock clock;
-  game_system *saved = TheSystem;
-  {
-    game_system system;
-    TheSystem = &system;
-    ASSERT_TRUE(system.Timers.Add(1000, 24.0));
-    clock.AdvanceMicroseconds(41666 * 2);
-    delta_timer world;
-    world.Init(1000);
-    EXPECT_EQ(world.Last, 2);
-    clock.AdvanceMicroseconds(41666);
-    EXPECT_EQ(world.Delta(), 1);
-    TheSystem = nullptr;
-  }
-  delta_timer none;
-  none.Init(1000);
-  EXPECT_EQ(none.Delta(), 0); // -1 then -1: nothing passes
-  TheSystem = saved;
 }
 
 } // namespace

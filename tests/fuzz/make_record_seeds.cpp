@@ -3,7 +3,7 @@
 // has run, from the same sources as the record fuzzers:
 //   clang++-14 -std=c++20 -fsanitize=address,undefined -I. \
 //       tests/fuzz/make_record_seeds.cpp tests/fuzz/reader_stubs.cpp <engine_sources of tools/fuzz.sh> \
-//       engine/font_link.cpp build/fuzz/InterfaceTexts.cpp build/fuzz/graphics.a -lz
+//       build/fuzz/InterfaceTexts.cpp build/fuzz/graphics.a -lz
 #include "engine/files/file_stream.h"
 #include "graphics/effects/brightness_effect.h"
 #include "graphics/effects/effect_track.h"

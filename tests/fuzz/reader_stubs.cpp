@@ -1,11 +1,9 @@
 // What the readers reach for beyond themselves, for the fuzzers and the seed
-// writer, which run them on their own: no application object, no clips, and
-// log lines that go nowhere (there is no console).
-#include "engine/game_system.h"
+// writer, which run them on their own: no clips, and log lines that go
+// nowhere (there is no console).
 #include "engine/log/log.h"
 #include "platform/video_clip.h"
 
-game_system *TheSystem = nullptr;
 std::unique_ptr<platform::video_clip> platform::video_clip::Open(const char *) {
   return nullptr;
 }

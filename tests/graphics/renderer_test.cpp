@@ -19,7 +19,7 @@ namespace {
 struct screen {
   screen(int w, int h, bool windowed = true, bool use555 = false)
       : Format(DisplayFormat()), Display(new headless_display(use555)),
-        Video(nullptr, windowed, w, h, Display) {}
+        Video(std::unique_ptr<platform::display>(Display), windowed, w, h) {}
 
   renderer &R() { return *Video.Renderer; }
 
@@ -314,7 +314,7 @@ TEST(Renderer, NothingIsDrawnWithoutATarget) {
   scoped_display_format format(DisplayFormat());
   auto *display = new headless_display;
   display->FailNext(platform::HEADLESS_CreatePrimary, platform::DISPLAY_Failed);
-  video_device video(nullptr, true, 64, 48, display);
+  video_device video(std::unique_ptr<platform::display>(display), true, 64, 48);
   ASSERT_EQ(video.RenderTarget(), nullptr);
   auto a = SolidSprite(8, 8, 1);
   EXPECT_EQ(video.Renderer->DrawSprite(a.get(), 0, 0, 1, nullptr, false), RES_Ok);

@@ -131,7 +131,7 @@ TEST_P(RendererTracks, EveryFrameEqualsAFullRecompositionWithTheTracksEffects) {
   for (unsigned seed = 1; seed <= 10; ++seed) {
     scoped_display_format format(DisplayFormat());
     auto *display = new headless_display(use555);
-    video_device video(nullptr, true, 160, 140, display);
+    video_device video(std::unique_ptr<platform::display>(display), true, 160, 140);
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
 

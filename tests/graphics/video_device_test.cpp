@@ -22,7 +22,7 @@ namespace {
 struct device {
   explicit device(bool windowed = true, bool use555 = false, int w = 64, int h = 48)
       : Format(DisplayFormat()), Display(new headless_display(use555)),
-        Video(nullptr, windowed, w, h, Display) {}
+        Video(std::unique_ptr<platform::display>(Display), windowed, w, h) {}
 
   void Frame(const std::vector<queued> &items) {
     Queued.clear();

@@ -53,7 +53,7 @@ TEST_P(VideoOnX, TheWindowShowsTheProgramsFrame) {
     SDL_Window *window = SDL_CreateWindow("Tarmolinde", 0, 0, w, h, SDL_WINDOW_BORDERLESS);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
-      video_device video(nullptr, windowed, w, h, platform::CreateSdlDisplay(window));
+      video_device video(platform::CreateSdlDisplay(window), windowed, w, h);
       ASSERT_NE(video.RenderTarget(), nullptr);
       // Stripes of pure and mixed colours, and a keyed sprite over them.
       std::vector<std::unique_ptr<sprite>> sprites;
@@ -165,7 +165,7 @@ TEST(GameWindowOnX, KeepsItsXWindowWhenTheRendererIsMade) {
     SDL_Window *window = static_cast<SDL_Window *>(game->NativeHandle());
     const unsigned long shown = xWindow(window);
     ASSERT_NE(shown, 0u) << SDL_GetError();
-    std::unique_ptr<platform::display> display(platform::CreateSdlDisplay(window));
+    std::unique_ptr<platform::display> display = platform::CreateSdlDisplay(window);
     ASSERT_EQ(display->SetCooperativeLevel(true), platform::DISPLAY_Ok);
     SDL_RendererInfo renderer{};
     SDL_GetRendererInfo(SDL_GetRenderer(window), &renderer);

@@ -20,7 +20,7 @@ protected:
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
     Window = SDL_CreateWindow("test", 0, 0, 320, 200, 0);
     ASSERT_NE(Window, nullptr) << SDL_GetError();
-    Display.reset(CreateSdlDisplay(Window));
+    Display = CreateSdlDisplay(Window);
     ASSERT_NE(Display, nullptr);
   }
   void TearDown() override {

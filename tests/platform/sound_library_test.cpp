@@ -138,6 +138,31 @@ TEST_P(EveryBackend, BadHandlesAndArgumentsFail) {
   EXPECT_LT(Lib->SamplePlayEx(sample, 0, 1, 1, 10, 100, 0, 50), 0);
 }
 
+// One sample goes with its channels; the others stay.
+TEST_P(EveryBackend, UnloadingASampleEndsItsChannelsOnly) {
+  ASSERT_EQ(Lib->Init(sound_init_params{}), SOUND_Ok);
+  ASSERT_TRUE(sound_fixtures::WriteTone(Dir.File("a.wav"), file_kind::Wav, 0.1));
+  ASSERT_TRUE(sound_fixtures::WriteTone(Dir.File("b.ogg"), file_kind::Ogg, 0.1));
+  const int a = Lib->SampleLoadFile(Dir.File("a.wav").c_str(), 1);
+  const int b = Lib->SampleLoadFile(Dir.File("b.ogg").c_str(), 0);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  const int playsA = Lib->SamplePlayEx(a, 1, 1, 1, 10, 100, 0, 50);
+  const int playsB = Lib->SamplePlayEx(b, 1, 2, 1, 10, 100, 0, 50);
+  ASSERT_GT(playsA, 0);
+  ASSERT_GT(playsB, 0);
+  EXPECT_EQ(Lib->SampleUnload(a), SOUND_Ok);
+  EXPECT_EQ(Lib->ChannelStatus(playsA), SOUND_StatusEnded);
+  EXPECT_EQ(Lib->ChannelStatus(playsB), SOUND_StatusPlaying);
+  EXPECT_LT(Lib->SamplePlayEx(a, 0, 1, 1, 10, 100, 0, 50), 0);
+  EXPECT_GT(Lib->SamplePlayEx(b, 0, 1, 1, 10, 100, 0, 50), 0);
+  EXPECT_EQ(Lib->SampleUnload(a), SOUND_ErrHandle);
+  EXPECT_EQ(Lib->SampleUnload(0), SOUND_ErrHandle);
+  EXPECT_EQ(Lib->SampleUnload(b), SOUND_Ok);
+  Lib->Free();
+  EXPECT_EQ(Lib->SampleUnload(b), SOUND_ErrNotInit);
+}
+
 TEST(SoundLibraryChoice, AutomaticFallsBackToSilentWithoutADevice) {
   auto lib = CreateSoundLibrary(sound_backend::Automatic, "no such audio device");
   ASSERT_EQ(lib->Init(sound_init_params{}), SOUND_Ok);

@@ -1,7 +1,6 @@
 // The program's entry point.
-#include "engine/game_system.h"
-#include "engine/message_loop.h"
-#include "graphics/video_link.h"
+#include "engine/app/game_system.h"
+#include "engine/app/message_loop.h"
 #include "platform/instance_lock.h"
 #include "platform/termination.h"
 
@@ -23,7 +22,6 @@ int main() {
   // SIGTERM and SIGINT end the program through its ordinary shutdown.
   platform::InstallTerminationHandlers();
 
-  InstallVideoLink();
   TheSystem = new (std::nothrow) game_system(platform::instance{});
   if (!TheSystem) {
     std::fprintf(stderr, "tarmolinde: out of memory\n");
@@ -32,12 +30,9 @@ int main() {
   // A failed start-up has logged its reason; nothing is released.
   if (TheSystem->Init() != 0) return 1;
 
-  // [shell: TheShell = new game_shell; a non-zero game_shell::Init ends the
-  // program with exit code 1 the same way]
-
   RunMessageLoop(*TheSystem);
 
-  // [shell: delete TheShell before the system]
+  // The system destroys the shell before its own services.
   delete TheSystem;
   TheSystem = nullptr;
   return 0;

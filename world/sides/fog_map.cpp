@@ -18,7 +18,7 @@ constexpr uint32_t KHalfSizeVersion = 3;
 constexpr unsigned KHeaderSize = 4 + fog_map::KBlockSize + 16;
 
 int Refuse(const char *why) {
-  LogPrint(3, "fog_map::Read : %s", why);
+  LogPrint(LOG_Error, "fog_map::Read : %s", why);
   return RES_Fail;
 }
 
@@ -143,7 +143,7 @@ int fog_map::Read(file_stream *f) {
   uint32_t version;
   if (!ReadU32(f, version)) return Refuse("short record");
   if (version != KVersion && version != KHalfSizeVersion) {
-    LogPrint(3, "fog_map::Read : unsupported version %u", version);
+    LogPrint(LOG_Error, "fog_map::Read : unsupported version %u", version);
     return RES_Version;
   }
   uint8_t head[KHeaderSize];

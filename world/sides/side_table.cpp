@@ -12,7 +12,7 @@ constexpr uint32_t KVersion = 1;
 constexpr uint64_t KMinMapRecord = 4 + 4 + fog_map::KBlockSize + 16;
 
 int Refuse(const char *why) {
-  LogPrint(3, "side_table::Read : %s", why);
+  LogPrint(LOG_Error, "side_table::Read : %s", why);
   return RES_Fail;
 }
 
@@ -67,7 +67,7 @@ int side_table::Read(file_stream *f) {
   uint32_t version, mapCount;
   if (!ReadU32(f, version)) return Refuse("short record");
   if (version != KVersion) {
-    LogPrint(3, "side_table::Read : unsupported version %u", version);
+    LogPrint(LOG_Error, "side_table::Read : unsupported version %u", version);
     return RES_Version;
   }
   if (!ReadU32(f, mapCount)) return Refuse("short record");

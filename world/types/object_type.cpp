@@ -16,6 +16,7 @@
 #include "world/objects/object_workers.h"
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
+#include "world/types/ground_type.h"
 #include "world/units/unit_type.h"
 #include "world/weapons/weapon_type.h"
 
@@ -257,6 +258,8 @@ base_type *CreateType(int32_t kind) {
     return new (std::nothrow) base_type;
   case KIND_Object:
     return new (std::nothrow) object_type;
+  case KIND_Ground:
+    return new (std::nothrow) ground_type;
   case KIND_Unit:
     return new (std::nothrow) unit_type;
   case KIND_UnitVariant:

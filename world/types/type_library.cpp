@@ -16,7 +16,7 @@ constexpr int32_t KVersion = 1;
 constexpr uint64_t KMinTypeRecord = 4 + 4 + 4 + 4 + TYPE_NameSize + 4 + 4;
 
 int Refuse(const char *why, long detail = 0) {
-  LogPrint(3, "type_library::Read : %s (%ld)", why, detail);
+  LogPrint(LOG_Error, "type_library::Read : %s (%ld)", why, detail);
   return RES_Fail;
 }
 
@@ -29,7 +29,7 @@ object_type *AsObjectType(base_type &t) {
 int type_library::Load(const char *fileName, const char *archive) {
   file_stream *f = FileOpen(fileName, archive, 0);
   if (!f) {
-    LogPrint(3, "type_library::Load : cannot open %s", fileName ? fileName : "(null)");
+    LogPrint(LOG_Error, "type_library::Load : cannot open %s", fileName ? fileName : "(null)");
     return RES_NoFile;
   }
   const int read = Read(*f);
@@ -42,7 +42,7 @@ int type_library::Read(file_stream &f) {
   int32_t version;
   if (!ReadI32(f, version)) return Refuse("short record");
   if (version != KVersion) {
-    LogPrint(3, "type_library::Read : unsupported version %d", version);
+    LogPrint(LOG_Error, "type_library::Read : unsupported version %d", version);
     return RES_Version;
   }
   type_library read;

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_system.h"
 
 #include "engine/audio/sound_list.h"
+#include "engine/config/config.h"
 #include "engine/result.h"
 #include "platform/openal_sound_library.h"
 #include "platform/silent_sound_library.h"
@@ -45,7 +46,7 @@ std::string Tone(double seconds, int rate = 22050) {
 struct audio_fixture : ::testing::Test {
   testing_support::temp_dir Dir;
   testing_support::scoped_cwd Cwd{Dir.Path()};
-  audio_system Audio{0, platform::sound_backend::Silent};
+  audio_system Audio{platform::CreateSoundLibrary(platform::sound_backend::Silent)};
   sound_list Sounds;
 
   platform::silent_sound_library &Silent() {
@@ -97,6 +98,34 @@ TEST_F(audio_fixture, Play3DPlacesTheSoundInWorldUnits) {
             "SamplePlay3DEx " + std::to_string(shot->Sample) + " 0 1 1 (10,20,0) null 10 100 0 50 600");
 }
 
+// The options menu changes the settings while the device is open: every
+// play takes the volume they hold then.
+TEST_F(audio_fixture, VolumesAreTheSettingsAtEachPlay) {
+  config settings;
+  settings.SetDefaults();
+  audio_system audio(platform::CreateSoundLibrary(platform::sound_backend::Silent), 0, &settings);
+  sound_record *shot = Load("shot.wav", 1);
+  auto &lib = *static_cast<platform::silent_sound_library *>(audio.Library());
+  auto volumeOf = [&](const std::string &call, int field) {
+    std::size_t at = 0;
+    for (int i = 0; i < field; ++i)
+      at = call.find(' ', at) + 1;
+    return std::stoi(call.substr(at));
+  };
+  settings.SoundVolume = 40;
+  settings.MusicVolume = 130; // used clamped
+  lib.ClearCalls();
+  audio.Play3D(shot, fixed(1), fixed(1), fixed(0), 1, false);
+  audio.PlayMusic(shot, 2, false);
+  ASSERT_EQ(lib.Calls().size(), 2u);
+  EXPECT_EQ(volumeOf(lib.Calls()[0], 8), 40) << lib.Calls()[0];
+  EXPECT_EQ(volumeOf(lib.Calls()[1], 6), 100) << lib.Calls()[1];
+  settings.SoundVolume = 5;
+  lib.ClearCalls();
+  audio.Play3D(shot, fixed(1), fixed(1), fixed(0), 1, false);
+  EXPECT_EQ(volumeOf(lib.Calls()[0], 8), 5) << lib.Calls()[0];
+}
+
 TEST_F(audio_fixture, StopChannelReportsARefusal) {
   sound_record *shot = Load("shot.wav", 0);
   int ch = Audio.Play3D(shot, fixed(1), fixed(1), fixed(0), 1, true);
@@ -116,7 +145,7 @@ TEST(AudioSystem, WithoutADeviceSoundsStillLoadAndPlay) {
   testing_support::scoped_cwd cwd(dir.Path());
   testing_support::WriteFileBytes(dir.File("a.wav"), Tone(0.05));
   // The automatic choice: OpenAL when a device opens, silent otherwise.
-  audio_system audio(0);
+  audio_system audio(platform::CreateSoundLibrary(platform::sound_backend::Automatic));
   sound_list sounds;
   int id = sounds.Add("a.wav", 3);
   EXPECT_EQ(sounds.LoadSamples(), RES_Ok);
@@ -127,7 +156,7 @@ TEST(AudioSystem, MusicKeepsPlayingWhileNobodyPolls) {
   testing_support::temp_dir dir;
   testing_support::scoped_cwd cwd(dir.Path());
   testing_support::WriteFileBytes(dir.File("music.wav"), Tone(2.0));
-  audio_system audio(0, platform::sound_backend::Loopback);
+  audio_system audio(platform::CreateSoundLibrary(platform::sound_backend::Loopback));
   auto *lib = dynamic_cast<platform::openal_sound_library *>(audio.Library());
   ASSERT_NE(lib, nullptr);
   sound_list sounds;

@@ -1,22 +1,16 @@
 #pragma once
 // Routes LogPrint into a console of its own for the life of the object, so a
 // test can see what was logged.
-#include "engine/game_system.h"
 #include "engine/log/console.h"
+#include "engine/log/log.h"
 #include "engine/text/codepage.h"
 
 #include <string>
 
 class log_capture {
 public:
-  log_capture() : Saved(TheSystem) {
-    System.Console = &Console;
-    TheSystem = &System;
-  }
-  ~log_capture() {
-    System.Console = nullptr;
-    TheSystem = Saved;
-  }
+  log_capture() : Saved(LogConsole()) { SetLogConsole(&Console); }
+  ~log_capture() { SetLogConsole(Saved); }
   log_capture(const log_capture &) = delete;
   log_capture &operator=(const log_capture &) = delete;
 
@@ -34,7 +28,6 @@ public:
   std::size_t Count() const { return Console.GetLines().Size(); }
 
 private:
-  game_system *Saved;
-  game_system System;
+  console *Saved;
   console Console{false};
 };

@@ -1,7 +1,7 @@
 #include "engine/log/platform_log_bridge.h"
 
-#include "engine/game_system.h"
 #include "engine/log/console.h"
+#include "engine/log/log.h"
 #include "platform/platform_log.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +9,15 @@
 namespace {
 
 TEST(PlatformLogBridge, PlatformLinesReachTheConsoleAsText) {
-  game_system system;
   console log(false);
-  system.Console = &log;
-  game_system *before = TheSystem;
-  TheSystem = &system;
+  console *before = LogConsole();
+  SetLogConsole(&log);
   ConnectPlatformLog();
   // A % in the text is not read as a format a second time.
   platform::PlatformLog(LOG_Error, "sound: cannot open \"%s\"", "a%s.wav");
   platform::SetLogSink(nullptr);
   platform::PlatformLog(LOG_Error, "dropped without a sink");
-  TheSystem = before;
+  SetLogConsole(before);
 
   ASSERT_EQ(log.GetLines().Size(), 1u);
   std::u16string line(log.GetLines()[0]);

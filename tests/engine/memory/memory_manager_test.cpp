@@ -1,7 +1,7 @@
 #include "engine/memory/memory_manager.h"
 
-#include "engine/game_system.h"
 #include "engine/log/console.h"
+#include "engine/log/log.h"
 #include "tests/testing/console_log.h"
 #include "tests/testing/temp_dir.h"
 
@@ -59,16 +59,12 @@ heap_state StateOf(memory_manager &heap) {
   return {info.GlobalBlocks, info.LocalBlocks, info.Free, info.Allocated};
 }
 
-// A console that logs to console.log in a temporary directory, reachable by
-// LogPrint through a stand-in application object.
+// A console that logs to console.log in a temporary directory, where
+// LogPrint writes.
 class logged_test : public ::testing::Test {
 protected:
-  logged_test() : Cwd(Dir.Path()), Log(true) {
-    System.Console = &Log;
-    Saved = TheSystem;
-    TheSystem = &System;
-  }
-  ~logged_test() override { TheSystem = Saved; }
+  logged_test() : Cwd(Dir.Path()), Log(true), Saved(LogConsole()) { SetLogConsole(&Log); }
+  ~logged_test() override { SetLogConsole(Saved); }
 
   std::vector<std::string> FileLines() const {
     return testing_support::ReadConsoleLog(Dir.File("console.log"));
@@ -77,8 +73,7 @@ protected:
   testing_support::temp_dir Dir;
   testing_support::scoped_cwd Cwd;
   console Log;
-  game_system System;
-  game_system *Saved;
+  console *Saved;
 };
 
 using MemoryManagerLogged = logged_test;

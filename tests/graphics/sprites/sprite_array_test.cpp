@@ -10,11 +10,10 @@
 
 #include "engine/files/file_stream.h"
 #include "engine/result.h"
-#include "graphics/images/image_loader.h"
-#include "graphics/load_progress.h"
 #include "graphics/sprites/sprite_array.h"
 #include "platform/host_file.h"
 #include "sprite_fixtures.h"
+#include "tests/graphics/load_stand_ins.h"
 #include "tests/graphics/memory_stream.h"
 #include "tests/testing/temp_dir.h"
 
@@ -30,23 +29,14 @@ namespace {
 int Loads = 0;
 uint16_t Generation = 1;
 
-sprite *FakeLoad(const char *name, int, const char *, int *frameCount) {
-  if (frameCount) *frameCount = 1;
+std::unique_ptr<sprite> FakeLoad(const char *name) {
   if (!std::filesystem::exists(name)) return nullptr;
   ++Loads;
-  sprite *s = new sprite;
+  auto s = std::make_unique<sprite>();
   s->Init("", 3, 2, 0, 0, SPR_FormatKeyed, 0, true);
   for (int i = 0; i < 6; ++i)
     PutWord(s->Data + i * 2, uint16_t(Generation + i));
   return s;
-}
-
-int Pushes = 0, Pops = 0;
-void CountPush(float) {
-  ++Pushes;
-}
-void CountPop() {
-  ++Pops;
 }
 
 class SpriteArrayFiles : public ::testing::Test {
@@ -54,22 +44,18 @@ protected:
   testing_support::temp_dir Dir;
   testing_support::scoped_cwd Cwd{Dir.Path()};
   sprite_array Array;
+  served_images Images{FakeLoad};
+  counted_progress Progress;
 
   void SetUp() override {
-    SetImageLoader({FakeLoad, nullptr});
-    SetLoadProgress({CountPush, CountPop});
-    Loads = Pushes = Pops = 0;
+    Loads = 0;
     Generation = 1;
     Source("a.bmp", 1000);
     Source("b.bmp", 1000);
     Array.Add("a.bmp", SPR_FormatRle, 0, 0, 0, 0, 0);
     Array.Add("b.bmp", SPR_FormatKeyed, 1, 0, 2, 2, 0);
   }
-  void TearDown() override {
-    SetImageLoader({});
-    SetLoadProgress({});
-    platform::SetHostWriteHook(nullptr);
-  }
+  void TearDown() override { platform::SetHostWriteHook(nullptr); }
 
   static void SetTime(const char *name, long seconds) {
     timespec times[2] = {{seconds, 0}, {seconds, 0}};
@@ -171,7 +157,7 @@ TEST_F(SpriteArrayFiles, BuildsThenReadsAFreshFile) {
   EXPECT_EQ(Loads, 2);
   EXPECT_EQ(Array[0].Format(), SPR_FormatRle);
   EXPECT_EQ(Array[1].Width, 2); // cropped to its description
-  EXPECT_EQ(Pushes, Pops);
+  EXPECT_EQ(Progress.Pushes, Progress.Pops);
   SetTime("out.spr", 2000);
 
   Array.FreeBitData();
@@ -211,7 +197,7 @@ TEST_F(SpriteArrayFiles, MissingSourceKeepsTheFileAndFallsBack) {
   EXPECT_EQ(Array.LoadBits("out.spr", nullptr, nullptr), RES_Ok);
   EXPECT_EQ(ReadFileBytes("out.spr"), before);
   EXPECT_EQ(FirstPixel(1), 2);
-  EXPECT_EQ(Pushes, Pops);
+  EXPECT_EQ(Progress.Pushes, Progress.Pops);
 }
 
 TEST_F(SpriteArrayFiles, CountMismatchRebuildsOrFails) {
@@ -244,7 +230,7 @@ TEST_F(SpriteArrayFiles, MissingBitsFileWithoutSources) {
   std::filesystem::remove("a.bmp");
   EXPECT_EQ(Array.IsBitsFileFresh("none.spr", nullptr, nullptr), RES_Fail);
   EXPECT_EQ(Array.LoadBits("none.spr", nullptr, nullptr), RES_NoFile);
-  EXPECT_EQ(Pushes, Pops);
+  EXPECT_EQ(Progress.Pushes, Progress.Pops);
 }
 
 TEST_F(SpriteArrayFiles, EmptyArrayBuildsAndLoads) {
@@ -252,7 +238,7 @@ TEST_F(SpriteArrayFiles, EmptyArrayBuildsAndLoads) {
   EXPECT_EQ(empty.BuildBitsFile("empty.spr", nullptr, nullptr), RES_Ok);
   EXPECT_EQ(ReadFileBytes("empty.spr"), std::string("\1\0\0\0\0\0\0\0", 8));
   EXPECT_EQ(empty.LoadBits("empty.spr", nullptr, nullptr), RES_Ok);
-  EXPECT_EQ(Pushes, 0);
+  EXPECT_EQ(Progress.Pushes, 0);
 }
 
 TEST_F(SpriteArrayFiles, BitsFileInsideAnArchive) {

@@ -5,9 +5,9 @@
 
 #include "engine/result.h"
 #include "graphics/display_format.h"
-#include "graphics/images/image_loader.h"
 #include "graphics/sprites/sprite.h"
 #include "sprite_fixtures.h"
+#include "tests/graphics/load_stand_ins.h"
 
 using namespace sprite_fixtures;
 
@@ -16,10 +16,10 @@ namespace {
 // Source images by name: "keyed" is a 4 x 3 keyed picture whose first
 // pixel is pure red, "alpha" the same with alpha bytes, anything else is
 // missing.
-sprite *FakeLoad(const char *name, int, const char *, int *) {
+std::unique_ptr<sprite> FakeLoad(const char *name) {
   bool alpha = std::strcmp(name, "alpha") == 0;
   if (!alpha && std::strcmp(name, "keyed") != 0) return nullptr;
-  sprite *s = new sprite;
+  auto s = std::make_unique<sprite>();
   s->Init("", 4, 3, 0, 0, alpha ? SPR_FormatAlpha : SPR_FormatKeyed, 0, true);
   int bpp = s->BytesPerPixel();
   for (int i = 0; i < 12; ++i) {
@@ -31,8 +31,7 @@ sprite *FakeLoad(const char *name, int, const char *, int *) {
 
 class SpriteRebuild : public ::testing::Test {
 protected:
-  void SetUp() override { SetImageLoader({FakeLoad, nullptr}); }
-  void TearDown() override { SetImageLoader({}); }
+  served_images Images{FakeLoad};
 };
 
 } // namespace

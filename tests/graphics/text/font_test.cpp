@@ -6,11 +6,10 @@
 #include <memory>
 #include <random>
 
-#include "engine/game_system.h"
 #include "engine/result.h"
 #include "graphics/display_format.h"
-#include "graphics/images/image_loader.h"
 #include "tests/graphics/effects/effect_test_support.h"
+#include "tests/graphics/load_stand_ins.h"
 #include "tests/graphics/memory_stream.h"
 #include "tests/testing/temp_dir.h"
 
@@ -176,20 +175,16 @@ TEST(FontGlyphs, ImagesWithoutAGridAreRefused) {
 }
 
 TEST(FontGlyphs, LoadGlyphImageThroughTheImageLoader) {
-  static std::unique_ptr<sprite> served;
-  served = GridImage(2, 1, 6, 7, [](int, int x, int) { return x == 2 || x == 3; });
-  SetImageLoader({[](const char *name, int, const char *, int *) -> sprite * {
-                    return std::string(name) == "font.tga" ? new sprite(*served) : nullptr;
-                  },
-                  nullptr});
+  std::unique_ptr<sprite> grid = GridImage(2, 1, 6, 7, [](int, int x, int) { return x == 2 || x == 3; });
+  served_images images([&](const char *name) {
+    return std::string(name) == "font.tga" ? std::make_unique<sprite>(*grid) : nullptr;
+  });
   font f;
   EXPECT_EQ(f.LoadGlyphImage("font.tga", nullptr), RES_Ok);
   EXPECT_EQ(f.Glyphs.Count(), 2u);
   EXPECT_EQ(f.MaxWidth, 2);
   EXPECT_EQ(f.MaxHeight, 7);
   EXPECT_EQ(f.LoadGlyphImage("missing.tga", nullptr), RES_Fail);
-  SetImageLoader({});
-  served.reset();
 }
 
 // ---------------------------------------------------------------- character maps
@@ -299,6 +294,28 @@ TEST(FontFindGlyph, MapThenUncodedGlyphThenQuestionMark) {
   EXPECT_EQ(empty.FindGlyph('a'), nullptr);
 }
 
+TEST(FontFindGlyph, FollowsTheCodesWhenTheyChange) {
+  // Cyrillic a (indexed) and the numero sign (beyond the index).
+  font f = NumberedFont(3, {0x430, 0x2116, 'a'});
+  EXPECT_EQ(GlyphIndex(f, 0x430), 0);
+  EXPECT_EQ(GlyphIndex(f, 0x2116), 1);
+  EXPECT_EQ(GlyphIndex(f, 'a'), 2);
+  EXPECT_EQ(GlyphIndex(f, 'b'), -1);
+  f.Codes.PushBack('b');
+  f.Glyphs.Sprites.PushBack(f.Glyphs[0]);
+  EXPECT_EQ(GlyphIndex(f, 'b'), 3) << "a code added later";
+  // A read that puts as many other codes in their place.
+  font other = NumberedFont(4, {'b', 'a', 0x2116, 0x430});
+  auto bytes = BytesWritten([&](file_stream *s) { EXPECT_EQ(other.Write(s), RES_Ok); });
+  file_stream *s = StreamOf(bytes);
+  ASSERT_EQ(f.Read(s), RES_Ok);
+  FileClose(s);
+  EXPECT_EQ(GlyphIndex(f, 'a'), 1);
+  EXPECT_EQ(GlyphIndex(f, 0x430), 3);
+  font copy = f;
+  EXPECT_EQ(GlyphIndex(copy, 'b'), 0) << "a copy looks up in its own glyphs";
+}
+
 // ---------------------------------------------------------------- compiled fonts
 
 TEST(FontRecord, RoundTripAndDamagedFiles) {
@@ -369,7 +386,7 @@ TEST(FontRecord, SaveAndLoadFiles) {
   EXPECT_EQ(back.LoadFile("short.fnt", nullptr), RES_Fail);
 }
 
-TEST(FontList, FindAndTheApplicationsList) {
+TEST(FontList, Find) {
   font_list fonts;
   font a, b;
   a.ID = 3, b.ID = 5;
@@ -379,18 +396,6 @@ TEST(FontList, FindAndTheApplicationsList) {
   EXPECT_EQ(fonts.Find(5)->ID, 5);
   EXPECT_EQ(fonts.Find(3), &*fonts.Begin());
   EXPECT_EQ(fonts.Find(4), nullptr);
-
-  EXPECT_EQ(SystemFonts(), nullptr) << "no application object";
-  {
-    game_system system;
-    TheSystem = &system;
-    font_list *list = SystemFonts();
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(SystemFonts(), list);
-    EXPECT_EQ(system.Fonts, list);
-    list->PushBack(a);
-    TheSystem = nullptr;
-  } // the application object releases the list and its fonts
 }
 
 TEST(FontRecord, DamagedBytesAreReadSafely) {

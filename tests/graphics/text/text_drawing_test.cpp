@@ -108,7 +108,7 @@ namespace {
 struct screen {
   scoped_display_format Format{DisplayFormat()};
   platform::headless_display *Display = new platform::headless_display(false);
-  video_device Video{nullptr, true, 64, 48, Display};
+  video_device Video{std::unique_ptr<platform::display>(Display), true, 64, 48};
   renderer &R() { return *Video.Renderer; }
 };
 

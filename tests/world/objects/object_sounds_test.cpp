@@ -62,7 +62,7 @@ struct ObjectSounds : ::testing::Test {
 
   testing_support::temp_dir Dir;
   testing_support::scoped_cwd Cwd{Dir.Path()};
-  audio_system Audio{0, platform::sound_backend::Silent};
+  audio_system Audio{platform::CreateSoundLibrary(platform::sound_backend::Silent)};
   sound_list Sounds;
   int Shot1, Shot2, Engine1, Engine2;
   object_type Type;
@@ -168,9 +168,9 @@ TEST_F(ObjectSounds, TheEngineSoundChosenDependsOnTheObjectAlone) {
     }
     return answers;
   };
-  audio_system first(0, platform::sound_backend::Silent);
+  audio_system first(platform::CreateSoundLibrary(platform::sound_backend::Silent));
   std::vector<int> a = run(first);
-  audio_system second(0, platform::sound_backend::Silent);
+  audio_system second(platform::CreateSoundLibrary(platform::sound_backend::Silent));
   EXPECT_EQ(run(second), a);
 }
 

@@ -8,10 +8,9 @@
 
 #include "engine/files/file_stream.h"
 #include "engine/result.h"
-#include "graphics/images/image_loader.h"
-#include "graphics/load_progress.h"
 #include "graphics/sprites/sprite.h"
 #include "platform/directories.h"
+#include "tests/graphics/load_stand_ins.h"
 #include "tests/graphics/sprites/sprite_fixtures.h"
 #include "tests/testing/temp_dir.h"
 #include "tests/world/world_fixtures.h"
@@ -23,38 +22,24 @@ namespace {
 // Source images: "a.bmp" and "b.bmp" are 2 x 2 keyed pictures whose pixels
 // carry the picture's letter; every other name is missing.
 int Loads = 0;
-sprite *FakeLoad(const char *name, int, const char *, int *) {
+std::unique_ptr<sprite> FakeLoad(const char *name) {
   ++Loads;
   const char *base = FileNamePart(name);
   if (std::strcmp(base, "a.bmp") != 0 && std::strcmp(base, "b.bmp") != 0) return nullptr;
-  sprite *s = new sprite;
+  auto s = std::make_unique<sprite>();
   s->Init("", 2, 2, 0, 0, SPR_FormatKeyed, 0, true);
   for (int i = 0; i < 4; ++i)
     sprite_fixtures::PutWord(s->Data + 2 * i, uint16_t(base[0] << 8 | i));
   return s;
 }
 
-int Pushes = 0, Pops = 0;
-void CountPush(float) {
-  ++Pushes;
-}
-void CountPop() {
-  ++Pops;
-}
-
 struct TypeGraphics : ::testing::Test {
   TypeGraphics() {
-    Loads = Pushes = Pops = 0;
-    SetImageLoader({FakeLoad, nullptr});
-    SetLoadProgress({CountPush, CountPop});
+    Loads = 0;
     Type.SetName("crate");
     Type.TypeID = 3;
     Type.Frames.Add("data\\sprites\\a.bmp", SPR_FormatKeyed, 0, 0, 0, 0, 0);
     Type.Frames.Add("data\\sprites\\b.bmp", SPR_FormatKeyed, 0, 0, 0, 0, 0);
-  }
-  ~TypeGraphics() override {
-    SetImageLoader({});
-    SetLoadProgress({});
   }
 
   // Compiled frames of a type like this one in the level archive, whose
@@ -73,6 +58,8 @@ struct TypeGraphics : ::testing::Test {
   testing_support::temp_dir Dir;
   testing_support::scoped_cwd Cwd{Dir.Path()};
   object_type Type;
+  served_images Images{FakeLoad};
+  counted_progress Progress;
 };
 
 TEST_F(TypeGraphics, CompiledFramesComeFromTheLevelArchive) {
@@ -99,17 +86,17 @@ TEST_F(TypeGraphics, WithoutCompiledFramesTheSourcesAreRebuiltWithProgress) {
   for (const fallback_case &c : cases) {
     object_type t;
     t.CopyFrom(Type);
-    Loads = Pushes = Pops = 0;
+    Loads = Progress.Pushes = Progress.Pops = 0;
     std::filesystem::remove(Dir.File("level.arh"));
     if (c.CompiledFrames) CompileInto("level.arh", c.CompiledFrames);
-    Pushes = Pops = 0;
+    Progress.Pushes = Progress.Pops = 0;
     ASSERT_EQ(t.LoadGraphics("level"), RES_Ok) << c.What;
     EXPECT_EQ(t.GraphicsLoaded, 1) << c.What;
     EXPECT_EQ(sprite_fixtures::Word(t.Frames[0].Data), 'a' << 8) << c.What;
     EXPECT_EQ(sprite_fixtures::Word(t.Frames[1].Data), 'b' << 8) << c.What;
     // One step of the loading bar per frame.
-    EXPECT_EQ(Pushes, 2) << c.What;
-    EXPECT_EQ(Pops, 2) << c.What;
+    EXPECT_EQ(Progress.Pushes, 2) << c.What;
+    EXPECT_EQ(Progress.Pops, 2) << c.What;
   }
 }
 

@@ -6,11 +6,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/game_system.h"
-#include "engine/video_link.h"
+#include "engine/app/game_system.h"
 #include "graphics/display_format.h"
 #include "graphics/video_device.h"
-#include "graphics/video_link.h"
 #include "platform/headless_display.h"
 #include "platform/input_device.h"
 #include "tests/testing/temp_dir.h"
@@ -19,7 +17,6 @@ TEST(VideoInGameSystem, MadeByInitUsedByEveryFrameGoneAfterDeInit) {
   scoped_display_format format(DisplayFormat());
   testing_support::temp_dir dir;
   testing_support::scoped_cwd cwd(dir.Path());
-  InstallVideoLink();
   platform::instance inst;
   inst.Headless = true;
   inst.ModulePath = dir.File("tarmolinde");
@@ -31,7 +28,7 @@ TEST(VideoInGameSystem, MadeByInitUsedByEveryFrameGoneAfterDeInit) {
   video_device &video = *system->Video;
   EXPECT_EQ(video.Width, system->Config.ScreenWidthUsed());
   EXPECT_EQ(video.Height, system->Config.ScreenHeightUsed());
-  auto *display = static_cast<platform::headless_display *>(video.Display);
+  auto *display = static_cast<platform::headless_display *>(video.Display.get());
   ASSERT_NE(display, nullptr);
   EXPECT_GE(display->Calls(platform::HEADLESS_Fill), 1) << "the primary is cleared at start-up";
 
@@ -44,7 +41,7 @@ TEST(VideoInGameSystem, MadeByInitUsedByEveryFrameGoneAfterDeInit) {
   EXPECT_EQ(display->PresentCount(), presents + 1);
 
   // Print Screen pressed in one frame, released in the next.
-  auto *keys = static_cast<platform::scripted_input *>(system->Input.Device);
+  auto *keys = static_cast<platform::scripted_input *>(system->Input.Device.get());
   keys->Press(0xB7);
   system->RunFrame();
   keys->Release(0xB7);
@@ -55,5 +52,4 @@ TEST(VideoInGameSystem, MadeByInitUsedByEveryFrameGoneAfterDeInit) {
   EXPECT_EQ(system->Video, nullptr);
   system.reset();
   TheSystem = nullptr;
-  TheVideoLink = {};
 }

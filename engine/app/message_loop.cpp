@@ -1,10 +1,10 @@
-#include "engine/message_loop.h"
+#include "engine/app/message_loop.h"
 
-#include "engine/game_system.h"
+#include "engine/app/game_system.h"
 #include "platform/main_window.h"
 
 void RunMessageLoop(game_system &system) {
-  platform::main_window *window = system.Window;
+  platform::main_window *window = system.Window.get();
   if (!window) return;
   for (;;) {
     if (system.Active && !window->Peek()) {

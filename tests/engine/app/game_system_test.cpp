@@ -1,11 +1,17 @@
-#include "engine/game_system.h"
+#include "engine/app/game_system.h"
 
+#include "engine/app/message_loop.h"
 #include "engine/log/console.h"
-#include "engine/message_loop.h"
-#include "engine/shell_link.h"
+#include "engine/log/log.h"
+#include "frontend/app_shell.h"
+#include "graphics/images/image_loader.h"
+#include "graphics/load_progress.h"
+#include "graphics/video_device.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
+#include "platform/headless_display.h"
 #include "platform/headless_window.h"
+#include "platform/input_device.h"
 #include "platform/silent_sound_library.h"
 #include "platform/termination.h"
 #include "tests/testing/console_log.h"
@@ -30,7 +36,6 @@ protected:
   void TearDown() override {
     System.reset();
     TheSystem = nullptr;
-    TheShellLink = {};
     platform::ClearTermination();
   }
 
@@ -44,6 +49,11 @@ protected:
       Window = w.get();
       return std::unique_ptr<platform::main_window>(std::move(w));
     };
+    inst.NewInput = [this]() {
+      auto in = std::make_unique<platform::scripted_input>();
+      Keys = in.get();
+      return std::unique_ptr<platform::input_device>(std::move(in));
+    };
     System = std::make_unique<game_system>(inst);
     TheSystem = System.get();
     return *System;
@@ -54,6 +64,7 @@ protected:
   testing_support::scoped_cwd KeepCwd{Dir.Path()};
   std::unique_ptr<game_system> System;
   platform::headless_window *Window = nullptr;
+  platform::scripted_input *Keys = nullptr;
   bool FailWindow = false;
 };
 
@@ -107,10 +118,15 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   EXPECT_EQ(system.Window->Description().Title, "Tarmolinde");
   EXPECT_EQ(system.Window->Description().ClientWidth, 800);
   EXPECT_EQ(system.Window->Description().ClientHeight, 600);
-  EXPECT_NE(system.Input.Device, nullptr);
+  EXPECT_EQ(system.Input.Device.get(), Keys);
+  // Logging, and the sprites' source images, go through what the system
+  // opened while it runs.
+  EXPECT_EQ(LogConsole(), system.Console.get());
+  EXPECT_NE(ImageLoader(), nullptr);
   ASSERT_NE(system.Texts.Get(7), nullptr); // the interface texts are loaded
   EXPECT_EQ(std::u16string(system.Texts.Get(7)), u"OK");
 
+  system.Fonts.PushBack(font{});
   // DeInit goes back to the program directory, wherever the program went.
   testing_support::temp_dir elsewhere;
   platform::SetCurrentDirectory(elsewhere.Path());
@@ -118,7 +134,10 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   EXPECT_EQ(platform::CurrentDirectory(), Canonical(Dir.Path()));
   EXPECT_EQ(system.Console, nullptr);
   EXPECT_EQ(system.Input.Device, nullptr);
+  EXPECT_EQ(system.Fonts.Size(), 0u); // every font released
   EXPECT_EQ(system.Texts.Count(), 0u);
+  EXPECT_EQ(LogConsole(), nullptr);
+  EXPECT_EQ(ImageLoader(), nullptr);
   EXPECT_EQ(system.DeInit(), 0); // a second call does nothing
   // No config.ini at the start: the defaults are written back beside the
   // program at the end.
@@ -242,6 +261,12 @@ TEST_F(GameSystem, FailedWindowEndsStartUpWithTheReason) {
 namespace {
 int Frames = 0;
 std::vector<bool> ShellActivations;
+
+class counting_shell : public app_shell {
+public:
+  void Activate(bool active) override { ShellActivations.push_back(active); }
+  void Tick() override { ++Frames; }
+};
 } // namespace
 
 class MessageLoop : public GameSystem {
@@ -250,9 +275,8 @@ protected:
     GameSystem::SetUp();
     Frames = 0;
     ShellActivations.clear();
-    TheShellLink.Tick = [] { ++Frames; };
-    TheShellLink.Activate = [](bool active) { ShellActivations.push_back(active); };
     ASSERT_EQ(Make(Dir.Path()).Init(), 0);
+    System->Shell = std::make_unique<counting_shell>();
     ASSERT_NE(Window, nullptr);
   }
 };
@@ -330,4 +354,93 @@ TEST_F(GameSystem, ShutdownEndsWithTheHeapReport) {
   EXPECT_EQ(end[11].rfind("      Servise Percent = ", 0), 0u) << end[11];
   EXPECT_EQ(end[12], "        Global Blocks Info");
   EXPECT_EQ(lines.back(), "         ");
+}
+
+TEST_F(GameSystem, PrintScreenReleasedTakesOneScreenshotBesideTheProgram) {
+  game_system &system = Make(Dir.Path());
+  ASSERT_EQ(system.Init(), 0);
+  ASSERT_NE(Keys, nullptr);
+  testing_support::temp_dir elsewhere;
+  platform::SetCurrentDirectory(elsewhere.Path());
+  Keys->Press(SCAN_PrintScreen);
+  system.RunFrame();
+  system.RunFrame();
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("screenshot0.bmp"))) << "held, not yet released";
+  Keys->Release(SCAN_PrintScreen);
+  system.RunFrame();
+  system.RunFrame();
+  EXPECT_TRUE(std::filesystem::exists(Dir.File("screenshot0.bmp")));
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("screenshot1.bmp")));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.File("screenshot0.bmp")));
+}
+
+namespace {
+
+// Notes the messages the item gets in the vector its Params points to.
+int NoteMessages(dialog_item *item, int msg, intptr_t a, intptr_t b) {
+  reinterpret_cast<std::vector<int> *>(item->Params)->push_back(msg);
+  return dialog_item::DefaultWorkFunction(item, msg, a, b);
+}
+
+// A bank of two pictures for the loading screen.
+class loading_bank : public dialog_shell {
+public:
+  loading_bank() {
+    for (sprite &s : Pictures)
+      s.Init("", 40, 6, 0, 0, SPR_FormatPlain, 0, true);
+  }
+  sprite *BankSprite(int index) override { return index == 1 || index == 2 ? &Pictures[index - 1] : nullptr; }
+  const sound_record *FindSound(int) override { return nullptr; }
+  std::unique_ptr<sprite> StretchTemplate(const sprite &, int, int) override { return nullptr; }
+  sprite Pictures[2];
+};
+
+} // namespace
+
+TEST_F(GameSystem, TheFrameDrivesTheDialogLayer) {
+  platform::fake_clock clock;
+  game_system &system = Make(Dir.Path());
+  ASSERT_EQ(system.Init(), 0);
+  std::vector<int> seen;
+  dialog_item proto;
+  proto.ID = 5;
+  proto.W = proto.H = 100;
+  proto.Flags = IF_Enabled | IF_Visible;
+  proto.Params = reinterpret_cast<uintptr_t>(&seen);
+  proto.WorkFunc = NoteMessages;
+  system.Dialogs.AddItem(proto);
+  system.Dialogs.SetFocus(5);
+  seen.clear();
+
+  // Input and drawing on every step; the update and the animation only in
+  // a step in which the main timer advanced, once however far.
+  Keys->Press(0x1E);
+  system.RunFrame();
+  EXPECT_EQ(seen, (std::vector<int>{MSG_KeyDown, MSG_Draw}));
+  seen.clear();
+  clock.AdvanceMs(100);
+  system.RunFrame();
+  EXPECT_EQ(seen, (std::vector<int>{MSG_Update, MSG_Animate, MSG_Draw}));
+  seen.clear();
+
+  // The loaders' reports reach the loading screen, which runs the render
+  // step itself: the dialog layer is drawn and the frame presented.
+  ASSERT_EQ(LoadProgress(), &system.Progress);
+  system.Dialogs.SetShell(std::make_unique<loading_bank>());
+  system.Dialogs.SetProgress(1, 2);
+  system.Progress.Enabled = 1;
+  auto *display = dynamic_cast<platform::headless_display *>(system.Video->Display.get());
+  ASSERT_NE(display, nullptr);
+  const int presents = display->PresentCount();
+  ProgressPushRange(50);
+  ProgressPopRange();
+  EXPECT_EQ(display->PresentCount(), presents + 1);
+  EXPECT_EQ(seen, (std::vector<int>{MSG_Draw}));
+  seen.clear();
+
+  // Shutdown deletes every item.
+  system.DeInit();
+  EXPECT_EQ(seen, (std::vector<int>{MSG_Detach}));
+  EXPECT_EQ(system.Dialogs.ItemCount(), 0u);
+  EXPECT_EQ(LoadProgress(), nullptr);
 }

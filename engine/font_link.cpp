@@ -1,3 +1,0 @@
-#include "engine/font_link.h"
-
-font_link TheFontLink;

@@ -1,3 +1,0 @@
-#include "engine/video_link.h"
-
-video_link TheVideoLink;

@@ -1,0 +1,47 @@
+#pragma once
+// Stand-ins for what the graphics load through from above, each installed
+// for the life of the object: source images a test makes itself, and a
+// loading screen's indicator that counts the ranges it is given.
+#include "graphics/images/image_loader.h"
+#include "graphics/load_progress.h"
+#include "graphics/sprites/sprite.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+// Serves the picture the test makes for a name (null: no such file).
+class served_images : public image_loader {
+public:
+  using maker = std::function<std::unique_ptr<sprite>(const char *name)>;
+  explicit served_images(maker make) : Make(std::move(make)) { SetImageLoader(this); }
+  ~served_images() override { SetImageLoader(nullptr); }
+  served_images(const served_images &) = delete;
+  served_images &operator=(const served_images &) = delete;
+
+  std::unique_ptr<sprite> Load(const char *name, int, const char *, int *) override {
+    ++Loads;
+    return Make(name);
+  }
+  void CloseStreams() override { ++Closes; }
+
+  int Loads = 0;
+  int Closes = 0;
+
+private:
+  maker Make;
+};
+
+class counted_progress : public load_progress {
+public:
+  counted_progress() { SetLoadProgress(this); }
+  ~counted_progress() override { SetLoadProgress(nullptr); }
+  counted_progress(const counted_progress &) = delete;
+  counted_progress &operator=(const counted_progress &) = delete;
+
+  void PushRange(float) override { ++Pushes; }
+  void PopRange() override { ++Pops; }
+
+  int Pushes = 0;
+  int Pops = 0;
+};

@@ -1,0 +1,150 @@
+// Loading a level: the level file (world state, then objects) and the
+// companion files named after its base name, in a fixed order while the
+// loading screen's bar advances in fixed shares. A load that fails gives
+// back what it had registered outside the world, so that the caller can
+// drop the world and go back to the menu.
+#include <cstdio>
+#include <string>
+
+#include "engine/files/archive_registry.h"
+#include "engine/files/file_stream.h"
+#include "engine/log/log.h"
+#include "engine/result.h"
+#include "engine/script/script_interpreter.h"
+#include "graphics/load_progress.h"
+#include "world/objects/world_object.h"
+#include "world/types/object_type.h"
+#include "world/world.h"
+
+namespace {
+
+// One share of the loading bar: opened now, filled and closed when it goes
+// (on every path, so that a failed load leaves no range open behind it).
+class progress_share {
+public:
+  explicit progress_share(float pct) { ProgressPushRange(pct); }
+  ~progress_share() { ProgressPopRange(); }
+  progress_share(const progress_share &) = delete;
+  progress_share &operator=(const progress_share &) = delete;
+};
+
+int Failed(const char *levelFile, const char *step, int code) {
+  LogPrint(LOG_Error, "world::LoadLevel : %s : %s", levelFile, step);
+  return code;
+}
+
+// Types whose objects are spawned during play and so need their frames
+// before: items, scenery and command indicators.
+bool SpawnedDuringPlay(uint32_t flags) {
+  const uint32_t c = Class(flags);
+  return c == CLASS_Item || c == CLASS_Scenery || c == CLASS_Indicator;
+}
+
+} // namespace
+
+int world::LoadLevel(const char *levelFile, const char *archive) {
+  if (!levelFile) return RES_NoFile;
+  progress_share whole(100);
+  std::snprintf(LevelFile, sizeof LevelFile, "%s", levelFile);
+  file_stream *f;
+  {
+    progress_share share(10);
+    f = FileOpen(levelFile, archive, FILE_Anywhere);
+    if (!f) return Failed(levelFile, "cannot open the level file", RES_NoFile);
+    if (Read(*f) != RES_Ok) {
+      FileClose(f);
+      return Failed(levelFile, "the world state is unreadable", RES_Fail);
+    }
+  }
+  {
+    // A level without texts runs with empty names.
+    progress_share share(5);
+    Texts.Clear();
+    Texts.LoadFile(MakeFileName(BaseName, "txt").c_str(), archive);
+  }
+  if (Types.Load(MakeFileName(BaseName, "tls").c_str(), archive) != RES_Ok) {
+    FileClose(f);
+    return Failed(levelFile, "the type library is unreadable", RES_Fail);
+  }
+  {
+    progress_share share(5);
+    if (Types.LevelSounds.LoadSamples() != RES_Ok) {
+      FileClose(f);
+      AbandonLoad(false, true);
+      return Failed(levelFile, "a sample does not load", RES_Fail);
+    }
+  }
+  // The level script runs now, in a thread of its own; its errors are the
+  // script's (logged by the interpreter), not the load's.
+  if (Services.Script) {
+    Services.Script->ClearThread();
+    Services.Script->NewThread();
+    Services.Script->RunFile(MakeFilePath("scripts", BaseName, "lua").c_str(), archive);
+  }
+  {
+    progress_share share(10);
+    if (Objects.Read(*f) != RES_Ok) {
+      FileClose(f);
+      AbandonLoad(true, true);
+      return Failed(levelFile, "the objects are unreadable", RES_Fail);
+    }
+    if (!FileClose(f)) {
+      AbandonLoad(true, true);
+      return Failed(levelFile, "the level file does not close", RES_NoFile);
+    }
+  }
+  {
+    progress_share share(50);
+    if (LoadGraphics() != RES_Ok) {
+      AbandonLoad(true, true);
+      return Failed(levelFile, "the graphics do not load", RES_Fail);
+    }
+  }
+  {
+    progress_share share(10);
+    for (std::size_t i = 0; i < Objects.ActiveSlots(); ++i)
+      if (world_object *obj = Objects.ActiveSlot(i); obj && !(obj->Flags & OF_Removed)) Grid.Insert(*obj);
+  }
+  {
+    progress_share share(10);
+    for (std::size_t i = 0; i < Objects.OtherSlots(); ++i)
+      if (world_object *obj = Objects.OtherSlot(i); obj && !(obj->Flags & OF_Removed)) Grid.Insert(*obj);
+  }
+  return RES_Ok;
+}
+
+void world::AbandonLoad(bool thread, bool samples) {
+  // Objects read but never filed in the grid would break the world's rules.
+  Objects.Clear();
+  if (thread && Services.Script) Services.Script->ClearThread();
+  if (samples) Types.LevelSounds.UnloadSamples();
+}
+
+int world::LoadGraphics() {
+  progress_share whole(100);
+  const std::string archive = MakeFileName(BaseName, "arh");
+  const bool registered = RegisterArchive(archive.c_str());
+  int result = RES_Ok;
+  auto load = [&](world_object *obj) {
+    if (result == RES_Ok && obj && !(obj->Flags & OF_Removed) && obj->Type &&
+        obj->Type->LoadGraphics(BaseName) != RES_Ok)
+      result = RES_Fail;
+  };
+  const std::size_t active = Objects.ActiveSlots(), others = Objects.OtherSlots();
+  for (std::size_t i = 0; i < active && result == RES_Ok; ++i) {
+    progress_share share(50.0f / static_cast<float>(active));
+    load(Objects.ActiveSlot(i));
+  }
+  for (std::size_t i = 0; i < others && result == RES_Ok; ++i) {
+    progress_share share(50.0f / static_cast<float>(others));
+    load(Objects.OtherSlot(i));
+  }
+  for (base_type &t : Types.TypeList) {
+    if (result != RES_Ok) break;
+    auto *type = dynamic_cast<object_type *>(&t);
+    if (type && SpawnedDuringPlay(type->Flags) && type->LoadGraphics(BaseName) != RES_Ok) result = RES_Fail;
+  }
+  if (registered) UnregisterArchive(archive.c_str());
+  if (result != RES_Ok) LogPrint(LOG_Error, "world::LoadGraphics : the graphics of %s do not load", BaseName);
+  return result;
+}

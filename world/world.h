@@ -1,0 +1,223 @@
+#pragma once
+// The level being played: one record that owns everything placed on the map
+// and everything the map is made of. It holds the level's names, its bounds,
+// the type library, the object table and the spatial grid that finds the
+// objects by area, the sides with their fog, the level texts, the path
+// finder's grid, the minimap image, the height grid, the clock that runs it
+// at 24 steps a second, the view it was last drawn with and the ambient
+// track.
+//
+// Standing rules (tests/world/world_invariants.h checks them): every object
+// of the object table that is not removed is filed in the grid, and no
+// removed object is; every stored object's World is this world.
+//
+// World state record (little-endian; the level file and every save game
+// carry it, the object table's record after it): u32 version 1 (1 and 4
+// read), i32 x0, y0, z0, x1, y1, z1 (Bounds), i32 TickCount, 128 bytes base
+// name, the spatial grid record, the side table record, the path finder
+// record, (version 1 only) the height grid record, the minimap's sprite
+// description and pixels, i32 x 4 Reserved, i32 PlayTime, u32 PlayTimeStamp,
+// i32 AmbientSound.
+#include <cstdint>
+#include <memory>
+
+#include "control/path/path_finder.h"
+#include "engine/containers/array.h"
+#include "engine/fixed.h"
+#include "engine/text/text_table.h"
+#include "engine/timer.h"
+#include "graphics/sprites/sprite.h"
+#include "world/grid/spatial_grid.h"
+#include "world/height_grid.h"
+#include "world/objects/object_table.h"
+#include "world/objects/object_workers.h"
+#include "world/objects/object_world.h"
+#include "world/sides/side_table.h"
+#include "world/types/type_library.h"
+
+class audio_system;
+class object_type;
+class renderer;
+class script_interpreter;
+class world_object;
+struct file_stream;
+struct sound_record;
+
+// The standard world: 8192 x 8192 x 512 px.
+constexpr int32_t WORLD_StandardSizeXY = 8192;
+constexpr int32_t WORLD_StandardSizeZ = 512;
+// World steps per second of the world's clock, and the most one Tick runs.
+constexpr double WORLD_StepsPerSecond = 24.0;
+constexpr int WORLD_MaxStepsPerTick = 2;
+// The fog of every side decays on every step whose count is a multiple of
+// this.
+constexpr int32_t WORLD_FogDecayPeriod = 8;
+// Side and height cells are 16 px.
+constexpr int32_t WORLD_CellPixels = 16;
+// The move cost of a cell that cannot be crossed.
+constexpr int32_t WORLD_Blocked = 10000;
+constexpr int WORLD_NameSize = 128;
+
+// What a world uses of the program around it. The timers are required; a
+// world without a script runs no level script and hands no event to a
+// named worker, one without a sound device plays nothing.
+struct world_services {
+  timer_list &Timers;
+  script_interpreter *Script = nullptr;
+  audio_system *Audio = nullptr;
+};
+
+class world : public object_world {
+public:
+  // A world of the given size in whole pixels, centred on the origin, empty
+  // and with its clock running.
+  explicit world(const world_services &services, int32_t sizeX = WORLD_StandardSizeXY,
+                 int32_t sizeY = WORLD_StandardSizeXY, int32_t sizeZ = WORLD_StandardSizeZ);
+  // Stops the ambient track and the clock, then deletes every object.
+  ~world() override;
+  world(const world &) = delete;
+  world &operator=(const world &) = delete;
+
+  // object_world
+  int32_t TickCount() const override { return Ticks; }
+  object_type *FindType(int32_t typeId) override;
+  sound_list *Sounds() override { return &Types.LevelSounds; }
+  audio_system *Audio() override { return Services.Audio; }
+  object_workers *Workers() override { return ObjectWorkers.get(); }
+
+  // Stores a clone of the object (the caller keeps its own) and files it in
+  // the grid: the stored object, or null when it has no type or memory runs
+  // out.
+  world_object *AddObject(const world_object &obj);
+  // Takes a stored object out of play: out of the grid, flagged removed, the
+  // world's reference dropped; it stays in the table until the purge. A
+  // second removal changes nothing. Always 0.
+  int RemoveObject(world_object &obj);
+  // A new object of the type at the point (moved inside the bounds with its
+  // size), told it was spawned before it is stored: the stored object, or
+  // null for a type whose kind makes no objects.
+  world_object *SpawnObject(object_type &type, fixed x, fixed y, fixed z);
+
+  // Runs the steps due on the clock (at most two; after a stall the world
+  // does not catch up) and adds the real time spent to PlayTime.
+  void Tick();
+  // Runs n world steps, at most two; none for n of 0 or less. Each step
+  // ticks the live active objects from the last slot down (objects added
+  // during the pass are ticked only when they take an empty slot below the
+  // one visited, removed ones are skipped), serves the path finder, purges,
+  // counts the step and, on every eighth, decays the fog.
+  void Step(int n);
+
+  // Stores the view, rebuilds Visible (in drawing order) and draws each
+  // visible object at its screen point.
+  void Draw(renderer &out, fixed cameraX, fixed cameraY, fixed cameraZ, int width, int height);
+  // The screen point of a world point in the view of the last Draw.
+  void ScreenPoint(fixed x, fixed y, fixed z, int *sx, int *sy) const;
+
+  // The ambient track: the channel; 0 when there is no sound device.
+  int PlayAmbient(const sound_record &record);
+  // 0, or 255 when the sound device refuses; AmbientSound is kept.
+  int StopAmbient();
+
+  void CreateTimer();
+  void FreeTimer();
+  // The clock restarts at 0 and the play time counts from now.
+  void ResetTimer();
+
+  // Each corner coordinate moved into Bounds.
+  box3d &ClampBox(box3d &box) const;
+  // The second and fourth Reserved counters to 0.
+  void ResetCounters();
+  // Every side's fog decays once.
+  void DecayFog();
+
+  // The world state record. Write: 0, or 255 when a part fails. Read: 0; 6
+  // for a version other than 1 and 4; 255 when a part fails or the base name
+  // is not a plain file name (no terminator, a path separator or a drive).
+  // A refused record leaves the world as it was. A version 4 record has no
+  // height grid: the world gets a grid of the path finder's size, all open
+  // ground.
+  int Write(file_stream &f);
+  int Read(file_stream &f);
+
+  // Heights and move costs of the cells under a rectangle of world
+  // coordinates (x0, y0) to (x1, y1), from the objects standing there.
+  void UpdateHeights(const rect2d &rect);
+  void UpdateMoveCosts(const rect2d &rect);
+  // The move cost of path cell (cx, cy) from the objects found there, in
+  // query order: none is blocked; ground makes it passable, a blocking
+  // object closes it again; hidden objects do not count.
+  int32_t CellCost(const object_array<world_object> &objects, int cx, int cy) const;
+  // The cost of the path cell under a world point; WORLD_Blocked outside.
+  int32_t GetMoveCost(fixed x, fixed y) const;
+  // A point in whole world pixels to the path cell or height cell under it,
+  // in place, limited to the grid.
+  void PointToCell(int *x, int *y) const;
+  void PointToHeightCell(int *x, int *y) const;
+
+  // Loads the level file and its companions, the current directory being
+  // data\worlds: the world state, the texts (a missing file is no failure),
+  // the type library, the samples, the level script in a new script
+  // thread, the objects, their graphics, and files the live objects in the
+  // grid. 0; 5 when the level file cannot be opened or closed; 255 when a
+  // later step fails. A failed load leaves nothing registered: the level
+  // archive, the script thread and the level's samples are given back.
+  int LoadLevel(const char *levelFile, const char *archive = nullptr);
+  // The graphics of every type in use and of the items, scenery and
+  // indicator types, with the level archive registered meanwhile: 0, or 255
+  // at the first type whose graphics do not load.
+  int LoadGraphics();
+
+  // A hash of everything the world saves and of the random table's
+  // positions, without the wall-clock fields (PlayTime, PlayTimeStamp) and
+  // the sound channels: equal for two runs that went the same way.
+  uint64_t StateHash();
+
+  char LevelFile[WORLD_NameSize] = {};
+  // The base name of the level's companion files.
+  char BaseName[WORLD_NameSize] = {};
+  box3d Bounds;
+  type_library Types;
+  object_table Objects;
+  spatial_grid Grid;
+  side_table Sides;
+  text_table Texts;
+  // Its 16 px cells carry the move costs.
+  std::unique_ptr<path_finder> PathFinder;
+  sprite MiniMap;
+  height_grid Heights;
+  // World steps done since the level was made.
+  int32_t Ticks = 0;
+  delta_timer Timer;
+  fixed CameraX, CameraY, CameraZ;
+  int32_t ViewWidth = 0, ViewHeight = 0;
+  // The visible objects in drawing order, rebuilt by each Draw.
+  object_array<world_object> Visible;
+  int32_t AmbientChannel = 0;
+  // ID of the level sound playing as the ambient track, 0 none.
+  int32_t AmbientSound = 0;
+  // The player's side.
+  int32_t OwnSide = 1;
+  // Carried through the world state; read by nothing.
+  int32_t Reserved[4] = {};
+  // Milliseconds of real time spent in running ticks.
+  int32_t PlayTime = 0;
+  uint32_t PlayTimeStamp = 0;
+
+private:
+  // The path finder as every world sets it up: a ring of 128 requests served
+  // 9 a step, an open list of 128 cells and 65536 movers.
+  static constexpr int KPathRing = 128;
+  static constexpr int KPathOpenList = 128;
+  static constexpr int KPathPerTick = 8;
+  static constexpr int KPathMovers = 0x10000;
+
+  void StepOnce();
+  int WriteState(file_stream &f, bool withClock);
+  // Gives back what a failed load registered.
+  void AbandonLoad(bool thread, bool samples);
+
+  world_services Services;
+  std::unique_ptr<object_workers> ObjectWorkers;
+  bool TimerCreated = false;
+};
