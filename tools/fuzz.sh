@@ -61,7 +61,7 @@ done
 control_readers=(orders)
 control_sources=($(find world control -name '*.cpp' | sort) engine/memory/memory_manager.cpp
                  engine/memory/heap_lock.cpp engine/random_table.cpp engine/trig_tables.cpp engine/audio/sound_list.cpp
-                 platform/process_barrier.cpp platform/memory_region.cpp platform/directories.cpp platform/headless_display.cpp
+                 engine/timer.cpp platform/process_barrier.cpp platform/memory_region.cpp platform/directories.cpp platform/headless_display.cpp
                  platform/clock.cpp)
 for r in "${control_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/control_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \

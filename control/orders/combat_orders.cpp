@@ -7,8 +7,8 @@
 #include "world/combat/combat_rules.h"
 #include "world/objects/object_table.h"
 #include "world/units/unit_object.h"
-#include "world/units/unit_world.h"
 #include "world/weapons/weapon_type.h"
+#include "world/world.h"
 
 int order_attack::Write(file_stream &f) const {
   return WriteOrderLevel(f, 1, [&] { return order::Write(f); }, {State, TargetID, TargetSide, Weapon});
@@ -84,18 +84,18 @@ int order_clear_mine::Read(file_stream &f) {
 
 namespace {
 
-unit_world *WorldOf(unit_object &unit) {
+world *WorldOf(unit_object &unit) {
   return unit.Host();
 }
 
 world_object *Find(unit_object &unit, int32_t id) {
-  unit_world *world = WorldOf(unit);
-  return world ? world->Objects().GetObject(id) : nullptr;
+  world *host = WorldOf(unit);
+  return host ? host->Objects.GetObject(id) : nullptr;
 }
 
 weapon_type *WeaponOf(unit_object &unit, int32_t typeId) {
-  unit_world *world = WorldOf(unit);
-  return world ? AsWeapon(world->FindType(typeId)) : nullptr;
+  world *host = WorldOf(unit);
+  return host ? AsWeapon(host->FindType(typeId)) : nullptr;
 }
 
 bool InRange(const weapon_type &weapon, const unit_object &unit, const world_object &target) {
@@ -246,11 +246,11 @@ bool order_lay_mine::Execute(unit_object &unit) {
     return false;
   }
   if (State != 2 || !MiningDelay(*this, unit)) return false;
-  unit_world *world = WorldOf(unit);
-  object_type *mine = world ? world->FindType(unit.UnitType()->Params[PARAM_MineType]) : nullptr;
+  world *host = WorldOf(unit);
+  object_type *mine = host ? host->FindType(unit.UnitType()->Params[PARAM_MineType]) : nullptr;
   // A type that names no mine lays none.
   if (!mine) return true;
-  if (world_object *laid = world->SpawnObject(mine, Point.x, Point.y, unit.Z)) laid->Side = unit.Side;
+  if (world_object *laid = host->SpawnObject(*mine, Point.x, Point.y, unit.Z)) laid->Side = unit.Side;
   SetPending(unit, ACT_Stand);
   unit.Ammo = std::max(0, unit.Ammo - 4);
   return true;

@@ -9,7 +9,7 @@
 #include "engine/result.h"
 #include "world/objects/object_table.h"
 #include "world/units/unit_object.h"
-#include "world/units/unit_world.h"
+#include "world/world.h"
 
 namespace {
 
@@ -84,8 +84,8 @@ int order_drive::Read(file_stream &f) {
 namespace {
 
 // The corner of a path cell, where a walker aims for it.
-point2d CellPoint(const unit_world &world, int cx, int cy) {
-  const box3d &b = world.Bounds();
+point2d CellPoint(const world &host, int cx, int cy) {
+  const box3d &b = host.Bounds;
   return point2d(b.x0 + fixed::FromRaw(cx * 4096), b.y0 + fixed::FromRaw(cy * 4096));
 }
 
@@ -108,10 +108,10 @@ void SetPosturePending(unit_object &unit) {
 } // namespace
 
 bool order_move::RequestPath(unit_object &unit) {
-  unit_world *world = unit.Host();
-  if (!world || !unit.Mover || (unit.X == Target.x && unit.Y == Target.y)) return false;
-  path_finder &paths = world->Paths();
-  const box3d &b = world->Bounds();
+  world *host = unit.Host();
+  if (!host || !unit.Mover || (unit.X == Target.x && unit.Y == Target.y)) return false;
+  path_finder &paths = (*host->PathFinder);
+  const box3d &b = host->Bounds;
   const int64_t ux = CellOf(unit.X, b.x0), uy = CellOf(unit.Y, b.y0);
   const int64_t tx = CellOf(Target.x, b.x0), ty = CellOf(Target.y, b.y0);
   auto inside = [&](int64_t x, int64_t y) { return x >= 0 && y >= 0 && x < paths.Width && y < paths.Height; };
@@ -122,7 +122,7 @@ bool order_move::RequestPath(unit_object &unit) {
 }
 
 bool order_move::Execute(unit_object &unit) {
-  unit_world *world = unit.Host();
+  world *host = unit.Host();
   path_mover *mover = unit.Mover;
   switch (State) {
   case MOVE_Request:
@@ -148,25 +148,25 @@ bool order_move::Execute(unit_object &unit) {
   default:
     return false;
   }
-  if (!world || !mover || !mover->Path || (mover->Flags & MOVER_NoPath)) {
+  if (!host || !mover || !mover->Path || (mover->Flags & MOVER_NoPath)) {
     State = MOVE_Request;
     return false;
   }
-  path_finder &paths = world->Paths();
-  point2d p = CellPoint(*world, mover->X, mover->Y);
+  path_finder &paths = (*host->PathFinder);
+  point2d p = CellPoint(*host, mover->X, mover->Y);
   const int32_t arrival = unit.IsVehicle() ? 32 * 256 : std::max(1, unit.Speed / 10);
   if (std::abs(int64_t(unit.X.Raw) - p.x.Raw) < arrival &&
       std::abs(int64_t(unit.Y.Raw) - p.y.Raw) < arrival) {
     switch (paths.StepMover(mover)) {
     case MOVE_Stepped:
-      p = CellPoint(*world, mover->X, mover->Y);
+      p = CellPoint(*host, mover->X, mover->Y);
       break;
     case MOVE_PathEnd: {
       // A straight path given while the request waits: the searched path
       // replaces it when the request is served.
       if (HasQueuedRequest(paths, mover)) return false;
       const path_step &first = mover->Path[0], &last = mover->Path[mover->StepCount - 1];
-      const box3d &b = world->Bounds();
+      const box3d &b = host->Bounds;
       const int64_t tx = CellOf(Target.x, b.x0), ty = CellOf(Target.y, b.y0);
       auto left = [&](const path_step &s) { return std::abs(s.X - tx) + std::abs(s.Y - ty); };
       const bool nearer = left(last) < left(first);
@@ -197,8 +197,8 @@ bool order_move::Execute(unit_object &unit) {
 }
 
 bool order_move_to_object::Execute(unit_object &unit) {
-  unit_world *world = unit.Host();
-  world_object *obj = world ? world->Objects().GetObject(ObjectID) : nullptr;
+  world *host = unit.Host();
+  world_object *obj = host ? host->Objects.GetObject(ObjectID) : nullptr;
   if (!obj) return true;
   const fixed cx = obj->X + (obj->SizeX >> 1), cy = obj->Y + (obj->SizeY >> 1);
   if (std::abs(int64_t(cx.Raw) - Target.x.Raw) > 8192 || std::abs(int64_t(cy.Raw) - Target.y.Raw) > 8192)
@@ -211,8 +211,8 @@ bool order_hold_point::Execute(unit_object &) {
 }
 
 bool order_track_object::Execute(unit_object &unit) {
-  unit_world *world = unit.Host();
-  world_object *obj = world ? world->Objects().GetObject(ObjectID) : nullptr;
+  world *host = unit.Host();
+  world_object *obj = host ? host->Objects.GetObject(ObjectID) : nullptr;
   if (!obj) return true;
   Point.Set(obj->X + (obj->SizeX >> 1), obj->Y + (obj->SizeY >> 1));
   return false;

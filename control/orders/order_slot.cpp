@@ -4,7 +4,7 @@
 
 #include "control/orders/combat_orders.h"
 #include "world/units/unit_object.h"
-#include "world/units/unit_world.h"
+#include "world/world.h"
 
 #include "engine/log/log.h"
 #include "engine/result.h"
@@ -81,10 +81,10 @@ void order_slot::Update(unit_object &unit) {
 
 void order_slot::DropItems(unit_object &unit) {
   if (unit.Flags & OF_Hidden) return;
-  unit_world *world = unit.Host();
-  if (!world) return;
+  world *host = unit.Host();
+  if (!host) return;
   for (std::size_t i = 0; i < unit.Items.Size();) {
-    const object_type *type = world->FindType(unit.Items[i].TypeID);
+    const object_type *type = host->FindType(unit.Items[i].TypeID);
     if (type && Class(type->Flags) == CLASS_Item && unit.DropItem(int(i))) continue;
     ++i;
   }

@@ -12,8 +12,8 @@
 #include "world/grid/spatial_grid.h"
 #include "world/objects/object_table.h"
 #include "world/units/unit_object.h"
-#include "world/units/unit_world.h"
 #include "world/weapons/weapon_type.h"
+#include "world/world.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ void action_state::StartAction(unit_object &unit, const unit_action &action) {
 }
 
 bool action_state::StepAction(unit_object &unit, const anim_record &record, bool hasPending) {
-  unit_world *world = unit.Host();
+  world *host = unit.Host();
   const int32_t before = Progress;
   // The sum in 64 bits: speeds come from files. A cycle always restarts at
   // its first frame; a negative speed holds the progress at its start.
@@ -199,7 +199,7 @@ bool action_state::StepAction(unit_object &unit, const anim_record &record, bool
       }
   };
   auto move = [&](fixed x, fixed y) {
-    if (world) world->Grid().Move(unit, x, y, unit.Z);
+    if (host) host->Grid.Move(unit, x, y, unit.Z);
   };
   const fixed px = fixed::FromRaw(Current.P1), py = fixed::FromRaw(Current.P2);
 
@@ -274,16 +274,16 @@ bool action_state::StepAction(unit_object &unit, const anim_record &record, bool
   case ACT_SecondLying: {
     const bool second = Current.Code >= ACT_Second;
     if (!second && unit.Ammo <= 0) return true;
-    world_object *target = world ? world->Objects().GetObject(Current.P1) : nullptr;
+    world_object *target = host ? host->Objects.GetObject(Current.P1) : nullptr;
     // The moment is judged on the progress before the cycle wraps, so that
     // a moment late in the cycle is not skipped by a fast animation.
     const int32_t moment = unit.UnitType()->FireMomentOf(Current.Code);
     if (before <= moment && moment < reached) {
       const int32_t weaponId = second ? unit.UnitType()->Params[PARAM_SecondWeapon] : unit.WeaponType;
-      weapon_type *weapon = world ? AsWeapon(world->FindType(weaponId)) : nullptr;
+      weapon_type *weapon = host ? AsWeapon(host->FindType(weaponId)) : nullptr;
       if (!weapon) break;
       if (target) {
-        weapon->SendEvent(*world, EventArg(weapon), EV_Fire, EventArg(&unit), EventArg(target));
+        weapon->SendEvent(*host, EventArg(weapon), EV_Fire, EventArg(&unit), EventArg(target));
         unit.Ammo = std::max(0, unit.Ammo - weapon->AmmoPerShot);
         unit.Cooldown = weapon->ShotDelay;
       }
@@ -295,7 +295,7 @@ bool action_state::StepAction(unit_object &unit, const anim_record &record, bool
   case ACT_TreatLying:
   case ACT_Repair:
   case ACT_RepairLying: {
-    unit_object *target = world ? AsUnit(world->Objects().GetObject(Current.P1)) : nullptr;
+    unit_object *target = host ? AsUnit(host->Objects.GetObject(Current.P1)) : nullptr;
     if (!target) return true;
     const int32_t max = target->UnitType()->MaxHealth;
     const bool treat = Current.Code <= ACT_TreatLying;
@@ -311,8 +311,8 @@ bool action_state::StepAction(unit_object &unit, const anim_record &record, bool
     const int32_t step = WalkStep(unit);
     const int32_t mx = Along(CosineTable, unit.Facing, step), my = Along(SineTable, unit.Facing, step);
     const fixed nx = unit.X + fixed::FromRaw(mx), ny = unit.Y + fixed::FromRaw(my);
-    const box3d b = world ? world->Bounds() : box3d();
-    if (world && (nx < b.x0 || nx + unit.SizeX > b.x1 || ny < b.y0 || ny + unit.SizeY > b.y1)) {
+    const box3d b = host ? host->Bounds : box3d();
+    if (host && (nx < b.x0 || nx + unit.SizeX > b.x1 || ny < b.y0 || ny + unit.SizeY > b.y1)) {
       if (unit.IsVehicle()) {
         unit.StopEngineSound();
         result = true;

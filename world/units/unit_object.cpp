@@ -13,8 +13,8 @@
 #include "world/grid/spatial_grid.h"
 #include "world/objects/object_table.h"
 #include "world/units/unit_control.h"
-#include "world/units/unit_world.h"
 #include "world/weapons/weapon_type.h"
+#include "world/world.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ unit_object::~unit_object() {
   SetMover(nullptr);
 }
 
-unit_world *unit_object::Host() const {
-  return dynamic_cast<unit_world *>(World);
+world *unit_object::Host() const {
+  return dynamic_cast<world *>(World);
 }
 
 void unit_object::RunEngineSound(float, float) {}
@@ -63,31 +63,31 @@ void unit_object::StopEngineSound() {}
 void unit_object::SetMover(path_mover *mover) {
   if (Mover == mover) return;
   if (Mover)
-    if (unit_world *world = Host()) world->Paths().FreeMover(Mover);
+    if (world *host = Host()) host->PathFinder->FreeMover(Mover);
   Mover = mover;
 }
 
 bool unit_object::TakeMover() {
   SetMover(nullptr);
-  unit_world *world = Host();
-  if (!world) return false;
-  path_mover *mover = world->Paths().AllocMover();
+  world *host = Host();
+  if (!host) return false;
+  path_mover *mover = host->PathFinder->AllocMover();
   if (!mover) {
     LogPrint(LOG_Error, "unit_object : no path mover is free for unit %d", ID);
     return false;
   }
   mover->Claimed = true;
   mover->Width = mover->Height = int8_t(MoverSize());
-  const box3d &bounds = world->Bounds();
+  const box3d &bounds = host->Bounds;
   // The mover stands on the unit's cell even when another holds it.
   mover->X = CellOf(X, bounds.x0);
   mover->Y = CellOf(Y, bounds.y0);
   Mover = mover;
-  return world->Paths().PlaceMover(mover, mover->X, mover->Y);
+  return host->PathFinder->PlaceMover(mover, mover->X, mover->Y);
 }
 
-int unit_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) {
-  if (int r = world_object::Init(type, x, y, z, world)) return r;
+int unit_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *in) {
+  if (int r = world_object::Init(type, x, y, z, in)) return r;
   unit_type *t = UnitType();
   Facing = 0;
   TickCount = GetRandom().Raw;
@@ -96,7 +96,7 @@ int unit_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world
                         : t->FindAnimRecord(ACT_DriveStraight) ? ACT_DriveStraight
                                                                : ACT_None;
   Action.UpdateFrame(*this);
-  unit_world *host = Host();
+  world *host = Host();
   Control = host ? host->MakeUnitControl() : nullptr;
   if (Control) Control->Start(*this);
   Items = t->StartItems;
@@ -137,15 +137,15 @@ void unit_object::CopyFrom(const unit_object &other) {
   SecondAmmo = other.SecondAmmo;
   SecondCooldown = other.SecondCooldown;
   SetMover(nullptr);
-  unit_world *world = Host();
-  if (!other.Mover || !world) return;
+  world *host = Host();
+  if (!other.Mover || !host) return;
   // A mover of the copy's own on the copy's cell, not yet on the grid.
-  path_mover *mover = world->Paths().AllocMover();
+  path_mover *mover = host->PathFinder->AllocMover();
   if (!mover) return;
   mover->Claimed = true;
   mover->Width = mover->Height = int8_t(MoverSize());
-  mover->X = CellOf(X, world->Bounds().x0);
-  mover->Y = CellOf(Y, world->Bounds().y0);
+  mover->X = CellOf(X, host->Bounds.x0);
+  mover->Y = CellOf(Y, host->Bounds.y0);
   Mover = mover;
 }
 
@@ -160,8 +160,8 @@ int unit_object::Write(file_stream &f) const {
       Action.Write(f) != RES_Ok || !Control || Control->Write(f) != RES_Ok ||
       WriteCarriedItems(f, Items) != RES_Ok)
     return RES_Fail;
-  const unit_world *world = Host();
-  const int32_t mover = Mover && world ? const_cast<unit_world *>(world)->Paths().MoverIndex(Mover) : -1;
+  const world *host = Host();
+  const int32_t mover = Mover && host ? host->PathFinder->MoverIndex(Mover) : -1;
   if (!WriteI32s(f, {Health, DamageThreshold, Speed, SightRange, Lying, WeaponType, Ammo, Reserved,
                      SecondAmmo, int32_t(Abilities), TickCount, Regen, Cooldown, mover, SecondCooldown}))
     return RES_Fail;
@@ -176,12 +176,12 @@ int unit_object::Read(file_stream &f) {
     return RES_Version;
   }
   if (world_object::Read(f) != RES_Ok) return RES_Fail;
-  unit_world *world = Host();
-  if (!AsUnitType(Type) || !world) {
+  world *host = Host();
+  if (!AsUnitType(Type) || !host) {
     LogPrint(LOG_Error, "unit_object::Read : unit %d has no unit type or no world", ID);
     return RES_Fail;
   }
-  if (!Control) Control = world->MakeUnitControl();
+  if (!Control) Control = host->MakeUnitControl();
   if (!FileRead(&f, &Facing, 1) || Action.Read(f) != RES_Ok || !Control || Control->Read(f) != RES_Ok ||
       ReadCarriedItems(f, Items) != RES_Ok)
     return RES_Fail;
@@ -219,7 +219,7 @@ int unit_object::Read(file_stream &f) {
   }
   SetMover(nullptr);
   if (mover != -1) {
-    path_mover *held = world->Paths().MoverAt(mover);
+    path_mover *held = host->PathFinder->MoverAt(mover);
     if (held && (held->Flags & MOVER_InUse) && !held->Claimed) {
       held->Claimed = true;
       Mover = held;
@@ -254,10 +254,10 @@ void unit_object::Hit(world_object *attacker, event_arg damage) {
   unit_object *infantry =
       attacker && attacker->Type && attacker->Type->GetKind() == KIND_Unit ? AsUnit(attacker) : nullptr;
   if (Class(Type->Flags) != CLASS_Vehicle && Control && infantry) Control->Attacked(*this, *infantry);
-  unit_world *world = Host();
-  if (damage == 0 || (Flags & OF_Hidden) || !world) return;
-  if (object_type *effect = world->FindType(UnitType()->HitEffectType))
-    world->SpawnObject(effect, X, Y, Z + (SizeZ >> 1));
+  world *host = Host();
+  if (damage == 0 || (Flags & OF_Hidden) || !host) return;
+  if (object_type *effect = host->FindType(UnitType()->HitEffectType))
+    host->SpawnObject(*effect, X, Y, Z + (SizeZ >> 1));
 }
 
 void unit_object::Spawned() {
@@ -271,8 +271,8 @@ void unit_object::Spawned() {
     SecondAmmo = t->Params[PARAM_SecondAmmo];
     break;
   case 2:
-    if (unit_world *world = Host())
-      if (const weapon_type *second = AsWeapon(world->FindType(t->Params[PARAM_SecondWeapon])))
+    if (world *host = Host())
+      if (const weapon_type *second = AsWeapon(host->FindType(t->Params[PARAM_SecondWeapon])))
         SecondAmmo = second->Magazine;
     break;
   default:
@@ -285,12 +285,12 @@ void unit_object::Alerted(unit_object &attacked, world_object *attacker) {
 }
 
 int unit_object::FindObjectsAround(object_array<world_object> &result, fixed halfSize) {
-  unit_world *world = Host();
+  world *host = Host();
   result.Clear();
-  if (!world) return RES_Fail;
+  if (!host) return RES_Fail;
   const fixed cx = X + (SizeX >> 1), cy = Y + (SizeY >> 1);
-  box3d box(cx - halfSize, cy - halfSize, fixed(0), cx + halfSize, cy + halfSize, world->Bounds().z1);
-  world->Grid().Query(box, result, TF_Active, TF_Active);
+  box3d box(cx - halfSize, cy - halfSize, fixed(0), cx + halfSize, cy + halfSize, host->Bounds.z1);
+  host->Grid.Query(box, result, TF_Active, TF_Active);
   return result.Empty() ? RES_Fail : RES_Ok;
 }
 
@@ -313,19 +313,19 @@ void unit_object::EraseItem(int index) {
 }
 
 void unit_object::TickItems() {
-  unit_world *world = Host();
-  if (!world) return;
+  world *host = Host();
+  if (!host) return;
   item_cursor cursor{0, false, Cursors};
   Cursors = &cursor;
   while (cursor.Index >= 0 && std::size_t(cursor.Index) < Items.Size()) {
     cursor.Gone = false;
-    object_type *type = world->FindType(Items[std::size_t(cursor.Index)].TypeID);
+    object_type *type = host->FindType(Items[std::size_t(cursor.Index)].TypeID);
     if (!type) {
       ++cursor.Index;
       continue;
     }
-    int answer = type->SendEvent(*world, EventArg(&Items[std::size_t(cursor.Index)]), EV_Carry,
-                                 EventArg(this), EventArg(type));
+    int answer = type->SendEvent(*host, EventArg(&Items[std::size_t(cursor.Index)]), EV_Carry, EventArg(this),
+                                 EventArg(type));
     if (cursor.Gone) continue;
     if (answer == 1)
       EraseItem(cursor.Index);
@@ -336,30 +336,29 @@ void unit_object::TickItems() {
 }
 
 bool unit_object::UseItem(int index, event_arg argument) {
-  unit_world *world = Host();
-  if (!world || index < 0 || std::size_t(index) >= Items.Size()) return false;
-  object_type *type = world->FindType(Items[std::size_t(index)].TypeID);
+  world *host = Host();
+  if (!host || index < 0 || std::size_t(index) >= Items.Size()) return false;
+  object_type *type = host->FindType(Items[std::size_t(index)].TypeID);
   if (!type) return false;
   item_cursor cursor{index, false, Cursors};
   Cursors = &cursor;
-  int answer =
-      type->SendEvent(*world, EventArg(&Items[std::size_t(index)]), EV_Use, argument, EventArg(type));
+  int answer = type->SendEvent(*host, EventArg(&Items[std::size_t(index)]), EV_Use, argument, EventArg(type));
   Cursors = cursor.Outer;
   if (answer == 1 && !cursor.Gone) EraseItem(cursor.Index);
   return true;
 }
 
 bool unit_object::TakeItem(world_object &item) {
-  unit_world *world = Host();
-  if (!world || !item.Type) return false;
+  world *host = Host();
+  if (!host || !item.Type) return false;
   int usable = 0;
   for (const carried_item &carried : Items)
-    if (const object_type *type = world->FindType(carried.TypeID); type && IsUsableItem(type)) ++usable;
+    if (const object_type *type = host->FindType(carried.TypeID); type && IsUsableItem(type)) ++usable;
   if (usable >= KMaxUsableItems) return false;
   carried_item taken;
   taken.TypeID = item.Type->TypeID;
   if (!Items.PushBack(taken)) return false;
-  world->RemoveObject(item);
+  host->RemoveObject(item);
   item_use use;
   use.User = this;
   UseItem(int(Items.Size()) - 1, EventArg(&use));
@@ -367,53 +366,58 @@ bool unit_object::TakeItem(world_object &item) {
 }
 
 bool unit_object::DropItem(int index) {
-  unit_world *world = Host();
-  if (!world || index < 0 || std::size_t(index) >= Items.Size()) return false;
-  object_type *type = world->FindType(Items[std::size_t(index)].TypeID);
+  world *host = Host();
+  if (!host || index < 0 || std::size_t(index) >= Items.Size()) return false;
+  object_type *type = host->FindType(Items[std::size_t(index)].TypeID);
   if (!type) return false;
-  world->SpawnObject(type, X, Y, Z);
+  host->SpawnObject(*type, X, Y, Z);
   EraseItem(index);
   return true;
 }
 
 int unit_object::FindUsableItem(int n) const {
-  unit_world *world = Host();
-  if (!world) return -1;
+  world *host = Host();
+  if (!host) return -1;
   for (std::size_t i = 0; i < Items.Size(); ++i)
-    if (const object_type *type = world->FindType(Items[i].TypeID); type && IsUsableItem(type) && n-- == 0)
+    if (const object_type *type = host->FindType(Items[i].TypeID); type && IsUsableItem(type) && n-- == 0)
       return int(i);
   return -1;
 }
 
 bool unit_object::Hide() {
   Flags |= OF_Hidden;
-  unit_world *world = Host();
-  return Mover && world && world->Paths().UnplaceMover(Mover);
+  world *host = Host();
+  return Mover && host && host->PathFinder->UnplaceMover(Mover);
 }
 
 void unit_object::Show() {
   Flags &= ~OF_Hidden;
-  unit_world *world = Host();
-  if (!world) return;
-  int cx, cy;
-  if (Mover && world->PointToCell(X.ToInt(), Y.ToInt(), cx, cy)) world->Paths().PlaceMover(Mover, cx, cy);
-  world->UpdateArea(X, Y, X + SizeX, Y + SizeY);
+  world *host = Host();
+  if (!host) return;
+  if (Mover) {
+    int cx = X.ToInt(), cy = Y.ToInt();
+    host->PointToCell(&cx, &cy);
+    host->PathFinder->PlaceMover(Mover, cx, cy);
+  }
+  const rect2d area(X, Y, X + SizeX, Y + SizeY);
+  host->UpdateMoveCosts(area);
+  host->UpdateHeights(area);
 }
 
 int unit_object::GetSurface() {
-  unit_world *world = Host();
-  if (!world) return 0;
+  world *host = Host();
+  if (!host) return 0;
   object_array<world_object> found;
-  box3d box(X, Y, fixed::FromRaw(-256), X + SizeX, Y + SizeY, world->Bounds().z1);
-  world->Grid().Query(box, found, 0, 0);
+  box3d box(X, Y, fixed::FromRaw(-256), X + SizeX, Y + SizeY, host->Bounds.z1);
+  host->Grid.Query(box, found, 0, 0);
   if (found.Empty()) return 0;
   const object_type *first = found[0]->Type;
   return first && Class(first->Flags) == CLASS_Ground ? int(Surface(first->Flags)) : 9;
 }
 
 int unit_object::GetAmmoPercent() const {
-  unit_world *world = Host();
-  const weapon_type *weapon = world ? AsWeapon(world->FindType(WeaponType)) : nullptr;
+  world *host = Host();
+  const weapon_type *weapon = host ? AsWeapon(host->FindType(WeaponType)) : nullptr;
   if (!weapon || weapon->Magazine == 0) return 0;
   return int(int64_t(Ammo) * 100 / weapon->Magazine);
 }

@@ -29,7 +29,7 @@
 #include "world/units/unit_type.h"
 
 class unit_control;
-class unit_world;
+class world;
 struct path_mover;
 
 // What EV_Use carries as its argument: the unit that uses the item and the
@@ -112,7 +112,7 @@ public:
   // The type as a unit type (every unit object has one once initialised).
   unit_type *UnitType() const { return static_cast<unit_type *>(Type); }
   // The world as a unit's world; null outside one.
-  unit_world *Host() const;
+  world *Host() const;
   // Whether the unit is a vehicle (its type's kind), which drives and
   // whose engine sounds.
   bool IsVehicle() const { return Type && Type->GetKind() == KIND_Vehicle; }

@@ -69,9 +69,7 @@ public:
 } // namespace
 
 TEST_F(Orders, AUnitWhoseHealthIsGoneDiesOnceDroppingItsItems) {
-  sound_list sounds;
-  Soldier->Sounds.PushBack(sounds.Add("cry.wav", SOUND_CategoryDeath));
-  World.SoundList = &sounds;
+  Soldier->Sounds.PushBack(World.Sounds().Add("cry.wav", SOUND_CategoryDeath));
   object_type &gear = World.Hold(MakeItem(4, 0x27));
   Unit->Items.PushBack({Medkit->TypeID, {}});
   Unit->Items.PushBack({gear.TypeID, {}});
@@ -210,7 +208,7 @@ TEST_F(Orders, ATurretTurnsThreeStepsATickSnapsTheRestAndFiresWhenOnTarget) {
   tankType.unit_type::CopyFrom(*Soldier);
   tankType.Flags = (tankType.Flags & ~0xFFu) | 0x3B;
   turret_unit tank;
-  ASSERT_EQ(tank.Init(&tankType, fixed(-40), fixed(-30), fixed(0), &World), RES_Ok);
+  ASSERT_EQ(tank.Init(&tankType, fixed(-40), fixed(-30), fixed(0), &World.W()), RES_Ok);
   tank.Ammo = 5;
   tank.WeaponType = 2;
   const uint8_t d = DirectionTo(tank, *Target);

@@ -20,6 +20,11 @@ namespace {
 // A weapon that notes the progress of its shooter's action at each shot.
 class noting_weapon : public weapon_type {
 public:
+  noting_weapon *Clone() const override {
+    auto *copy = new noting_weapon;
+    copy->CopyFrom(*this);
+    return copy;
+  }
   int Work(event_arg subject, int event, event_arg a, event_arg b) override {
     if (event == EV_Fire) {
       Shots.push_back(EventPointer<unit_object>(a)->Action.Progress);
@@ -205,9 +210,7 @@ TEST_F(UnitActions, FiringEndsWithoutAmmunitionOrTargetAndNeedsAWeaponType) {
 TEST_F(UnitActions, FootstepsFallAtAQuarterAndThreeQuartersOfTheCycle) {
   // Footstep sounds of the unit's type; without a sound device each one
   // still draws its choice from the random table.
-  sound_list sounds;
-  Soldier->Sounds.PushBack(sounds.Add("step.wav", SOUND_CategoryStepEarth));
-  World.SoundList = &sounds;
+  Soldier->Sounds.PushBack(World.Sounds().Add("step.wav", SOUND_CategoryStepEarth));
   point2d far = World.CellPoint(60, 32);
   Start(ACT_Walk, far.x.Raw, far.y.Raw);
   std::vector<int32_t> steps;

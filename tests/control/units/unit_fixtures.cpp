@@ -22,84 +22,9 @@ constexpr int32_t KActions[] = {
 
 } // namespace
 
-mini_world::mini_world(int cellsX, int cellsY) {
+mini_world::mini_world(int cellsX, int cellsY) : Headless(0, cellsX * 16, cellsY * 16) {
   BuildTrigTables();
-  const int32_t sx = cellsX * 16 * 256, sy = cellsY * 16 * 256, sz = 512 * 256;
-  Box.Set(fixed::FromRaw(-sx >> 1), fixed::FromRaw(-sy >> 1), fixed::FromRaw(-sz >> 1),
-          fixed::FromRaw(sx - (sx >> 1)), fixed::FromRaw(sy - (sy >> 1)), fixed::FromRaw(sz - (sz >> 1)));
-  GridIndex.Init(Box.x0, Box.y0, Box.z0, (cellsX * 16 + 127) / 128, (cellsY * 16 + 127) / 128, 2);
-  Finder.Init(cellsX, cellsY, 128, 128, 8, 0x10000);
-}
-
-mini_world::~mini_world() {
-  // The units free their movers in the path finder as they go.
-  Table.Clear();
-}
-
-object_type *mini_world::FindType(int32_t typeId) {
-  auto it = Types.find(typeId);
-  return it == Types.end() ? nullptr : it->second.get();
-}
-
-world_object *mini_world::SpawnObject(object_type *type, fixed x, fixed y, fixed z) {
-  if (!type) return nullptr;
-  auto clampAxis = [](fixed &p, fixed size, fixed lo, fixed hi) {
-    if (p < lo)
-      p = lo;
-    else if (hi < p + size)
-      p = hi - size;
-  };
-  clampAxis(x, type->SizeX, Box.x0, Box.x1);
-  clampAxis(y, type->SizeY, Box.y0, Box.y1);
-  clampAxis(z, type->SizeZ, Box.z0, Box.z1);
-  std::unique_ptr<world_object> made(CreateObject(type->GetKind()));
-  if (!made || made->Init(type, x, y, z, this) != RES_Ok) return nullptr;
-  type->SendEvent(*made, EV_Spawned);
-  std::unique_ptr<world_object> copy(made->Clone());
-  if (!copy) return nullptr;
-  copy->World = this;
-  world_object *stored = Table.Add(std::move(copy));
-  if (stored) GridIndex.Insert(*stored);
-  return stored;
-}
-
-void mini_world::RemoveObject(world_object &obj) {
-  if (obj.Flags & OF_Removed) return;
-  GridIndex.Remove(obj);
-  Table.Remove(obj);
-}
-
-bool mini_world::PointToCell(int x, int y, int &cellX, int &cellY) const {
-  cellX = (x - Box.x0.ToInt()) / 16;
-  cellY = (y - Box.y0.ToInt()) / 16;
-  return cellX >= 0 && cellY >= 0 && cellX < Finder.Width && cellY < Finder.Height;
-}
-
-void mini_world::UpdateArea(fixed x0, fixed y0, fixed x1, fixed y1) {
-  Updated.push_back(box3d(x0, y0, fixed(0), x1, y1, fixed(0)));
-}
-
-void mini_world::Step() {
-  for (std::size_t i = Table.ActiveSlots(); i-- > 0;)
-    if (world_object *obj = Table.ActiveSlot(i); obj && !(obj->Flags & OF_Removed))
-      obj->Type->SendEvent(*obj, EV_Tick);
-  Finder.Update();
-  Table.Purge();
-  ++Ticks;
-}
-
-uint64_t mini_world::StateHash() {
-  file_stream *f = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
-  EXPECT_EQ(Table.Write(*f), RES_Ok);
-  EXPECT_EQ(Finder.Save(f), RES_Ok);
-  std::vector<uint8_t> bytes(FileSize(f));
-  FileSeek(f, 0);
-  if (!bytes.empty()) FileRead(f, bytes.data(), unsigned(bytes.size()));
-  FileClose(f);
-  uint64_t h = 1469598103934665603ull;
-  for (uint8_t b : bytes)
-    h = (h ^ b) * 1099511628211ull;
-  return h;
+  W().UnitControls = std::make_unique<unit_minds>();
 }
 
 unit_object &mini_world::Spawn(object_type &type, int x, int y) {
@@ -111,11 +36,11 @@ unit_object &mini_world::Spawn(object_type &type, int x, int y) {
 void mini_world::Wall(int x0, int y0, int x1, int y1) {
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x)
-      if (path_cell *c = Finder.GetCell(x, y)) c->Cost = Finder.BlockedCost;
+      if (path_cell *c = Paths().GetCell(x, y)) c->Cost = Paths().BlockedCost;
 }
 
 point2d mini_world::CellPoint(int cx, int cy) const {
-  return point2d(Box.x0 + fixed::FromRaw(cx * 4096), Box.y0 + fixed::FromRaw(cy * 4096));
+  return point2d(Bounds().x0 + fixed::FromRaw(cx * 4096), Bounds().y0 + fixed::FromRaw(cy * 4096));
 }
 
 std::unique_ptr<unit_type> MakeInfantry(int32_t typeId) {

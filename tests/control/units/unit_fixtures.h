@@ -15,54 +15,42 @@
 #include "control/path/path_finder.h"
 #include "control/units/unit_mind.h"
 #include "engine/fixed.h"
+#include "tools/level_builder/headless_world.h"
 #include "world/grid/spatial_grid.h"
 #include "world/objects/object_table.h"
 #include "world/units/unit_object.h"
-#include "world/units/unit_world.h"
 #include "world/weapons/weapon_type.h"
+#include "world/world.h"
 
 namespace unit_fixtures {
 
-class mini_world : public unit_world {
+// A headless world of the size given in path cells, its units given the
+// program's unit control, with what the tests reach for at hand.
+class mini_world {
 public:
-  // cellsX x cellsY path cells of 16 px; the world reaches 256 px up and
-  // down.
   mini_world(int cellsX, int cellsY);
-  ~mini_world() override;
 
-  int32_t TickCount() const override { return Ticks; }
-  object_type *FindType(int32_t typeId) override;
-  sound_list *Sounds() override { return SoundList; }
-  audio_system *Audio() override { return AudioSystem; }
-  object_workers *Workers() override { return nullptr; }
+  world &W() { return *Headless.World; }
+  const box3d &Bounds() const { return Headless.World->Bounds; }
+  spatial_grid &Grid() { return W().Grid; }
+  object_table &Objects() { return W().Objects; }
+  path_finder &Paths() { return *W().PathFinder; }
+  sound_list &Sounds() { return W().Types.LevelSounds; }
+  object_type *FindType(int32_t typeId) { return W().FindType(typeId); }
+  world_object *SpawnObject(object_type *type, fixed x, fixed y, fixed z) {
+    return type ? W().SpawnObject(*type, x, y, z) : nullptr;
+  }
+  void RemoveObject(world_object &obj) { W().RemoveObject(obj); }
 
-  const box3d &Bounds() const override { return Box; }
-  spatial_grid &Grid() override { return GridIndex; }
-  object_table &Objects() override { return Table; }
-  path_finder &Paths() override { return Finder; }
-  world_object *SpawnObject(object_type *type, fixed x, fixed y, fixed z) override;
-  void RemoveObject(world_object &obj) override;
-  bool PointToCell(int x, int y, int &cellX, int &cellY) const override;
-  void UpdateArea(fixed x0, fixed y0, fixed x1, fixed y1) override;
-  std::unique_ptr<unit_control> MakeUnitControl() override { return Minds->Make(); }
-
-  // One world step: EV_Tick to every active object from the last slot
-  // down, the path finder's requests, the purge, the clock.
-  void Step();
+  void Step() { W().Step(1); }
   void Steps(int n) {
     for (int i = 0; i < n; ++i)
       Step();
   }
-  // A hash of everything the world saves: the object table's record and
-  // the path finder's.
-  uint64_t StateHash();
+  uint64_t StateHash() { return W().StateHash(); }
 
-  // The world keeps the type.
-  template <typename T> T &Hold(std::unique_ptr<T> type) {
-    T &held = *type;
-    Types[type->TypeID] = std::move(type);
-    return held;
-  }
+  // The world's library keeps a copy of the type: the copy.
+  template <typename T> T &Hold(std::unique_ptr<T> type) { return static_cast<T &>(*W().Types.Add(*type)); }
   // A unit of the type spawned at the pixel point.
   unit_object &Spawn(object_type &type, int x, int y);
   // Blocks the path cells of the rectangle (cells, inclusive).
@@ -70,19 +58,7 @@ public:
   // The world point of a path cell's corner.
   point2d CellPoint(int cx, int cy) const;
 
-  int32_t Ticks = 0;
-  std::map<int32_t, std::unique_ptr<object_type>> Types;
-  sound_list *SoundList = nullptr;
-  audio_system *AudioSystem = nullptr;
-  std::unique_ptr<unit_control_maker> Minds = std::make_unique<unit_minds>();
-  // Areas whose costs and heights were to be updated.
-  std::vector<box3d> Updated;
-
-private:
-  box3d Box;
-  object_table Table{this};
-  spatial_grid GridIndex;
-  path_finder Finder;
+  headless_world Headless;
 };
 
 // An action's animation: directional, 8 directions of two frames, a cycle

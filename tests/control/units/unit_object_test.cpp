@@ -261,7 +261,7 @@ TEST_F(Units, TheSurfaceIsTheFirstObjectUnderTheUnit) {
   // Nothing at all under a point above the world's floor in an empty spot.
   mini_world empty(16, 16);
   unit_object lone;
-  lone.World = &empty;
+  lone.World = &empty.W();
   lone.X = lone.Y = fixed(10);
   lone.SizeX = lone.SizeY = fixed(4);
   EXPECT_EQ(lone.GetSurface(), 0);
@@ -270,12 +270,10 @@ TEST_F(Units, TheSurfaceIsTheFirstObjectUnderTheUnit) {
 TEST_F(Units, HidingTakesTheUnitOffThePathGridAndShowingPutsItBack) {
   unit_object &u = Spawn(40, 40);
   path_finder &paths = World.Paths();
-  int cx, cy;
-  ASSERT_TRUE(World.PointToCell(40, 40, cx, cy));
+  int cx = 40, cy = 40;
+  World.W().PointToCell(&cx, &cy);
   u.Show();
   EXPECT_EQ(paths.GetCell(cx, cy)->Occupant, paths.MoverIndex(u.Mover));
-  ASSERT_EQ(World.Updated.size(), 1u);
-  EXPECT_EQ(World.Updated[0].x1, u.X + u.SizeX);
   EXPECT_TRUE(u.Hide());
   EXPECT_TRUE(u.Flags & OF_Hidden);
   EXPECT_EQ(paths.GetCell(cx, cy)->Occupant, -1);

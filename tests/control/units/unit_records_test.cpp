@@ -230,7 +230,7 @@ struct UnitRecords : ::testing::Test {
   // Reads a record into a new unit of the second world.
   std::unique_ptr<unit_object> Read(const bytes &record, int expect = RES_Ok) {
     auto u = std::make_unique<unit_object>();
-    u->World = &Into;
+    u->World = &Into.W();
     EXPECT_EQ(ReadBytes(record, [&](file_stream &f) { return u->Read(f); }), expect);
     return u;
   }
@@ -268,7 +268,7 @@ TEST_F(UnitRecords, TheOlderVersionsKeepWhatTheyDoNotCarry) {
     order_fixtures::Put32(v7, uint32_t(WordAt(Record, Tail() + size_t(word) * 4)));
   order_fixtures::Put32(v7, uint32_t(-1));
   auto seven = std::make_unique<unit_object>();
-  seven->World = &Into;
+  seven->World = &Into.W();
   seven->Ammo = 21;
   ASSERT_EQ(ReadBytes(v7, [&](file_stream &f) { return seven->Read(f); }), RES_Ok);
   EXPECT_EQ(seven->Ammo, 21);
@@ -305,7 +305,7 @@ TEST_F(UnitRecords, AMoverThatIsNotFreeToTakeGivesTheUnitOneOfItsOwn) {
 TEST_F(UnitRecords, ShortAndSpoiledRecordsAreRefused) {
   ExpectEveryTruncationFails(Record, [&](file_stream &f) {
     unit_object u;
-    u.World = &Into;
+    u.World = &Into.W();
     return u.Read(f);
   });
   // The world object's version: a nested failure.
