@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/little_endian.h"
 #include "engine/result.h"
 #include "graphics/blit_rows.h"
 #include "graphics/sprites/run_length.h"
@@ -19,14 +20,6 @@ struct blit_job {
   bool AlphaTarget;
   uint8_t Alpha;
 };
-
-inline uint16_t Word(const uint8_t *p) {
-  return uint16_t(p[0] | p[1] << 8);
-}
-inline void PutWord(uint8_t *p, uint16_t w) {
-  p[0] = uint8_t(w);
-  p[1] = uint8_t(w >> 8);
-}
 
 // Raw formats 0, 2 and 10; the loop is chosen once per call.
 void BlitRaw(const sprite &s, const blit_job &j) {
@@ -50,7 +43,7 @@ void BlitRaw(const sprite &s, const blit_job &j) {
       for (size_t i = 0; i < n; ++i) {
         const uint8_t *p = src + i * 3;
         uint8_t *t = dst + i * 3;
-        PutWord(t, BlendPixel(Word(t), Word(p), p[2], layout));
+        PutU16(t, BlendPixel(GetU16(t), GetU16(p), p[2], layout));
         unsigned sum = unsigned(t[2]) + p[2];
         t[2] = j.Alpha == 255 ? p[2] : uint8_t(std::min(sum, 255u));
       }
@@ -58,10 +51,10 @@ void BlitRaw(const sprite &s, const blit_job &j) {
   } else if (j.AlphaTarget) {
     for (int64_t row = 0; row < rows; ++row, src += srcPitch, dst += j.Pitch)
       for (size_t i = 0; i < n; ++i) {
-        uint16_t w = Word(src + i * 2);
+        uint16_t w = GetU16(src + i * 2);
         if (keyed && w == key) continue;
         uint8_t *t = dst + i * 3;
-        PutWord(t, w);
+        PutU16(t, w);
         if (j.Alpha == 255) t[2] = 255;
       }
   } else if (keyed) {
@@ -91,7 +84,7 @@ ALWAYS_INLINE inline int64_t DrawWholeRows(run_length_cursor &c, uint32_t width,
       // The whole row is inside the block: no end tests. Empty runs and runs
       // past the row end leave this loop for the careful one below.
       while (x < width) {
-        const uint32_t w = p[0] | uint32_t(p[1]) << 8;
+        const uint32_t w = GetU16(p);
         const uint32_t k = w & RLE_MaxRun;
         if (__builtin_expect(k - 1 >= width - x, 0)) break;
         p += 2;
@@ -107,7 +100,7 @@ ALWAYS_INLINE inline int64_t DrawWholeRows(run_length_cursor &c, uint32_t width,
         ended = true;
         return row;
       }
-      const uint32_t w = p[0] | uint32_t(p[1]) << 8;
+      const uint32_t w = GetU16(p);
       p += 2;
       const uint32_t k = w & RLE_MaxRun;
       const uint32_t room = width - x;
@@ -179,7 +172,7 @@ ALWAYS_INLINE inline void DrawSoundRows(const uint8_t *p, uint32_t width, int64_
                                         ptrdiff_t pitch, Literal literal) {
   for (; rows > 0; --rows, dst += pitch)
     for (uint32_t x = 0; x < width;) {
-      const uint32_t w = p[0] | uint32_t(p[1]) << 8;
+      const uint32_t w = GetU16(p);
       const uint32_t k = w & RLE_MaxRun;
       p += 2;
       if (w & RLE_Literal) {
@@ -194,7 +187,7 @@ ALWAYS_INLINE inline void DrawSoundRows(const uint8_t *p, uint32_t width, int64_
 inline const uint8_t *SkipSoundRows(const uint8_t *p, uint32_t width, int64_t rows, size_t bpp) {
   for (; rows > 0; --rows)
     for (uint32_t x = 0; x < width;) {
-      const uint32_t w = p[0] | uint32_t(p[1]) << 8;
+      const uint32_t w = GetU16(p);
       const uint32_t k = w & RLE_MaxRun;
       p += (w & RLE_Literal) ? 2 + k * bpp : 2;
       x += k;
@@ -223,23 +216,27 @@ struct copy_pixels {
   }
 };
 
+void CopyRunsPlain(const sprite &s, bool sound, const blit_job &j) {
+  DrawStream<2>(s, sound, j, copy_pixels{});
+}
+
+using copy_runs_fn = void (*)(const sprite &, bool, const blit_job &);
+
+#ifdef TARMO_BLIT_VECTORS
 struct copy_pixels_masked {
   TARGET_MASKED_MOVES void operator()(uint8_t *row, uint32_t x, const uint8_t *p, uint32_t k) const {
     CopyPixelsMasked(row + size_t(x) * 2, p, k);
   }
 };
 
-void CopyRunsPlain(const sprite &s, bool sound, const blit_job &j) {
-  DrawStream<2>(s, sound, j, copy_pixels{});
-}
-
 TARGET_MASKED_MOVES void CopyRunsMasked(const sprite &s, bool sound, const blit_job &j) {
   DrawStream<2>(s, sound, j, copy_pixels_masked{});
 }
 
-using copy_runs_fn = void (*)(const sprite &, bool, const blit_job &);
-
 const copy_runs_fn CopyRunsFn = HasMaskedMoves() ? CopyRunsMasked : CopyRunsPlain;
+#else
+const copy_runs_fn CopyRunsFn = CopyRunsPlain;
+#endif
 
 int BlitRle(const sprite &s, const blit_job &j) {
   const uint8_t f = s.Format();

@@ -1,7 +1,7 @@
 #include "graphics/blit_rows.h"
+#include "engine/little_endian.h"
 
 #include <cstring>
-#include <immintrin.h>
 
 #include "graphics/display_format.h"
 
@@ -20,6 +20,14 @@ inline void CopyKeyedTail(uint16_t *dst, const uint16_t *src, size_t i, size_t n
   }
 }
 
+template <typename Row> inline void KeyedRect(const keyed_rect &r, Row row) {
+  uint8_t *dst = r.Dst;
+  const uint8_t *src = r.Src;
+  for (size_t y = 0; y < r.Rows; ++y, dst += r.DstPitch, src += r.SrcPitch)
+    row(reinterpret_cast<uint16_t *>(dst), reinterpret_cast<const uint16_t *>(src), r.Width, r.Key);
+}
+
+#ifdef TARMO_BLIT_VECTORS
 __attribute__((target("avx2"))) inline void KeyedRowAvx2(uint16_t *dst, const uint16_t *src, size_t n,
                                                          uint16_t key) {
   size_t i = 0;
@@ -77,21 +85,21 @@ inline void KeyedRowSse2(uint16_t *dst, const uint16_t *src, size_t n, uint16_t 
   }
   CopyKeyedTail(dst, src, i, n, key);
 }
-
-template <typename Row> inline void KeyedRect(const keyed_rect &r, Row row) {
-  uint8_t *dst = r.Dst;
-  const uint8_t *src = r.Src;
-  for (size_t y = 0; y < r.Rows; ++y, dst += r.DstPitch, src += r.SrcPitch)
-    row(reinterpret_cast<uint16_t *>(dst), reinterpret_cast<const uint16_t *>(src), r.Width, r.Key);
-}
+#endif
 
 } // namespace
 
 bool HasMaskedMoves() {
+#ifdef TARMO_BLIT_VECTORS
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
          __builtin_cpu_supports("bmi2");
+#else
+  return false;
+#endif
 }
+
+#ifdef TARMO_BLIT_VECTORS
 
 // The key test gives the store's mask directly, so the target is never
 // read; the row's last pixels are one masked load and store.
@@ -126,29 +134,34 @@ __attribute__((target("avx2"))) void CopyRectKeyedAvx2(const keyed_rect &r) {
     KeyedRowAvx2(reinterpret_cast<uint16_t *>(dst), reinterpret_cast<const uint16_t *>(src), r.Width, r.Key);
 }
 
-namespace {
-
-using keyed_rect_fn = void (*)(const keyed_rect &);
-
-keyed_rect_fn ChooseKeyedRect() {
-  if (HasMaskedMoves()) return CopyRectKeyedMasked;
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? CopyRectKeyedAvx2 : CopyRectKeyedSse2;
-}
-
-const keyed_rect_fn KeyedRectFn = ChooseKeyedRect();
-
-} // namespace
-
 void CopyRectKeyedSse2(const keyed_rect &r) {
   KeyedRect(r, KeyedRowSse2);
 }
+#endif
 
 void CopyRectKeyedScalar(const keyed_rect &r) {
   KeyedRect(r, [](uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) {
     CopyKeyedTail(dst, src, 0, n, key);
   });
 }
+
+namespace {
+
+using keyed_rect_fn = void (*)(const keyed_rect &);
+
+keyed_rect_fn ChooseKeyedRect() {
+#ifdef TARMO_BLIT_VECTORS
+  if (HasMaskedMoves()) return CopyRectKeyedMasked;
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? CopyRectKeyedAvx2 : CopyRectKeyedSse2;
+#else
+  return CopyRectKeyedScalar;
+#endif
+}
+
+const keyed_rect_fn KeyedRectFn = ChooseKeyedRect();
+
+} // namespace
 
 void CopyRectKeyed(const keyed_rect &r) {
   KeyedRectFn(r);
@@ -168,10 +181,7 @@ uint16_t BlendPixel(uint16_t d, uint16_t s, unsigned a, blend_layout l) {
 
 namespace {
 
-inline uint16_t Word(const uint8_t *p) {
-  return uint16_t(p[0] | p[1] << 8);
-}
-
+#ifdef TARMO_BLIT_VECTORS
 template <int RedShift, int GreenMax> inline __m128i Blend8(__m128i d, __m128i s, __m128i a) {
   const __m128i m5 = _mm_set1_epi16(31), mg = _mm_set1_epi16(GreenMax);
   __m128i db = _mm_and_si128(d, m5), sb = _mm_and_si128(s, m5);
@@ -188,26 +198,29 @@ template <int RedShift, int GreenMax> inline __m128i Blend8(__m128i d, __m128i s
   }
   return out;
 }
+#endif
 
 template <int RedShift, int GreenMax> void BlendRowT(uint8_t *dst, const uint8_t *src, size_t n) {
   const blend_layout l{RedShift, GreenMax};
-  const __m128i zero = _mm_setzero_si128();
   size_t i = 0;
+#ifdef TARMO_BLIT_VECTORS
+  const __m128i zero = _mm_setzero_si128();
   for (; i + 8 <= n; i += 8) {
     const uint8_t *p = src + i * 3;
     __m128i a = _mm_setr_epi16(p[2], p[5], p[8], p[11], p[14], p[17], p[20], p[23]);
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(a, zero)) == 0xFFFF) continue; // all clear
-    __m128i s = _mm_setr_epi16(int16_t(Word(p)), int16_t(Word(p + 3)), int16_t(Word(p + 6)),
-                               int16_t(Word(p + 9)), int16_t(Word(p + 12)), int16_t(Word(p + 15)),
-                               int16_t(Word(p + 18)), int16_t(Word(p + 21)));
+    __m128i s = _mm_setr_epi16(int16_t(GetU16(p)), int16_t(GetU16(p + 3)), int16_t(GetU16(p + 6)),
+                               int16_t(GetU16(p + 9)), int16_t(GetU16(p + 12)), int16_t(GetU16(p + 15)),
+                               int16_t(GetU16(p + 18)), int16_t(GetU16(p + 21)));
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i * 2));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i * 2), Blend8<RedShift, GreenMax>(d, s, a));
   }
+#endif
   for (; i < n; ++i) {
     const uint8_t *p = src + i * 3;
     uint16_t d;
     std::memcpy(&d, dst + i * 2, 2);
-    d = BlendPixel(d, Word(p), p[2], l);
+    d = BlendPixel(d, GetU16(p), p[2], l);
     std::memcpy(dst + i * 2, &d, 2);
   }
 }

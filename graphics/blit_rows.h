@@ -5,7 +5,13 @@
 // result: the channel's low bits drop out of the masked sum either way).
 #include <cstddef>
 #include <cstdint>
+
+// The vector forms need x86-64 (SSE2 always there, AVX2 and AVX-512 chosen at
+// run time); other processors take the scalar forms.
+#if defined(__x86_64__)
 #include <immintrin.h>
+#define TARMO_BLIT_VECTORS 1
+#endif
 
 struct blend_layout {
   int RedShift;      // 11 for 5-6-5, 10 for 5-5-5
@@ -16,8 +22,10 @@ blend_layout CurrentBlendLayout();
 
 // The masked moves of AVX-512 (byte and word masks, on 256-bit vectors):
 // functions marked TARGET_MASKED_MOVES run only where HasMaskedMoves().
-#define TARGET_MASKED_MOVES __attribute__((target("avx512f,avx512bw,avx512vl,bmi2")))
 bool HasMaskedMoves();
+
+#ifdef TARMO_BLIT_VECTORS
+#define TARGET_MASKED_MOVES __attribute__((target("avx512f,avx512bw,avx512vl,bmi2")))
 
 // Copies n 16-bit pixels (n may be 0). Literal runs are short and of every
 // length: up to 16 pixels are one masked load and store, without a branch
@@ -36,6 +44,7 @@ TARGET_MASKED_MOVES inline void CopyPixelsMasked(uint8_t *d, const uint8_t *s, u
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + last),
                       _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + last)));
 }
+#endif
 
 // Keyed copy of a rectangle of 16-bit pixels: pixels equal to Key keep the
 // target's value. Branch-free: with masked moves the key test is the store's
@@ -52,9 +61,11 @@ struct keyed_rect {
   uint16_t Key;
 };
 void CopyRectKeyed(const keyed_rect &r);
+#ifdef TARMO_BLIT_VECTORS
 TARGET_MASKED_MOVES void CopyRectKeyedMasked(const keyed_rect &r);
 __attribute__((target("avx2"))) void CopyRectKeyedAvx2(const keyed_rect &r);
 void CopyRectKeyedSse2(const keyed_rect &r);
+#endif
 void CopyRectKeyedScalar(const keyed_rect &r);
 // Source pixels of 3 bytes (colour word, alpha byte) blended over 16-bit
 // target pixels.

@@ -37,9 +37,32 @@ draw_effects *draw_list::TakeEffects() {
   if (ListsUsed == Lists.size()) {
     auto *list = new (std::nothrow) draw_effects;
     if (!list) return nullptr;
+    list->Owner = this;
+    list->Slot = Lists.size();
     Lists.push_back(list);
   }
   return Next[-1].Effects = Lists[ListsUsed++];
+}
+
+bool draw_list::TakeEffectsOf(draw_list &other, draw_effects *list) {
+  if (list->Owner != &other || list->Slot >= other.Lists.size() || other.Lists[list->Slot] != list)
+    return false;
+  // An unused list of this pool (a new one when all are used) goes to the
+  // other pool at the taken list's place.
+  if (ListsUsed == Lists.size()) {
+    auto *spare = new (std::nothrow) draw_effects;
+    if (!spare) return false;
+    Lists.push_back(spare);
+  }
+  draw_effects *spare = Lists[ListsUsed];
+  spare->Owner = &other;
+  spare->Slot = list->Slot;
+  other.Lists[list->Slot] = spare;
+  list->Owner = this;
+  list->Slot = ListsUsed;
+  Lists[ListsUsed++] = list;
+  Next[-1].Effects = list;
+  return true;
 }
 
 void draw_list::Clear() {
@@ -118,7 +141,7 @@ static_assert(std::has_unique_object_representations_v<draw_item>, "draw_item ha
 
 __attribute__((always_inline)) inline bool SameItem(const draw_item &p, const draw_item &c) {
   if (std::memcmp(&p.Image, &c.Image, IDENTITY_Bytes) != 0) return false;
-  if (!p.Effects && !c.Effects) return true;
+  if (p.Effects == c.Effects) return true; // none, or one list queued again
   if (p.EffectCount() != c.EffectCount()) return false;
   return p.EffectCount() == 0 || EffectListsEqual(*p.Effects, *c.Effects);
 }
@@ -201,7 +224,39 @@ int renderer::EndFrame() {
   Render();
   Previous->Clear();
   std::swap(Current, Previous);
+  ++Frames;
   return RES_Ok;
+}
+
+bool renderer::QueueAgain(uint64_t frame, std::size_t start, std::size_t count) {
+  if (frame + 1 != Frames || start > Previous->Size() || count > Previous->Size() - start) return false;
+  for (std::size_t i = start; i < start + count; ++i) {
+    const draw_item &item = (*Previous)[i];
+    if (item.ID == 0 || item.Image->Width != item.ImageWidth || item.Image->Height != item.ImageHeight ||
+        item.Image->Version != item.ImageVersion || (item.Effects && item.Effects->Owner != Previous))
+      return false;
+  }
+  const std::size_t first = Current->Size();
+  for (std::size_t i = start; i < start + count; ++i) {
+    const draw_item &item = (*Previous)[i];
+    draw_item *again = Current->Append();
+    if (!again) break;
+    *again = item;
+    again->Effects = nullptr;
+    if (item.Effects && !Current->TakeEffectsOf(*Previous, item.Effects)) {
+      Current->Cancel();
+      break;
+    }
+    if (i + 1 == start + count) return true;
+  }
+  if (count == 0) return true;
+  // Out of memory half way: the items queued again are taken back. Lists
+  // they took may serve later items of this frame while previous items
+  // still point to them, so the diff cannot be trusted: all is composed.
+  while (Current->Size() > first)
+    Current->Cancel();
+  SetDirty(0, 0, Width, Height);
+  return false;
 }
 
 // Every item of this frame takes the first still unmatched item of the

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/little_endian.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "graphics/video_device.h"
@@ -13,16 +14,6 @@
 using namespace platform;
 
 namespace {
-
-void Put16(std::vector<uint8_t> &out, std::size_t at, uint32_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(std::vector<uint8_t> &out, std::size_t at, uint32_t v) {
-  Put16(out, at, v & 0xFFFF);
-  Put16(out, at + 2, v >> 16);
-}
 
 bool Exists(const std::string &path) {
   std::error_code error;
@@ -41,23 +32,23 @@ std::vector<uint8_t> EncodeScreenshotBmp(const surface_desc &desc, uint32_t rMas
   std::vector<uint8_t> out(54 + static_cast<std::size_t>(image), 0);
   out[0] = 'B';
   out[1] = 'M';
-  Put32(out, 2, 54 + image);
-  Put32(out, 10, 54);
-  Put32(out, 14, 40);
-  Put32(out, 18, w);
-  Put32(out, 22, h);
-  Put16(out, 26, 1);
-  Put16(out, 28, 24);
-  Put32(out, 34, image);
-  Put32(out, 38, 300);
-  Put32(out, 42, 300);
+  PutU32(out.data() + 2, 54 + image);
+  PutU32(out.data() + 10, 54);
+  PutU32(out.data() + 14, 40);
+  PutU32(out.data() + 18, w);
+  PutU32(out.data() + 22, h);
+  PutU16(out.data() + 26, 1);
+  PutU16(out.data() + 28, 24);
+  PutU32(out.data() + 34, image);
+  PutU32(out.data() + 38, 300);
+  PutU32(out.data() + 42, 300);
 
   const auto *pixels = static_cast<const uint8_t *>(desc.Pixels);
   std::size_t at = 54;
   for (uint32_t y = h; y-- > 0;) {
     const uint8_t *src = pixels + static_cast<std::size_t>(y) * desc.Pitch;
     for (uint32_t x = 0; x < w; ++x) {
-      uint32_t p = static_cast<uint32_t>(src[x * 2] | src[x * 2 + 1] << 8);
+      uint32_t p = GetU16(src + x * 2);
       out[at + x * 3] = static_cast<uint8_t>((p & bMask & 0xFF) << 3);
       out[at + x * 3 + 1] = static_cast<uint8_t>((p & gMask) >> (bits - 13));
       out[at + x * 3 + 2] = static_cast<uint8_t>((p & rMask) >> (bits - 8));

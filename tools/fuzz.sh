@@ -3,8 +3,8 @@
 # seed corpus (a crash on a known input fails) and fuzzes each briefly: the
 # image readers, the archive reader, config.ini, the text tables and the
 # program's own records (sprites, sprite arrays, fonts and their character
-# maps, effect tracks), the world's records (sides and fog, heights) and unit
-# control's (order slots).
+# maps, effect tracks), the world's records (sides and fog, heights, object
+# types and world objects) and unit control's (order slots).
 # FUZZ_RUNS sets the number of fuzzing runs per target (default 20000).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -56,20 +56,28 @@ for r in "${world_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/world_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
     "${engine_sources[@]}" "${world_sources[@]}" "$texts" -lz -o "$out/fuzz_$r" &
 done
-# Unit control's records, with the world they act on and stand-ins for the
-# sound device, the script and the message boxes that reading never reaches.
+# The object type, world object and unit control records, with the world
+# they belong to and stand-ins for the sound device, the script, the message
+# boxes and the window that reading never reaches.
+object_readers=(types objects)
 control_readers=(orders)
-control_sources=($(find world control -name '*.cpp' | sort) engine/memory/memory_manager.cpp
-                 engine/memory/heap_lock.cpp engine/random_table.cpp engine/trig_tables.cpp engine/audio/sound_list.cpp
-                 engine/timer.cpp platform/process_barrier.cpp platform/memory_region.cpp platform/directories.cpp platform/headless_display.cpp
-                 platform/clock.cpp)
+object_sources=($(find world control -name '*.cpp' | sort) engine/memory/memory_manager.cpp
+                engine/memory/heap_lock.cpp engine/random_table.cpp engine/trig_tables.cpp engine/audio/sound_list.cpp
+                engine/timer.cpp platform/process_barrier.cpp platform/memory_region.cpp platform/directories.cpp
+                platform/headless_display.cpp platform/clock.cpp)
+for r in "${object_readers[@]}"; do
+  "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/object_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
+    tests/fuzz/object_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" "$texts" "$out/graphics.a" -lz \
+    -o "$out/fuzz_$r" &
+done
 for r in "${control_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/control_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
-    tests/fuzz/control_stubs.cpp "${engine_sources[@]}" "${control_sources[@]}" "$texts" "$out/graphics.a" -lz \
+    tests/fuzz/object_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" "$texts" "$out/graphics.a" -lz \
     -o "$out/fuzz_$r" &
 done
 wait
-readers+=("${engine_readers[@]}" "${record_readers[@]}" "${world_readers[@]}" "${control_readers[@]}")
+readers+=("${engine_readers[@]}" "${record_readers[@]}" "${world_readers[@]}" "${object_readers[@]}"
+          "${control_readers[@]}")
 for r in "${readers[@]}"; do
   # The rewriting archive fuzzer starts from the archives' seeds.
   corpus=tests/fuzz/corpus/${r/ziprewrite/zip}

@@ -124,6 +124,10 @@ private:
   template <search_kind Kind, bool DefaultCosts>
   int Search(path_cell *start, path_cell *goal, path_step **path, int w, int h, int moverIndex);
   int BuildPath(int startCell, int endCell, path_step **path);
+  // The phases of Load (path_finder_io.cpp).
+  int LoadState(file_stream *stream);
+  int LoadGrid(file_stream *stream, int version);
+  void TakeSearch(path_node *nodes, path_heap *open);
   unsigned NextStamp();
   void ClearFootprint(path_mover *mover);
   void MarkFootprint(path_mover *mover);

@@ -8,6 +8,7 @@
 
 #include "control/path/path_finder.h"
 #include "engine/files/file_stream.h"
+#include "engine/little_endian.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 
@@ -22,27 +23,13 @@ constexpr std::int64_t PATH_MaxCells = 1 << 24;
 constexpr std::int64_t PATH_MaxMovers = 1 << 20;
 constexpr std::int64_t PATH_MaxSlots = 1 << 20;
 
-std::int32_t Get32(const unsigned char *p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 |
-                                   static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void Put32(unsigned char *p, std::int32_t v) {
-  const std::uint32_t u = static_cast<std::uint32_t>(v);
-  p[0] = static_cast<unsigned char>(u);
-  p[1] = static_cast<unsigned char>(u >> 8);
-  p[2] = static_cast<unsigned char>(u >> 16);
-  p[3] = static_cast<unsigned char>(u >> 24);
-}
-
 // Collects the record in blocks so that a disk file sees few writes.
 class record_writer {
 public:
   explicit record_writer(file_stream *s) : Stream(s) {}
   void I32(std::int32_t v) {
     Room(4);
-    Put32(Buffer + Used, v);
+    PutI32(Buffer + Used, v);
     Used += 4;
   }
   void U8(std::uint8_t v) {
@@ -82,7 +69,7 @@ bool ReadInts(file_stream *s, std::int32_t *out, int n) {
   unsigned char b[64];
   if (n > 16 || !FileRead(s, b, static_cast<unsigned>(4 * n))) return false;
   for (int i = 0; i < n; ++i)
-    out[i] = Get32(b + 4 * i);
+    out[i] = GetI32(b + 4 * i);
   return true;
 }
 
@@ -110,6 +97,8 @@ struct path_finder_loader {
   path_mover *Movers = nullptr;
   int RingSize = 0, PerTick = 0, Head = 0, Tail = 0;
   path_request *Ring = nullptr;
+  path_node *Nodes = nullptr; // the search data and open list of the grid
+  path_heap *Open = nullptr;
 
   path_finder_loader() = default;
   path_finder_loader(const path_finder_loader &) = delete;
@@ -121,6 +110,8 @@ struct path_finder_loader {
         delete[] Movers[i].Path;
     delete[] Movers;
     delete[] Ring;
+    delete[] Nodes;
+    delete Open;
   }
 
   path_cell *Cell(int x, int y) {
@@ -141,6 +132,29 @@ struct path_finder_loader {
     return RES_Ok;
   }
 
+  // 27-byte cells of version 3: only the cost (at byte 4) is taken.
+  int ReadCosts(file_stream *s) {
+    block row(static_cast<std::int64_t>(Width) * PATH_CostRecord);
+    if (!row.Data) return Refuse("no memory for a grid row");
+    for (int y = 0; y < Height; ++y) {
+      if (!FileRead(s, row.Data, static_cast<unsigned>(Width * PATH_CostRecord))) return Refuse("short grid");
+      for (int x = 0; x < Width; ++x) {
+        path_cell &c = Cells[static_cast<long>(y) * Width + x];
+        c.Cost = GetI32(row.Data + x * PATH_CostRecord + 4);
+        if (c.Cost < 0) return Refuse("negative cell cost");
+      }
+    }
+    return RES_Ok;
+  }
+
+  // The search data for the grid and an open list of 128 cells.
+  int AllocateSearch() {
+    Nodes = new (std::nothrow) path_node[static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height)];
+    Open = new (std::nothrow) path_heap(128);
+    if (!Nodes || !Open || Open->Error) return Refuse("no memory for the search");
+    return RES_Ok;
+  }
+
   // 52-byte cells: own coordinates, cost, occupant and traffic are checked;
   // the search fields are not taken.
   int ReadCells(file_stream *s) {
@@ -151,10 +165,10 @@ struct path_finder_loader {
       for (int x = 0; x < Width; ++x) {
         const unsigned char *r = row.Data + x * PATH_CellRecord;
         path_cell &c = Cells[static_cast<long>(y) * Width + x];
-        if (Get32(r) != x || Get32(r + 4) != y) return Refuse("cell coordinates do not match its place");
-        c.Cost = Get32(r + 8);
-        c.Occupant = Get32(r + 12);
-        c.Traffic = Get32(r + 16);
+        if (GetI32(r) != x || GetI32(r + 4) != y) return Refuse("cell coordinates do not match its place");
+        c.Cost = GetI32(r + 8);
+        c.Occupant = GetI32(r + 12);
+        c.Traffic = GetI32(r + 16);
         if (c.Cost < 0) return Refuse("negative cell cost");
         if (c.Occupant < -1 || c.Traffic < 0) return Refuse("bad cell occupant or traffic");
       }
@@ -179,15 +193,15 @@ struct path_finder_loader {
     for (int i = 0; i < count; ++i) {
       if (!FileRead(s, r, PATH_MoverRecord)) return Refuse("short mover record");
       path_mover &m = Movers[i];
-      m.Flags = Get32(r);
-      m.X = Get32(r + 4);
-      m.Y = Get32(r + 8);
+      m.Flags = GetI32(r);
+      m.X = GetI32(r + 4);
+      m.Y = GetI32(r + 8);
       m.Width = static_cast<std::int8_t>(r[12]);
       m.Height = static_cast<std::int8_t>(r[13]);
-      m.TargetX = Get32(r + 14);
-      m.TargetY = Get32(r + 18);
-      m.StepIndex = Get32(r + 22);
-      const std::int32_t steps = Get32(r + 26);
+      m.TargetX = GetI32(r + 14);
+      m.TargetY = GetI32(r + 18);
+      m.StepIndex = GetI32(r + 22);
+      const std::int32_t steps = GetI32(r + 26);
       std::memcpy(links.Data + 8 * i, r + 30, 8);
       if (steps < 0 || steps > maxSteps ||
           (static_cast<std::int64_t>(steps) + 1) * PATH_StepRecord > static_cast<std::int64_t>(FileSize(s)))
@@ -206,8 +220,8 @@ struct path_finder_loader {
         const unsigned char *p = raw.Data + k * PATH_StepRecord;
         path_step &st = m.Path[k];
         st.Flags = p[0];
-        st.X = Get32(p + 1);
-        st.Y = Get32(p + 5);
+        st.X = GetI32(p + 1);
+        st.Y = GetI32(p + 5);
         if (st.Flags & ~(STEP_Last | STEP_Reserved)) return Refuse("unknown path step flags");
         if (!Cell(st.X, st.Y)) return Refuse("path step outside the grid");
       }
@@ -223,7 +237,7 @@ struct path_finder_loader {
     for (int i = 0; i < MoverCount; ++i) {
       if (!(Movers[i].Flags & MOVER_InUse)) continue;
       ++inUse;
-      const std::int32_t next = Get32(links + 8 * i), prev = Get32(links + 8 * i + 4);
+      const std::int32_t next = GetI32(links + 8 * i), prev = GetI32(links + 8 * i + 4);
       if (next >= MoverCount || prev >= MoverCount) return Refuse("mover link beyond the table");
       if (prev < 0) {
         if (first >= 0) return Refuse("two movers start the in-use list");
@@ -235,13 +249,13 @@ struct path_finder_loader {
     for (int cur = first; cur >= 0;) {
       path_mover &m = Movers[cur];
       if (!(m.Flags & MOVER_InUse)) return Refuse("the in-use list links a free mover");
-      const std::int32_t storedPrev = Get32(links + 8 * cur + 4);
+      const std::int32_t storedPrev = GetI32(links + 8 * cur + 4);
       if ((storedPrev < 0 ? -1 : storedPrev) != prev) return Refuse("mover links disagree");
       if (++visited > inUse) return Refuse("the in-use list has a cycle");
       m.Prev = prev < 0 ? nullptr : Movers + prev;
       if (m.Prev) m.Prev->Next = &m;
       prev = cur;
-      const std::int32_t next = Get32(links + 8 * cur);
+      const std::int32_t next = GetI32(links + 8 * cur);
       cur = next < 0 ? -1 : next;
     }
     if (visited != inUse) return Refuse("movers in use missing from the in-use list");
@@ -309,7 +323,7 @@ struct path_finder_loader {
       return Refuse("short request ring");
     for (int i = 0; i < RingSize; ++i) {
       const unsigned char *p = raw.Data + i * PATH_SlotRecord;
-      Ring[i] = {Get32(p), Get32(p + 4), Get32(p + 8), p[12]};
+      Ring[i] = {GetI32(p), GetI32(p + 4), GetI32(p + 8), p[12]};
     }
     // The queued requests: movers in use, one each, goals on the grid.
     block seen(MoverCount);
@@ -399,65 +413,59 @@ int path_finder::Load(file_stream *stream) {
   std::int32_t version = 0;
   if (!ReadInts(stream, &version, 1)) return Refuse("short state");
   if (version < 1 || version > 3) return Unsupported("state", version);
+  return version == 1 ? LoadState(stream) : LoadGrid(stream, version);
+}
+
+// Version 1: the whole state, grid, movers with their paths and the request
+// ring, taken only when all of it checked out.
+int path_finder::LoadState(file_stream *stream) {
   path_finder_loader in;
-
-  if (version == 1) {
-    std::int32_t v[4];
-    if (!ReadInts(stream, v, 2)) return Refuse("short state");
-    if (v[1] != 1) return Unsupported("grid", v[1]);
-    if (!ReadInts(stream, v + 2, 2)) return Refuse("short grid");
-    int res = in.GridSize(stream, v[2], v[3], PATH_CellRecord);
-    if (res == RES_Ok) res = in.ReadCells(stream);
-    if (res == RES_Ok) res = in.ReadMovers(stream);
-    if (res == RES_Ok) res = in.ReadRing(stream);
-    std::int32_t stamp = 0;
-    if (res == RES_Ok && !ReadInts(stream, &stamp, 1)) res = Refuse("short state");
-    if (res == RES_Ok) res = in.CheckGrid(TrafficStep);
-    path_node *nodes = nullptr;
-    path_heap *open = nullptr;
-    if (res == RES_Ok) {
-      nodes = new (std::nothrow)
-          path_node[static_cast<std::size_t>(in.Width) * static_cast<std::size_t>(in.Height)];
-      open = new (std::nothrow) path_heap(128);
-      if (!nodes || !open || open->Error) res = Refuse("no memory for the search");
-    }
-    if (res != RES_Ok) {
-      delete[] nodes;
-      delete open;
-      return res;
-    }
-    Free();
-    Reserved = v[0];
-    Width = in.Width;
-    Height = in.Height;
-    Cells = in.Cells;
-    Nodes = nodes;
-    MoverCount = in.MoverCount;
-    Movers = in.Movers;
-    FirstMover = LastMover = nullptr;
-    for (int i = 0; i < MoverCount; ++i) {
-      if (!(Movers[i].Flags & MOVER_InUse)) continue;
-      if (!Movers[i].Prev) FirstMover = Movers + i;
-      if (!Movers[i].Next) LastMover = Movers + i;
-    }
-    RingSize = in.RingSize;
-    PerTick = in.PerTick;
-    Head = in.Head;
-    Tail = in.Tail;
-    Ring = in.Ring;
-    in.Cells = nullptr;
-    in.Movers = nullptr;
-    in.Ring = nullptr;
-    Stamp = static_cast<unsigned>(stamp);
-    OpenCapacity = 128;
-    OpenList = open;
-    OpenList->Bind(Nodes);
-    return RES_Ok;
+  std::int32_t v[4];
+  if (!ReadInts(stream, v, 2)) return Refuse("short state");
+  if (v[1] != 1) return Unsupported("grid", v[1]);
+  if (!ReadInts(stream, v + 2, 2)) return Refuse("short grid");
+  int res = in.GridSize(stream, v[2], v[3], PATH_CellRecord);
+  if (res == RES_Ok) res = in.ReadCells(stream);
+  if (res == RES_Ok) res = in.ReadMovers(stream);
+  if (res == RES_Ok) res = in.ReadRing(stream);
+  std::int32_t stamp = 0;
+  if (res == RES_Ok && !ReadInts(stream, &stamp, 1)) res = Refuse("short state");
+  if (res == RES_Ok) res = in.CheckGrid(TrafficStep);
+  if (res == RES_Ok) res = in.AllocateSearch();
+  if (res != RES_Ok) return res;
+  Free();
+  Reserved = v[0];
+  Width = in.Width;
+  Height = in.Height;
+  Cells = in.Cells;
+  MoverCount = in.MoverCount;
+  Movers = in.Movers;
+  FirstMover = LastMover = nullptr;
+  for (int i = 0; i < MoverCount; ++i) {
+    if (!(Movers[i].Flags & MOVER_InUse)) continue;
+    if (!Movers[i].Prev) FirstMover = Movers + i;
+    if (!Movers[i].Next) LastMover = Movers + i;
   }
+  RingSize = in.RingSize;
+  PerTick = in.PerTick;
+  Head = in.Head;
+  Tail = in.Tail;
+  Ring = in.Ring;
+  in.Cells = nullptr;
+  in.Movers = nullptr;
+  in.Ring = nullptr;
+  Stamp = static_cast<unsigned>(stamp);
+  TakeSearch(in.Nodes, in.Open);
+  in.Nodes = nullptr;
+  in.Open = nullptr;
+  return RES_Ok;
+}
 
-  // Versions 2 and 3 bring the grid and tuning only; movers and requests
-  // keep their state, so their marks and reservations carry over to the new
-  // cells (a stored occupant names a mover of another table).
+// Versions 2 and 3 bring the grid and tuning only; movers and requests
+// keep their state, so their marks and reservations carry over to the new
+// cells (a stored occupant names a mover of another table).
+int path_finder::LoadGrid(file_stream *stream, int version) {
+  path_finder_loader in;
   std::int32_t v[7];
   if (!ReadInts(stream, v, 7)) return Refuse("short grid");
   std::int32_t stamp = 0;
@@ -466,36 +474,14 @@ int path_finder::Load(file_stream *stream) {
   } else {
     unsigned char b[2];
     if (!FileRead(stream, b, 2)) return Refuse("short grid");
-    stamp = b[0] | b[1] << 8;
+    stamp = GetU16(b);
   }
   for (int i = 3; i < 7; ++i)
     if (v[i] < 0) return Refuse("negative tuning value");
   int res = in.GridSize(stream, v[1], v[2], version == 2 ? PATH_CellRecord : PATH_CostRecord);
+  if (res == RES_Ok) res = version == 2 ? in.ReadCells(stream) : in.ReadCosts(stream);
+  if (res == RES_Ok) res = in.AllocateSearch();
   if (res != RES_Ok) return res;
-  if (version == 2) {
-    res = in.ReadCells(stream);
-    if (res != RES_Ok) return res;
-  } else {
-    block row(static_cast<std::int64_t>(in.Width) * PATH_CostRecord);
-    if (!row.Data) return Refuse("no memory for a grid row");
-    for (int y = 0; y < in.Height; ++y) {
-      if (!FileRead(stream, row.Data, static_cast<unsigned>(in.Width * PATH_CostRecord)))
-        return Refuse("short grid");
-      for (int x = 0; x < in.Width; ++x) {
-        path_cell &c = in.Cells[static_cast<long>(y) * in.Width + x];
-        c.Cost = Get32(row.Data + x * PATH_CostRecord + 4);
-        if (c.Cost < 0) return Refuse("negative cell cost");
-      }
-    }
-  }
-  path_node *nodes =
-      new (std::nothrow) path_node[static_cast<std::size_t>(in.Width) * static_cast<std::size_t>(in.Height)];
-  path_heap *open = new (std::nothrow) path_heap(128);
-  if (!nodes || !open || open->Error) {
-    delete[] nodes;
-    delete open;
-    return Refuse("no memory for the search");
-  }
   for (int y = 0; y < in.Height; ++y)
     for (int x = 0; x < in.Width; ++x) {
       path_cell &c = in.Cells[static_cast<long>(y) * in.Width + x];
@@ -508,7 +494,9 @@ int path_finder::Load(file_stream *stream) {
   delete OpenList;
   Cells = in.Cells;
   in.Cells = nullptr;
-  Nodes = nodes;
+  TakeSearch(in.Nodes, in.Open);
+  in.Nodes = nullptr;
+  in.Open = nullptr;
   Width = in.Width;
   Height = in.Height;
   for (path_mover *m = FirstMover; m; m = m->Next) {
@@ -528,8 +516,12 @@ int path_finder::Load(file_stream *stream) {
   StraightCost = v[5];
   DiagonalCost = v[6];
   Stamp = static_cast<unsigned>(stamp) & 0xFFFF;
+  return RES_Ok;
+}
+
+void path_finder::TakeSearch(path_node *nodes, path_heap *open) {
+  Nodes = nodes;
   OpenCapacity = 128;
   OpenList = open;
   OpenList->Bind(Nodes);
-  return RES_Ok;
 }

@@ -71,35 +71,35 @@ int game_system::Init() {
   LoadSettings();
   OpenConsole();
 
-  LogPrint(0, "game_system::Init : Begin Initialization");
-  LogPrint(0, "game_system::Init : Init Script Interpreter");
+  LogPrint(LOG_StartUp, "game_system::Init : Begin Initialization");
+  LogPrint(LOG_StartUp, "game_system::Init : Init Script Interpreter");
   OpenScript();
 
-  LogPrint(0, "game_system::Init : Load Texts");
+  LogPrint(LOG_StartUp, "game_system::Init : Load Texts");
   if (!Texts.LoadResource(RESOURCE_InterfaceTexts)) return InitError();
 
-  LogPrint(0, "game_system::Init : Init Main Window");
+  LogPrint(LOG_StartUp, "game_system::Init : Init Main Window");
   if (CreateMainWindow() != RES_Ok) return InitError();
 
-  LogPrint(0, "game_system::Init : Init Video");
+  LogPrint(LOG_StartUp, "game_system::Init : Init Video");
   OpenVideo();
 
-  LogPrint(0, "game_system::Init : Init Input");
+  LogPrint(LOG_StartUp, "game_system::Init : Init Input");
   if (!OpenInput()) return InitError();
 
-  LogPrint(0, "game_system::Init : Init Audio");
+  LogPrint(LOG_StartUp, "game_system::Init : Init Audio");
   OpenAudio();
   Dialogs.Services.Audio = Audio.get();
 
   StartMainTimer();
   SeedRandomTable();
-  LogPrint(0, "game_system::Init : End Initialization");
+  LogPrint(LOG_StartUp, "game_system::Init : End Initialization");
   return RES_Ok;
 }
 
 int game_system::InitError() {
   // Nothing already made is released: the process ends.
-  LogPrint(0, "game_system::Init : Initialization Error!");
+  LogPrint(LOG_StartUp, "game_system::Init : Initialization Error!");
   return RES_Fail;
 }
 
@@ -142,7 +142,7 @@ int game_system::CreateMainWindow() {
   // while it is being shown.
   Window = platform::NewMainWindow(Instance);
   if (!Window) {
-    LogPrint(3, "game_system::CreateMainWindow : %s", "no window");
+    LogPrint(LOG_Error, "game_system::CreateMainWindow : %s", "no window");
     return RES_Fail;
   }
   platform::window_desc desc;
@@ -152,7 +152,7 @@ int game_system::CreateMainWindow() {
   desc.Windowed = Config.WindowMode();
   desc.Procedure = MainWindowProc;
   if (!Window->Create(desc)) {
-    LogPrint(3, "game_system::CreateMainWindow : %s", Window->Error().c_str());
+    LogPrint(LOG_Error, "game_system::CreateMainWindow : %s", Window->Error().c_str());
     Window.reset();
     return RES_Fail;
   }
@@ -175,7 +175,7 @@ void game_system::OpenVideo() {
 bool game_system::OpenInput() {
   if (Input.Init(platform::NewMainInput(Instance), 0, Config.ScreenWidthUsed() - 1, 0,
                  Config.ScreenHeightUsed() - 1, 0, 10, Config.WindowMode()) != RES_Ok) {
-    LogPrint(3, "game_system::Init : no keyboard and mouse");
+    LogPrint(LOG_Error, "game_system::Init : no keyboard and mouse");
     return false;
   }
   return true;
@@ -204,7 +204,7 @@ int game_system::DeInit() {
   if (!Started) return RES_Ok;
   Started = false;
 
-  LogPrint(0, "game_system::DeInit : Begin");
+  LogPrint(LOG_StartUp, "game_system::DeInit : Begin");
   Timers.RemoveAll();
   Dialogs.Services.Audio = nullptr;
   Audio.reset();
@@ -221,7 +221,7 @@ int game_system::DeInit() {
   // Every font and its glyphs.
   Fonts.Clear();
   Texts.Clear();
-  LogPrint(0, "game_system::DeInit : End");
+  LogPrint(LOG_StartUp, "game_system::DeInit : End");
   PrintMemoryInfo();
   // Closes the Lua state.
   Dialogs.Services.Script = nullptr;
@@ -290,7 +290,7 @@ intptr_t MainWindowProc(const platform::window_event &event) {
     return 1;
   case platform::WE_Terminate:
     // SIGTERM or SIGINT: the program ends as through its own exit.
-    LogPrint(0, "MainWindowProc : termination requested");
+    LogPrint(LOG_StartUp, "MainWindowProc : termination requested");
     if (system && system->Window) system->Window->Destroy();
     return 0;
   default:

@@ -34,12 +34,13 @@ public:
   game_system(const game_system &) = delete;
   game_system &operator=(const game_system &) = delete;
 
-  // 0 when the program may run, 255 on a start-up error (logged).
+  // RES_Ok when the program may run, RES_Fail on a start-up error (logged).
   int Init();
   // Always 0. Runs once after Init; later calls (and the destructor's) do
   // nothing more.
   int DeInit();
-  // 0, or 255 when the window cannot be created (the reason is logged).
+  // RES_Ok, or RES_Fail when the window cannot be created (the reason is
+  // logged).
   int CreateMainWindow();
   // One idle step: input, the dialogs' input pass and (when the main timer
   // advanced) their update and animation, the shell's tick, the frame.

@@ -1,6 +1,6 @@
 #include "engine/audio/sound_list.h"
 
-#include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "platform/sound_library.h"
@@ -18,20 +18,6 @@ constexpr sound_category AUDIO_Categories[AUDIO_CategoryCount] = {
     {50, 100.0f, 1150.0f}, {50, 100.0f, 1150.0f}, {20, 200.0f, 1100.0f}, {20, 200.0f, 1100.0f},
     {20, 200.0f, 1100.0f},
 };
-
-bool ReadI32(file_stream *f, int32_t &v) {
-  uint8_t b[4];
-  if (!FileRead(f, b, 4)) return false;
-  v = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                           uint32_t(b[3]) << 24);
-  return true;
-}
-
-bool WriteI32(file_stream *f, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
-  return FileWrite(f, b, 4);
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/config/config.h"
 
 #include "engine/config/keyword_tokenizer.h"
+#include "engine/little_endian.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 
@@ -82,7 +83,7 @@ int config::Parse(const void *bytes, std::size_t size) {
   std::size_t units = size / 2;
   std::vector<char16_t> text(units + 1, 0);
   for (std::size_t i = 0; i < units; ++i)
-    text[i] = char16_t(b[2 * i] | (b[2 * i + 1] << 8));
+    text[i] = char16_t(GetU16(b + 2 * i));
   // Only a real byte-order mark is skipped: a file without one loses nothing.
   const char16_t *start = text.data();
   if (units > 0 && start[0] == 0xFEFF) ++start;

@@ -196,31 +196,31 @@ bool archive::ReadCentralDirectory() {
   // The end record nearest the end of the file wins.
   std::size_t hit = tailSize;
   for (std::size_t i = tailSize - ZIP_EndRecord + 1; i-- > 0;) {
-    if (Get32(&tail[i]) == SIG_End) {
+    if (GetU32(&tail[i]) == SIG_End) {
       hit = i;
       break;
     }
   }
   if (hit == tailSize) return false;
   const unsigned char *end = &tail[hit];
-  std::uint32_t dirOffset = Get32(end + 16);
-  std::uint16_t commentLength = Get16(end + 20);
+  std::uint32_t dirOffset = GetU32(end + 16);
+  std::uint16_t commentLength = GetU16(end + 20);
   if (hit + ZIP_EndRecord + commentLength > tailSize) return false;
   ArchiveComment.assign(reinterpret_cast<const char *>(end + ZIP_EndRecord), commentLength);
   if (dirOffset >= FileLength) return false;
 
   // Room for the entry count the end record states, as far as the file can
   // hold that many headers.
-  std::uint64_t stated = Get16(end + 10);
+  std::uint64_t stated = GetU16(end + 10);
   ByName.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stated, FileLength / ZIP_CentralHeader)));
   archive_reader in(File, FileLength);
   in.Seek(dirOffset);
   std::size_t added = 0;
   unsigned char h[ZIP_CentralHeader];
   for (;;) {
-    if (!in.ReadAll(h, 4) || Get32(h) != SIG_Central) break;
+    if (!in.ReadAll(h, 4) || GetU32(h) != SIG_Central) break;
     if (!in.ReadAll(h + 4, 42)) return true;
-    std::uint16_t nameLength = Get16(h + 28), extraLength = Get16(h + 30), commentLen = Get16(h + 32);
+    std::uint16_t nameLength = GetU16(h + 28), extraLength = GetU16(h + 30), commentLen = GetU16(h + 32);
     if (nameLength > ZIP_MaxName) return true;
     std::string name(nameLength, '\0');
     if (!in.ReadAll(name.data(), nameLength)) return true;
@@ -231,15 +231,15 @@ bool archive::ReadCentralDirectory() {
     auto *e = new (std::nothrow) archive_entry;
     if (!e) return true;
     e->Name = std::move(name);
-    e->VersionMadeBy = Get16(h + 4);
+    e->VersionMadeBy = GetU16(h + 4);
     GetSharedFields(*e, h + 6);
     e->NameLength = nameLength;
     e->ExtraLength = extraLength;
     e->CommentLength = commentLen;
-    e->DiskNumberStart = Get16(h + 34);
-    e->InternalAttributes = Get16(h + 36);
-    e->ExternalAttributes = Get32(h + 38);
-    e->LocalHeaderOffset = Get32(h + 42);
+    e->DiskNumberStart = GetU16(h + 34);
+    e->InternalAttributes = GetU16(h + 36);
+    e->ExternalAttributes = GetU32(h + 38);
+    e->LocalHeaderOffset = GetU32(h + 42);
     e->Extra.resize(extraLength);
     e->EntryComment.resize(commentLen);
     bool whole = in.ReadAll(e->Extra.data(), extraLength) && in.ReadAll(e->EntryComment.data(), commentLen);
@@ -255,9 +255,9 @@ void archive::ReadLocalHeaders() {
   unsigned char h[ZIP_LocalHeader];
   for (;;) {
     std::uint64_t at = in.Tell();
-    if (!in.ReadAll(h, ZIP_LocalHeader) || Get32(h) != SIG_Local) return;
-    std::uint16_t nameLength = Get16(h + 26), extraLength = Get16(h + 28);
-    std::uint32_t compressed = Get32(h + 18);
+    if (!in.ReadAll(h, ZIP_LocalHeader) || GetU32(h) != SIG_Local) return;
+    std::uint16_t nameLength = GetU16(h + 26), extraLength = GetU16(h + 28);
+    std::uint32_t compressed = GetU32(h + 18);
     if (nameLength > ZIP_MaxName || at > 0xFFFFFFFFu) return;
     std::string name(nameLength, '\0');
     std::string extra(extraLength, '\0');
@@ -326,11 +326,11 @@ archive_entry *archive::ReadEntryData(const archive_entry &found) {
   std::size_t want =
       guess < entry_inflater::ZIP_InputSize ? static_cast<std::size_t>(guess) : entry_inflater::ZIP_InputSize;
   long long got = platform::HostReadAt(File, at, head, want);
-  if (got < static_cast<long long>(ZIP_LocalHeader) || Get32(head) != SIG_Local) {
+  if (got < static_cast<long long>(ZIP_LocalHeader) || GetU32(head) != SIG_Local) {
     LogPrint(LOG_Error, "archive::OpenEntry : %s : no local header for %s", FileName.c_str(), name);
     return nullptr;
   }
-  std::uint64_t skip = ZIP_LocalHeader + Get16(head + 26) + Get16(head + 28);
+  std::uint64_t skip = ZIP_LocalHeader + GetU16(head + 26) + GetU16(head + 28);
   std::uint64_t start = at + skip;
   bool sizesOk = start + packed <= FileLength;
   if (found.Method == ZIP_Stored)

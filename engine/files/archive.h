@@ -120,6 +120,15 @@ private:
   pending_counts *CountsOf(const std::string &name, bool create);
   void FreeList(archive_entry *&head);
   bool HasDataDescriptors() const;
+  // The phases of Rewrite (archive_rewrite.cpp); those that write answer
+  // what went wrong, or null.
+  struct rewrite_state;
+  void PlanRewrite(rewrite_state &r) const;
+  const char *CopyKeptEntries(archive_writer &w, rewrite_state &r);
+  const char *WriteStoredEntries(archive_writer &w, rewrite_state &r);
+  const char *WriteDirectory(archive_writer &w, rewrite_state &r);
+  void DropDeletedEntries(const rewrite_state &r);
+  void ListStoredEntries(const rewrite_state &r);
 
   std::string FileName;
   archive_entry *Entries = nullptr;

@@ -8,6 +8,8 @@
 
 #include <zlib.h>
 
+#include "engine/little_endian.h"
+
 class archive_reader {
 public:
   archive_reader(int handle, std::uint64_t length) : Handle(handle), Size(length) {}
@@ -44,12 +46,13 @@ public:
   bool Failed() const { return Fail; }
   void Write(const void *src, std::size_t n);
   void Put16(std::uint16_t v) {
-    unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+    unsigned char b[2];
+    PutU16(b, v);
     Write(b, 2);
   }
   void Put32(std::uint32_t v) {
-    unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                          static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    unsigned char b[4];
+    PutU32(b, v);
     Write(b, 4);
   }
   // Writes out what is buffered; false when any write failed.
@@ -88,11 +91,3 @@ private:
   bool Ready = false;
   unsigned char *Input = nullptr;
 };
-
-inline std::uint16_t Get16(const unsigned char *p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline std::uint32_t Get32(const unsigned char *p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}

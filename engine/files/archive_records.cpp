@@ -1,14 +1,14 @@
 #include "engine/files/archive_records.h"
 
 void GetSharedFields(archive_entry &e, const unsigned char *p) {
-  e.VersionNeeded = Get16(p);
-  e.Flags = Get16(p + 2);
-  e.Method = Get16(p + 4);
-  e.Time = Get16(p + 6);
-  e.Date = Get16(p + 8);
-  e.Crc = Get32(p + 10);
-  e.CompressedSize = Get32(p + 14);
-  e.UncompressedSize = Get32(p + 18);
+  e.VersionNeeded = GetU16(p);
+  e.Flags = GetU16(p + 2);
+  e.Method = GetU16(p + 4);
+  e.Time = GetU16(p + 6);
+  e.Date = GetU16(p + 8);
+  e.Crc = GetU32(p + 10);
+  e.CompressedSize = GetU32(p + 14);
+  e.UncompressedSize = GetU32(p + 18);
 }
 
 void PutSharedFields(archive_writer &out, const archive_entry &e) {

@@ -1,4 +1,5 @@
 #include "engine/log/console.h"
+#include "engine/little_endian.h"
 
 #include "engine/text/codepage.h"
 #include "engine/text/utf16_format.h"
@@ -17,8 +18,8 @@ void WriteUnits(FILE *f, const char16_t *text, std::size_t n) {
   unsigned char buf[512];
   std::size_t used = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    buf[used++] = static_cast<unsigned char>(text[i] & 0xFF);
-    buf[used++] = static_cast<unsigned char>(text[i] >> 8);
+    PutU16(buf + used, text[i]);
+    used += 2;
     if (used == sizeof buf) {
       std::fwrite(buf, 1, used, f);
       used = 0;

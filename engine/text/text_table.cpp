@@ -1,13 +1,14 @@
 #include "engine/text/text_table.h"
 
 #include "engine/files/file_stream.h"
+#include "engine/little_endian.h"
 #include "engine/text/resource.h"
 
 #include <new>
 
 namespace {
 char16_t UnitAt(const unsigned char *bytes, std::size_t i) {
-  return static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  return static_cast<char16_t>(GetU16(bytes + 2 * i));
 }
 } // namespace
 

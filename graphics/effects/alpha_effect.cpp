@@ -81,8 +81,8 @@ int alpha_effect::Apply(sprite &image) {
   const uint16_t key = image.KeyColor();
   const uint64_t pixels = image.PixelCount();
   for (uint64_t i = 0; i < pixels; ++i) {
-    uint16_t w = Word(image.Data + i * 2);
-    PutWord(block + i * 3, w);
+    uint16_t w = GetU16(image.Data + i * 2);
+    PutU16(block + i * 3, w);
     block[i * 3 + 2] = w == key ? 0 : o;
   }
   InstallPixels(image, block, size, image.Width, image.Height, SPR_FormatAlpha);

@@ -23,7 +23,7 @@ int checker_effect::Apply(sprite &image) {
       if (alpha)
         p[2] = 0;
       else
-        PutWord(p, key);
+        PutU16(p, key);
     }
   }
   image.RaiseVersion();

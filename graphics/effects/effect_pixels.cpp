@@ -48,7 +48,7 @@ int32_t ChannelStep(int32_t value) {
 void AddToPixels(sprite &s, int32_t dr, int32_t dg, int32_t db) {
   if (dr == 0 && dg == 0 && db == 0) return;
   const display_format &f = DisplayFormat();
-  ForEachPixel(s, [&](uint8_t *p) { PutWord(p, AddChannels(Word(p), dr, dg, db, f)); });
+  ForEachPixel(s, [&](uint8_t *p) { PutU16(p, AddChannels(GetU16(p), dr, dg, db, f)); });
   s.RaiseVersion();
 }
 

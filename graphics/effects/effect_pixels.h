@@ -6,19 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/little_endian.h"
 #include "graphics/display_format.h"
 #include "graphics/sprites/run_length.h"
 #include "graphics/sprites/sprite.h"
 
 namespace effect_pixels {
-
-inline uint16_t Word(const uint8_t *p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-inline void PutWord(uint8_t *p, uint16_t w) {
-  p[0] = static_cast<uint8_t>(w);
-  p[1] = static_cast<uint8_t>(w >> 8);
-}
 
 int32_t ClampInt(int64_t v);
 // Truncation toward zero, clamped to the range of int; NaN gives nan.

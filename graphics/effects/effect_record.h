@@ -7,17 +7,14 @@
 #include <initializer_list>
 #include <typeinfo>
 
-#include "graphics/sprites/record_io.h"
+#include "engine/files/record_io.h"
 
 inline bool WriteI32(file_stream &f, int32_t v) {
-  return WriteU32(&f, static_cast<uint32_t>(v));
+  return WriteI32(&f, v);
 }
 
 inline bool ReadI32(file_stream &f, int32_t &v) {
-  uint32_t u;
-  if (!ReadU32(&f, u)) return false;
-  v = static_cast<int32_t>(u);
-  return true;
+  return ReadI32(&f, v);
 }
 
 inline bool WriteF32(file_stream &f, float v) {

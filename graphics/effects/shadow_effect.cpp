@@ -92,7 +92,7 @@ int shadow_effect::Apply(sprite &image) {
       if (alpha)
         o[2] = p[2] >= threshold ? shade : 0;
       else
-        o[2] = Word(p) != key ? shade : 0;
+        o[2] = GetU16(p) != key ? shade : 0;
     }
   }
   InstallPixels(image, block, size, int(w), int(h), SPR_FormatAlpha);

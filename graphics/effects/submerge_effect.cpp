@@ -72,7 +72,7 @@ int submerge_effect::Apply(sprite &image) {
       if (alpha)
         p[2] = image.KeyR;
       else
-        PutWord(p, key);
+        PutU16(p, key);
     }
   }
   InstallPixels(image, block, size, int(W), int(n), image.Flags);

@@ -80,7 +80,7 @@ int texture_effect::Apply(sprite &image) {
     for (uint32_t i = 0; i < c.Left && covered < pixels; ++i, ++covered) {
       if (c.Literal) {
         uint8_t *p = const_cast<uint8_t *>(c.P) + std::size_t(i) * bpp;
-        if (Word(p) == placeholder) PutWord(p, Word(texture.Data + (ty * tw + tx) * 2));
+        if (GetU16(p) == placeholder) PutU16(p, GetU16(texture.Data + (ty * tw + tx) * 2));
       }
       tx = tx + 1 == tw ? 0 : tx + 1;
       if (++column == W) {

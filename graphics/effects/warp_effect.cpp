@@ -85,7 +85,7 @@ int warp_effect::Apply(sprite &image) {
   const display_format &fmt = DisplayFormat();
   // The transparent fill.
   uint8_t fill[3];
-  PutWord(fill, alpha ? 0 : key);
+  PutU16(fill, alpha ? 0 : key);
   fill[2] = image.KeyR;
   auto put = [&](int64_t column, int64_t from, int64_t to, const uint8_t *colour) {
     for (int64_t r = from; r < to; ++r)
@@ -106,9 +106,9 @@ int warp_effect::Apply(sprite &image) {
       position = last = t;
       const uint8_t *p = image.Data + (r * W + i) * bpp;
       std::memcpy(current, p, bpp);
-      if (!alpha && Word(p) != key) {
+      if (!alpha && GetU16(p) != key) {
         const int32_t v = TruncInt((y * G + J) * y - Q);
-        PutWord(current, AddChannels(Word(p), v, v, v, fmt));
+        PutU16(current, AddChannels(GetU16(p), v, v, v, fmt));
       }
     }
     put(i, position, h, current);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/little_endian.h"
+
 class byte_reader {
 public:
   byte_reader(const uint8_t *data, std::size_t size) : Data(data), Size(size) {}
@@ -16,12 +18,11 @@ public:
   }
   uint16_t U16LE(std::size_t pos) {
     if (!Has(pos, 2)) return Fail();
-    return static_cast<uint16_t>(Data[pos] | Data[pos + 1] << 8);
+    return GetU16(Data + pos);
   }
   uint32_t U32LE(std::size_t pos) {
     if (!Has(pos, 4)) return Fail();
-    return uint32_t(Data[pos]) | uint32_t(Data[pos + 1]) << 8 | uint32_t(Data[pos + 2]) << 16 |
-           uint32_t(Data[pos + 3]) << 24;
+    return GetU32(Data + pos);
   }
   uint16_t U16BE(std::size_t pos) {
     if (!Has(pos, 2)) return Fail();

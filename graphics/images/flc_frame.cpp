@@ -1,19 +1,9 @@
 #include "graphics/images/flc_frame.h"
+#include "engine/little_endian.h"
 
 #include "graphics/images/decoded_image.h"
 
 #include <cstring>
-
-namespace {
-
-uint16_t U16(const uint8_t *p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t U32(const uint8_t *p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-} // namespace
 
 namespace {
 
@@ -61,8 +51,8 @@ bool flc_frame::ApplySubChunks(const uint8_t *data, std::size_t size, unsigned c
   std::size_t pos = 0;
   for (unsigned i = 0; i < count; ++i) {
     if (size - pos < 6) return false;
-    uint32_t chunkSize = U32(data + pos);
-    uint16_t type = U16(data + pos + 4);
+    uint32_t chunkSize = GetU32(data + pos);
+    uint16_t type = GetU16(data + pos + 4);
     // A sub-chunk must at least hold its own header and stay in its chunk.
     if (chunkSize < 6 || chunkSize > size - pos) return false;
     if (!ApplySubChunk(type, data + pos + 6, chunkSize - 6)) return false;
@@ -97,7 +87,7 @@ bool flc_frame::ApplySubChunk(uint16_t type, const uint8_t *data, std::size_t si
 
 bool flc_frame::Colors(const uint8_t *data, std::size_t size, int scale) {
   if (size < 2) return false;
-  unsigned packets = U16(data);
+  unsigned packets = GetU16(data);
   std::size_t pos = 2;
   unsigned entry = 0;
   for (unsigned p = 0; p < packets; ++p) {
@@ -118,14 +108,14 @@ bool flc_frame::Colors(const uint8_t *data, std::size_t size, int scale) {
 
 bool flc_frame::DeltaFlc(const uint8_t *data, std::size_t size) {
   if (size < 2) return false;
-  unsigned lines = U16(data);
+  unsigned lines = GetU16(data);
   std::size_t pos = 2;
   long y = 0;
   for (unsigned l = 0; l < lines; ++l) {
     unsigned packets = 0;
     for (;;) {
       if (size - pos < 2) return false;
-      uint16_t word = U16(data + pos);
+      uint16_t word = GetU16(data + pos);
       pos += 2;
       unsigned top = word >> 14;
       if (top == 3 || top == 1) {
@@ -149,8 +139,8 @@ bool flc_frame::DeltaFlc(const uint8_t *data, std::size_t size) {
 
 bool flc_frame::DeltaFli(const uint8_t *data, std::size_t size) {
   if (size < 4) return false;
-  std::size_t y = U16(data);
-  unsigned lines = U16(data + 2);
+  std::size_t y = GetU16(data);
+  unsigned lines = GetU16(data + 2);
   std::size_t pos = 4;
   for (unsigned l = 0; l < lines; ++l, ++y) {
     if (y >= std::size_t(Height) || size - pos < 1) return false;

@@ -1,19 +1,13 @@
 #include "graphics/images/flc_player.h"
 
 #include "engine/files/file_stream.h"
+#include "engine/little_endian.h"
 #include "engine/log/log.h"
 
 #include <cctype>
 #include <cstring>
 
 namespace {
-
-uint16_t U16(const uint8_t *p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t U32(const uint8_t *p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 constexpr uint32_t FLC_HeaderSize = 128;
 constexpr uint32_t FLC_FrameHeaderSize = 16;
@@ -43,11 +37,11 @@ bool flc_player::Open(const char *name) {
   uint8_t header[FLC_HeaderSize];
   uint32_t fileSize = FileSize(File);
   bool ok = FileRead(File, header, FLC_HeaderSize);
-  uint16_t type = ok ? U16(header + 4) : 0;
-  ok =
-      ok && (type == FLC_TypeFli || type == FLC_TypeFlc) && Picture.Resize(U16(header + 8), U16(header + 10));
+  uint16_t type = ok ? GetU16(header + 4) : 0;
+  ok = ok && (type == FLC_TypeFli || type == FLC_TypeFlc) &&
+       Picture.Resize(GetU16(header + 8), GetU16(header + 10));
   if (ok) {
-    FrameCount = U16(header + 6);
+    FrameCount = GetU16(header + 6);
     Output.assign(std::size_t(Picture.Width) * Picture.Height * 3, 0);
     // The first frame chunk: the first place from the end of the header on
     // where the frame chunk type stands; the chunk begins 4 bytes before.
@@ -57,7 +51,7 @@ bool flc_player::Open(const char *name) {
       uint32_t n = fileSize - at < block.size() ? fileSize - at : uint32_t(block.size());
       if (!FileSeek(File, at) || !FileRead(File, block.data(), n)) break;
       for (uint32_t i = 0; i + 1 < n; ++i)
-        if (U16(block.data() + i) == FLC_FrameChunk) {
+        if (GetU16(block.data() + i) == FLC_FrameChunk) {
           FirstFramePos = at + i - 4;
           ok = true;
           break;
@@ -94,9 +88,9 @@ bool flc_player::DecodeFrame() {
   if (!File) return false;
   uint8_t head[FLC_FrameHeaderSize];
   if (!FileSeek(File, ReadPos) || !FileRead(File, head, FLC_FrameHeaderSize)) return false;
-  uint32_t size = U32(head);
-  uint16_t type = U16(head + 4);
-  uint16_t subChunks = U16(head + 6);
+  uint32_t size = GetU32(head);
+  uint16_t type = GetU16(head + 4);
+  uint16_t subChunks = GetU16(head + 6);
   // A chunk shorter than its own header would never move the read position.
   if (size < FLC_FrameHeaderSize || size > FileSize(File) - ReadPos) return false;
   ++Decoded;

@@ -33,9 +33,8 @@ bool IsValidRunLengthStream(const uint8_t *data, size_t size, int width, int hei
 
 namespace {
 
-void PutWord(uint8_t *&o, uint32_t w) {
-  o[0] = uint8_t(w);
-  o[1] = uint8_t(w >> 8);
+void PutRunWord(uint8_t *&o, uint32_t w) {
+  PutU16(o, uint16_t(w));
   o += 2;
 }
 
@@ -62,9 +61,9 @@ uint8_t *EncodeRunLength(const uint8_t *src, int srcBpp, int width, int height, 
              transparent(line + size_t(x + n) * srcBpp, param) == hole)
         ++n;
       if (hole) {
-        PutWord(o, uint32_t(n));
+        PutRunWord(o, uint32_t(n));
       } else {
-        PutWord(o, uint32_t(n) | RLE_Literal);
+        PutRunWord(o, uint32_t(n) | RLE_Literal);
         for (int i = 0; i < n; ++i) {
           std::memcpy(o, line + size_t(x + i) * srcBpp, size_t(outBpp));
           o += outBpp;

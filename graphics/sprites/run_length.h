@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/little_endian.h"
+
 constexpr uint32_t RLE_Literal = 0x8000;
 constexpr uint32_t RLE_MaxRun = 0x7FFF;
 
@@ -21,7 +23,7 @@ struct run_length_cursor {
   // run's pixels do not fit in it.
   bool Next() {
     if (End - P < 2) return false;
-    uint32_t w = P[0] | uint32_t(P[1]) << 8;
+    uint32_t w = GetU16(P);
     P += 2;
     Literal = (w & RLE_Literal) != 0;
     Left = w & RLE_MaxRun;

@@ -1,4 +1,5 @@
 #include "graphics/sprites/sprite.h"
+#include "engine/little_endian.h"
 
 #include <atomic>
 #include <cstring>
@@ -177,6 +178,6 @@ bool sprite::IsOpaque(unsigned x, unsigned y) const {
   }
   size_t at = size_t(index) * BytesPerPixel();
   if (at + 2 > DataCapacity) return false;
-  uint16_t p = uint16_t(Data[at] | Data[at + 1] << 8);
+  uint16_t p = GetU16(Data + at);
   return p != KeyColor();
 }

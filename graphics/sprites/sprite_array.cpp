@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "graphics/images/image_loader.h"
 #include "graphics/load_progress.h"
-#include "graphics/sprites/record_io.h"
 #include "platform/host_file.h"
 
 namespace {

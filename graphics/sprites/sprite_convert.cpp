@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/little_endian.h"
 #include "engine/result.h"
 #include "graphics/display_format.h"
 #include "graphics/sprites/line_sprite.h"
@@ -10,16 +11,8 @@
 
 namespace {
 
-inline uint16_t Word(const uint8_t *p) {
-  return uint16_t(p[0] | p[1] << 8);
-}
-inline void PutWord(uint8_t *p, uint16_t w) {
-  p[0] = uint8_t(w);
-  p[1] = uint8_t(w >> 8);
-}
-
 bool IsKeyPixel(const uint8_t *p, uint32_t key) {
-  return Word(p) == key;
+  return GetU16(p) == key;
 }
 bool IsClearPixel(const uint8_t *p, uint32_t threshold) {
   return p[2] < threshold;
@@ -42,7 +35,7 @@ template <typename Fn> void ForEachColorWord(sprite &s, Fn fn) {
       if (c.Literal) {
         for (uint32_t i = 0; i < c.Left; ++i) {
           uint8_t *p = const_cast<uint8_t *>(c.P) + size_t(i) * bpp;
-          PutWord(p, fn(Word(p)));
+          PutU16(p, fn(GetU16(p)));
         }
         c.P += size_t(c.Left) * bpp;
       }
@@ -54,7 +47,7 @@ template <typename Fn> void ForEachColorWord(sprite &s, Fn fn) {
   if (s.DataCapacity < pixels * bpp) pixels = s.DataCapacity / bpp;
   for (uint64_t i = 0; i < pixels; ++i) {
     uint8_t *p = s.Data + size_t(i) * bpp;
-    PutWord(p, fn(Word(p)));
+    PutU16(p, fn(GetU16(p)));
   }
 }
 
@@ -89,8 +82,8 @@ int sprite::Convert(uint8_t targetFlags, sprite **out) {
     if (!(block = NewBlock(size))) return RES_NoMemory;
     const uint16_t key = KeyColor();
     for (uint64_t i = 0; i < pixels; ++i) {
-      uint16_t w = Word(Data + i * 2);
-      PutWord(block + i * 3, w);
+      uint16_t w = GetU16(Data + i * 2);
+      PutU16(block + i * 3, w);
       block[i * 3 + 2] = w == key ? 0 : 255;
     }
     newFlags = Flags | SPR_Alpha;
@@ -100,7 +93,7 @@ int sprite::Convert(uint8_t targetFlags, sprite **out) {
     if (!(block = NewBlock(size))) return RES_NoMemory;
     const uint16_t key = KeyColor();
     for (uint64_t i = 0; i < pixels; ++i)
-      PutWord(block + i * 2, key);
+      PutU16(block + i * 2, key);
     if (pixels) Blit(0, 0, block, Width * 2, Width, Height, 0, 255);
     newFlags = Flags & ~(SPR_Rle | SPR_Alpha);
   } else if (from == SPR_FormatAlpha && (to == SPR_FormatRle || to == SPR_FormatRleAlpha)) {
@@ -186,7 +179,7 @@ sprite *SolidSprite(int width, int height, const uint8_t rgb[3]) {
   }
   const uint16_t c = DisplayFormat().Color(rgb[0], rgb[1], rgb[2]);
   for (uint64_t i = 0; i < s->PixelCount(); ++i)
-    PutWord(s->Data + i * 2, c);
+    PutU16(s->Data + i * 2, c);
   return s;
 }
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "graphics/display_format.h"
 #include "graphics/images/image_loader.h"
-#include "graphics/sprites/record_io.h"
 #include "graphics/sprites/run_length.h"
 #include "graphics/sprites/sprite.h"
 #include "graphics/sprites/sprite_name.h"
@@ -181,7 +181,7 @@ int sprite::CreateBitData(const char *archive) {
   AdoptBitData(image->ReleaseBitData(), n);
   image.reset();
   if (!(Flags & SPR_Alpha) && (wanted & SPR_KeyFromPixel) && Data && DataCapacity >= 2)
-    DisplayFormat().Components(uint16_t(Data[0] | Data[1] << 8), KeyR, KeyG, KeyB);
+    DisplayFormat().Components(GetU16(Data), KeyR, KeyG, KeyB);
   int r = Convert(wanted);
   if (r != RES_Ok) return r;
   Flags = uint8_t((Flags & ~SPR_KeyFromPixel) | (wanted & SPR_KeyFromPixel));

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/sprites/record_io.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ int font::Write(file_stream *f) const {
       !WriteU32(f, uint32_t(Codes.Size())))
     return RES_Fail;
   for (uint16_t c : Codes) {
-    uint8_t b[2] = {uint8_t(c), uint8_t(c >> 8)};
+    uint8_t b[2];
+    PutU16(b, c);
     if (!FileWrite(f, b, 2)) return RES_Fail;
   }
   if (Glyphs.WriteDesc(f) != RES_Ok || Glyphs.WriteBits(f) != RES_Ok) return RES_Fail;
@@ -85,7 +86,7 @@ int font::Read(file_stream *f) {
   for (uint32_t i = 0; i < n; ++i) {
     uint8_t b[2];
     if (!FileRead(f, b, 2)) return fail("codes cut short");
-    Codes.PushBack(uint16_t(b[0] | b[1] << 8));
+    Codes.PushBack(GetU16(b));
   }
   if (Codes.Size() != n) return fail("no memory for the codes");
   if (Glyphs.ReadDesc(f) != RES_Ok || Glyphs.ReadBits(f) != RES_Ok) return fail("glyphs unreadable");

@@ -4,6 +4,7 @@
 
 #include "engine/config/keyword_tokenizer.h"
 #include "engine/files/file_stream.h"
+#include "engine/little_endian.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "graphics/text/font.h"
@@ -87,7 +88,7 @@ int font::LoadCharMap(const char *name, const char *archive) {
   // Little-endian UTF-16; an odd last byte is no unit.
   std::vector<char16_t> text(size / 2);
   for (std::size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    text[i] = static_cast<char16_t>(GetU16(bytes.data() + 2 * i));
   if (text.size() < 2) LogPrint(LOG_Error, "font::LoadCharMap : %s holds no codes", name);
   ParseCharMap(text.data(), text.size());
   return RES_Ok;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/little_endian.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "graphics/display_format.h"
@@ -15,10 +16,7 @@ namespace {
 struct grid_image {
   const sprite &Image;
   int Bpp;
-  uint16_t At(int64_t x, int64_t y) const {
-    const uint8_t *p = Image.Data + (y * Image.Width + x) * Bpp;
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-  }
+  uint16_t At(int64_t x, int64_t y) const { return GetU16(Image.Data + (y * Image.Width + x) * Bpp); }
 };
 
 struct glyph_cell {

@@ -12,9 +12,12 @@
 TEST(BlitRows, KeyedCopiesAgreeForEveryLength) {
   std::mt19937 rng(5);
   using fn = void (*)(const keyed_rect &);
-  std::vector<fn> forms = {CopyRectKeyed, CopyRectKeyedSse2};
+  std::vector<fn> forms = {CopyRectKeyed};
+#ifdef TARMO_BLIT_VECTORS
+  forms.push_back(CopyRectKeyedSse2);
   if (__builtin_cpu_supports("avx2")) forms.push_back(CopyRectKeyedAvx2);
   if (HasMaskedMoves()) forms.push_back(CopyRectKeyedMasked);
+#endif
   const size_t rows = 3, srcPitch = 160, dstPitch = 180; // bytes, wider than any row here
   for (size_t n = 0; n <= 70; ++n)
     for (size_t offset : {0u, 1u, 3u}) {
@@ -51,6 +54,9 @@ TEST(BlitRows, KeyedCopiesAgreeForEveryLength) {
 // offsets, with the run's last pixel at the very end of its block (nothing
 // past it may be read) and guard pixels around the target that must survive.
 TEST(BlitRows, MaskedPixelCopyForEveryLength) {
+#ifndef TARMO_BLIT_VECTORS
+  GTEST_SKIP() << "no vector forms on this processor";
+#else
   if (!HasMaskedMoves()) GTEST_SKIP() << "no masked moves on this processor";
   std::mt19937 rng(9);
   for (uint32_t n = 0; n <= 70; ++n)
@@ -67,4 +73,5 @@ TEST(BlitRows, MaskedPixelCopyForEveryLength) {
                        reinterpret_cast<const uint8_t *>(src.data() + offset), n);
       ASSERT_EQ(got, want) << n << " at " << offset;
     }
+#endif
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/files/file_stream.h"
+#include "tests/testing/byte_writers.h"
 
 namespace sprite_fixtures {
 
@@ -28,8 +29,7 @@ template <typename Fn> std::vector<uint8_t> BytesWritten(Fn fn) {
 }
 
 inline void Put32(std::vector<uint8_t> &v, uint32_t x) {
-  for (int i = 0; i < 4; ++i)
-    v.push_back(uint8_t(x >> (8 * i)));
+  testing_support::AppendU32(v, x);
 }
 
 } // namespace sprite_fixtures

@@ -1,3 +1,4 @@
+#include "engine/little_endian.h"
 #include "engine/result.h"
 #include "graphics/video_device.h"
 
@@ -52,8 +53,7 @@ struct device {
 };
 
 uint32_t Read32(const std::string &b, std::size_t at) {
-  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-         static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+  return GetU32(b.data() + at);
 }
 
 // ImageMagick's description of a file: format, width, height and depth.

@@ -1,17 +1,17 @@
 #include "tests/testing/image_writers.h"
 
+#include "tests/testing/byte_writers.h"
+
 #include <algorithm>
 #include <map>
 
 namespace image_fixtures {
 
 void Put16LE(std::string &s, uint32_t v) {
-  s.push_back(char(v & 0xFF));
-  s.push_back(char((v >> 8) & 0xFF));
+  testing_support::AppendU16(s, v);
 }
 void Put32LE(std::string &s, uint32_t v) {
-  Put16LE(s, v & 0xFFFF);
-  Put16LE(s, v >> 16);
+  testing_support::AppendU32(s, v);
 }
 void Put16BE(std::string &s, uint32_t v) {
   s.push_back(char((v >> 8) & 0xFF));

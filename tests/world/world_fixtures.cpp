@@ -5,44 +5,6 @@
 
 namespace world_fixtures {
 
-void FillType(object_type &t, int32_t typeId) {
-  t.TypeID = typeId;
-  t.SetName("crate");
-  t.Tag = -7;
-  t.NameText = 12;
-  t.SizeX = fixed::FromRaw(1000);
-  t.SizeY = fixed::FromRaw(-2000);
-  t.SizeZ = fixed::FromRaw(3000);
-  t.HotX = 5;
-  t.HotY = -6;
-  t.Flags = TF_Hidden | WithSurface(WithSubclass(CLASS_Scenery, 2), 9);
-  t.Sounds.Clear();
-  for (int32_t id : {4, 9, 4})
-    t.Sounds.PushBack(id);
-  t.SetWorker("crate_worker");
-  t.Frames.Add("data\\sprites\\crate.bmp", SPR_FormatRle, 1, 2, 3, 4, 0x102030);
-  t.Frames.Add("data\\sprites\\crate2.tga", SPR_FormatAlpha, 0, 0, 2, 2, 0);
-  t.Anims.Clear();
-  t.Anims.PushBack(anim_record(1, 0, 2, 1200));
-  dir_anim_record walk(7);
-  walk.FirstFrame = 1;
-  walk.FrameCount = 16;
-  walk.Speed = 300;
-  walk.Directions = 4;
-  walk.DirBias = 17;
-  t.Anims.PushBack(walk);
-  anim_list_record list;
-  list.ID = 30;
-  list.FrameCount = 1;
-  list.Entries.PushBack({{1, 2, 3, 4}});
-  list.Entries.PushBack({{-5, 6, -7, 8}});
-  t.Anims.PushBack(list);
-}
-
-} // namespace world_fixtures
-
-namespace world_fixtures {
-
 void ExpectSameAnim(const anim_record &a, const anim_record &b) {
   ASSERT_EQ(a.GetKind(), b.GetKind());
   EXPECT_EQ(a.ID, b.ID);

@@ -16,6 +16,7 @@
 #include "engine/files/file_stream.h"
 #include "engine/result.h"
 #include "tests/graphics/memory_stream.h"
+#include "tests/world/sample_types.h"
 #include "world/objects/object_workers.h"
 #include "world/objects/object_world.h"
 #include "world/types/object_type.h"
@@ -80,10 +81,6 @@ inline std::size_t FindWord(const std::vector<uint8_t> &bytes, uint32_t value, s
   ADD_FAILURE() << "word " << value << " not in the record";
   return 0;
 }
-
-// An object type with every field set: sizes, hot spot, flags, sounds, a
-// worker, two frames described and animations of all three kinds.
-void FillType(object_type &t, int32_t typeId = 42);
 
 } // namespace world_fixtures
 

@@ -1,6 +1,7 @@
 // The program's entry point.
 #include "engine/app/game_system.h"
 #include "engine/app/message_loop.h"
+#include "engine/result.h"
 #include "platform/instance_lock.h"
 #include "platform/termination.h"
 
@@ -28,7 +29,7 @@ int main() {
     return 1;
   }
   // A failed start-up has logged its reason; nothing is released.
-  if (TheSystem->Init() != 0) return 1;
+  if (TheSystem->Init() != RES_Ok) return 1;
 
   RunMessageLoop(*TheSystem);
 

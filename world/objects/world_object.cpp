@@ -89,12 +89,7 @@ void world_object::Draw(renderer &out, int screenX, int screenY) {
   if (!Type) return;
   if (!(Type->Flags & TF_Active)) {
     const anim_record *idle = Type->FindAnimRecord(1);
-    if (idle && idle->FrameCount > 1) {
-      int32_t tick = World ? World->TickCount() : 0;
-      // The tick count only grows; the remainder is taken as unsigned so
-      // that a wrapped count still gives a frame of the animation.
-      Frame = int32_t(uint32_t(tick) % uint32_t(idle->FrameCount)) + idle->FirstFrame;
-    }
+    if (idle && idle->FrameCount > 1) Frame = idle->LoopFrame(World ? World->TickCount() : 0);
   }
   if (Flags & OF_Hidden) return;
   sprite *image = Type->FrameSprite(Frame);

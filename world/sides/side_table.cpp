@@ -1,9 +1,9 @@
 #include "world/sides/side_table.h"
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/sprites/record_io.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "world/types/anim_record.h"
 
+#include <climits>
 #include <new>
 
 #include "engine/files/file_stream.h"
@@ -18,9 +19,13 @@ constexpr unsigned KEntryBytes = 20;
 // computed it (a product shifted by 8, scaled by 256 / 25600 and shifted
 // back) truncate toward zero at each step, which is one division here;
 // 64 bits keep long runs from wrapping.
-int32_t ProgressOffset(int32_t count, int32_t p) {
-  int64_t t = (int64_t(count) - 1) * int64_t(p);
-  return int32_t(t / ANIM_Cycle);
+int64_t ProgressOffset(int32_t count, int32_t p) {
+  return (int64_t(count) - 1) * int64_t(p) / ANIM_Cycle;
+}
+
+// A frame number, or -1 (no frame) for one that no frame array reaches.
+int32_t FrameNumber(int64_t frame) {
+  return frame < INT32_MIN || frame > INT32_MAX ? -1 : int32_t(frame);
 }
 
 int ReadPlainFields(file_stream &f, anim_record &r) {
@@ -55,7 +60,14 @@ anim_record *anim_record::Clone() const {
 }
 
 int32_t anim_record::CyclicFrame(int32_t p) const {
-  return FirstFrame + ProgressOffset(FrameCount, p);
+  return FrameNumber(FirstFrame + ProgressOffset(FrameCount, p));
+}
+
+int32_t anim_record::LoopFrame(int32_t tick) const {
+  if (FrameCount <= 0) return FirstFrame;
+  // The clock only grows; taken as unsigned, a wrapped count still falls
+  // inside the animation.
+  return FrameNumber(int64_t(FirstFrame) + int64_t(uint32_t(tick) % uint32_t(FrameCount)));
 }
 
 int dir_anim_record::Write(file_stream &f) const {
@@ -98,7 +110,7 @@ int32_t dir_anim_record::DirectionalFrame(int facing, int32_t p) const {
   // direction's share lie next to direction 0 again.
   if (dir >= Directions) dir = 0;
   int32_t perDir = FrameCount / Directions;
-  return dir * perDir + FirstFrame + ProgressOffset(perDir, p);
+  return FrameNumber(int64_t(dir) * perDir + FirstFrame + ProgressOffset(perDir, p));
 }
 
 int anim_list_record::Write(file_stream &f) const {

@@ -54,7 +54,12 @@ public:
 
   // The frame a progress value p (0 to ANIM_Cycle) shows: the animation's
   // frames take equal shares of the progress, the last one only at the end.
+  // Frame numbers beyond any frame array answer -1 (so do those of the
+  // other frame choices).
   int32_t CyclicFrame(int32_t p) const;
+  // The frame of a clock that shows one frame per tick, round and round;
+  // FirstFrame for a record without frames.
+  int32_t LoopFrame(int32_t tick) const;
 
   int32_t ID = 0;
   int32_t FirstFrame = 0;

@@ -27,7 +27,10 @@ bool IsFreeSlot(intptr_t slot) {
 int32_t TakeTypeHandle(int32_t *field) {
   memory_manager &heap = TheMemory();
   intptr_t address = reinterpret_cast<intptr_t>(field);
-  for (std::size_t i = 0; i < heap.Handles.Size(); ++i) {
+  // Stamps only grow and a freed slot holds one of at least 1: while the
+  // heap's stamp is this low no slot can qualify, and the search is skipped.
+  bool reusable = uintptr_t(heap.Stamp) > KHandleReuseDistance + 1;
+  for (std::size_t i = 0; reusable && i < heap.Handles.Size(); ++i) {
     intptr_t slot = heap.Handles[i];
     if (IsFreeSlot(slot) && uintptr_t(heap.Stamp) - uintptr_t(slot) > KHandleReuseDistance) {
       heap.Handles[i] = address;

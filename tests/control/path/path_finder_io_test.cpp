@@ -8,6 +8,7 @@
 
 #include "control/path/path_finder.h"
 #include "engine/files/file_stream.h"
+#include "engine/little_endian.h"
 #include "engine/result.h"
 #include "platform/message_box.h"
 #include "tests/control/path/path_invariants.h"
@@ -42,14 +43,10 @@ int LoadFromBytes(path_finder &f, const bytes &data) {
 }
 
 void Put32(bytes &b, size_t at, std::int32_t v) {
-  for (int i = 0; i < 4; ++i)
-    b[at + static_cast<size_t>(i)] = static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
+  PutI32(b.data() + at, v);
 }
 std::int32_t Get32(const bytes &b, size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i)
-    v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + static_cast<size_t>(i)])) << (8 * i);
-  return static_cast<std::int32_t>(v);
+  return GetI32(b.data() + at);
 }
 void Append32(bytes &b, std::int32_t v) {
   b.append(4, '\0');

@@ -3,6 +3,7 @@
 #include "engine/app/message_loop.h"
 #include "engine/log/console.h"
 #include "engine/log/log.h"
+#include "engine/result.h"
 #include "frontend/app_shell.h"
 #include "graphics/images/image_loader.h"
 #include "graphics/load_progress.h"
@@ -97,7 +98,7 @@ TEST_F(GameSystem, ActivationPausesAndResumesAllSound) {
 TEST_F(GameSystem, ReactivationDropsTheTimeSpentInactive) {
   platform::fake_clock clock;
   game_system &system = Make(Dir.Path());
-  ASSERT_EQ(system.Init(), 0);
+  ASSERT_EQ(system.Init(), RES_Ok);
   clock.AdvanceMs(100); // 3 units of 1/32 s
   EXPECT_EQ(system.MainTimer.Delta(), 3);
   system.Activate(false);
@@ -110,7 +111,7 @@ TEST_F(GameSystem, ReactivationDropsTheTimeSpentInactive) {
 
 TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   game_system &system = Make(Dir.Path());
-  ASSERT_EQ(system.Init(), 0);
+  ASSERT_EQ(system.Init(), RES_Ok);
   EXPECT_EQ(system.ExeDirectory, Dir.Path());
   EXPECT_EQ(platform::CurrentDirectory(), Canonical(Dir.Path()));
   ASSERT_NE(system.Console, nullptr);
@@ -130,7 +131,7 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   // DeInit goes back to the program directory, wherever the program went.
   testing_support::temp_dir elsewhere;
   platform::SetCurrentDirectory(elsewhere.Path());
-  EXPECT_EQ(system.DeInit(), 0);
+  EXPECT_EQ(system.DeInit(), RES_Ok);
   EXPECT_EQ(platform::CurrentDirectory(), Canonical(Dir.Path()));
   EXPECT_EQ(system.Console, nullptr);
   EXPECT_EQ(system.Input.Device, nullptr);
@@ -138,7 +139,7 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   EXPECT_EQ(system.Texts.Count(), 0u);
   EXPECT_EQ(LogConsole(), nullptr);
   EXPECT_EQ(ImageLoader(), nullptr);
-  EXPECT_EQ(system.DeInit(), 0); // a second call does nothing
+  EXPECT_EQ(system.DeInit(), RES_Ok); // a second call does nothing
   // No config.ini at the start: the defaults are written back beside the
   // program at the end.
   EXPECT_TRUE(std::filesystem::exists(Dir.File("config.ini")));
@@ -170,7 +171,7 @@ TEST_F(GameSystem, ConfigIniShapesTheWindowAndTheMouseRange) {
   ASSERT_TRUE(testing_support::WriteFileBytes(Dir.File("config.ini"), settings.Format()));
 
   game_system &system = Make(Dir.Path());
-  ASSERT_EQ(system.Init(), 0);
+  ASSERT_EQ(system.Init(), RES_Ok);
   const platform::window_desc &desc = system.Window->Description();
   EXPECT_TRUE(desc.Windowed);
   EXPECT_EQ(desc.ClientWidth, 640);
@@ -191,15 +192,15 @@ TEST_F(GameSystem, ConfigIniOutOfRangeIsClampedAndKept) {
   ASSERT_TRUE(testing_support::WriteFileBytes(Dir.File("config.ini"), bytes));
 
   game_system &system = Make(Dir.Path());
-  ASSERT_EQ(system.Init(), 0);
+  ASSERT_EQ(system.Init(), RES_Ok);
   EXPECT_EQ(system.Window->Description().ClientWidth, 800);
   EXPECT_EQ(system.Window->Description().ClientHeight, 600);
   EXPECT_EQ(system.Config.SoundVolumeUsed(), 0);
-  ASSERT_EQ(system.DeInit(), 0);
+  ASSERT_EQ(system.DeInit(), RES_Ok);
 
   config back;
   const std::string saved = testing_support::ReadFileBytes(Dir.File("config.ini"));
-  ASSERT_EQ(back.Parse(saved.data(), saved.size()), 0);
+  ASSERT_EQ(back.Parse(saved.data(), saved.size()), RES_Ok);
   EXPECT_EQ(back.ScreenWidth, 0);
   EXPECT_EQ(back.ScreenHeight, -7);
   EXPECT_EQ(back.SoundVolume, -5);
@@ -227,7 +228,7 @@ TEST_F(GameSystem, LongProgramDirectoryIsKeptWhole) {
     deep += "/" + std::string(70, char('a' + i));
   std::filesystem::create_directories(deep);
   game_system &system = Make(deep);
-  ASSERT_EQ(system.Init(), 0);
+  ASSERT_EQ(system.Init(), RES_Ok);
   EXPECT_EQ(system.ExeDirectory, deep);
   EXPECT_EQ(platform::CurrentDirectory(), Canonical(deep));
   EXPECT_TRUE(std::filesystem::exists(deep + "/console.log"));
@@ -239,14 +240,14 @@ TEST_F(GameSystem, ProgramAtTheRootUsesTheCurrentDirectory) {
   inst.ModulePath = "/tarmolinde";
   System = std::make_unique<game_system>(inst);
   TheSystem = System.get();
-  ASSERT_EQ(System->Init(), 0);
+  ASSERT_EQ(System->Init(), RES_Ok);
   EXPECT_EQ(System->ExeDirectory, Canonical(Dir.Path()));
 }
 
 TEST_F(GameSystem, FailedWindowEndsStartUpWithTheReason) {
   FailWindow = true;
   game_system &system = Make(Dir.Path());
-  EXPECT_EQ(system.Init(), 255);
+  EXPECT_EQ(system.Init(), RES_Fail);
   EXPECT_EQ(system.Window, nullptr);
   std::vector<std::string> lines = ReadConsoleLog(Dir.File("console.log"));
   ASSERT_GE(lines.size(), 2u);
@@ -275,7 +276,7 @@ protected:
     GameSystem::SetUp();
     Frames = 0;
     ShellActivations.clear();
-    ASSERT_EQ(Make(Dir.Path()).Init(), 0);
+    ASSERT_EQ(Make(Dir.Path()).Init(), RES_Ok);
     System->Shell = std::make_unique<counting_shell>();
     ASSERT_NE(Window, nullptr);
   }
@@ -339,8 +340,8 @@ TEST_F(MessageLoop, TerminationEndsThroughTheOrdinaryShutdown) {
 
 TEST_F(GameSystem, ShutdownEndsWithTheHeapReport) {
   game_system &system = Make(Dir.Path());
-  ASSERT_EQ(system.Init(), 0);
-  EXPECT_EQ(system.DeInit(), 0);
+  ASSERT_EQ(system.Init(), RES_Ok);
+  EXPECT_EQ(system.DeInit(), RES_Ok);
   std::vector<std::string> lines = ReadConsoleLog(Dir.File("console.log"));
   auto end = std::find(lines.begin(), lines.end(), "game_system::DeInit : End");
   ASSERT_NE(end, lines.end());
@@ -358,7 +359,7 @@ TEST_F(GameSystem, ShutdownEndsWithTheHeapReport) {
 
 TEST_F(GameSystem, PrintScreenReleasedTakesOneScreenshotBesideTheProgram) {
   game_system &system = Make(Dir.Path());
-  ASSERT_EQ(system.Init(), 0);
+  ASSERT_EQ(system.Init(), RES_Ok);
   ASSERT_NE(Keys, nullptr);
   testing_support::temp_dir elsewhere;
   platform::SetCurrentDirectory(elsewhere.Path());
@@ -400,7 +401,7 @@ public:
 TEST_F(GameSystem, TheFrameDrivesTheDialogLayer) {
   platform::fake_clock clock;
   game_system &system = Make(Dir.Path());
-  ASSERT_EQ(system.Init(), 0);
+  ASSERT_EQ(system.Init(), RES_Ok);
   std::vector<int> seen;
   dialog_item proto;
   proto.ID = 5;

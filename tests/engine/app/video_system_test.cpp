@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/app/game_system.h"
+#include "engine/result.h"
 #include "graphics/display_format.h"
 #include "graphics/video_device.h"
 #include "platform/headless_display.h"
@@ -23,7 +24,7 @@ TEST(VideoInGameSystem, MadeByInitUsedByEveryFrameGoneAfterDeInit) {
   auto system = std::make_unique<game_system>(inst);
   TheSystem = system.get();
 
-  ASSERT_EQ(system->Init(), 0);
+  ASSERT_EQ(system->Init(), RES_Ok);
   ASSERT_NE(system->Video, nullptr);
   video_device &video = *system->Video;
   EXPECT_EQ(video.Width, system->Config.ScreenWidthUsed());

@@ -3,24 +3,22 @@
 #include "engine/files/file_stream.h"
 #include "engine/result.h"
 #include "platform/silent_sound_library.h"
+#include "tests/testing/byte_writers.h"
 #include "tests/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-namespace {
+using testing_support::AppendU32;
 
-void Put32(std::string &s, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    s.push_back(char(v >> (8 * i)));
-}
+namespace {
 
 std::string Record(uint32_t version, int id, int category, const std::string &name, bool terminated = true) {
   std::string s;
-  Put32(s, version);
-  Put32(s, uint32_t(id));
-  Put32(s, uint32_t(category));
+  AppendU32(s, version);
+  AppendU32(s, uint32_t(id));
+  AppendU32(s, uint32_t(category));
   std::string field = name;
   field.resize(128, terminated ? '\0' : 'x');
   s += field;
@@ -32,15 +30,15 @@ std::string Record(uint32_t version, int id, int category, const std::string &na
 std::string Wav() {
   std::string data(200, '\0');
   std::string s = "RIFF";
-  Put32(s, uint32_t(36 + data.size()));
+  AppendU32(s, uint32_t(36 + data.size()));
   s += "WAVEfmt ";
-  Put32(s, 16);
+  AppendU32(s, 16);
   s += std::string("\x01\x00\x01\x00", 4);
-  Put32(s, 22050);
-  Put32(s, 44100);
+  AppendU32(s, 22050);
+  AppendU32(s, 44100);
   s += std::string("\x02\x00\x10\x00", 4);
   s += "data";
-  Put32(s, uint32_t(data.size()));
+  AppendU32(s, uint32_t(data.size()));
   return s + data;
 }
 
@@ -74,7 +72,7 @@ TEST_F(sound_list_fixture, AddTakesTheSmallestFreeId) {
 
 TEST_F(sound_list_fixture, ReadsVersionsOneAndTwo) {
   std::string bytes;
-  Put32(bytes, 2);
+  AppendU32(bytes, 2);
   bytes += Record(1, 4, 15, "data\\music\\a.ogg") + Record(2, 7, 20, "shot.wav");
   sound_list l;
   ASSERT_EQ(ReadList(bytes, l), RES_Ok);
@@ -99,24 +97,24 @@ TEST_F(sound_list_fixture, RefusesBadRecords) {
   };
   for (auto &c : cases) {
     std::string bytes;
-    Put32(bytes, 1);
+    AppendU32(bytes, 1);
     sound_list l;
     l.Add("old.wav", 0);
     EXPECT_EQ(ReadList(bytes + c.record, l), RES_NoFile) << c.what;
   }
   // A count the file cannot hold is refused before anything is read.
   std::string huge;
-  Put32(huge, 0x7FFFFFFF);
+  AppendU32(huge, 0x7FFFFFFF);
   sound_list l;
   EXPECT_EQ(ReadList(huge + Record(2, 1, 0, "a.wav"), l), RES_NoFile);
   std::string negative;
-  Put32(negative, 0xFFFFFFFF);
+  AppendU32(negative, 0xFFFFFFFF);
   EXPECT_EQ(ReadList(negative, l), RES_NoFile);
 }
 
 TEST_F(sound_list_fixture, ANameWithoutTerminatorEndsAtTheField) {
   std::string bytes;
-  Put32(bytes, 1);
+  AppendU32(bytes, 1);
   bytes += Record(2, 1, 0, "", false);
   sound_list l;
   ASSERT_EQ(ReadList(bytes, l), RES_Ok);

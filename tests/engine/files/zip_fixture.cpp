@@ -1,5 +1,6 @@
 #include "tests/engine/files/zip_fixture.h"
 
+#include "tests/testing/byte_writers.h"
 #include "tests/testing/temp_dir.h"
 
 #include <zlib.h>
@@ -7,19 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+using testing_support::AppendU16;
+using testing_support::AppendU32;
+
 namespace zip_fixture {
-namespace {
-
-void Put16(std::string &out, std::uint32_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string &out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
-} // namespace
 
 std::string Deflate(const std::string &data) {
   z_stream z{};
@@ -50,54 +42,54 @@ std::string Build(const std::vector<item> &items, const std::string &comment, bo
     std::uint16_t flags = static_cast<std::uint16_t>(it.Flags | (it.Descriptor ? 8 : 0));
     std::uint16_t method = it.Deflate ? 8 : 0;
     std::uint32_t offset = static_cast<std::uint32_t>(out.size());
-    Put32(out, 0x04034B50);
-    Put16(out, 20);
-    Put16(out, flags);
-    Put16(out, method);
-    Put16(out, 0x6000);
-    Put16(out, it.Date);
-    Put32(out, it.Descriptor ? 0 : crc);
-    Put32(out, it.Descriptor ? 0 : packed);
-    Put32(out, it.Descriptor ? 0 : size);
-    Put16(out, static_cast<std::uint32_t>(it.Name.size()));
-    Put16(out, static_cast<std::uint32_t>(it.Extra.size()));
+    AppendU32(out, 0x04034B50);
+    AppendU16(out, 20);
+    AppendU16(out, flags);
+    AppendU16(out, method);
+    AppendU16(out, 0x6000);
+    AppendU16(out, it.Date);
+    AppendU32(out, it.Descriptor ? 0 : crc);
+    AppendU32(out, it.Descriptor ? 0 : packed);
+    AppendU32(out, it.Descriptor ? 0 : size);
+    AppendU16(out, static_cast<std::uint32_t>(it.Name.size()));
+    AppendU16(out, static_cast<std::uint32_t>(it.Extra.size()));
     out += it.Name + it.Extra + payload;
     if (it.Descriptor) {
-      Put32(out, 0x08074B50);
-      Put32(out, crc);
-      Put32(out, packed);
-      Put32(out, size);
+      AppendU32(out, 0x08074B50);
+      AppendU32(out, crc);
+      AppendU32(out, packed);
+      AppendU32(out, size);
     }
-    Put32(dir, 0x02014B50);
-    Put16(dir, 20);
-    Put16(dir, 20);
-    Put16(dir, flags);
-    Put16(dir, method);
-    Put16(dir, 0x6000);
-    Put16(dir, it.Date);
-    Put32(dir, crc);
-    Put32(dir, packed);
-    Put32(dir, size);
-    Put16(dir, static_cast<std::uint32_t>(it.Name.size()));
-    Put16(dir, 0);
-    Put16(dir, 0);
-    Put16(dir, 0);
-    Put16(dir, 0);
-    Put32(dir, 0);
-    Put32(dir, offset);
+    AppendU32(dir, 0x02014B50);
+    AppendU16(dir, 20);
+    AppendU16(dir, 20);
+    AppendU16(dir, flags);
+    AppendU16(dir, method);
+    AppendU16(dir, 0x6000);
+    AppendU16(dir, it.Date);
+    AppendU32(dir, crc);
+    AppendU32(dir, packed);
+    AppendU32(dir, size);
+    AppendU16(dir, static_cast<std::uint32_t>(it.Name.size()));
+    AppendU16(dir, 0);
+    AppendU16(dir, 0);
+    AppendU16(dir, 0);
+    AppendU16(dir, 0);
+    AppendU32(dir, 0);
+    AppendU32(dir, offset);
     dir += it.Name;
   }
   if (!central) return out;
   std::uint32_t dirOffset = static_cast<std::uint32_t>(out.size());
   out += dir;
-  Put32(out, 0x06054B50);
-  Put16(out, 0);
-  Put16(out, 0);
-  Put16(out, static_cast<std::uint32_t>(items.size()));
-  Put16(out, static_cast<std::uint32_t>(items.size()));
-  Put32(out, static_cast<std::uint32_t>(dir.size()));
-  Put32(out, dirOffset);
-  Put16(out, static_cast<std::uint32_t>(comment.size()));
+  AppendU32(out, 0x06054B50);
+  AppendU16(out, 0);
+  AppendU16(out, 0);
+  AppendU16(out, static_cast<std::uint32_t>(items.size()));
+  AppendU16(out, static_cast<std::uint32_t>(items.size()));
+  AppendU32(out, static_cast<std::uint32_t>(dir.size()));
+  AppendU32(out, dirOffset);
+  AppendU16(out, static_cast<std::uint32_t>(comment.size()));
   out += comment;
   return out;
 }

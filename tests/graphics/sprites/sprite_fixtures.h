@@ -4,16 +4,17 @@
 #include <random>
 #include <vector>
 
+#include "engine/little_endian.h"
 #include "graphics/sprites/sprite.h"
 
 namespace sprite_fixtures {
 
+// A pixel block's colour word.
 inline uint16_t Word(const uint8_t *p) {
-  return uint16_t(p[0] | p[1] << 8);
+  return GetU16(p);
 }
 inline void PutWord(uint8_t *p, uint16_t w) {
-  p[0] = uint8_t(w);
-  p[1] = uint8_t(w >> 8);
+  PutU16(p, w);
 }
 
 // A raw sprite of the given format (0, 2 or 10) filled from the colour

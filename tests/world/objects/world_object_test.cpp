@@ -25,21 +25,9 @@ struct WorldObjects : ::testing::Test {
     World.Hold(Type);
   }
 
-  // An object with every field set, as a level would hold it.
   void Fill(world_object &o) {
-    ASSERT_EQ(o.Init(&Type, fixed::FromRaw(100), fixed::FromRaw(-200), fixed::FromRaw(300), &World), RES_Ok);
-    o.ID = 0x80000003;
-    o.RefCount = 2;
-    o.Flags = OF_Hidden | OF_Removed;
-    o.Frame = 1;
-    o.Side = 3;
-    o.NameText = 17;
-    o.SizeZ = fixed::FromRaw(999);
-    effect_track track;
-    track.SetEffect(CreateEffect(EFFECT_Brightness));
-    track.ID = 8;
-    track.Time = 5;
-    o.Effects.PushBack(track);
+    FillObject(o, Type, World);
+    ASSERT_EQ(o.Type, &Type);
   }
 
   std::vector<uint8_t> Bytes(const world_object &o) {

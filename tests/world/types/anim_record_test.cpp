@@ -233,4 +233,19 @@ TEST(AnimRecords, CyclicFrameTakesEqualShares) {
   EXPECT_EQ(longRun.CyclicFrame(25600), 199999);
 }
 
+TEST(AnimRecords, FrameNumbersBeyondEveryArrayAreNoFrame) {
+  anim_record far(1, INT32_MAX - 1, 5, 0);
+  EXPECT_EQ(far.CyclicFrame(0), INT32_MAX - 1);
+  EXPECT_EQ(far.CyclicFrame(25600), -1);
+  EXPECT_EQ(far.LoopFrame(1), INT32_MAX);
+  EXPECT_EQ(far.LoopFrame(2), -1);
+  anim_record low(1, INT32_MIN, 3, 0);
+  EXPECT_EQ(low.LoopFrame(-1), INT32_MIN); // 2^32 - 1 ticks: a multiple of 3
+  dir_anim_record dir(7);
+  dir.FirstFrame = INT32_MAX - 8;
+  dir.FrameCount = 16;
+  EXPECT_EQ(dir.DirectionalFrame(32, 0), INT32_MAX - 8);
+  EXPECT_EQ(dir.DirectionalFrame(32 + 7 * 32, 0), -1);
+}
+
 } // namespace

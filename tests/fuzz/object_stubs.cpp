@@ -1,7 +1,7 @@
-// What unit control's records reach for beyond the readers, for its fuzzers
-// and their seed writer: no sound device, no script, no message boxes and
-// no real display (reading a record plays nothing, calls no worker, loads no
-// level and shows nothing).
+// What the object type, world object and unit control records reach for
+// beyond their readers, for their fuzzers and seed writers: no sound device,
+// no script, no message boxes and no window (reading a record plays nothing,
+// calls no worker, loads no level, shows nothing and opens no display).
 #include "engine/audio/audio_system.h"
 #include "engine/script/script_interpreter.h"
 #include "platform/message_box.h"
@@ -19,8 +19,7 @@ sound_library *TheSoundLibrary() {
 void SystemMessageBox(const char *, const char *) {}
 } // namespace platform
 
-int audio_system::Play3D(const sound_record *, fixed, fixed, fixed, int, bool,
-                         const platform::sound_vector *) {
+int audio_system::Play3D(const sound_record *, fixed, fixed, fixed, int, bool, const platform::sound_vector *) {
   return platform::SOUND_ErrNotInit;
 }
 int audio_system::PlayMusic(const sound_record *, int, bool) {

@@ -1,0 +1,111 @@
+// libFuzzer entry for the readers of object type and world object records,
+// chosen at compile time by FUZZ_READER: types (a kind code and a type
+// record, as the type library holds them) or objects (a kind code and an object record, as the
+// object table holds them, in a world of two types). What reads is used
+// the way the game uses it: drawn, cloned, written and read again.
+// Built by tools/fuzz.sh.
+#include "engine/files/file_stream.h"
+#include "engine/result.h"
+#include "graphics/renderer.h"
+#include "world/objects/object_world.h"
+#include "world/objects/world_object.h"
+#include "world/types/object_type.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#define STR2(x) #x
+#define STR(x) STR2(x)
+
+namespace {
+
+file_stream *StreamOf(const uint8_t *data, std::size_t size) {
+  file_stream *f = FileCreate(nullptr, nullptr, 3);
+  if (f && size) FileWrite(f, data, unsigned(size));
+  if (f) FileSeek(f, 0);
+  return f;
+}
+
+// Writes what was read and reads it again into a fresh instance.
+template <typename T, typename Make> void RoundTrip(const T &read, Make make) {
+  file_stream *m = FileCreate(nullptr, nullptr, 3);
+  if (!m) return;
+  if (read.Write(*m) == RES_Ok && FileSeek(m, 0)) {
+    std::unique_ptr<T> again(make());
+    if (again && again->Read(*m) != RES_Ok) __builtin_trap();
+  }
+  FileClose(m);
+}
+
+void UseType(object_type &t) {
+  t.GetPreviewSprite();
+  for (anim_record &r : t.Anims) {
+    t.FrameSprite(r.CyclicFrame(r.Speed));
+    if (r.GetKind() == ANIM_Directional)
+      for (int facing = 0; facing < 256; facing += 15)
+        t.FrameSprite(static_cast<dir_anim_record &>(r).DirectionalFrame(facing, ANIM_Cycle));
+  }
+  std::unique_ptr<object_type> copy(t.Clone());
+}
+
+class fuzz_world : public object_world {
+public:
+  fuzz_world() {
+    Passive.TypeID = 1;
+    Active.TypeID = 2;
+    Active.Flags = TF_Active;
+    for (object_type *t : {&Passive, &Active}) {
+      t->Frames.Add("f.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
+      t->Frames.Add("g.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
+      t->Anims.PushBack(anim_record(1, 0, 2, 100));
+    }
+  }
+  int32_t TickCount() const override { return 12345; }
+  object_type *FindType(int32_t id) override { return id == 1 ? &Passive : id == 2 ? &Active : nullptr; }
+  sound_list *Sounds() override { return nullptr; }
+  audio_system *Audio() override { return nullptr; }
+  object_workers *Workers() override { return nullptr; }
+
+  object_type Passive, Active;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+  if (size < 4 || size > 0xFFFFFFFFu) return 0;
+  const char *reader = STR(FUZZ_READER);
+  int32_t kind =
+      int32_t(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24);
+  file_stream *f = StreamOf(data + 4, size - 4);
+  if (!f) return 0;
+  if (!std::strcmp(reader, "types")) {
+    std::unique_ptr<base_type> t(CreateType(kind));
+    if (t && t->Read(*f) == RES_Ok) {
+      RoundTrip(*t, [kind] { return CreateType(kind); });
+      if (auto *o = dynamic_cast<object_type *>(t.get())) UseType(*o);
+    }
+  }
+  if (!std::strcmp(reader, "objects")) {
+    fuzz_world world;
+    std::unique_ptr<world_object> o(CreateObject(kind));
+    if (o) {
+      o->World = &world;
+      if (o->Read(*f) == RES_Ok) {
+        renderer screen(nullptr, 16, 16, nullptr);
+        screen.Width = 64;
+        screen.Height = 64;
+        o->Draw(screen, 10, 10);
+        std::unique_ptr<world_object> copy(o->Clone());
+        RoundTrip(*o, [kind, &world] {
+          world_object *again = CreateObject(kind);
+          if (again) again->World = &world;
+          return again;
+        });
+      }
+    }
+  }
+  FileClose(f);
+  return 0;
+}
