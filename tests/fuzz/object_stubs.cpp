@@ -19,7 +19,8 @@ sound_library *TheSoundLibrary() {
 void SystemMessageBox(const char *, const char *) {}
 } // namespace platform
 
-int audio_system::Play3D(const sound_record *, fixed, fixed, fixed, int, bool, const platform::sound_vector *) {
+int audio_system::Play3D(const sound_record *, fixed, fixed, fixed, int, bool,
+                         const platform::sound_vector *) {
   return platform::SOUND_ErrNotInit;
 }
 int audio_system::PlayMusic(const sound_record *, int, bool) {
