@@ -11,7 +11,7 @@
 #include "engine/containers/clone_list.h"
 
 class sprite;
-class file_stream;
+struct file_stream;
 class effect_key;
 
 class sprite_effect : public clone_link {
