@@ -109,7 +109,7 @@ void di_button::Pointer(int msg, intptr_t a, bool extended) {
 
 void di_button::DrawParts(renderer &target, sprite *picture) {
   QueueWithEffects(target, picture, X, Y);
-  if (CaptionFont && !Caption.empty()) DrawString(CaptionX, CaptionY, Caption.c_str(), CaptionFont, &target);
+  if (CaptionFont && !Caption.empty()) QueuedCaption.Draw(CaptionX, CaptionY, Caption, CaptionFont, &target);
   // The tooltip takes the hover highlight too.
   if (Tooltip && Owner && ID == Owner->HoverID) QueueWithEffects(target, Tooltip.get(), TooltipX, TooltipY);
 }
@@ -121,7 +121,7 @@ int di_button::DefaultWorkFunction(dialog_item *item, int msg, intptr_t a, intpt
     // The highlight track: brightness 0 at time 0, forwards, clamped.
     effect_track track;
     track.ID = KHighlightTrack;
-    track.SetEffect(new brightness_effect);
+    track.SetEffect(std::make_unique<brightness_effect>());
     brightness_key key;
     track.AddKey(key);
     self->Effects.Clear();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialogs/dialog_item.h"
+#include "graphics/text/text_drawing.h"
 
 class font;
 class renderer;
@@ -60,8 +61,9 @@ public:
   const font *CaptionFont = nullptr;
   std::u16string Caption; // empty: none
   int32_t CaptionX = 0, CaptionY = 0;
-  unsigned ActSound = 0;  // stored for the script; nothing plays it
-  unsigned PushSound = 0; // 0: the dialog system's PushSound
+  queued_text QueuedCaption; // the glyphs the caption queued in the last frame
+  unsigned ActSound = 0;     // stored for the script; nothing plays it
+  unsigned PushSound = 0;    // 0: the dialog system's PushSound
 
 protected:
   // What both button classes do on a press, a release and a new state.

@@ -46,7 +46,7 @@ int di_text::DefaultWorkFunction(dialog_item *item, int msg, intptr_t a, intptr_
   auto *self = static_cast<di_text *>(item);
   switch (msg) {
   case MSG_Draw:
-    if (a) DrawString(self->X, self->Y, self->Text.c_str(), self->Font, reinterpret_cast<renderer *>(a));
+    if (a) self->Queued.Draw(self->X, self->Y, self->Text, self->Font, reinterpret_cast<renderer *>(a));
     break;
   case MSG_SetText:
     self->SetText(reinterpret_cast<const char16_t *>(a));

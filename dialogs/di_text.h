@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialogs/dialog_item.h"
+#include "graphics/text/text_drawing.h"
 
 class font;
 
@@ -32,6 +33,8 @@ public:
 
   std::u16string Text;
   const font *Font = nullptr;
+  // The glyphs the text queued in the last frame.
+  queued_text Queued;
 };
 
 // The scan codes the edit field reacts to.

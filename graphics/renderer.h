@@ -23,6 +23,9 @@ class effect_track_list;
 // rectangle's size after them.
 struct draw_effects : effect_list {
   int32_t Width = 0, Height = 0;
+  // The draw list whose pool holds this list, and its place there.
+  const class draw_list *Owner = nullptr;
+  std::size_t Slot = 0;
 };
 
 // One queued sprite: plain data, kept in one array per frame; the effects
@@ -60,9 +63,7 @@ public:
   draw_list() = default;
   draw_list(const draw_list &) = delete;
   draw_list &operator=(const draw_list &) = delete;
-  ~draw_list();
-
-  std::size_t Size() const { return static_cast<std::size_t>(Next - Items); }
+  std::size_t Size() const { return static_cast<std::size_t>(Next - Items.get()); }
   draw_item &operator[](std::size_t i) { return Items[i]; }
   const draw_item &operator[](std::size_t i) const { return Items[i]; }
   // Room for one more item at the end (its fields unset); null without
@@ -79,12 +80,17 @@ public:
   void Clear();
   // Takes back the item Append gave last (and the effect list it took).
   void Cancel();
+  // Gives the item Append gave last the effect list of an item of the other
+  // list, which takes an unused list of this one in exchange: both items
+  // then share one list until the other list is cleared. False (nothing
+  // changes) when the list is not one of the other list's.
+  bool TakeEffectsOf(draw_list &other, draw_effects *list);
 
 private:
   bool Grow();
-  draw_item *Items = nullptr; // [Items, Next) in use, room up to Limit
+  std::unique_ptr<draw_item[]> Items; // [Items, Next) in use, room up to Limit
   draw_item *Next = nullptr, *Limit = nullptr;
-  std::vector<draw_effects *> Lists; // the first ListsUsed are this frame's
+  std::vector<std::unique_ptr<draw_effects>> Lists; // the first ListsUsed are this frame's
   std::size_t ListsUsed = 0;
 };
 
@@ -111,6 +117,18 @@ public:
   // The same with the current effect of each track, in list order (tracks
   // without an effect are passed over); tracks may be null.
   int DrawSpriteTracks(sprite *image, int x, int y, int id, const effect_track_list *tracks, bool dirtyNow);
+  // The items queued so far in this frame, and the frame's number (raised
+  // by every EndFrame).
+  std::size_t QueuedCount() const { return Current->Size(); }
+  uint64_t FrameNumber() const { return Frames; }
+  // Queues again, at the end of this frame's items, the items
+  // [start, start + count) that the previous frame (number frame) queued,
+  // with their effects: for a drawable that knows it would queue the same
+  // again. False, and nothing queued, when frame is not the previous
+  // frame, the range is not in it, a sprite changed its size or pixels
+  // since (its version), an item is a world item (Scroll may have moved
+  // it), or its effects were queued again already.
+  bool QueueAgain(uint64_t frame, std::size_t start, std::size_t count);
   // Forces a screen rectangle to be composed at the end of the frame.
   void SetDirty(int x, int y, int w, int h);
   int EndFrame();
@@ -128,7 +146,7 @@ public:
   bool AnyDirty() const;
 
   int32_t Width = 0, Height = 0;
-  platform::display_surface *WorkSurface = nullptr; // owned
+  std::unique_ptr<platform::display_surface> WorkSurface;
   // The surface of the last frame; the current one is asked of the video
   // device at every frame (the device may have made new surfaces).
   platform::display_surface *Target = nullptr;
@@ -136,8 +154,8 @@ public:
   int32_t TileWidth, TileHeight;
   int32_t TileCols = 0, TileRows = 0;
   std::vector<uint8_t> DirtyMap; // 255 dirty, 0 clean, row by row
-  draw_list *Current;
-  draw_list *Previous;
+  std::unique_ptr<draw_list> Current;
+  std::unique_ptr<draw_list> Previous;
 
 private:
   int QueueItem(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow);
@@ -149,6 +167,7 @@ private:
   int ColumnOf(int x) const { return TileShiftX >= 0 ? x >> TileShiftX : x / TileWidth; }
   int RowOf(int y) const { return TileShiftY >= 0 ? y >> TileShiftY : y / TileHeight; }
 
+  uint64_t Frames = 0;
   // log2 of the tile size, -1 when it is not a power of two.
   int TileShiftX = -1, TileShiftY = -1;
   // The index of the previous frame's items by identity, rebuilt by

@@ -4,7 +4,8 @@
 # image readers, the archive reader, config.ini, the text tables and the
 # program's own records (sprites, sprite arrays, fonts and their character
 # maps, effect tracks), the world's records (sides and fog, heights, object
-# types and world objects) and unit control's (order slots).
+# types and world objects) and unit control's (order slots, behaviour
+# lists, trigger rules).
 # FUZZ_RUNS sets the number of fuzzing runs per target (default 20000).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -69,10 +70,10 @@ for r in "${object_readers[@]}"; do
     -o "$out/fuzz_$r" &
 done
 # Unit control's records.
-control_readers=(orders)
+control_readers=(orders behaviours rules)
 for r in "${control_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/control_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
-    "${engine_sources[@]}" control/orders/*.cpp "$texts" -lz -o "$out/fuzz_$r" &
+    "${engine_sources[@]}" control/orders/*.cpp control/behaviours/*.cpp "$texts" -lz -o "$out/fuzz_$r" &
 done
 wait
 readers+=("${engine_readers[@]}" "${record_readers[@]}" "${world_readers[@]}" "${object_readers[@]}"

@@ -121,6 +121,33 @@ void DrawString(int x, int y, const char16_t *text, const font *f, renderer *r) 
       });
 }
 
+void queued_text::Draw(int x, int y, const std::u16string &text, const font *f, renderer *r) {
+  if (!r) return;
+  // The font's glyphs and codes are where they were (a font that grew
+  // moved them) and hold as many.
+  const bool same = Renderer == r && Font == f && X == x && Y == y && Text == text &&
+                    (!f || (Glyphs == f->Glyphs.Sprites.Data() && GlyphCount == f->Glyphs.Count() &&
+                            Codes == f->Codes.Data() && CodeCount == f->Codes.Size()));
+  const std::size_t start = r->QueuedCount();
+  if (!same || !r->QueueAgain(Frame, Start, Count)) {
+    DrawString(x, y, text.c_str(), f, r);
+    if (!same) {
+      Text = text;
+      Font = f;
+      X = x;
+      Y = y;
+      Glyphs = f ? static_cast<const void *>(f->Glyphs.Sprites.Data()) : nullptr;
+      GlyphCount = f ? f->Glyphs.Count() : 0;
+      Codes = f ? static_cast<const void *>(f->Codes.Data()) : nullptr;
+      CodeCount = f ? f->Codes.Size() : 0;
+    }
+  }
+  Renderer = r;
+  Frame = r->FrameNumber();
+  Start = start;
+  Count = r->QueuedCount() - start;
+}
+
 int DrawStringToSprite(int x, int y, const char16_t *text, const font *f, sprite *target) {
   if (!text || !f || !target || !*text) return RES_NothingToDo;
   if (target->IsRle() || !target->HasDrawablePixels()) return RES_Unsupported;
@@ -136,7 +163,7 @@ int DrawStringToSprite(int x, int y, const char16_t *text, const font *f, sprite
           sprite copy(*glyph);
           copy.RaiseVersion();
           if (p.Colour.Apply(copy) == RES_Ok)
-            copy.Blit(p.X, p.Y, target->Data, pitch, target->Width, target->Height, target->Flags, 254);
+            copy.Blit(p.X, p.Y, target->Data.get(), pitch, target->Width, target->Height, target->Flags, 254);
         }
         p.Advance(*glyph);
       });

@@ -7,7 +7,7 @@
 //       <engine_sources and object_sources of tools/fuzz.sh> build/fuzz/InterfaceTexts.cpp \
 //       build/fuzz/graphics.a -lz
 #include "engine/files/file_stream.h"
-#include "graphics/sprites/record_io.h"
+#include "engine/files/record_io.h"
 #include "tests/graphics/memory_stream.h"
 #include "tests/world/sample_types.h"
 #include "world/objects/object_world.h"

@@ -215,7 +215,7 @@ TEST(Renderer, AnotherPictureAtTheSamePlaceIsDrawn) {
     frames[i].Init("", 16, 16, 0, 0, SPR_FormatPlain, 0, true);
     for (int p = 0; p < 256; ++p) {
       uint16_t v = static_cast<uint16_t>(0x1000 * (i + 1) + p);
-      std::memcpy(frames[i].Data + p * 2, &v, 2);
+      std::memcpy(frames[i].Data.get() + p * 2, &v, 2);
     }
   }
   // The stamps differ by the distance of the records / 32, so that
@@ -293,7 +293,7 @@ public:
     if (!dynamic_cast<const spy_effect *>(&o)) ++Foreign;
     return shift_effect::Equals(o);
   }
-  sprite_effect *Clone() const override { return new spy_effect(DX, DY); }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<spy_effect>(DX, DY); }
   static inline int Foreign = 0;
 };
 
@@ -523,3 +523,60 @@ INSTANTIATE_TEST_SUITE_P(Modes, RendererProperty, ::testing::Combine(::testing::
                            return std::string(std::get<0>(info.param) ? "Windowed" : "FullScreen") +
                                   (std::get<1>(info.param) ? "555" : "565");
                          });
+
+// Items of the previous frame queued again: the same items with the same
+// effects, so nothing is dirty; refused (nothing queued) for anything
+// else than a range of the previous frame whose pictures are as they were.
+TEST(Renderer, QueueAgainRepeatsThePreviousFrameOrRefuses) {
+  screen s(64, 48);
+  auto a = MakeSprite(8, 8, SPR_FormatKeyed, Holes);
+  auto b = SolidSprite(5, 5, 0x4321);
+  std::vector<queued> items{Item(a.get(), 2, 3), Item(b.get(), 20, 10), Item(a.get(), 30, 30, 0)};
+  items[1].Effects.PushBack(shift_effect(3, 1));
+  s.Frame(items);
+  const uint64_t frame = s.R().FrameNumber() - 1;
+  ASSERT_FALSE(s.R().AnyDirty());
+
+  struct refusal {
+    const char *what;
+    uint64_t frame;
+    std::size_t start, count;
+  } refusals[] = {
+      {"a frame before", frame - 1, 0, 2},
+      {"this frame", frame + 1, 0, 2},
+      {"past the end", frame, 2, 2},
+      {"a world item", frame, 1, 2},
+      {"start overflow", frame, ~std::size_t(0), 2},
+  };
+  for (const refusal &r : refusals) {
+    EXPECT_FALSE(s.R().QueueAgain(r.frame, r.start, r.count)) << r.what;
+    EXPECT_EQ(s.R().QueuedCount(), 0u) << r.what;
+  }
+  EXPECT_TRUE(s.R().QueueAgain(frame, 0, 0));
+  ASSERT_TRUE(s.R().QueueAgain(frame, 0, 2));
+  EXPECT_FALSE(s.R().QueueAgain(frame, 1, 1)) << "its effects are taken";
+  ASSERT_EQ(s.R().QueuedCount(), 2u);
+  s.R().DrawSprite(a.get(), 30, 30, 0, nullptr, false);
+  s.Scribble(0x5555);
+  s.Video.Present();
+  EXPECT_FALSE(s.R().AnyDirty());
+  for (uint16_t v : s.Target())
+    ASSERT_EQ(v, 0x5555) << "nothing changed";
+
+  // The effects taken along still hold after the lists were used again.
+  EXPECT_FALSE(s.R().QueueAgain(s.R().FrameNumber() - 1, 0, 3)) << "a world item";
+  ASSERT_TRUE(s.R().QueueAgain(s.R().FrameNumber() - 1, 0, 2));
+  s.R().DrawSprite(a.get(), 30, 30, 0, nullptr, false);
+  s.Video.Present();
+  EXPECT_FALSE(s.R().AnyDirty());
+  ASSERT_TRUE(s.R().QueueAgain(s.R().FrameNumber() - 1, 0, 2));
+  s.R().DrawSprite(a.get(), 30, 30, 0, nullptr, false);
+  s.R().SetDirty(0, 0, 64, 48);
+  s.Video.Present();
+  EXPECT_EQ(s.Display->Presented(), s.Expected()) << "composed anew with the effects taken along";
+
+  // A picture whose pixels changed in place is queued anew by its owner.
+  b->RaiseVersion();
+  EXPECT_FALSE(s.R().QueueAgain(s.R().FrameNumber() - 1, 0, 2));
+  EXPECT_EQ(s.R().QueuedCount(), 0u);
+}

@@ -25,7 +25,7 @@ int32_t CellIndex(int64_t v, fixed origin, int shift) {
   return static_cast<int32_t>((v - Raw(origin)) >> shift);
 }
 
-fixed Upper(fixed lower, int32_t count, int shift) {
+fixed UpperCorner(fixed lower, int32_t count, int shift) {
   const int64_t v = Raw(lower) + (static_cast<int64_t>(count) << shift);
   return fixed::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)));
 }
@@ -35,16 +35,7 @@ bool CountsFit(int64_t x, int64_t y, int64_t z) {
   return x * y * z <= GRID_MaxCells;
 }
 
-// Whether o stands before r in the upper layer's drawing order: lower, or
-// at the same height reaching less far in x or y while overlapping r's
-// far sides.
-bool DrawnBefore(const world_object &o, const world_object &r) {
-  if (o.Z != r.Z) return o.Z < r.Z;
-  const int64_t rx1 = Raw(r.X) + Raw(r.SizeX), ry1 = Raw(r.Y) + Raw(r.SizeY);
-  return Raw(o.X) < rx1 && Raw(o.Y) < ry1 && (Raw(o.X) + Raw(o.SizeX) < rx1 || Raw(o.Y) + Raw(o.SizeY) < ry1);
-}
-
-const object_array<world_object> KNoObjects;
+const grid_cell_list KNoEntries;
 
 } // namespace
 
@@ -62,7 +53,7 @@ int spatial_grid::Init(fixed x0, fixed y0, fixed z0, int32_t countX, int32_t cou
   }
   const std::size_t cells = static_cast<std::size_t>(countX) * countY * countZ;
   if (cells) {
-    Cells.reset(new (std::nothrow) object_array<world_object>[cells]);
+    Cells.reset(new (std::nothrow) grid_cell_list[cells]);
     if (!Cells) {
       LogPrint(LOG_Error, "spatial_grid::Init : no memory for %zu cells", cells);
       return RES_NoMemory;
@@ -71,8 +62,8 @@ int spatial_grid::Init(fixed x0, fixed y0, fixed z0, int32_t countX, int32_t cou
   CountX = countX;
   CountY = countY;
   CountZ = countZ;
-  Box = box3d(x0, y0, z0, Upper(x0, countX, GRID_CellShiftXY), Upper(y0, countY, GRID_CellShiftXY),
-              Upper(z0, countZ, GRID_CellShiftZ));
+  Box = box3d(x0, y0, z0, UpperCorner(x0, countX, GRID_CellShiftXY),
+              UpperCorner(y0, countY, GRID_CellShiftXY), UpperCorner(z0, countZ, GRID_CellShiftZ));
   return RES_Ok;
 }
 
@@ -115,13 +106,28 @@ box3d spatial_grid::ClampToGrid(box3d b) const {
   return b;
 }
 
+namespace {
+
+grid_entry EntryOf(world_object &obj) {
+  return {&obj, obj.Type, obj.X.Raw, obj.Y.Raw, obj.Z.Raw, obj.SizeX.Raw, obj.SizeY.Raw, obj.SizeZ.Raw};
+}
+
+grid_entry *Find(grid_cell_list &cell, const world_object &obj) {
+  for (grid_entry &e : cell)
+    if (e.Object == &obj) return &e;
+  return nullptr;
+}
+
+} // namespace
+
 void spatial_grid::Insert(world_object &obj) {
   const cell_range r = ObjectCells(obj);
   if (r.Empty()) return;
+  const grid_entry entry = EntryOf(obj);
   for (int32_t z = r.Z0; z <= r.Z1; ++z)
     for (int32_t y = r.Y0; y <= r.Y1; ++y)
       for (int32_t x = r.X0; x <= r.X1; ++x)
-        Cell(x, y, z).PushBack(&obj);
+        Cell(x, y, z).PushBack(entry);
 }
 
 void spatial_grid::Remove(world_object &obj) {
@@ -130,9 +136,8 @@ void spatial_grid::Remove(world_object &obj) {
   for (int32_t z = r.Z0; z <= r.Z1; ++z)
     for (int32_t y = r.Y0; y <= r.Y1; ++y)
       for (int32_t x = r.X0; x <= r.X1; ++x) {
-        object_array<world_object> &cell = Cell(x, y, z);
-        world_object **at = std::find(cell.begin(), cell.end(), &obj);
-        if (at != cell.end()) cell.Erase(at);
+        grid_cell_list &cell = Cell(x, y, z);
+        if (grid_entry *e = Find(cell, obj)) cell.Erase(e);
       }
 }
 
@@ -155,6 +160,16 @@ void spatial_grid::Move(world_object &obj, fixed x, fixed y, fixed z) {
     obj.X = x;
     obj.Y = y;
     obj.Z = z;
+    const cell_range r = ObjectCells(obj);
+    if (r.Empty()) return;
+    for (int32_t cz = r.Z0; cz <= r.Z1; ++cz)
+      for (int32_t cy = r.Y0; cy <= r.Y1; ++cy)
+        for (int32_t cx = r.X0; cx <= r.X1; ++cx)
+          if (grid_entry *e = Find(Cell(cx, cy, cz), obj)) {
+            e->X = x.Raw;
+            e->Y = y.Raw;
+            e->Z = z.Raw;
+          }
     return;
   }
   Remove(obj);
@@ -164,28 +179,89 @@ void spatial_grid::Move(world_object &obj, fixed x, fixed y, fixed z) {
   Insert(obj);
 }
 
+namespace {
+
+// What a query has taken and not yet appended to its result.
+struct taken_list {
+  static constexpr std::size_t KRoom = 256;
+  world_object *Objects[KRoom];
+  std::size_t Count = 0;
+  void Flush(object_array<world_object> &result) {
+    for (std::size_t i = 0; i < Count; ++i)
+      result.PushBack(Objects[i]);
+    Count = 0;
+  }
+};
+
+// The entries of one cell that a query takes: type flags matching, box
+// overlapping, and the object's lower corner in this cell on each axis
+// whose range does not start here (elsewhere the object comes from an
+// earlier cell of the scan). An object filed under a cell that the box
+// covers whole overlaps the box: its box reaches into the cell. Without
+// branches, which would go either way at random.
+template <bool Masked, bool Covered>
+void TakeFromCell(const grid_cell_list &cell, const int64_t (&from)[3], const int64_t (&lo)[3],
+                  const int64_t (&hi)[3], uint32_t mask, uint32_t value, taken_list &taken,
+                  object_array<world_object> &result) {
+  for (const grid_entry &e : cell) {
+    const int64_t x = e.X, y = e.Y, z = e.Z;
+    bool take = (x >= from[0]) & (y >= from[1]) & (z >= from[2]);
+    if constexpr (!Covered)
+      take &= (x < hi[0]) & (lo[0] < x + e.SizeX) & (y < hi[1]) & (lo[1] < y + e.SizeY) & (z < hi[2]) &
+              (lo[2] < z + e.SizeZ);
+    if constexpr (Masked) take &= (e.Type->Flags & mask) == value;
+    if (taken.Count == taken_list::KRoom) taken.Flush(result);
+    taken.Objects[taken.Count] = e.Object;
+    taken.Count += take;
+  }
+}
+
+} // namespace
+
+// An object is taken in the first of its cells that the scan meets: the
+// cell at the larger of the range's and the object's lower cell on each
+// axis. The scan meets objects in the same order as when it marks each
+// one it has taken.
 void spatial_grid::Query(box3d &box, object_array<world_object> &result, uint32_t mask, uint32_t value) {
   result.Clear();
   box = ClampToGrid(box);
   const cell_range r = BoxCells(box);
   if (r.Empty()) return;
-  const int64_t bx0 = Raw(box.x0), by0 = Raw(box.y0), bz0 = Raw(box.z0);
-  const int64_t bx1 = Raw(box.x1), by1 = Raw(box.y1), bz1 = Raw(box.z1);
-  for (int32_t z = r.Z0; z <= r.Z1; ++z)
-    for (int32_t y = r.Y0; y <= r.Y1; ++y)
-      for (int32_t x = r.X0; x <= r.X1; ++x)
-        for (world_object *o : Cell(x, y, z)) {
-          if (o->Flags & OF_Queried) continue;
-          if ((o->Type->Flags & mask) != value) continue;
-          const int64_t ox = Raw(o->X), oy = Raw(o->Y), oz = Raw(o->Z);
-          if (!(ox < bx1 && bx0 < ox + Raw(o->SizeX) && oy < by1 && by0 < oy + Raw(o->SizeY) && oz < bz1 &&
-                bz0 < oz + Raw(o->SizeZ)))
-            continue;
-          o->Flags |= OF_Queried;
-          result.PushBack(o);
-        }
-  for (world_object *o : result)
-    o->Flags &= ~OF_Queried;
+  const int64_t lo[3] = {Raw(box.x0), Raw(box.y0), Raw(box.z0)};
+  const int64_t hi[3] = {Raw(box.x1), Raw(box.y1), Raw(box.z1)};
+  const int shift[3] = {GRID_CellShiftXY, GRID_CellShiftXY, GRID_CellShiftZ};
+  const int64_t origin[3] = {Raw(Box.x0), Raw(Box.y0), Raw(Box.z0)};
+  const int32_t first[3] = {r.X0, r.Y0, r.Z0};
+  // Where a cell starts on an axis (the first cell of the range takes
+  // whatever reaches into it), and whether the box covers it whole.
+  int64_t from[3];
+  bool covered[3];
+  auto enter = [&](int axis, int32_t c) {
+    const int64_t start = origin[axis] + (int64_t(c) << shift[axis]);
+    from[axis] = c == first[axis] ? INT64_MIN : start;
+    covered[axis] = lo[axis] <= start && start + (int64_t(1) << shift[axis]) <= hi[axis];
+  };
+  const bool masked = mask != 0 || value != 0;
+  taken_list taken;
+  for (int32_t z = r.Z0; z <= r.Z1; ++z) {
+    enter(2, z);
+    for (int32_t y = r.Y0; y <= r.Y1; ++y) {
+      enter(1, y);
+      const grid_cell_list *row = &Cell(r.X0, y, z);
+      for (int32_t x = r.X0; x <= r.X1; ++x, ++row) {
+        if (row->Empty()) continue;
+        enter(0, x);
+        const bool whole = covered[0] & covered[1] & covered[2];
+        if (masked)
+          whole ? TakeFromCell<true, true>(*row, from, lo, hi, mask, value, taken, result)
+                : TakeFromCell<true, false>(*row, from, lo, hi, mask, value, taken, result);
+        else
+          whole ? TakeFromCell<false, true>(*row, from, lo, hi, mask, value, taken, result)
+                : TakeFromCell<false, false>(*row, from, lo, hi, mask, value, taken, result);
+      }
+    }
+  }
+  taken.Flush(result);
 }
 
 box3d spatial_grid::ViewBox(fixed cameraX, fixed cameraY, int viewWidth, int viewHeight, fixed z0, fixed z1) {
@@ -194,47 +270,111 @@ box3d spatial_grid::ViewBox(fixed cameraX, fixed cameraY, int viewWidth, int vie
 }
 
 // Layer 0 lists each object at the place of the last cell of the scan that
-// holds it (a re-found object moves to the end): scanning backwards and
-// keeping each object where it is first met, then turning the list round,
-// gives that order in one pass.
+// holds it (a re-met object moves to the end): scanning backwards, taking
+// each object at that last cell and turning the list round gives that
+// order in one pass.
 //
-// Layer 1 places each object not listed yet at the first entry after the
-// lower layer's that it stands before (DrawnBefore), else at the end. An
-// entry of greater height always qualifies and one of smaller height never
-// does, so that part of the list stays sorted by height: the search starts
-// at the first entry of the object's height and ends at the first one
-// above it.
+// Layer 1 then places each object not listed yet, in the order the scan
+// first meets it, before the first entry after the lower layer's that it
+// stands before: an entry r of greater height, or one of the same height
+// whose far sides reach beyond the object's near sides (o.X < r.X + r.SizeX
+// and o.Y < r.Y + r.SizeY) while the object reaches less far than r in x
+// or in y; at the end when there is none. That part of the list is kept
+// in runs whose largest values let the search pass over most of it
+// (PlaceUpper).
 void spatial_grid::BuildVisibleList(box3d view, object_array<world_object> &visible) {
   visible.Clear();
   const cell_range r = BoxCells(ClampToGrid(view));
-  if (r.X1 < r.X0 || r.Y1 < r.Y0) return;
-  if (CountZ > 0) {
-    for (int32_t y = r.Y1; y >= r.Y0; --y)
-      for (int32_t x = r.X1; x >= r.X0; --x) {
-        const object_array<world_object> &cell = Cell(x, y, 0);
-        for (std::size_t i = cell.Size(); i-- > 0;) {
-          world_object *o = cell[i];
-          if (o->Flags & OF_Queried) continue;
-          o->Flags |= OF_Queried;
-          visible.PushBack(o);
-        }
+  if (r.X1 < r.X0 || r.Y1 < r.Y0 || CountZ < 1) return;
+  for (int32_t y = r.Y1; y >= r.Y0; --y)
+    for (int32_t x = r.X1; x >= r.X0; --x) {
+      const grid_cell_list &cell = Cell(x, y, 0);
+      for (std::size_t i = cell.Size(); i-- > 0;) {
+        const grid_entry &e = cell[i];
+        if (x != std::min(r.X1, CellIndex(int64_t(e.X) + e.SizeX - KPixel, Box.x0, GRID_CellShiftXY)) ||
+            y != std::min(r.Y1, CellIndex(int64_t(e.Y) + e.SizeY - KPixel, Box.y0, GRID_CellShiftXY)))
+          continue;
+        visible.PushBack(e.Object);
       }
-    std::reverse(visible.begin(), visible.end());
-  }
+    }
+  std::reverse(visible.begin(), visible.end());
   if (CountZ < 2) return;
-  const std::size_t lower = visible.Size();
+  Runs.Clear();
+  RunOrder.Clear();
   for (int32_t y = r.Y0; y <= r.Y1; ++y)
     for (int32_t x = r.X0; x <= r.X1; ++x)
-      for (world_object *o : Cell(x, y, 1)) {
-        if (o->Flags & OF_Queried) continue;
-        world_object **first = visible.begin() + lower;
-        world_object **p =
-            std::partition_point(first, visible.end(), [&](world_object *e) { return e->Z < o->Z; });
-        while (p != visible.end() && (*p)->Z == o->Z && !DrawnBefore(*o, **p))
-          ++p;
-        o->Flags |= OF_Queried;
-        visible.Insert(p, o);
+      for (const grid_entry &e : Cell(x, y, 1)) {
+        // Objects reaching down into layer 0 are listed already.
+        if (CellIndex(e.Z, Box.z0, GRID_CellShiftZ) <= 0) continue;
+        if (x != std::max(r.X0, CellIndex(e.X, Box.x0, GRID_CellShiftXY)) ||
+            y != std::max(r.Y0, CellIndex(e.Y, Box.y0, GRID_CellShiftXY)))
+          continue;
+        PlaceUpper({int64_t(e.X) + e.SizeX, int64_t(e.Y) + e.SizeY, e.Z, e.Object}, e.X, e.Y);
       }
+  for (int32_t run : RunOrder)
+    for (int32_t k = 0; k < Runs[std::size_t(run)].Count; ++k)
+      visible.PushBack(Runs[std::size_t(run)].Keys[k].Object);
+}
+
+// A run can hold the object's place only when one of its entries stands
+// higher, or stands as high with far sides beyond the object's near sides
+// on both axes; its largest values tell when none does.
+void spatial_grid::PlaceUpper(const upper_key &o, int64_t x, int64_t y) {
+  for (std::size_t at = 0; at < RunOrder.Size(); ++at) {
+    const upper_run &run = Runs[std::size_t(RunOrder[at])];
+    if (run.MaxZ < o.Z || (run.MaxZ == o.Z && (run.MaxX1 <= x || run.MaxY1 <= y))) continue;
+    for (int32_t k = 0; k < run.Count; ++k) {
+      const upper_key &e = run.Keys[k];
+      if (e.Z > o.Z || (e.Z == o.Z && x < e.X1 && y < e.Y1 && (o.X1 < e.X1 || o.Y1 < e.Y1))) {
+        InsertIntoRun(at, k, o);
+        return;
+      }
+    }
+  }
+  const std::size_t last = RunOrder.Size();
+  if (last && Runs[std::size_t(RunOrder[last - 1])].Count < KRunLength)
+    InsertIntoRun(last - 1, Runs[std::size_t(RunOrder[last - 1])].Count, o);
+  else
+    InsertIntoRun(last, 0, o);
+}
+
+// Puts the key at place k of the run at position at of the order (a new
+// run when at is the end), splitting a full run in two.
+void spatial_grid::InsertIntoRun(std::size_t at, int32_t k, const upper_key &key) {
+  auto fresh = [&](std::size_t pos) {
+    Runs.PushBack(upper_run{INT64_MIN, INT64_MIN, INT32_MIN, 0, {}});
+    RunOrder.Insert(RunOrder.begin() + pos, int32_t(Runs.Size() - 1));
+  };
+  auto recount = [](upper_run &run) {
+    run.MaxX1 = run.MaxY1 = INT64_MIN;
+    run.MaxZ = INT32_MIN;
+    for (int32_t i = 0; i < run.Count; ++i) {
+      run.MaxX1 = std::max(run.MaxX1, run.Keys[i].X1);
+      run.MaxY1 = std::max(run.MaxY1, run.Keys[i].Y1);
+      run.MaxZ = std::max(run.MaxZ, run.Keys[i].Z);
+    }
+  };
+  if (at == RunOrder.Size()) fresh(at);
+  if (Runs[std::size_t(RunOrder[at])].Count == KRunLength) {
+    fresh(at + 1);
+    upper_run &full = Runs[std::size_t(RunOrder[at])], &half = Runs[std::size_t(RunOrder[at + 1])];
+    half.Count = KRunLength / 2;
+    std::copy(full.Keys + KRunLength / 2, full.Keys + KRunLength, half.Keys);
+    full.Count = KRunLength / 2;
+    recount(full);
+    recount(half);
+    if (k > KRunLength / 2) {
+      ++at;
+      k -= KRunLength / 2;
+    }
+  }
+  upper_run &run = Runs[std::size_t(RunOrder[at])];
+  std::copy_backward(run.Keys + k, run.Keys + run.Count, run.Keys + run.Count + 1);
+  run.Keys[k] = key;
+  ++run.Count;
+  run.MaxX1 = std::max(run.MaxX1, key.X1);
+  run.MaxY1 = std::max(run.MaxY1, key.Y1);
+  run.MaxZ = std::max(run.MaxZ, key.Z);
 }
 
 void spatial_grid::Clear() {
@@ -248,8 +388,8 @@ void spatial_grid::Free() {
   CountX = CountY = CountZ = 0;
 }
 
-const object_array<world_object> &spatial_grid::CellObjects(int32_t cx, int32_t cy, int32_t cz) const {
-  if (cx < 0 || cy < 0 || cz < 0 || cx >= CountX || cy >= CountY || cz >= CountZ) return KNoObjects;
+const grid_cell_list &spatial_grid::CellEntries(int32_t cx, int32_t cy, int32_t cz) const {
+  if (cx < 0 || cy < 0 || cz < 0 || cx >= CountX || cy >= CountY || cz >= CountZ) return KNoEntries;
   return const_cast<spatial_grid *>(this)->Cell(cx, cy, cz);
 }
 
@@ -303,9 +443,9 @@ int spatial_grid::Read(file_stream &f) {
   if (countX == CountX && countY == CountY && countZ == CountZ) {
     Clear(); // the cells keep their storage
   } else {
-    std::unique_ptr<object_array<world_object>[]> fresh;
+    std::unique_ptr<grid_cell_list[]> fresh;
     if (cells) {
-      fresh.reset(new (std::nothrow) object_array<world_object>[cells]);
+      fresh.reset(new (std::nothrow) grid_cell_list[cells]);
       if (!fresh) {
         LogPrint(LOG_Error, "spatial_grid::Read : no memory for %zu cells", cells);
         return RES_NoMemory;

@@ -8,11 +8,16 @@
 // object of size 0 on an axis fills no cell when it stands on a boundary
 // there.
 //
+// A cell keeps a copy of each filed object's box and its type with the
+// object, so that queries and the visible list decide from the cells alone
+// and read no object. An object is taken at the first of its cells that a
+// scan meets (the last, for the lower layer of the visible list), so no
+// visit mark on the objects is needed and queries may nest.
+//
 // Standing rules (tests/world/grid/grid_invariants.h checks them): every
-// cell holds each object filed in the grid whose box covers it, once, and
-// nothing else; no object keeps OF_Queried after a Query (BuildVisibleList
-// leaves it on the listed objects for the drawing to clear). Every position
-// or size change of a filed object goes through Move (or Remove, the change,
+// cell holds, once each, the filed objects whose box covers it and nothing
+// else, with their type and their box as they are now. Every position or
+// size change of a filed object goes through Move (or Remove, the change,
 // Insert), or the object stays filed where it was.
 //
 // Record (little-endian): u32 version 3 (1 to 3 read); versions 1 and 2
@@ -26,8 +31,20 @@
 #include "engine/containers/array.h"
 #include "engine/fixed.h"
 
+class object_type;
 class world_object;
 struct file_stream;
+
+// What a cell holds of a filed object: the object, its type and its box
+// (raw fixed), as Insert and Move left them.
+struct grid_entry {
+  world_object *Object = nullptr;
+  const object_type *Type = nullptr;
+  int32_t X = 0, Y = 0, Z = 0;
+  int32_t SizeX = 0, SizeY = 0, SizeZ = 0;
+};
+
+using grid_cell_list = array<grid_entry, 4>;
 
 // Cell coordinates, not clamped to the grid.
 struct grid_cell {
@@ -62,9 +79,10 @@ public:
   // Takes it out of the cells its box overlaps; cells without it are left
   // alone.
   void Remove(world_object &obj);
-  // Sets the object's position and files it anew when it reaches other
-  // cells. A removed object (OF_Removed) only takes the position: it is in
-  // no cell and must stay out of them.
+  // Sets the object's position: within the cells it is filed under, the
+  // cells' copies of its box follow; else it is filed anew. A removed
+  // object (OF_Removed) only takes the position: it is in no cell and must
+  // stay out of them.
   void Move(world_object &obj, fixed x, fixed y, fixed z);
 
   // Fills result with the filed objects whose box overlaps box (strictly)
@@ -82,8 +100,7 @@ public:
   // below the ground) comes first, row by row and column by column, an
   // object spanning several cells taking the place of the last of them;
   // then the objects of layer 1 not listed yet, each placed after the
-  // ones it stands behind (see the .cpp). Listed objects keep OF_Queried
-  // until the drawing clears it.
+  // ones it stands behind (see the .cpp).
   void BuildVisibleList(box3d view, object_array<world_object> &visible);
 
   // Empties every cell, keeping their storage.
@@ -103,8 +120,8 @@ public:
   int32_t GetCountX() const { return CountX; }
   int32_t GetCountY() const { return CountY; }
   int32_t GetCountZ() const { return CountZ; }
-  // The objects filed under a cell; an empty list outside the grid.
-  const object_array<world_object> &CellObjects(int32_t cx, int32_t cy, int32_t cz) const;
+  // What a cell holds, in filing order; an empty list outside the grid.
+  const grid_cell_list &CellEntries(int32_t cx, int32_t cy, int32_t cz) const;
 
 private:
   // Cells from (X0, Y0, Z0) to (X1, Y1, Z1), inclusive, inside the grid;
@@ -117,12 +134,34 @@ private:
   cell_range ObjectCells(const world_object &obj) const;
   // The cells under a box already clamped to the grid's.
   cell_range BoxCells(const box3d &box) const;
-  object_array<world_object> &Cell(int32_t cx, int32_t cy, int32_t cz) {
+  grid_cell_list &Cell(int32_t cx, int32_t cy, int32_t cz) {
     return Cells[static_cast<std::size_t>((cy + static_cast<int64_t>(CountY) * cz) * CountX + cx)];
   }
   box3d ClampToGrid(box3d box) const;
 
   box3d Box;
   int32_t CountX = 0, CountY = 0, CountZ = 0;
-  std::unique_ptr<object_array<world_object>[]> Cells;
+  std::unique_ptr<grid_cell_list[]> Cells;
+
+  // The upper layer's part of the visible list while it is built: runs
+  // of the listed objects in list order, each with the far sides and the
+  // height of its objects and their largest values, so that the search
+  // for an object's place passes over a run none of whose objects it can
+  // stand before. Kept between builds for their storage.
+  struct upper_key {
+    int64_t X1, Y1; // X + SizeX, Y + SizeY
+    int32_t Z;
+    world_object *Object;
+  };
+  static constexpr int32_t KRunLength = 32;
+  struct upper_run {
+    int64_t MaxX1, MaxY1;
+    int32_t MaxZ;
+    int32_t Count;
+    upper_key Keys[KRunLength];
+  };
+  void PlaceUpper(const upper_key &key, int64_t x, int64_t y);
+  void InsertIntoRun(std::size_t at, int32_t k, const upper_key &key);
+  array<upper_run, 8> Runs;    // in any order
+  array<int32_t, 32> RunOrder; // the runs in list order
 };

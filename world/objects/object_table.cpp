@@ -1,5 +1,7 @@
 #include "world/objects/object_table.h"
 
+#include <algorithm>
+
 #include "engine/files/file_stream.h"
 #include "engine/files/record_io.h"
 #include "engine/log/log.h"
@@ -43,6 +45,7 @@ object_table::~object_table() {
 void object_table::Clear() {
   DeleteAll(Active);
   DeleteAll(Others);
+  FirstFreeActive = FirstFreeOther = 0;
 }
 
 world_object *object_table::Add(std::unique_ptr<world_object> obj) {
@@ -52,7 +55,7 @@ world_object *object_table::Add(std::unique_ptr<world_object> obj) {
   }
   const bool active = obj->Type->Flags & TF_Active;
   object_array<world_object> &list = active ? Active : Others;
-  std::size_t slot = 0;
+  std::size_t &slot = active ? FirstFreeActive : FirstFreeOther;
   while (slot < list.Size() && list[slot])
     ++slot;
   if (slot == list.Size() && !list.PushBack(nullptr)) {
@@ -64,6 +67,7 @@ world_object *object_table::Add(std::unique_ptr<world_object> obj) {
   stored->ID = active ? ActiveId(slot) : OtherId(slot);
   stored->RefCount += 1;
   stored->Flags &= ~OF_Removed;
+  ++slot;
   return stored;
 }
 
@@ -90,14 +94,19 @@ bool object_table::Remove(world_object &obj) {
 }
 
 void object_table::Purge() {
-  for (object_array<world_object> *list : {&Active, &Others})
-    for (world_object *&o : *list) {
+  for (int which = 0; which < 2; ++which) {
+    object_array<world_object> &list = which == 0 ? Active : Others;
+    std::size_t &firstFree = which == 0 ? FirstFreeActive : FirstFreeOther;
+    for (std::size_t i = 0; i < list.Size(); ++i) {
+      world_object *&o = list[i];
       if (!o || !(o->Flags & OF_Removed) || o->RefCount > 0) continue;
       o->RefCount -= 1;
       if (o->RefCount >= TABLE_PurgeCount) continue;
       delete o;
       o = nullptr;
+      firstFree = std::min(firstFree, i);
     }
+  }
 }
 
 int object_table::Write(file_stream &f) const {
@@ -158,6 +167,7 @@ int object_table::Read(file_stream &f) {
   Clear();
   Active.Assign(lists[0].Slots);
   Others.Assign(lists[1].Slots);
+  // Clear started the search for empty slots at slot 0.
   lists[0].Slots.Clear();
   lists[1].Slots.Clear();
   return RES_Ok;

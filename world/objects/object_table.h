@@ -108,4 +108,8 @@ private:
   object_world *World;
   object_array<world_object> Active;
   object_array<world_object> Others;
+  // No slot of the list below these is empty: Add searches from there,
+  // and the purge lowers them where it empties a slot.
+  std::size_t FirstFreeActive = 0;
+  std::size_t FirstFreeOther = 0;
 };

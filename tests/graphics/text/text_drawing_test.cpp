@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "graphics/display_format.h"
@@ -206,4 +207,74 @@ TEST(DrawStringToSprite, RefusesRunLengthTargetsAndMissingInput) {
   EXPECT_EQ(DrawStringToSprite(0, 0, u"A", &f, alpha.get()), RES_Ok);
   EXPECT_EQ(WordAt(*alpha, 0, 0), TEXT_Ink);
   EXPECT_EQ(AlphaAt(*alpha, 0, 0), 254) << "text drawn into sprites passes alpha 254";
+}
+
+// A drawable's text drawn frame after frame, against DrawString as the
+// oracle on a second screen: the same items in every frame, so the same
+// pixels; unchanged frames take the previous frame's glyphs as they were.
+TEST(QueuedText, QueuesWhatDrawStringQueuesFrameAfterFrame) {
+  font f = TestFont();
+  screen got, want;
+  queued_text text;
+  enum change { CH_None, CH_RaiseA, CH_GrowFont, CH_OtherRenderer };
+  struct frame {
+    const char16_t *text;
+    int x, y;
+    change what;
+    bool drawn, again; // again: every item takes the previous frame's effects
+  } frames[] = {
+      {u"A\\c<50 -50 0>Q\\c<0 0 0>B\\nAB", 5, 6, CH_None, true, false},
+      {u"A\\c<50 -50 0>Q\\c<0 0 0>B\\nAB", 5, 6, CH_None, true, true},
+      {u"A\\c<50 -50 0>Q\\c<0 0 0>B\\nAB", 5, 6, CH_None, true, true},
+      {u"A\\c<50 -50 0>Q\\c<0 0 0>B\\nBB", 5, 6, CH_None, true, false}, // another text
+      {u"A\\c<50 -50 0>Q\\c<0 0 0>B\\nBB", 6, 6, CH_None, true, false}, // moved
+      {u"A\\c<50 -50 0>Q\\c<0 0 0>B\\nBB", 6, 6, CH_RaiseA, true, false},
+      {u"A\\c<50 -50 0>Q\\c<0 0 0>B\\nBB", 6, 6, CH_None, true, true},
+      {u"A\\c<50 -50 0>Q\\c<0 0 0>B\\nBB", 6, 6, CH_None, false, false}, // a frame without it
+      {u"A\\c<50 -50 0>Q\\c<0 0 0>B\\nBB", 6, 6, CH_None, true, false},
+      {u"A\\c<50 -50 0>Q\\c<0 0 0>B\\nBB", 6, 6, CH_GrowFont, true, false},
+      {u"A\\c<50 -50 0>Q\\c<0 0 0>B\\nBB", 6, 6, CH_OtherRenderer, true, false},
+      {u"", 6, 6, CH_None, true, false},
+      {u"", 6, 6, CH_None, true, false},
+  };
+  screen other;
+  for (std::size_t n = 0; n < std::size(frames); ++n) {
+    const frame &fr = frames[n];
+    if (fr.what == CH_RaiseA) f.FindGlyph(u'A')->RaiseVersion();
+    if (fr.what == CH_GrowFont) {
+      f.Glyphs.Sprites.PushBack(Glyph(2, Full));
+      f.Codes.PushBack(u'C');
+      f.UpdateMetrics();
+    }
+    if (fr.what == CH_OtherRenderer) {
+      text.Draw(fr.x, fr.y, fr.text, &f, &other.R());
+      other.Video.Present();
+    }
+    // Something before the text, so that its items do not start the list.
+    auto block = SolidSprite(3, 3, 0x1234);
+    got.R().DrawSprite(block.get(), 40, 30, 1, nullptr, false);
+    want.R().DrawSprite(block.get(), 40, 30, 1, nullptr, false);
+    if (fr.drawn) {
+      text.Draw(fr.x, fr.y, fr.text, &f, &got.R());
+      DrawString(fr.x, fr.y, fr.text, &f, &want.R());
+    }
+    const draw_list &g = *got.R().Current, &w = *want.R().Current;
+    ASSERT_EQ(g.Size(), w.Size()) << "frame " << n;
+    bool again = true, tinted = false;
+    for (std::size_t i = 0; i < g.Size(); ++i) {
+      EXPECT_EQ(std::memcmp(&g[i].Image, &w[i].Image, IDENTITY_Bytes), 0) << "frame " << n << ", item " << i;
+      EXPECT_EQ(g[i].ID, w[i].ID);
+      ASSERT_EQ(g[i].EffectCount(), w[i].EffectCount());
+      if (g[i].EffectCount()) {
+        EXPECT_TRUE(EffectListsEqual(*g[i].Effects, *w[i].Effects)) << "frame " << n << ", item " << i;
+        const draw_list &previous = *got.R().Previous;
+        tinted = true;
+        again = again && i < previous.Size() && g[i].Effects == previous[i].Effects;
+      }
+    }
+    EXPECT_EQ(tinted && again, fr.again) << "frame " << n;
+    got.Video.Present();
+    want.Video.Present();
+    ASSERT_EQ(got.Display->Presented(), want.Display->Presented()) << "frame " << n;
+  }
 }

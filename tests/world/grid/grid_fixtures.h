@@ -18,6 +18,14 @@ inline fixed Px(int px) {
   return fixed(px);
 }
 
+// The objects a cell holds, in filing order.
+inline std::vector<world_object *> CellObjects(const spatial_grid &g, int32_t cx, int32_t cy, int32_t cz) {
+  std::vector<world_object *> out;
+  for (const grid_entry &e : g.CellEntries(cx, cy, cz))
+    out.push_back(e.Object);
+  return out;
+}
+
 // Objects filed in a grid, owned here.
 class grid_scene {
 public:

@@ -1,8 +1,8 @@
 #pragma once
 // Checks of the spatial grid's standing rules against the objects a test
 // filed in it: every cell holds, once each, exactly the filed objects whose
-// box (position to position + size - 1 px) covers the cell, and no object
-// keeps OF_Queried.
+// box (position to position + size - 1 px) covers the cell, with their type
+// and their box as they are now.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,22 +40,28 @@ inline ::testing::AssertionResult CheckGrid(const spatial_grid &g, const std::ve
   for (int32_t z = 0; z < g.GetCountZ(); ++z)
     for (int32_t y = 0; y < g.GetCountY(); ++y)
       for (int32_t x = 0; x < g.GetCountX(); ++x) {
-        const object_array<world_object> &cell = g.CellObjects(x, y, z);
+        const grid_cell_list &cell = g.CellEntries(x, y, z);
         for (world_object *o : filed) {
-          const auto n = std::count(cell.begin(), cell.end(), o);
+          const auto n =
+              std::count_if(cell.begin(), cell.end(), [&](const grid_entry &e) { return e.Object == o; });
           const bool covers = Covers(g, *o, x, y, z);
           if (n != (covers ? 1 : 0))
             return ::testing::AssertionFailure()
                    << "cell (" << x << "," << y << "," << z << ") holds object at (" << o->X.Raw << ","
                    << o->Y.Raw << "," << o->Z.Raw << ") " << n << " times, covered " << covers;
         }
-        for (world_object *o : cell)
-          if (std::find(filed.begin(), filed.end(), o) == filed.end())
+        for (const grid_entry &e : cell) {
+          if (std::find(filed.begin(), filed.end(), e.Object) == filed.end())
             return ::testing::AssertionFailure()
                    << "cell (" << x << "," << y << "," << z << ") holds a stray object";
+          const world_object &o = *e.Object;
+          if (e.Type != o.Type || e.X != o.X.Raw || e.Y != o.Y.Raw || e.Z != o.Z.Raw ||
+              e.SizeX != o.SizeX.Raw || e.SizeY != o.SizeY.Raw || e.SizeZ != o.SizeZ.Raw)
+            return ::testing::AssertionFailure()
+                   << "cell (" << x << "," << y << "," << z << ") keeps an old box of the object now at ("
+                   << o.X.Raw << "," << o.Y.Raw << "," << o.Z.Raw << ")";
+        }
       }
-  for (world_object *o : filed)
-    if (o->Flags & OF_Queried) return ::testing::AssertionFailure() << "an object keeps OF_Queried";
   return ::testing::AssertionSuccess();
 }
 

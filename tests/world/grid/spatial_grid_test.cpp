@@ -8,11 +8,13 @@
 #include "engine/result.h"
 #include "tests/world/grid/grid_fixtures.h"
 #include "tests/world/grid/grid_invariants.h"
+#include "tests/world/grid/visible_list_reference.h"
 #include "tests/world/world_fixtures.h"
 #include "world/grid/spatial_grid.h"
 
 using grid_testing::CheckGrid;
 using grid_testing::grid_scene;
+using grid_testing::PlainVisibleList;
 using grid_testing::Px;
 
 namespace {
@@ -24,7 +26,7 @@ cells CellsHolding(const spatial_grid &g, const world_object &o) {
   for (int32_t z = 0; z < g.GetCountZ(); ++z)
     for (int32_t y = 0; y < g.GetCountY(); ++y)
       for (int32_t x = 0; x < g.GetCountX(); ++x) {
-        const object_array<world_object> &c = g.CellObjects(x, y, z);
+        const std::vector<world_object *> c = grid_testing::CellObjects(g, x, y, z);
         if (std::find(c.begin(), c.end(), &o) != c.end()) out.push_back({x, y, z});
       }
   return out;
@@ -97,13 +99,13 @@ TEST(SpatialGrid, RemoveLeavesTheOtherObjectsInOrder) {
   world_object &b = s.Place(g, 0, 20, 10, 0, 200, 10, 10);
   world_object &c = s.Place(g, 0, 30, 10, 0, 10, 10, 10);
   g.Remove(b);
-  EXPECT_EQ(Listed(g.CellObjects(0, 0, 1)), (std::vector<world_object *>{&a, &c}));
-  EXPECT_TRUE(g.CellObjects(1, 0, 1).Empty());
+  EXPECT_EQ(grid_testing::CellObjects(g, 0, 0, 1), (std::vector<world_object *>{&a, &c}));
+  EXPECT_TRUE(g.CellEntries(1, 0, 1).Empty());
   g.Remove(b); // no longer filed: nothing changes
-  EXPECT_EQ(Listed(g.CellObjects(0, 0, 1)), (std::vector<world_object *>{&a, &c}));
+  EXPECT_EQ(grid_testing::CellObjects(g, 0, 0, 1), (std::vector<world_object *>{&a, &c}));
 }
 
-TEST(SpatialGrid, MoveWithinItsCellsTouchesNoCell) {
+TEST(SpatialGrid, MoveWithinItsCellsKeepsItsPlaceInThem) {
   spatial_grid g = SmallGrid();
   grid_scene s;
   world_object &a = s.Place(g, 0, 10, 10, 0, 10, 10, 10);
@@ -115,7 +117,7 @@ TEST(SpatialGrid, MoveWithinItsCellsTouchesNoCell) {
   EXPECT_EQ(a.X, Px(11));
   EXPECT_EQ(wide.X, Px(120));
   EXPECT_EQ(wide.Z, fixed::FromRaw(5));
-  EXPECT_EQ(Listed(g.CellObjects(0, 0, 1)), (std::vector<world_object *>{&a, &b, &wide}));
+  EXPECT_EQ(grid_testing::CellObjects(g, 0, 0, 1), (std::vector<world_object *>{&a, &b, &wide}));
   EXPECT_TRUE(CheckGrid(g, s.Filed));
 }
 
@@ -126,7 +128,7 @@ TEST(SpatialGrid, MoveIntoOtherCellsRefilesTheObject) {
   world_object &b = s.Place(g, 0, 20, 10, 0, 10, 10, 10);
   g.Move(a, Px(120), Px(10), Px(0)); // now reaching into cell 1
   EXPECT_EQ(CellsHolding(g, a), (cells{{0, 0, 1}, {1, 0, 1}}));
-  EXPECT_EQ(Listed(g.CellObjects(0, 0, 1)), (std::vector<world_object *>{&b, &a}));
+  EXPECT_EQ(grid_testing::CellObjects(g, 0, 0, 1), (std::vector<world_object *>{&b, &a}));
   g.Move(a, Px(300), Px(300), Px(-100));
   EXPECT_EQ(CellsHolding(g, a), (cells{{2, 2, 0}}));
   g.Move(a, Px(600), Px(10), Px(0)); // out of the grid
@@ -156,6 +158,7 @@ TEST(SpatialGrid, QueryFindsEachObjectOnceInTheOrderTheScanMeetsIt) {
   world_object &big = s.Place(g, 0, 100, 100, -100, 300, 300, 200); // 4 x 4 cells in both layers
   world_object &row0 = s.Place(g, 0, 450, 10, 0, 10, 10, 10);
   world_object &low = s.Place(g, 0, 450, 450, -50, 10, 10, 10);
+  row0.Flags |= OF_Queried; // another scan's mark does not hide it
   object_array<world_object> found;
   box3d all(Px(-1000), Px(-1000), Px(-1000), Px(1000), Px(1000), Px(1000));
   g.Query(all, found, 0, 0);
@@ -263,7 +266,7 @@ std::vector<world_object *> BruteForce(const spatial_grid &g, const std::vector<
       for (int32_t y = std::max(lo.Y, 0); !found && y <= std::min(hi.Y, g.GetCountY() - 1); ++y)
         for (int32_t x = std::max(lo.X, 0); !found && x <= std::min(hi.X, g.GetCountX() - 1); ++x)
           if (grid_testing::Covers(g, *o, x, y, z)) {
-            const object_array<world_object> &c = g.CellObjects(x, y, z);
+            const std::vector<world_object *> c = grid_testing::CellObjects(g, x, y, z);
             keyed.emplace_back(z, y, x, std::size_t(std::find(c.begin(), c.end(), o) - c.begin()), o);
             found = true;
           }
@@ -350,59 +353,6 @@ TEST(SpatialGrid, QueryAgreesWithABruteForceScanOnRandomWorlds) {
   }
 }
 
-// The drawing order as the rules give it, step by step: layer 0 scanned
-// row by row, a re-met object taken out of the list and appended again;
-// then each object of layer 1 not listed yet inserted before the first
-// entry after layer 0's that it stands before.
-std::vector<world_object *> PlainVisibleList(const spatial_grid &g, box3d view) {
-  const box3d &gb = g.GetBox();
-  view.x0 = std::max(view.x0, gb.x0);
-  view.y0 = std::max(view.y0, gb.y0);
-  view.x1 = std::min(view.x1, gb.x1);
-  view.y1 = std::min(view.y1, gb.y1);
-  const grid_cell lo = g.CellOf(view.x0, view.y0, view.z0);
-  const grid_cell hi = g.CellOf(view.x1 - fixed::FromRaw(256), view.y1 - fixed::FromRaw(256), view.z1);
-  std::vector<world_object *> out;
-  std::vector<world_object *> marked;
-  auto mark = [&](world_object *o) {
-    o->Flags |= OF_Queried;
-    marked.push_back(o);
-  };
-  for (int32_t y = lo.Y; y <= hi.Y; ++y)
-    for (int32_t x = lo.X; x <= hi.X; ++x)
-      for (world_object *o : g.CellObjects(x, y, 0)) {
-        if (o->Flags & OF_Queried) out.erase(std::find(out.rbegin(), out.rend(), o).base() - 1);
-        mark(o);
-        out.push_back(o);
-      }
-  const std::size_t m = out.size();
-  for (int32_t y = lo.Y; y <= hi.Y; ++y)
-    for (int32_t x = lo.X; x <= hi.X; ++x)
-      for (world_object *o : g.CellObjects(x, y, 1)) {
-        if (o->Flags & OF_Queried) continue;
-        std::size_t p = m;
-        for (; p < out.size(); ++p) {
-          const world_object *r = out[p];
-          if (o->Z < r->Z) break;
-          if (o->Z == r->Z && int64_t(o->X.Raw) < int64_t(r->X.Raw) + r->SizeX.Raw &&
-              int64_t(o->Y.Raw) < int64_t(r->Y.Raw) + r->SizeY.Raw &&
-              (int64_t(o->X.Raw) + o->SizeX.Raw < int64_t(r->X.Raw) + r->SizeX.Raw ||
-               int64_t(o->Y.Raw) + o->SizeY.Raw < int64_t(r->Y.Raw) + r->SizeY.Raw))
-            break;
-        }
-        out.insert(out.begin() + std::ptrdiff_t(p), o);
-        mark(o);
-      }
-  for (world_object *o : marked)
-    o->Flags &= ~OF_Queried;
-  return out;
-}
-
-void ClearMarks(const object_array<world_object> &visible) {
-  for (world_object *o : visible)
-    o->Flags &= ~OF_Queried;
-}
-
 TEST(SpatialGrid, BuildVisibleListAgreesWithThePlainRulesOnRandomWorlds) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
@@ -414,14 +364,14 @@ TEST(SpatialGrid, BuildVisibleListAgreesWithThePlainRulesOnRandomWorlds) {
     for (int v = 0; v < 20; ++v) {
       const fixed cx = fixed::FromRaw(int32_t(rng() % (2400 * 256)) - 1200 * 256);
       const fixed cy = fixed::FromRaw(int32_t(rng() % (2400 * 256)) - 1200 * 256);
-      const box3d view =
-          spatial_grid::ViewBox(cx, cy, 100 + int(rng() % 800), 100 + int(rng() % 600), Px(-256), Px(256));
+      // The first view takes in the whole world, a list long enough for
+      // the upper layer's runs to split many times.
+      const box3d view = v == 0 ? g.GetBox()
+                                : spatial_grid::ViewBox(cx, cy, 100 + int(rng() % 800),
+                                                        100 + int(rng() % 600), Px(-256), Px(256));
       const std::vector<world_object *> expected = PlainVisibleList(g, view);
       g.BuildVisibleList(view, visible);
       ASSERT_EQ(Listed(visible), expected) << "view " << v;
-      for (world_object *o : visible)
-        ASSERT_TRUE(o->Flags & OF_Queried); // left for the drawing to clear
-      ClearMarks(visible);
     }
     ASSERT_TRUE(CheckGrid(g, s.Filed));
   }
@@ -440,17 +390,14 @@ TEST(SpatialGrid, VisibleListDrawsTheGroundFirstThenByHeightAndDepth) {
   const box3d all(Px(0), Px(0), Px(-256), Px(512), Px(512), Px(256));
   g.BuildVisibleList(all, visible);
   EXPECT_EQ(Listed(visible), (std::vector<world_object *>{&ground, &near, &far, &raised}));
-  ClearMarks(visible);
   // The same with the scan meeting near first.
   g.Move(far, Px(200), Px(130), Px(0));
   g.Move(near, Px(20), Px(100), Px(0));
   g.BuildVisibleList(all, visible);
   EXPECT_EQ(Listed(visible), (std::vector<world_object *>{&ground, &near, &far, &raised}));
-  ClearMarks(visible);
   // Outside the view: nothing of the far cells.
   g.BuildVisibleList(box3d(Px(0), Px(0), Px(-256), Px(100), Px(100), Px(256)), visible);
   EXPECT_EQ(Listed(visible), (std::vector<world_object *>{&near, &raised}));
-  ClearMarks(visible);
 }
 
 // ---- records ---------------------------------------------------------------
@@ -557,7 +504,6 @@ TEST(SpatialGridRecord, AGridReadWithABoxUnlikeItsCountsStaysInsideItsCells) {
   EXPECT_EQ(Listed(found), std::vector<world_object *>{&inside});
   g.BuildVisibleList(all, found);
   EXPECT_EQ(Listed(found), std::vector<world_object *>{&inside});
-  ClearMarks(found);
   g.Move(beyond, Px(1100), Px(1100), Px(0));
   g.Remove(beyond);
   g.Remove(inside);
