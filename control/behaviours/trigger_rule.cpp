@@ -4,6 +4,7 @@
 
 #include "control/behaviours/behaviour_list.h"
 #include "control/behaviours/behaviour_unit.h"
+#include "control/behaviours/mission_front.h"
 #include "engine/files/file_stream.h"
 #include "engine/files/record_io.h"
 #include "engine/log/log.h"
@@ -67,6 +68,22 @@ bool trigger_action::Run(behaviour_unit &unit) const {
   switch (Kind) {
   case ACT_End:
     return false;
+  case ACT_Victory:
+    if (mission_front *front = unit.Front()) {
+      front->SetRunState(RUN_Won);
+      front->SetNextLevel(Text());
+    }
+    return true;
+  case ACT_Defeat:
+    if (mission_front *front = unit.Front()) front->SetRunState(RUN_Lost);
+    return true;
+  case ACT_Message:
+    if (mission_front *front = unit.Front()) front->ShowMessage(Params[0]);
+    return true;
+  case ACT_Camera:
+    if (mission_front *front = unit.Front())
+      front->MoveCamera(fixed::FromRaw(Params[0]), fixed::FromRaw(Params[1]));
+    return true;
   case ACT_DropBehaviours:
     DropBehaviours(unit, Params[0], Params[1]);
     return true;

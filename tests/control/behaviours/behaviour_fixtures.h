@@ -4,12 +4,27 @@
 // show whether they were evaluated.
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "control/behaviours/behaviour_list.h"
 #include "control/behaviours/behaviour_unit.h"
+#include "control/behaviours/mission_front.h"
 #include "world/objects/world_object.h"
 
 namespace behaviour_fixtures {
+
+// Records what the actions asked of the front-end, one line a call.
+class recording_front : public mission_front {
+public:
+  void SetRunState(int32_t state) override { Calls.push_back("state " + std::to_string(state)); }
+  void SetNextLevel(const std::string &level) override { Calls.push_back("next " + level); }
+  void ShowMessage(int32_t text) override { Calls.push_back("message " + std::to_string(text)); }
+  void MoveCamera(fixed x, fixed y) override {
+    Calls.push_back("camera " + std::to_string(x.Raw) + " " + std::to_string(y.Raw));
+  }
+  std::vector<std::string> Calls;
+};
 
 class fake_unit : public behaviour_unit {
 public:
@@ -23,8 +38,11 @@ public:
     return it == Others.end() ? nullptr : it->second;
   }
 
+  mission_front *Front() override { return FrontEnd; }
+
   world_object Obj;
   bool Dead = false;
+  mission_front *FrontEnd = nullptr;
   behaviour_list List;
   std::map<int32_t, behaviour_unit *> Others;
 };

@@ -64,6 +64,28 @@ TEST(RunRules, ActionsAfterTheEndAreNotRun) {
   EXPECT_EQ(unit.List.Count(), 1);
 }
 
+TEST(FrontEndActions, ReachTheFrontEndInTheirOrder) {
+  recording_front front;
+  fake_unit unit;
+  unit.FrontEnd = &front;
+  trigger_action victory = Action(ACT_Victory);
+  victory.SetText("level03");
+  behaviour_trigger b;
+  // The actions after victory and defeat still run; the message then ends
+  // the rules before the camera moves.
+  b.Rules.push_back(Countdown(Holds, {Action(ACT_Defeat), victory, Action(ACT_Message, 12)}));
+  b.Rules.push_back(Countdown(Holds, {Action(ACT_Camera, 2560, -512), Action(ACT_Message, 4), Action(ACT_End),
+                                      Action(ACT_Camera, 1, 1)}));
+  EXPECT_FALSE(b.RunRules(unit));
+  EXPECT_EQ(front.Calls, (std::vector<std::string>{"state 4", "state 3", "next level03", "message 12",
+                                                   "camera 2560 -512", "message 4"}));
+
+  // Without a front-end they do nothing and go on.
+  unit.FrontEnd = nullptr;
+  for (int32_t kind : {int32_t(ACT_Victory), int32_t(ACT_Defeat), int32_t(ACT_Message), int32_t(ACT_Camera)})
+    EXPECT_TRUE(Action(kind).Run(unit)) << kind;
+}
+
 TEST(Countdown, HoldsEveryReloadPlusOneEvaluations) {
   trigger_rule r = Countdown(0, {}, 2);
   fake_unit unit;
