@@ -63,9 +63,7 @@ public:
   draw_list() = default;
   draw_list(const draw_list &) = delete;
   draw_list &operator=(const draw_list &) = delete;
-  ~draw_list();
-
-  std::size_t Size() const { return static_cast<std::size_t>(Next - Items); }
+  std::size_t Size() const { return static_cast<std::size_t>(Next - Items.get()); }
   draw_item &operator[](std::size_t i) { return Items[i]; }
   const draw_item &operator[](std::size_t i) const { return Items[i]; }
   // Room for one more item at the end (its fields unset); null without
@@ -90,9 +88,9 @@ public:
 
 private:
   bool Grow();
-  draw_item *Items = nullptr; // [Items, Next) in use, room up to Limit
+  std::unique_ptr<draw_item[]> Items; // [Items, Next) in use, room up to Limit
   draw_item *Next = nullptr, *Limit = nullptr;
-  std::vector<draw_effects *> Lists; // the first ListsUsed are this frame's
+  std::vector<std::unique_ptr<draw_effects>> Lists; // the first ListsUsed are this frame's
   std::size_t ListsUsed = 0;
 };
 
@@ -148,7 +146,7 @@ public:
   bool AnyDirty() const;
 
   int32_t Width = 0, Height = 0;
-  platform::display_surface *WorkSurface = nullptr; // owned
+  std::unique_ptr<platform::display_surface> WorkSurface;
   // The surface of the last frame; the current one is asked of the video
   // device at every frame (the device may have made new surfaces).
   platform::display_surface *Target = nullptr;
@@ -156,8 +154,8 @@ public:
   int32_t TileWidth, TileHeight;
   int32_t TileCols = 0, TileRows = 0;
   std::vector<uint8_t> DirtyMap; // 255 dirty, 0 clean, row by row
-  draw_list *Current;
-  draw_list *Previous;
+  std::unique_ptr<draw_list> Current;
+  std::unique_ptr<draw_list> Previous;
 
 private:
   int QueueItem(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow);
