@@ -3,59 +3,64 @@
 #include <new>
 
 #include "control/orders/movement_orders.h"
-#include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "world/combat/combat_rules.h"
 #include "world/units/unit_object.h"
-
-unit_mind::unit_mind(std::unique_ptr<unit_behaviours> behaviours) : Behaviours(std::move(behaviours)) {}
+#include "world/world.h"
 
 std::unique_ptr<unit_control> unit_mind::Clone() const {
-  std::unique_ptr<unit_mind> copy(new (std::nothrow) unit_mind);
+  std::unique_ptr<unit_mind> copy(new (std::nothrow) unit_mind(Mission));
   if (!copy) return nullptr;
   copy->Orders.Assign(Orders);
-  if (Behaviours) {
-    copy->Behaviours = Behaviours->Clone();
-    if (!copy->Behaviours) return nullptr;
-  }
-  copy->WaitCount = WaitCount;
+  copy->List = List;
+  copy->List.WaitCount = List.WaitCount;
   return copy;
 }
 
 int unit_mind::Write(file_stream &f) const {
   if (Orders.Write(f) != RES_Ok) return RES_Fail;
-  if (Behaviours) return Behaviours->Write(f);
-  return WriteI32s(f, {1, 0, WaitCount}) ? RES_Ok : RES_Fail;
+  return List.Write(f);
 }
 
 int unit_mind::Read(file_stream &f) {
   if (int r = Orders.Read(f)) return r;
-  if (Behaviours) return Behaviours->Read(f);
-  int32_t version, count;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1) {
-    LogPrint(LOG_Error, "unit_mind::Read : unsupported behaviour list version %d", version);
-    return RES_Version;
-  }
-  if (!ReadI32(f, count)) return RES_Fail;
-  if (count != 0) {
-    LogPrint(LOG_Error, "unit_mind::Read : %d behaviours for a unit that has none", count);
-    return RES_Fail;
-  }
-  return ReadI32(f, WaitCount) ? RES_Ok : RES_Fail;
+  return List.Read(f);
 }
 
 void unit_mind::Start(unit_object &unit) {
-  if (Behaviours) Behaviours->Start(unit);
+  Owner = &unit;
+  const uint32_t flags = unit.Type->Flags;
+  const int32_t first = Class(flags) == CLASS_Indicator ? BEHAVIOUR_Hide
+                        : (flags & 0xFF) == 0x4B        ? BEHAVIOUR_Shuttle
+                                                        : BEHAVIOUR_Sentry;
+  List.Append(CreateBehaviour(first));
 }
 
 void unit_mind::UpdateOrders(unit_object &unit) {
+  Owner = &unit;
   Orders.Update(unit);
 }
 
 void unit_mind::UpdateBehaviours(unit_object &unit) {
-  if (Behaviours) Behaviours->Update(unit);
+  Owner = &unit;
+  List.Update(*this);
+}
+
+world_object &unit_mind::Object() {
+  return *Owner;
+}
+
+bool unit_mind::IsDead() const {
+  return ::IsDead(Owner);
+}
+
+behaviour_unit *unit_mind::FindUnit(int32_t id) {
+  if (id == 0) return this;
+  world *host = Owner ? Owner->Host() : nullptr;
+  unit_object *unit = host ? AsUnit(host->Objects.GetObject(id)) : nullptr;
+  unit_mind *mind = unit ? MindOf(*unit) : nullptr;
+  if (mind) mind->Owner = unit;
+  return mind;
 }
 
 bool unit_mind::Idle() const {
@@ -63,15 +68,19 @@ bool unit_mind::Idle() const {
   return kind == ORDER_None || kind == ORDER_Idle;
 }
 
-void unit_mind::Chase(const world_object &attacker) {
-  Behaviours->Chase(attacker.ID);
+void unit_mind::Chase(behaviour &running, const world_object &attacker) {
+  if (auto *roam = dynamic_cast<behaviour_roam *>(&running)) roam->Target = attacker.ID;
+  if (auto *sentry = dynamic_cast<behaviour_sentry *>(&running)) sentry->Target = attacker.ID;
+  running.State = 2;
   point2d centre(attacker.X + (attacker.SizeX >> 1), attacker.Y + (attacker.SizeY >> 1));
   Orders.SetOrder(std::unique_ptr<order>(new (std::nothrow) order_move_to_object(centre, attacker.ID)));
 }
 
 void unit_mind::Attacked(unit_object &unit, unit_object &attacker) {
-  if (!Behaviours) return;
-  switch (Behaviours->RunningKind()) {
+  Owner = &unit;
+  behaviour *running = List.Running();
+  if (!running) return;
+  switch (running->GetKind()) {
   case BEHAVIOUR_Guard:
     // A guard busy with an order does not look round.
     if (!Idle()) return;
@@ -80,7 +89,8 @@ void unit_mind::Attacked(unit_object &unit, unit_object &attacker) {
     break;
   case BEHAVIOUR_Roam:
   case BEHAVIOUR_Sentry:
-    if (Behaviours->RunningState() == BEHAVIOUR_Watching) Chase(attacker);
+    // A watching one starts the chase; the alarm goes out in any state.
+    if (running->State == 1) Chase(*running, attacker);
     unit.AlertAllies(&attacker);
     break;
   default:
@@ -89,14 +99,16 @@ void unit_mind::Attacked(unit_object &unit, unit_object &attacker) {
 }
 
 void unit_mind::AllyAttacked(unit_object &unit, unit_object &ally, world_object *attacker) {
-  if (!Behaviours || Behaviours->RunningState() != BEHAVIOUR_Watching) return;
-  switch (Behaviours->RunningKind()) {
+  Owner = &unit;
+  behaviour *running = List.Running();
+  if (!running || running->State != 1) return;
+  switch (running->GetKind()) {
   case BEHAVIOUR_Guard:
     if (Idle()) unit.Facing = ally.Facing;
     break;
   case BEHAVIOUR_Roam:
   case BEHAVIOUR_Sentry:
-    if (attacker) Chase(*attacker);
+    if (attacker) Chase(*running, *attacker);
     break;
   default:
     break;
@@ -104,12 +116,7 @@ void unit_mind::AllyAttacked(unit_object &unit, unit_object &ally, world_object 
 }
 
 std::unique_ptr<unit_control> unit_minds::Make() {
-  std::unique_ptr<unit_behaviours> behaviours;
-  if (Behaviours) {
-    behaviours = Behaviours->Make();
-    if (!behaviours) return nullptr;
-  }
-  return std::unique_ptr<unit_control>(new (std::nothrow) unit_mind(std::move(behaviours)));
+  return std::unique_ptr<unit_control>(new (std::nothrow) unit_mind(Mission));
 }
 
 unit_mind *MindOf(unit_object &unit) {

@@ -110,20 +110,19 @@ int recording_type::Work(event_arg subject, int event, event_arg a, event_arg b)
   return unit_type::Work(subject, event, a, b);
 }
 
-int fake_behaviours::Write(file_stream &f) const {
-  return WriteI32s(f, {1, 0, 0}) ? RES_Ok : RES_Fail;
+void Behave(unit_object &unit, int32_t kind, int32_t state) {
+  behaviour_list &list = MindOf(unit)->List;
+  list.Clear();
+  if (kind == 0) return;
+  list.Append(CreateBehaviour(kind));
+  list.Running()->State = state;
 }
 
-int fake_behaviours::Read(file_stream &f) {
-  int32_t v[3];
-  return ReadI32s(f, v, 3) ? RES_Ok : RES_Fail;
-}
-
-fake_behaviours &BehavioursOf(unit_object &unit) {
-  unit_mind *mind = MindOf(unit);
-  EXPECT_NE(mind, nullptr);
-  if (!mind->Behaviours) mind->Behaviours = std::make_unique<fake_behaviours>();
-  return static_cast<fake_behaviours &>(*mind->Behaviours);
+int32_t ChasedBy(unit_object &unit) {
+  behaviour *running = MindOf(unit)->List.Running();
+  if (auto *roam = dynamic_cast<behaviour_roam *>(running)) return roam->Target;
+  if (auto *sentry = dynamic_cast<behaviour_sentry *>(running)) return sentry->Target;
+  return 0;
 }
 
 order_slot &OrdersOf(unit_object &unit) {

@@ -98,29 +98,12 @@ public:
   std::vector<call> Calls;
 };
 
-// A stand-in for the behaviour list that the tests set: the running
-// behaviour's kind and state, and whom it chases.
-class fake_behaviours : public unit_behaviours {
-public:
-  std::unique_ptr<unit_behaviours> Clone() const override { return std::make_unique<fake_behaviours>(*this); }
-  int Write(file_stream &f) const override;
-  int Read(file_stream &f) override;
-  void Start(unit_object &) override {}
-  void Update(unit_object &) override {}
-  int32_t RunningKind() const override { return Kind; }
-  int32_t RunningState() const override { return State; }
-  void Chase(int32_t objectId) override {
-    Target = objectId;
-    State = BEHAVIOUR_Chasing;
-  }
-
-  int32_t Kind = BEHAVIOUR_None;
-  int32_t State = 0;
-  int32_t Target = 0;
-};
-
-// The unit's behaviours as the fake (made when the unit has none yet).
-fake_behaviours &BehavioursOf(unit_object &unit);
+// Gives the unit one running behaviour of the kind, in the state (none
+// for kind 0).
+void Behave(unit_object &unit, int32_t kind, int32_t state);
+// The target of the unit's running behaviour (a roamer's or sentry's); 0
+// for none.
+int32_t ChasedBy(unit_object &unit);
 // The unit's order slot.
 order_slot &OrdersOf(unit_object &unit);
 

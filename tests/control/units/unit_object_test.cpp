@@ -52,6 +52,15 @@ TEST_F(Units, ANewUnitTakesItsTypesValuesAndIdlesAsItsAnimationsAllow) {
   EXPECT_EQ(u.Mover->X, (16 + 512) / 16);
   EXPECT_EQ(u.Mover->Y, (32 + 512) / 16);
   EXPECT_EQ(u.Mover->Width, 1);
+  // Its first behaviour: a sentry, but for indicators, which hide, and
+  // shuttles.
+  EXPECT_EQ(MindOf(u)->List.Running()->GetKind(), BEHAVIOUR_Sentry);
+  for (uint32_t low : {0x58u, 0x4Bu}) {
+    Soldier->Flags = (Soldier->Flags & ~0xFFu) | low;
+    EXPECT_EQ(MindOf(Spawn(0, 0))->List.Running()->GetKind(),
+              low == 0x58 ? BEHAVIOUR_Hide : BEHAVIOUR_Shuttle);
+  }
+  Soldier->Flags = (Soldier->Flags & ~0xFFu) | CLASS_Infantry;
 
   // Without animation 7 the unit drives straight on; without 30 either it
   // does nothing.
@@ -99,11 +108,10 @@ TEST_F(Units, HitsAndAlarmsAreAnsweredByTheRunningBehaviour) {
   for (const reaction_case &c : std::vector<reaction_case>{
            {"idle guard", BEHAVIOUR_Guard, 0, false, true, true, false, true},
            {"busy guard", BEHAVIOUR_Guard, 0, true, true, false, false, false},
-           {"watching sentry", BEHAVIOUR_Sentry, BEHAVIOUR_Watching, false, true, false, true, true},
-           {"chasing roamer", BEHAVIOUR_Roam, BEHAVIOUR_Chasing, false, true, false, false, true},
-           {"watching roamer hit by a variant", BEHAVIOUR_Roam, BEHAVIOUR_Watching, false, false, false,
-            false, false},
-           {"no behaviour", BEHAVIOUR_None, 0, false, true, false, false, false},
+           {"watching sentry", BEHAVIOUR_Sentry, 1, false, true, false, true, true},
+           {"chasing roamer", BEHAVIOUR_Roam, 2, false, true, false, false, true},
+           {"watching roamer hit by a variant", BEHAVIOUR_Roam, 1, false, false, false, false, false},
+           {"no behaviour", 0, 0, false, true, false, false, false},
        }) {
     SCOPED_TRACE(c.Name);
     mini_world world(64, 64);
@@ -119,19 +127,16 @@ TEST_F(Units, HitsAndAlarmsAreAnsweredByTheRunningBehaviour) {
         world.Spawn(c.AttackerIsInfantry ? static_cast<unit_type &>(soldier) : raider, 0, 50);
     u.Side = ally.Side = far.Side = 1;
     attacker.Side = 2;
-    BehavioursOf(u).Kind = c.Kind;
-    BehavioursOf(u).State = c.State;
+    Behave(u, c.Kind, c.State);
     // The allies watch: an alarm makes a watching sentry chase.
-    for (unit_object *a : {&ally, &far}) {
-      BehavioursOf(*a).Kind = BEHAVIOUR_Sentry;
-      BehavioursOf(*a).State = BEHAVIOUR_Watching;
-    }
+    for (unit_object *a : {&ally, &far, &attacker})
+      Behave(*a, BEHAVIOUR_Sentry, 1);
     if (c.Busy) OrdersOf(u).SetOrder(std::make_unique<order_move>(fixed(9), fixed(9)));
     u.Facing = 0;
     u.Type->SendEvent(u, EV_Hit, EventArg(&attacker), 100);
 
     EXPECT_EQ(u.Facing, c.Turns ? DirectionTo(u, attacker) : 0);
-    EXPECT_EQ(BehavioursOf(u).Target, c.Chases ? attacker.ID : 0);
+    EXPECT_EQ(ChasedBy(u), c.Chases ? attacker.ID : 0);
     if (c.Chases) {
       auto *chase = dynamic_cast<order_move_to_object *>(OrdersOf(u).Current());
       ASSERT_NE(chase, nullptr);
@@ -140,9 +145,9 @@ TEST_F(Units, HitsAndAlarmsAreAnsweredByTheRunningBehaviour) {
       EXPECT_EQ(chase->Priority, ORDER_PriorityOrdinary);
     }
     // The alarm reaches the ally within 256 px of the same side only.
-    EXPECT_EQ(BehavioursOf(ally).Target, c.Alerts ? attacker.ID : 0);
-    EXPECT_EQ(BehavioursOf(far).Target, 0);
-    EXPECT_EQ(BehavioursOf(attacker).Target, 0);
+    EXPECT_EQ(ChasedBy(ally), c.Alerts ? attacker.ID : 0);
+    EXPECT_EQ(ChasedBy(far), 0);
+    EXPECT_EQ(ChasedBy(attacker), 0);
   }
 }
 
@@ -151,18 +156,18 @@ TEST_F(Units, AnAlarmTurnsAnIdleWatchingGuardTheWayTheAllyFaces) {
   unit_object &ally = Spawn(50, 0);
   unit_object &enemy = Spawn(0, 80, 2);
   ally.Facing = 99;
-  BehavioursOf(u).Kind = BEHAVIOUR_Guard;
-  BehavioursOf(u).State = 0;
+  Behave(u, BEHAVIOUR_Guard, 0);
   u.Type->SendEvent(u, EV_Alert, EventArg(&ally), EventArg(&enemy));
   EXPECT_EQ(u.Facing, 0);
-  BehavioursOf(u).State = BEHAVIOUR_Watching;
+  MindOf(u)->List.Running()->State = 1;
   u.Type->SendEvent(u, EV_Alert, EventArg(&ally), EventArg(&enemy));
   EXPECT_EQ(u.Facing, 99);
   EXPECT_EQ(OrdersOf(u).Current(), nullptr);
   // A sentry whose attacker is gone has no one to chase.
-  BehavioursOf(u).Kind = BEHAVIOUR_Sentry;
+  Behave(u, BEHAVIOUR_Sentry, 1);
   u.Type->SendEvent(u, EV_Alert, EventArg(&ally), 0);
-  EXPECT_EQ(BehavioursOf(u).State, BEHAVIOUR_Watching);
+  EXPECT_EQ(MindOf(u)->List.Running()->State, 1);
+  EXPECT_EQ(OrdersOf(u).Current(), nullptr);
 }
 
 TEST_F(Units, CarriedItemsTakenAwayByTheirHandlersAreEachSeenOnce) {
