@@ -14,34 +14,27 @@
 
 using namespace platform;
 
-draw_list::~draw_list() {
-  delete[] Items;
-  for (draw_effects *list : Lists)
-    delete list;
-}
-
 bool draw_list::Grow() {
   const std::size_t count = Size(),
-                    capacity = Limit > Items ? static_cast<std::size_t>(Limit - Items) * 2 : 1024;
-  draw_item *items = new (std::nothrow) draw_item[capacity];
+                    capacity = Limit > Items.get() ? static_cast<std::size_t>(Limit - Items.get()) * 2 : 1024;
+  std::unique_ptr<draw_item[]> items(new (std::nothrow) draw_item[capacity]);
   if (!items) return false;
-  std::copy(Items, Next, items);
-  delete[] Items;
-  Items = items;
-  Next = items + count;
-  Limit = items + capacity;
+  std::copy(Items.get(), Next, items.get());
+  Items = std::move(items);
+  Next = Items.get() + count;
+  Limit = Items.get() + capacity;
   return true;
 }
 
 draw_effects *draw_list::TakeEffects() {
   if (ListsUsed == Lists.size()) {
-    auto *list = new (std::nothrow) draw_effects;
+    std::unique_ptr<draw_effects> list(new (std::nothrow) draw_effects);
     if (!list) return nullptr;
     list->Owner = this;
     list->Slot = Lists.size();
-    Lists.push_back(list);
+    Lists.push_back(std::move(list));
   }
-  return Next[-1].Effects = Lists[ListsUsed++];
+  return Next[-1].Effects = Lists[ListsUsed++].get();
 }
 
 bool draw_list::Reserve(std::size_t count) {
@@ -52,11 +45,11 @@ bool draw_list::Reserve(std::size_t count) {
 
 bool draw_list::ReserveLists(std::size_t count) {
   while (Lists.size() - ListsUsed < count) {
-    auto *list = new (std::nothrow) draw_effects;
+    std::unique_ptr<draw_effects> list(new (std::nothrow) draw_effects);
     if (!list) return false;
     list->Owner = this;
     list->Slot = Lists.size();
-    Lists.push_back(list);
+    Lists.push_back(std::move(list));
   }
   return true;
 }
@@ -70,13 +63,12 @@ bool draw_list::AppendTakingEffects(draw_list &other, std::size_t start, std::si
     draw_effects *list = item->Effects;
     if (!list) continue;
     // This list's next unused list goes to the other at the taken one's place.
-    draw_effects *spare = Lists[ListsUsed];
+    draw_effects *spare = Lists[ListsUsed].get();
     spare->Owner = &other;
     spare->Slot = list->Slot;
-    other.Lists[list->Slot] = spare;
     list->Owner = this;
     list->Slot = ListsUsed;
-    Lists[ListsUsed++] = list;
+    std::swap(other.Lists[spare->Slot], Lists[ListsUsed++]);
   }
   Next += count;
   return true;
@@ -85,7 +77,7 @@ bool draw_list::AppendTakingEffects(draw_list &other, std::size_t start, std::si
 void draw_list::Clear() {
   // The lists keep their effects: the next frame's items take them over.
   ListsUsed = 0;
-  Next = Items;
+  Next = Items.get();
 }
 
 void draw_list::Cancel() {
@@ -108,7 +100,7 @@ renderer::renderer(display_surface *target, int tileWidth, int tileHeight, video
   if (Width < 0) Width = 0;
   if (Height < 0) Height = 0;
   if (video && video->Display && Width > 0 && Height > 0)
-    video->Display->CreateOffscreen(Width, Height, &WorkSurface);
+    video->Display->CreateOffscreen(Width, Height, WorkSurface);
   for (int shift = 0; shift < 16; ++shift) {
     if (TileWidth == 1 << shift) TileShiftX = shift;
     if (TileHeight == 1 << shift) TileShiftY = shift;
@@ -119,11 +111,7 @@ renderer::renderer(display_surface *target, int tileWidth, int tileHeight, video
   DirtyMap.assign(static_cast<std::size_t>(TileCols) * TileRows, 255);
 }
 
-renderer::~renderer() {
-  delete WorkSurface;
-  delete Current;
-  delete Previous;
-}
+renderer::~renderer() = default;
 
 namespace {
 
@@ -437,7 +425,7 @@ int renderer::Render() {
   for (int attempt = 0;; ++attempt) {
     Target = Video->RenderTarget();
     if (!Target) return RES_DirectX;
-    if (!WorkSurface && Video->Display) Video->Display->CreateOffscreen(Width, Height, &WorkSurface);
+    if (!WorkSurface && Video->Display) Video->Display->CreateOffscreen(Width, Height, WorkSurface);
     if (!WorkSurface) return RES_DirectX;
     unsigned generation = Video->Generation();
     if (Video->LockSurface(Target, &target) == DISPLAY_Ok) break;
@@ -445,7 +433,7 @@ int renderer::Render() {
     // target (the recovery made every tile dirty).
     if (Video->Generation() == generation || attempt > 0) return RES_DirectX;
   }
-  if (Video->LockSurface(WorkSurface, &work) != DISPLAY_Ok) {
+  if (Video->LockSurface(WorkSurface.get(), &work) != DISPLAY_Ok) {
     Video->UnlockSurface(Target);
     return RES_DirectX;
   }
@@ -494,7 +482,7 @@ int renderer::Render() {
     }
   }
 
-  Video->UnlockSurface(WorkSurface);
+  Video->UnlockSurface(WorkSurface.get());
   Video->UnlockSurface(Target);
   return RES_Ok;
 }

@@ -265,7 +265,7 @@ TEST(DialogPasses, FunctionsChainedToAClassDefaultGetTheUpdateAndAnimationOfEver
   for (dialog_item *item : plain)
     ASSERT_NE(item, nullptr);
   effect_track track;
-  track.SetEffect(new brightness_effect);
+  track.SetEffect(std::make_unique<brightness_effect>());
   brightness_key key;
   track.AddKey(key);
   key.Time = 10;

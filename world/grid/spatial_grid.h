@@ -57,7 +57,7 @@ constexpr int GRID_CellShiftZ = 16;  // 256 px
 // Sane limits for a grid read from a file: 8192 px worlds have 64 x 64 x 2
 // cells.
 constexpr int32_t GRID_MaxCount = 1 << 14;
-constexpr int64_t GRID_MaxCells = 1 << 20;
+constexpr int64_t GRID_MaxCells = 1 << 18;
 
 class spatial_grid {
 public:
