@@ -27,7 +27,7 @@
 namespace {
 
 file_stream *StreamOf(const uint8_t *data, std::size_t size) {
-  file_stream *f = FileCreate(nullptr, nullptr, 3);
+  file_stream *f = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   if (f && size) FileWrite(f, data, unsigned(size));
   if (f) FileSeek(f, 0);
   return f;
@@ -35,7 +35,7 @@ file_stream *StreamOf(const uint8_t *data, std::size_t size) {
 
 // Writes what was read and reads it again into a fresh instance.
 template <typename T, typename Make> void RoundTrip(const T &read, Make make) {
-  file_stream *m = FileCreate(nullptr, nullptr, 3);
+  file_stream *m = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   if (!m) return;
   if (read.Write(*m) == RES_Ok && FileSeek(m, 0)) {
     std::unique_ptr<T> again(make());
