@@ -14,7 +14,7 @@
 #include <memory>
 
 class sprite;
-class file_stream;
+struct file_stream;
 
 class sprite_effect : public clone_link {
 public:

@@ -15,7 +15,7 @@
 namespace {
 
 template <typename Fn> void Put(const std::string &dir, int n, Fn write) {
-  file_stream *f = FileCreate(nullptr, nullptr, 3);
+  file_stream *f = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   write(f);
   std::vector<char> bytes(FileSize(f));
   FileSeek(f, 0);

@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   if (size > 0xFFFFFFFFu) return 0;
   const char *reader = STR(FUZZ_READER);
-  file_stream *f = FileCreate(nullptr, nullptr, 3);
+  file_stream *f = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   if (!f) return 0;
   if (size) FileWrite(f, data, unsigned(size));
   FileSeek(f, 0);
