@@ -37,23 +37,40 @@ draw_effects *draw_list::TakeEffects() {
   return Next[-1].Effects = Lists[ListsUsed++].get();
 }
 
-bool draw_list::TakeEffectsOf(draw_list &other, draw_effects *list) {
-  if (list->Owner != &other || list->Slot >= other.Lists.size() || other.Lists[list->Slot].get() != list)
-    return false;
-  // An unused list of this pool (a new one when all are used) goes to the
-  // other pool at the taken list's place.
-  if (ListsUsed == Lists.size()) {
-    std::unique_ptr<draw_effects> spare(new (std::nothrow) draw_effects);
-    if (!spare) return false;
-    Lists.push_back(std::move(spare));
+bool draw_list::Reserve(std::size_t count) {
+  while (static_cast<std::size_t>(Limit - Next) < count)
+    if (!Grow()) return false;
+  return true;
+}
+
+bool draw_list::ReserveLists(std::size_t count) {
+  while (Lists.size() - ListsUsed < count) {
+    std::unique_ptr<draw_effects> list(new (std::nothrow) draw_effects);
+    if (!list) return false;
+    list->Owner = this;
+    list->Slot = Lists.size();
+    Lists.push_back(std::move(list));
   }
-  draw_effects *spare = Lists[ListsUsed].get();
-  spare->Owner = &other;
-  spare->Slot = list->Slot;
-  list->Owner = this;
-  list->Slot = ListsUsed;
-  std::swap(other.Lists[spare->Slot], Lists[ListsUsed++]);
-  Next[-1].Effects = list;
+  return true;
+}
+
+bool draw_list::AppendTakingEffects(draw_list &other, std::size_t start, std::size_t count,
+                                    std::size_t lists) {
+  if (!Reserve(count) || !ReserveLists(lists)) return false;
+  const draw_item *from = &other.Items[start];
+  std::copy(from, from + count, Next);
+  for (draw_item *item = Next, *end = Next + count; item != end; ++item) {
+    draw_effects *list = item->Effects;
+    if (!list) continue;
+    // This list's next unused list goes to the other at the taken one's place.
+    draw_effects *spare = Lists[ListsUsed].get();
+    spare->Owner = &other;
+    spare->Slot = list->Slot;
+    list->Owner = this;
+    list->Slot = ListsUsed;
+    std::swap(other.Lists[spare->Slot], Lists[ListsUsed++]);
+  }
+  Next += count;
   return true;
 }
 
@@ -218,33 +235,18 @@ int renderer::EndFrame() {
 
 bool renderer::QueueAgain(uint64_t frame, std::size_t start, std::size_t count) {
   if (frame + 1 != Frames || start > Previous->Size() || count > Previous->Size() - start) return false;
+  std::size_t lists = 0;
   for (std::size_t i = start; i < start + count; ++i) {
     const draw_item &item = (*Previous)[i];
     if (item.ID == 0 || item.Image->Width != item.ImageWidth || item.Image->Height != item.ImageHeight ||
-        item.Image->Version != item.ImageVersion || (item.Effects && item.Effects->Owner != Previous.get()))
+        item.Image->Version != item.ImageVersion)
       return false;
-  }
-  const std::size_t first = Current->Size();
-  for (std::size_t i = start; i < start + count; ++i) {
-    const draw_item &item = (*Previous)[i];
-    draw_item *again = Current->Append();
-    if (!again) break;
-    *again = item;
-    again->Effects = nullptr;
-    if (item.Effects && !Current->TakeEffectsOf(*Previous, item.Effects)) {
-      Current->Cancel();
-      break;
+    if (item.Effects) {
+      if (!Previous->Holds(item.Effects)) return false;
+      ++lists;
     }
-    if (i + 1 == start + count) return true;
   }
-  if (count == 0) return true;
-  // Out of memory half way: the items queued again are taken back. Lists
-  // they took may serve later items of this frame while previous items
-  // still point to them, so the diff cannot be trusted: all is composed.
-  while (Current->Size() > first)
-    Current->Cancel();
-  SetDirty(0, 0, Width, Height);
-  return false;
+  return Current->AppendTakingEffects(*Previous, start, count, lists);
 }
 
 // Every item of this frame takes the first still unmatched item of the

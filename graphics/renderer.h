@@ -80,14 +80,22 @@ public:
   void Clear();
   // Takes back the item Append gave last (and the effect list it took).
   void Cancel();
-  // Gives the item Append gave last the effect list of an item of the other
-  // list, which takes an unused list of this one in exchange: both items
-  // then share one list until the other list is cleared. False (nothing
-  // changes) when the list is not one of the other list's.
-  bool TakeEffectsOf(draw_list &other, draw_effects *list);
+  // Appends copies of the other list's items [start, start + count), whose
+  // effect lists (lists of them) all belong to the other list's pool, and
+  // takes those lists over: the other list gets an unused list of this one
+  // at each one's place, so both items share one list until the other list
+  // is cleared. False, and nothing changes, without memory.
+  bool AppendTakingEffects(draw_list &other, std::size_t start, std::size_t count, std::size_t lists);
+  // Whether the effect list is one of this list's pool.
+  bool Holds(const draw_effects *list) const {
+    return list->Owner == this && list->Slot < Lists.size() && Lists[list->Slot].get() == list;
+  }
 
 private:
   bool Grow();
+  // Room for count more items, and count more unused effect lists.
+  bool Reserve(std::size_t count);
+  bool ReserveLists(std::size_t count);
   std::unique_ptr<draw_item[]> Items; // [Items, Next) in use, room up to Limit
   draw_item *Next = nullptr, *Limit = nullptr;
   std::vector<std::unique_ptr<draw_effects>> Lists; // the first ListsUsed are this frame's

@@ -58,24 +58,25 @@ for r in "${world_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/world_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
     "${engine_sources[@]}" "${world_sources[@]}" "$texts" -lz -o "$out/fuzz_$r" &
 done
-# The object type, world object, object table and spatial grid records,
-# with stand-ins for the sound device, the script and the window that
-# reading never reaches.
+# The object type, world object, object table, spatial grid and unit
+# control records, with the world they belong to and stand-ins for the
+# sound device, the script, the message boxes and the window that reading
+# never reaches.
 object_readers=(types objects table grid)
-object_sources=($(find world/types world/objects world/grid -name '*.cpp' | sort) engine/memory/memory_manager.cpp
-                engine/memory/heap_lock.cpp engine/random_table.cpp engine/trig_tables.cpp
-                engine/audio/sound_list.cpp platform/process_barrier.cpp platform/memory_region.cpp platform/directories.cpp
+control_readers=(orders behaviours rules)
+object_sources=($(find world control -name '*.cpp' | sort) engine/memory/memory_manager.cpp
+                engine/memory/heap_lock.cpp engine/random_table.cpp engine/trig_tables.cpp engine/audio/sound_list.cpp
+                engine/timer.cpp platform/process_barrier.cpp platform/memory_region.cpp platform/directories.cpp
                 platform/headless_display.cpp platform/clock.cpp)
 for r in "${object_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/object_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
     tests/fuzz/object_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" "$texts" "$out/graphics.a" -lz \
     -o "$out/fuzz_$r" &
 done
-# Unit control's records.
-control_readers=(orders behaviours rules)
 for r in "${control_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/control_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
-    "${engine_sources[@]}" control/orders/*.cpp control/behaviours/*.cpp "$texts" -lz -o "$out/fuzz_$r" &
+    tests/fuzz/object_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" "$texts" "$out/graphics.a" -lz \
+    -o "$out/fuzz_$r" &
 done
 # The path finder's saved state and grid.
 path_sources=(control/path/path_finder.cpp control/path/path_finder_io.cpp control/path/path_heap.cpp

@@ -1,9 +1,10 @@
 // Writes the seed corpus of the unit control fuzzers with the program's own
 // writers: tests/fuzz/corpus/<reader>/<n>. Built by hand after tools/fuzz.sh
 // has run, from the same sources as the control fuzzers:
-//   clang++-14 -std=c++20 -fsanitize=address,undefined -I. \
-//       tests/fuzz/make_control_seeds.cpp tests/fuzz/reader_stubs.cpp <engine_sources of tools/fuzz.sh> \
-//       control/orders/*.cpp control/behaviours/*.cpp build/fuzz/InterfaceTexts.cpp -lz
+//   clang++-14 -std=c++20 -fsanitize=address,undefined -I. tests/fuzz/make_control_seeds.cpp \
+//       tests/fuzz/reader_stubs.cpp tests/fuzz/object_stubs.cpp \
+//       <engine_sources and object_sources of tools/fuzz.sh> build/fuzz/InterfaceTexts.cpp \
+//       build/fuzz/graphics.a -lz
 #include "control/behaviours/behaviour_list.h"
 #include "control/orders/combat_orders.h"
 #include "control/orders/movement_orders.h"

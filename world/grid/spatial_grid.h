@@ -137,7 +137,6 @@ private:
   grid_cell_list &Cell(int32_t cx, int32_t cy, int32_t cz) {
     return Cells[static_cast<std::size_t>((cy + static_cast<int64_t>(CountY) * cz) * CountX + cx)];
   }
-  box3d ClampToGrid(box3d box) const;
 
   box3d Box;
   int32_t CountX = 0, CountY = 0, CountZ = 0;
