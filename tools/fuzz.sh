@@ -3,8 +3,9 @@
 # seed corpus (a crash on a known input fails) and fuzzes each briefly: the
 # image readers, the archive reader, config.ini, the text tables and the
 # program's own records (sprites, sprite arrays, fonts and their character
-# maps, effect tracks), the world's records (sides and fog, heights, object
-# types and world objects) and unit control's (order slots).
+# maps, effect tracks), the world's records (object types and world objects;
+# sides and fog, heights, the world state and object table, the type
+# library) and unit control's (order slots).
 # FUZZ_RUNS sets the number of fuzzing runs per target (default 20000).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -49,13 +50,6 @@ for r in "${record_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/record_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
     "${engine_sources[@]}" "$texts" "$out/graphics.a" -lz -o "$out/fuzz_$r" &
 done
-# The world's records.
-world_readers=(sides heights)
-world_sources=(world/height_grid.cpp world/sides/fog_map.cpp world/sides/side_table.cpp)
-for r in "${world_readers[@]}"; do
-  "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/world_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
-    "${engine_sources[@]}" "${world_sources[@]}" "$texts" -lz -o "$out/fuzz_$r" &
-done
 # The object type and world object records, with stand-ins for the sound
 # device, the script and the window that reading never reaches.
 object_readers=(types objects)
@@ -67,6 +61,16 @@ for r in "${object_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/object_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
     tests/fuzz/object_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" "$texts" "$out/graphics.a" -lz \
     -o "$out/fuzz_$r" &
+done
+# The world's records: sides and fog, heights, the world state with the
+# object table, and the type library, read by the world itself.
+world_readers=(sides heights world library)
+world_sources=($(find world -name '*.cpp' -not -path 'world/types/*' -not -path 'world/objects/*' | sort)
+               control/path/*.cpp engine/timer.cpp engine/trig_tables.cpp)
+for r in "${world_readers[@]}"; do
+  "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/world_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
+    tests/fuzz/object_stubs.cpp tests/fuzz/world_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" \
+    "${world_sources[@]}" "$texts" "$out/graphics.a" -lz -o "$out/fuzz_$r" &
 done
 # Unit control's records.
 control_readers=(orders)
