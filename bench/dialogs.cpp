@@ -41,7 +41,7 @@ std::unique_ptr<sprite> Picture(int w, int h, uint8_t format, uint16_t (*colour)
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const uint16_t v = colour(x, y);
-      std::memcpy(s->Data + (static_cast<std::size_t>(y) * w + x) * 2, &v, 2);
+      std::memcpy(s->Data.get() + (static_cast<std::size_t>(y) * w + x) * 2, &v, 2);
     }
   return s;
 }

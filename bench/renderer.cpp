@@ -37,7 +37,7 @@ struct scene {
         int dx = p % 16 * 2 - 15, dy = p / 16 * 2 - 15;
         bool outside = i % 3 != 0 && dx * dx + dy * dy > 15 * 15;
         uint16_t v = outside ? 0 : static_cast<uint16_t>(rng() | 1);
-        std::memcpy(s->Data + p * 2, &v, 2);
+        std::memcpy(s->Data.get() + p * 2, &v, 2);
       }
       if (i % 3 == 2) s->Convert(SPR_FormatRle);
       Pool.push_back(std::move(s));

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/trig_tables.h"
 #include "tests/world/grid/grid_fixtures.h"
 #include "tests/world/grid/visible_list_reference.h"
@@ -194,22 +195,6 @@ void Churn(benchmark::State &state) {
     step(s++);
   state.counters["slots"] = static_cast<double>(table.ActiveSlots());
 }
-
-// Keeps each benchmark's best time per iteration for the ratio table.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> Times;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) {
-      if (r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.run_name.function_name;
-      const double t = r.GetAdjustedRealTime();
-      auto it = Times.find(name);
-      if (it == Times.end() || t < it->second) Times[name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 std::string QueryName(bool grid, int count, bool screen) {
   return std::string(grid ? "grid" : "brute") + "/" + (screen ? "screen" : "sight") + "/" +

@@ -121,7 +121,7 @@ int di_button::DefaultWorkFunction(dialog_item *item, int msg, intptr_t a, intpt
     // The highlight track: brightness 0 at time 0, forwards, clamped.
     effect_track track;
     track.ID = KHighlightTrack;
-    track.SetEffect(new brightness_effect);
+    track.SetEffect(std::make_unique<brightness_effect>());
     brightness_key key;
     track.AddKey(key);
     self->Effects.Clear();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "dialogs/di_button.h"
 #include "dialogs/di_cursor.h"
+#include "dialogs/di_text.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sound_list.h"
 #include "engine/config/config.h"
@@ -15,6 +17,30 @@
 
 namespace {
 constexpr std::size_t KNowhere = ~std::size_t(0);
+
+// The class defaults that do nothing with MSG_Update (the cursor's moves
+// on to its next frame). An item whose work function is one of them is
+// passed by without the call; any other function, a script's or one that
+// chains to a default, gets the message.
+bool UpdateDoesNothing(work_function fn) {
+  return fn == dialog_item::DefaultWorkFunction || fn == di_static::DefaultWorkFunction ||
+         fn == di_button::DefaultWorkFunction || fn == di_ext_button::DefaultWorkFunction ||
+         fn == di_text::DefaultWorkFunction || fn == di_edit::DefaultWorkFunction;
+}
+
+// The same for MSG_Animate: the defaults of the classes without effect
+// tracks ignore it, those of the pictures advance their tracks, which is
+// nothing for an empty track list.
+bool AnimateDoesNothing(const dialog_item &item) {
+  const work_function fn = item.WorkFunc;
+  if (fn == dialog_item::DefaultWorkFunction || fn == di_text::DefaultWorkFunction ||
+      fn == di_edit::DefaultWorkFunction)
+    return true;
+  if (fn == di_static::DefaultWorkFunction || fn == di_button::DefaultWorkFunction ||
+      fn == di_ext_button::DefaultWorkFunction || fn == di_cursor::DefaultWorkFunction)
+    return static_cast<const di_static &>(item).Effects.Empty();
+  return false;
+}
 } // namespace
 
 class dialog_system::call_scope {
@@ -344,7 +370,7 @@ int dialog_system::Update() {
   UpdateCount = static_cast<int32_t>(static_cast<uint32_t>(UpdateCount) + 1);
   PurgeDeleted();
   Walk(PASS_Update, [this](dialog_item *item) {
-    if (!(item->Flags & IF_Deleted)) Call(item, MSG_Update);
+    if (!(item->Flags & IF_Deleted) && !UpdateDoesNothing(item->WorkFunc)) Call(item, MSG_Update);
   });
   if (dialog_item *cursor = FindItem(ID_Cursor); cursor && Services.Input) {
     cursor->X = Services.Input->Position.x;
@@ -355,7 +381,8 @@ int dialog_system::Update() {
 
 int dialog_system::Animate() {
   Walk(PASS_Animate, [this](dialog_item *item) {
-    if ((item->Flags & (IF_Visible | IF_Deleted)) == IF_Visible) Call(item, MSG_Animate);
+    if ((item->Flags & (IF_Visible | IF_Deleted)) == IF_Visible && !AnimateDoesNothing(*item))
+      Call(item, MSG_Animate);
   });
   return 0;
 }

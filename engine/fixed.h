@@ -105,3 +105,15 @@ struct box3d {
     z1 = az1;
   }
 };
+
+// The box with its lower corner raised and its upper corner lowered into
+// bounds; a box outside bounds comes out with a corner beyond the other.
+inline box3d ClampedBox(box3d b, const box3d &bounds) {
+  b.x0 = b.x0 < bounds.x0 ? bounds.x0 : b.x0;
+  b.y0 = b.y0 < bounds.y0 ? bounds.y0 : b.y0;
+  b.z0 = b.z0 < bounds.z0 ? bounds.z0 : b.z0;
+  b.x1 = bounds.x1 < b.x1 ? bounds.x1 : b.x1;
+  b.y1 = bounds.y1 < b.y1 ? bounds.y1 : b.y1;
+  b.z1 = bounds.z1 < b.z1 ? bounds.z1 : b.z1;
+  return b;
+}

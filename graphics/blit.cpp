@@ -26,7 +26,7 @@ void BlitRaw(const sprite &s, const blit_job &j) {
   const int bpp = s.BytesPerPixel();
   const size_t n = size_t(j.SX1 - j.SX0);
   const size_t srcPitch = size_t(s.Width) * bpp;
-  const uint8_t *src = s.Data + size_t(j.SY0) * srcPitch + size_t(j.SX0) * bpp;
+  const uint8_t *src = s.Data.get() + size_t(j.SY0) * srcPitch + size_t(j.SX0) * bpp;
   uint8_t *dst = j.Dst;
   const int64_t rows = j.SY1 - j.SY0;
   const uint8_t f = s.Format();
@@ -201,11 +201,11 @@ template <size_t Bpp, typename Literal>
 ALWAYS_INLINE inline void DrawStream(const sprite &s, bool sound, const blit_job &j, Literal literal) {
   if (sound && j.SX0 == 0 && j.SX1 == s.Width) {
     const uint32_t width = uint32_t(s.Width);
-    DrawSoundRows<Bpp>(SkipSoundRows(s.Data, width, j.SY0, Bpp), width, j.SY1 - j.SY0, j.Dst, j.Pitch,
+    DrawSoundRows<Bpp>(SkipSoundRows(s.Data.get(), width, j.SY0, Bpp), width, j.SY1 - j.SY0, j.Dst, j.Pitch,
                        literal);
     return;
   }
-  run_length_cursor c(s.Data, s.DataCapacity, int(Bpp));
+  run_length_cursor c(s.Data.get(), s.DataCapacity, int(Bpp));
   DrawRuns<Bpp>(c, s, j, literal);
 }
 

@@ -14,61 +14,70 @@
 
 using namespace platform;
 
-draw_list::~draw_list() {
-  delete[] Items;
-  for (draw_effects *list : Lists)
-    delete list;
-}
-
 bool draw_list::Grow() {
   const std::size_t count = Size(),
-                    capacity = Limit > Items ? static_cast<std::size_t>(Limit - Items) * 2 : 1024;
-  draw_item *items = new (std::nothrow) draw_item[capacity];
+                    capacity = Limit > Items.get() ? static_cast<std::size_t>(Limit - Items.get()) * 2 : 1024;
+  std::unique_ptr<draw_item[]> items(new (std::nothrow) draw_item[capacity]);
   if (!items) return false;
-  std::copy(Items, Next, items);
-  delete[] Items;
-  Items = items;
-  Next = items + count;
-  Limit = items + capacity;
+  std::copy(Items.get(), Next, items.get());
+  Items = std::move(items);
+  Next = Items.get() + count;
+  Limit = Items.get() + capacity;
   return true;
 }
 
 draw_effects *draw_list::TakeEffects() {
   if (ListsUsed == Lists.size()) {
-    auto *list = new (std::nothrow) draw_effects;
+    std::unique_ptr<draw_effects> list(new (std::nothrow) draw_effects);
     if (!list) return nullptr;
     list->Owner = this;
     list->Slot = Lists.size();
-    Lists.push_back(list);
+    Lists.push_back(std::move(list));
   }
-  return Next[-1].Effects = Lists[ListsUsed++];
+  return Next[-1].Effects = Lists[ListsUsed++].get();
 }
 
-bool draw_list::TakeEffectsOf(draw_list &other, draw_effects *list) {
-  if (list->Owner != &other || list->Slot >= other.Lists.size() || other.Lists[list->Slot] != list)
-    return false;
-  // An unused list of this pool (a new one when all are used) goes to the
-  // other pool at the taken list's place.
-  if (ListsUsed == Lists.size()) {
-    auto *spare = new (std::nothrow) draw_effects;
-    if (!spare) return false;
-    Lists.push_back(spare);
+bool draw_list::Reserve(std::size_t count) {
+  while (static_cast<std::size_t>(Limit - Next) < count)
+    if (!Grow()) return false;
+  return true;
+}
+
+bool draw_list::ReserveLists(std::size_t count) {
+  while (Lists.size() - ListsUsed < count) {
+    std::unique_ptr<draw_effects> list(new (std::nothrow) draw_effects);
+    if (!list) return false;
+    list->Owner = this;
+    list->Slot = Lists.size();
+    Lists.push_back(std::move(list));
   }
-  draw_effects *spare = Lists[ListsUsed];
-  spare->Owner = &other;
-  spare->Slot = list->Slot;
-  other.Lists[list->Slot] = spare;
-  list->Owner = this;
-  list->Slot = ListsUsed;
-  Lists[ListsUsed++] = list;
-  Next[-1].Effects = list;
+  return true;
+}
+
+bool draw_list::AppendTakingEffects(draw_list &other, std::size_t start, std::size_t count,
+                                    std::size_t lists) {
+  if (!Reserve(count) || !ReserveLists(lists)) return false;
+  const draw_item *from = &other.Items[start];
+  std::copy(from, from + count, Next);
+  for (draw_item *item = Next, *end = Next + count; item != end; ++item) {
+    draw_effects *list = item->Effects;
+    if (!list) continue;
+    // This list's next unused list goes to the other at the taken one's place.
+    draw_effects *spare = Lists[ListsUsed].get();
+    spare->Owner = &other;
+    spare->Slot = list->Slot;
+    list->Owner = this;
+    list->Slot = ListsUsed;
+    std::swap(other.Lists[spare->Slot], Lists[ListsUsed++]);
+  }
+  Next += count;
   return true;
 }
 
 void draw_list::Clear() {
   // The lists keep their effects: the next frame's items take them over.
   ListsUsed = 0;
-  Next = Items;
+  Next = Items.get();
 }
 
 void draw_list::Cancel() {
@@ -91,7 +100,7 @@ renderer::renderer(display_surface *target, int tileWidth, int tileHeight, video
   if (Width < 0) Width = 0;
   if (Height < 0) Height = 0;
   if (video && video->Display && Width > 0 && Height > 0)
-    video->Display->CreateOffscreen(Width, Height, &WorkSurface);
+    video->Display->CreateOffscreen(Width, Height, WorkSurface);
   for (int shift = 0; shift < 16; ++shift) {
     if (TileWidth == 1 << shift) TileShiftX = shift;
     if (TileHeight == 1 << shift) TileShiftY = shift;
@@ -102,11 +111,7 @@ renderer::renderer(display_surface *target, int tileWidth, int tileHeight, video
   DirtyMap.assign(static_cast<std::size_t>(TileCols) * TileRows, 255);
 }
 
-renderer::~renderer() {
-  delete WorkSurface;
-  delete Current;
-  delete Previous;
-}
+renderer::~renderer() = default;
 
 namespace {
 
@@ -230,33 +235,18 @@ int renderer::EndFrame() {
 
 bool renderer::QueueAgain(uint64_t frame, std::size_t start, std::size_t count) {
   if (frame + 1 != Frames || start > Previous->Size() || count > Previous->Size() - start) return false;
+  std::size_t lists = 0;
   for (std::size_t i = start; i < start + count; ++i) {
     const draw_item &item = (*Previous)[i];
     if (item.ID == 0 || item.Image->Width != item.ImageWidth || item.Image->Height != item.ImageHeight ||
-        item.Image->Version != item.ImageVersion || (item.Effects && item.Effects->Owner != Previous))
+        item.Image->Version != item.ImageVersion)
       return false;
-  }
-  const std::size_t first = Current->Size();
-  for (std::size_t i = start; i < start + count; ++i) {
-    const draw_item &item = (*Previous)[i];
-    draw_item *again = Current->Append();
-    if (!again) break;
-    *again = item;
-    again->Effects = nullptr;
-    if (item.Effects && !Current->TakeEffectsOf(*Previous, item.Effects)) {
-      Current->Cancel();
-      break;
+    if (item.Effects) {
+      if (!Previous->Holds(item.Effects)) return false;
+      ++lists;
     }
-    if (i + 1 == start + count) return true;
   }
-  if (count == 0) return true;
-  // Out of memory half way: the items queued again are taken back. Lists
-  // they took may serve later items of this frame while previous items
-  // still point to them, so the diff cannot be trusted: all is composed.
-  while (Current->Size() > first)
-    Current->Cancel();
-  SetDirty(0, 0, Width, Height);
-  return false;
+  return Current->AppendTakingEffects(*Previous, start, count, lists);
 }
 
 // Every item of this frame takes the first still unmatched item of the
@@ -435,7 +425,7 @@ int renderer::Render() {
   for (int attempt = 0;; ++attempt) {
     Target = Video->RenderTarget();
     if (!Target) return RES_DirectX;
-    if (!WorkSurface && Video->Display) Video->Display->CreateOffscreen(Width, Height, &WorkSurface);
+    if (!WorkSurface && Video->Display) Video->Display->CreateOffscreen(Width, Height, WorkSurface);
     if (!WorkSurface) return RES_DirectX;
     unsigned generation = Video->Generation();
     if (Video->LockSurface(Target, &target) == DISPLAY_Ok) break;
@@ -443,7 +433,7 @@ int renderer::Render() {
     // target (the recovery made every tile dirty).
     if (Video->Generation() == generation || attempt > 0) return RES_DirectX;
   }
-  if (Video->LockSurface(WorkSurface, &work) != DISPLAY_Ok) {
+  if (Video->LockSurface(WorkSurface.get(), &work) != DISPLAY_Ok) {
     Video->UnlockSurface(Target);
     return RES_DirectX;
   }
@@ -492,7 +482,7 @@ int renderer::Render() {
     }
   }
 
-  Video->UnlockSurface(WorkSurface);
+  Video->UnlockSurface(WorkSurface.get());
   Video->UnlockSurface(Target);
   return RES_Ok;
 }

@@ -63,9 +63,7 @@ public:
   draw_list() = default;
   draw_list(const draw_list &) = delete;
   draw_list &operator=(const draw_list &) = delete;
-  ~draw_list();
-
-  std::size_t Size() const { return static_cast<std::size_t>(Next - Items); }
+  std::size_t Size() const { return static_cast<std::size_t>(Next - Items.get()); }
   draw_item &operator[](std::size_t i) { return Items[i]; }
   const draw_item &operator[](std::size_t i) const { return Items[i]; }
   // Room for one more item at the end (its fields unset); null without
@@ -82,17 +80,25 @@ public:
   void Clear();
   // Takes back the item Append gave last (and the effect list it took).
   void Cancel();
-  // Gives the item Append gave last the effect list of an item of the other
-  // list, which takes an unused list of this one in exchange: both items
-  // then share one list until the other list is cleared. False (nothing
-  // changes) when the list is not one of the other list's.
-  bool TakeEffectsOf(draw_list &other, draw_effects *list);
+  // Appends copies of the other list's items [start, start + count), whose
+  // effect lists (lists of them) all belong to the other list's pool, and
+  // takes those lists over: the other list gets an unused list of this one
+  // at each one's place, so both items share one list until the other list
+  // is cleared. False, and nothing changes, without memory.
+  bool AppendTakingEffects(draw_list &other, std::size_t start, std::size_t count, std::size_t lists);
+  // Whether the effect list is one of this list's pool.
+  bool Holds(const draw_effects *list) const {
+    return list->Owner == this && list->Slot < Lists.size() && Lists[list->Slot].get() == list;
+  }
 
 private:
   bool Grow();
-  draw_item *Items = nullptr; // [Items, Next) in use, room up to Limit
+  // Room for count more items, and count more unused effect lists.
+  bool Reserve(std::size_t count);
+  bool ReserveLists(std::size_t count);
+  std::unique_ptr<draw_item[]> Items; // [Items, Next) in use, room up to Limit
   draw_item *Next = nullptr, *Limit = nullptr;
-  std::vector<draw_effects *> Lists; // the first ListsUsed are this frame's
+  std::vector<std::unique_ptr<draw_effects>> Lists; // the first ListsUsed are this frame's
   std::size_t ListsUsed = 0;
 };
 
@@ -148,7 +154,7 @@ public:
   bool AnyDirty() const;
 
   int32_t Width = 0, Height = 0;
-  platform::display_surface *WorkSurface = nullptr; // owned
+  std::unique_ptr<platform::display_surface> WorkSurface;
   // The surface of the last frame; the current one is asked of the video
   // device at every frame (the device may have made new surfaces).
   platform::display_surface *Target = nullptr;
@@ -156,8 +162,8 @@ public:
   int32_t TileWidth, TileHeight;
   int32_t TileCols = 0, TileRows = 0;
   std::vector<uint8_t> DirtyMap; // 255 dirty, 0 clean, row by row
-  draw_list *Current;
-  draw_list *Previous;
+  std::unique_ptr<draw_list> Current;
+  std::unique_ptr<draw_list> Previous;
 
 private:
   int QueueItem(sprite *image, int x, int y, int id, const effect_list *effects, bool dirtyNow);

@@ -5,7 +5,8 @@
 
 int renderer::DrawSpriteTracks(sprite *image, int x, int y, int id, const effect_track_list *tracks,
                                bool dirtyNow) {
-  if (!tracks) return DrawSprite(image, x, y, id, nullptr, dirtyNow);
+  // No tracks: no effects, without building a list.
+  if (!tracks || tracks->Empty()) return DrawSprite(image, x, y, id, nullptr, dirtyNow);
   effect_list effects;
   tracks->CollectEffects(effects);
   return DrawSprite(image, x, y, id, &effects, dirtyNow);

@@ -46,12 +46,12 @@ int video_device::SetMode(int width, int height) {
   ++SurfaceGeneration;
   if (SetCooperativeLevel() != RES_Ok) return RES_DirectX;
   if (Windowed) {
-    if (Display->CreatePrimary(Width, Height, &Primary) != DISPLAY_Ok) return RES_DirectX;
-    if (Display->CreateOffscreen(Width, Height, &Back) != DISPLAY_Ok) return RES_DirectX;
+    if (Display->CreatePrimary(Width, Height, Primary) != DISPLAY_Ok) return RES_DirectX;
+    if (Display->CreateOffscreen(Width, Height, Back) != DISPLAY_Ok) return RES_DirectX;
   } else {
     if (Display->SetDisplayMode(Width, Height) != DISPLAY_Ok) return RES_DirectX;
-    if (Display->CreatePrimary(Width, Height, &Primary) != DISPLAY_Ok) return RES_DirectX;
-    Back = nullptr;
+    if (Display->CreatePrimary(Width, Height, Primary) != DISPLAY_Ok) return RES_DirectX;
+    Back.reset();
   }
   pixel_masks masks;
   if (Display->GetPixelFormat(&masks) != DISPLAY_Ok) return RES_DirectX;
@@ -67,10 +67,8 @@ int video_device::SetMode(int width, int height) {
 void video_device::ReleaseSurfaces() {
   if (!Display) return;
   if (!Windowed) Display->RestoreDisplayMode();
-  delete Primary;
-  Primary = nullptr;
-  delete Back;
-  Back = nullptr;
+  Primary.reset();
+  Back.reset();
 }
 
 void video_device::ReleaseDirectDraw() {
@@ -84,7 +82,7 @@ void video_device::DirtyAll() {
 
 int video_device::RestorePrimary() {
   if (!Primary) return DISPLAY_Failed;
-  return RestoreSurface(Primary);
+  return RestoreSurface(Primary.get());
 }
 
 int video_device::RestoreSurface(display_surface *surface) {
@@ -144,18 +142,18 @@ static void Clear(video_device &video, display_surface *surface) {
 }
 
 void video_device::ClearPrimary() {
-  if (Primary) Clear(*this, Primary);
+  if (Primary) Clear(*this, Primary.get());
 }
 
 void video_device::ClearBack() {
-  if (Back) Clear(*this, Back);
+  if (Back) Clear(*this, Back.get());
 }
 
 bool video_device::Present() {
   // Surfaces lost since the last frame are restored (or made anew) before
   // the frame is composed on them.
   if (Primary && Primary->IsLost()) RestorePrimary();
-  if (Back && Back->IsLost()) RestoreSurface(Back);
+  if (Back && Back->IsLost()) RestoreSurface(Back.get());
   if (Renderer) Renderer->EndFrame();
 
   ++FpsFrames;
@@ -179,7 +177,7 @@ bool video_device::Present() {
     unsigned before = SurfaceGeneration;
     if (RestorePrimary() != DISPLAY_Ok || SurfaceGeneration != before) return false;
     if (frameLost) {
-      if (picture != Primary) RestoreSurface(picture);
+      if (picture != Primary.get()) RestoreSurface(picture);
       return false;
     }
   }

@@ -48,7 +48,7 @@ public:
 
   // The surface frames are composed on: the back surface when windowed,
   // else the primary; null while there is none.
-  platform::display_surface *RenderTarget() const { return Windowed ? Back : Primary; }
+  platform::display_surface *RenderTarget() const { return Windowed ? Back.get() : Primary.get(); }
 
   // RES_Ok, or RES_Fail when the file cannot be written or the surface not
   // read.
@@ -63,8 +63,8 @@ public:
   void WindowToScreen(int wx, int wy, int *sx, int *sy) const;
 
   std::unique_ptr<platform::display> Display;
-  platform::display_surface *Primary = nullptr;
-  platform::display_surface *Back = nullptr;
+  std::unique_ptr<platform::display_surface> Primary;
+  std::unique_ptr<platform::display_surface> Back;
   int32_t Width = 0;
   int32_t Height = 0;
   bool Windowed;

@@ -10,6 +10,7 @@
 // (Restore then answers DISPLAY_WrongMode and the caller has to release
 // every surface and set the mode again).
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 
@@ -66,10 +67,11 @@ public:
   // Back to the desktop (leaves full screen); the surfaces are released
   // by their owner afterwards.
   virtual void RestoreDisplayMode() = 0;
-  // The surface the window shows, width x height pixels.
-  virtual int CreatePrimary(int width, int height, display_surface **out) = 0;
+  // The surface the window shows, width x height pixels, into out (null on
+  // failure).
+  virtual int CreatePrimary(int width, int height, std::unique_ptr<display_surface> &out) = 0;
   // A memory surface of the same pixel format.
-  virtual int CreateOffscreen(int width, int height, display_surface **out) = 0;
+  virtual int CreateOffscreen(int width, int height, std::unique_ptr<display_surface> &out) = 0;
   virtual int GetPixelFormat(pixel_masks *masks) = 0;
   // Shows the picture of the surface (the primary or one of its size) in
   // the window. DISPLAY_SurfaceLost when the picture or the primary is lost.

@@ -143,21 +143,21 @@ void headless_display::RestoreDisplayMode() {
   IsFullScreen = false;
 }
 
-int headless_display::CreatePrimary(int width, int height, display_surface **out) {
+int headless_display::CreatePrimary(int width, int height, std::unique_ptr<display_surface> &out) {
   ++CallCount[HEADLESS_CreatePrimary];
-  *out = nullptr;
+  out.reset();
   if (int code = Scripted(HEADLESS_CreatePrimary)) return code;
   if (width <= 0 || height <= 0) return DISPLAY_Failed;
-  *out = new surface(this, width, height, true);
+  out.reset(new surface(this, width, height, true));
   return DISPLAY_Ok;
 }
 
-int headless_display::CreateOffscreen(int width, int height, display_surface **out) {
+int headless_display::CreateOffscreen(int width, int height, std::unique_ptr<display_surface> &out) {
   ++CallCount[HEADLESS_CreateOffscreen];
-  *out = nullptr;
+  out.reset();
   if (int code = Scripted(HEADLESS_CreateOffscreen)) return code;
   if (width <= 0 || height <= 0) return DISPLAY_Failed;
-  *out = new surface(this, width, height, false);
+  out.reset(new surface(this, width, height, false));
   return DISPLAY_Ok;
 }
 

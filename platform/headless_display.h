@@ -41,8 +41,8 @@ public:
   int SetCooperativeLevel(bool windowed) override;
   int SetDisplayMode(int width, int height) override;
   void RestoreDisplayMode() override;
-  int CreatePrimary(int width, int height, display_surface **out) override;
-  int CreateOffscreen(int width, int height, display_surface **out) override;
+  int CreatePrimary(int width, int height, std::unique_ptr<display_surface> &out) override;
+  int CreateOffscreen(int width, int height, std::unique_ptr<display_surface> &out) override;
   int GetPixelFormat(pixel_masks *masks) override;
   int Present(display_surface *picture) override;
 

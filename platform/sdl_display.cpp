@@ -79,21 +79,21 @@ public:
     Windowed = true;
   }
 
-  int CreatePrimary(int width, int height, display_surface **out) override {
-    *out = nullptr;
+  int CreatePrimary(int width, int height, std::unique_ptr<display_surface> &out) override {
+    out.reset();
     if (!Renderer || width <= 0 || height <= 0) return DISPLAY_Failed;
     if (!MakeTexture(width, height)) return DISPLAY_Failed;
     // The picture keeps its size when the window differs (full screen, or
     // a window the desktop resized): it is scaled to fit.
     SDL_RenderSetLogicalSize(Renderer, width, height);
-    *out = new sdl_surface(this, width, height, true);
+    out.reset(new sdl_surface(this, width, height, true));
     return DISPLAY_Ok;
   }
 
-  int CreateOffscreen(int width, int height, display_surface **out) override {
-    *out = nullptr;
+  int CreateOffscreen(int width, int height, std::unique_ptr<display_surface> &out) override {
+    out.reset();
     if (width <= 0 || height <= 0) return DISPLAY_Failed;
-    *out = new sdl_surface(this, width, height, false);
+    out.reset(new sdl_surface(this, width, height, false));
     return DISPLAY_Ok;
   }
 

@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char *KSilentLine = "sound: no audio device, sound is silent";
+constexpr const char *SOUND_SilentLine = "sound: no audio device, sound is silent";
 
 // The automatic choice: OpenAL on the system's device, and the silent
 // library in its place when no device opens, so that everything that loads
@@ -31,8 +31,8 @@ public:
     if (res != SOUND_ErrDevice) return res;
     // The one line the player sees on the terminal as well: the libraries'
     // own lines about the missing device are kept off it.
-    PlatformLog(LOG_StartUp, "%s", KSilentLine);
-    std::fprintf(stderr, "%s\n", KSilentLine);
+    PlatformLog(LOG_StartUp, "%s", SOUND_SilentLine);
+    std::fprintf(stderr, "%s\n", SOUND_SilentLine);
     Active = std::make_unique<silent_sound_library>();
     return Active->Init(params);
   }

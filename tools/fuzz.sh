@@ -3,9 +3,10 @@
 # seed corpus (a crash on a known input fails) and fuzzes each briefly: the
 # image readers, the archive reader, config.ini, the text tables and the
 # program's own records (sprites, sprite arrays, fonts and their character
-# maps, effect tracks), the world's records (object types and world objects;
-# sides and fog, heights, the world state and object table, the type
-# library) and unit control's (order slots).
+# maps, effect tracks), the world's records (sides and fog, heights, object
+# types, world objects, the object table and the spatial grid, the world
+# state, type libraries) and unit control's (order slots, behaviour lists,
+# trigger rules).
 # FUZZ_RUNS sets the number of fuzzing runs per target (default 20000).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -50,33 +51,33 @@ for r in "${record_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/record_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
     "${engine_sources[@]}" "$texts" "$out/graphics.a" -lz -o "$out/fuzz_$r" &
 done
-# The object type and world object records, with stand-ins for the sound
-# device, the script and the window that reading never reaches.
-object_readers=(types objects)
-object_sources=($(find world/types world/objects -name '*.cpp' | sort) engine/memory/memory_manager.cpp
-                engine/memory/heap_lock.cpp engine/random_table.cpp engine/audio/sound_list.cpp
-                platform/process_barrier.cpp platform/memory_region.cpp platform/directories.cpp
+# The object type, world object, object table, spatial grid and unit
+# control records, with the world they belong to and stand-ins for the
+# sound device, the script, the message boxes and the window that reading
+# never reaches.
+object_readers=(types objects table grid)
+control_readers=(orders behaviours rules)
+object_sources=($(find world control -name '*.cpp' | sort) engine/memory/memory_manager.cpp
+                engine/memory/heap_lock.cpp engine/random_table.cpp engine/trig_tables.cpp engine/audio/sound_list.cpp
+                engine/timer.cpp platform/process_barrier.cpp platform/memory_region.cpp platform/directories.cpp
                 platform/headless_display.cpp platform/clock.cpp)
 for r in "${object_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/object_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
     tests/fuzz/object_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" "$texts" "$out/graphics.a" -lz \
     -o "$out/fuzz_$r" &
 done
-# The world's records: sides and fog, heights, the world state with the
-# object table, and the type library, read by the world itself.
+# The world's own records: sides and fog, heights, the world state with
+# its objects, the type library.
 world_readers=(sides heights world library)
-world_sources=($(find world -name '*.cpp' -not -path 'world/types/*' -not -path 'world/objects/*' | sort)
-               control/path/*.cpp engine/timer.cpp engine/trig_tables.cpp)
 for r in "${world_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/world_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
-    tests/fuzz/object_stubs.cpp tests/fuzz/world_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" \
-    "${world_sources[@]}" "$texts" "$out/graphics.a" -lz -o "$out/fuzz_$r" &
+    tests/fuzz/object_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" "$texts" "$out/graphics.a" -lz \
+    -o "$out/fuzz_$r" &
 done
-# Unit control's records.
-control_readers=(orders)
 for r in "${control_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/control_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
-    "${engine_sources[@]}" control/orders/*.cpp "$texts" -lz -o "$out/fuzz_$r" &
+    tests/fuzz/object_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" "$texts" "$out/graphics.a" -lz \
+    -o "$out/fuzz_$r" &
 done
 wait
 readers+=("${engine_readers[@]}" "${record_readers[@]}" "${world_readers[@]}" "${object_readers[@]}"

@@ -168,12 +168,7 @@ void world::ResetTimer() {
 }
 
 box3d &world::ClampBox(box3d &box) const {
-  box.x0 = std::max(box.x0, Bounds.x0);
-  box.y0 = std::max(box.y0, Bounds.y0);
-  box.z0 = std::max(box.z0, Bounds.z0);
-  box.x1 = std::min(box.x1, Bounds.x1);
-  box.y1 = std::min(box.y1, Bounds.y1);
-  box.z1 = std::min(box.z1, Bounds.z1);
+  box = ClampedBox(box, Bounds);
   return box;
 }
 

@@ -34,6 +34,7 @@
 #include "world/objects/object_world.h"
 #include "world/sides/side_table.h"
 #include "world/types/type_library.h"
+#include "world/units/unit_control.h"
 
 class audio_system;
 class object_type;
@@ -168,6 +169,10 @@ public:
   // at the first type whose graphics do not load.
   int LoadGraphics();
 
+  // The orders and behaviours of a new unit, from UnitControls; null
+  // without it (the unit then has none) or without memory.
+  std::unique_ptr<unit_control> MakeUnitControl() { return UnitControls ? UnitControls->Make() : nullptr; }
+
   // A hash of everything the world saves and of the random table's
   // positions, without the wall-clock fields (PlayTime, PlayTimeStamp) and
   // the sound channels: equal for two runs that went the same way.
@@ -203,6 +208,8 @@ public:
   // Milliseconds of real time spent in running ticks.
   int32_t PlayTime = 0;
   uint32_t PlayTimeStamp = 0;
+  // Makes the control part of units (unit control gives it to the world).
+  std::unique_ptr<unit_control_maker> UnitControls;
 
 private:
   // The path finder as every world sets it up: a ring of 128 requests served

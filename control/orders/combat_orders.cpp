@@ -1,6 +1,14 @@
 #include "control/orders/combat_orders.h"
 
+#include <algorithm>
+
+#include "engine/random_table.h"
 #include "engine/result.h"
+#include "world/combat/combat_rules.h"
+#include "world/objects/object_table.h"
+#include "world/units/unit_object.h"
+#include "world/weapons/weapon_type.h"
+#include "world/world.h"
 
 int order_attack::Write(file_stream &f) const {
   return WriteOrderLevel(f, 1, [&] { return order::Write(f); }, {State, TargetID, TargetSide, Weapon});
@@ -72,4 +80,195 @@ int order_clear_mine::Write(file_stream &f) const {
 
 int order_clear_mine::Read(file_stream &f) {
   return ReadOrderLevel(f, 1, [&] { return order::Read(f); }, {&State, &MineID, &Delay});
+}
+
+namespace {
+
+world *WorldOf(unit_object &unit) {
+  return unit.Host();
+}
+
+world_object *Find(unit_object &unit, int32_t id) {
+  world *host = WorldOf(unit);
+  return host ? host->Objects.GetObject(id) : nullptr;
+}
+
+weapon_type *WeaponOf(unit_object &unit, int32_t typeId) {
+  world *host = WorldOf(unit);
+  return host ? AsWeapon(host->FindType(typeId)) : nullptr;
+}
+
+bool InRange(const weapon_type &weapon, const unit_object &unit, const world_object &target) {
+  return int64_t(weapon.Range) * 256 >= ObjectDistance(unit, target).Raw;
+}
+
+void Start(unit_object &unit, int32_t standingCode, int32_t targetId = 0) {
+  unit.Action.SetAction(unit, unit_action(Posture(standingCode, unit.Lying != 0), targetId), true);
+}
+
+void SetPending(unit_object &unit, int32_t standingCode, int32_t targetId = 0) {
+  unit.Action.SetAction(unit, unit_action(Posture(standingCode, unit.Lying != 0), targetId), false);
+}
+
+bool IsMining(int32_t code) {
+  return code == ACT_Mine || code == ACT_MineLying;
+}
+
+// Shared by treating and repairing, which differ only by their action.
+bool Tend(unit_object &unit, int32_t targetId, int32_t side, int32_t standingCode) {
+  unit_object *target = AsUnit(Find(unit, targetId));
+  if (!target || IsDead(target) || !IsShown(target) || target->Side != side ||
+      target->Health >= target->UnitType()->MaxHealth)
+    return true;
+  unit.Facing = DirectionTo(unit, *target);
+  SetPending(unit, standingCode, targetId);
+  return false;
+}
+
+// The second half of mining: the delay counts down while the mining
+// action runs (or waits); an interrupted one starts over.
+template <typename Order> bool MiningDelay(Order &order, unit_object &unit) {
+  if (--order.Delay > 0) {
+    if (!IsMining(unit.Action.Current.Code) && !IsMining(unit.Action.Pending.Code)) order.State = 1;
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+bool order_attack::Execute(unit_object &unit) {
+  world_object *target = Find(unit, TargetID);
+  if (IsDead(target)) return true;
+  const int32_t weaponId =
+      Weapon == ATTACK_Primary ? unit.WeaponType : unit.UnitType()->Params[PARAM_SecondWeapon];
+  const weapon_type *weapon = WeaponOf(unit, weaponId);
+  if (!weapon || !InRange(*weapon, unit, *target) || unit.Ammo <= 0) return true;
+  if (State == 1) {
+    unit.Cooldown = weapon->ShotDelay;
+    State = 2;
+  }
+  if (unit.Cooldown > 0) --unit.Cooldown;
+  const uint8_t d = DirectionTo(unit, *target);
+  const int32_t action = Weapon == ATTACK_Primary ? ACT_Fire : ACT_Second;
+  uint8_t *turret = unit.TurretAim();
+  if (turret && (unit.Type->Flags & 0xFF) == 0x3B) {
+    const uint8_t aim = uint8_t(d - unit.Facing);
+    const uint8_t error = uint8_t(aim - *turret);
+    if (error >= 128 && error <= 252)
+      *turret = uint8_t(*turret - 3);
+    else if (error >= 253 || (error >= 1 && error <= 3))
+      *turret = aim;
+    else if (error >= 4)
+      *turret = uint8_t(*turret + 3);
+    else if (unit.Cooldown == 0)
+      unit.Action.SetAction(unit, unit_action(ACT_Fire, TargetID), true);
+    return false;
+  }
+  if (!(unit.Flags & OF_Hidden)) unit.Facing = d;
+  if (unit.Cooldown == 0) Start(unit, action, TargetID);
+  return false;
+}
+
+bool order_attack2::Execute(unit_object &unit) {
+  world_object *target = Find(unit, TargetID);
+  if (IsDead(target) || !IsShown(target)) return true;
+  const weapon_type *weapon = WeaponOf(unit, unit.UnitType()->Params[PARAM_SecondWeapon]);
+  if (!weapon || !InRange(*weapon, unit, *target)) return true;
+  unit.Facing = DirectionTo(unit, *target);
+  if (unit.SecondCooldown == 0) Start(unit, ACT_Second, TargetID);
+  return false;
+}
+
+bool order_wait::Execute(unit_object &unit) {
+  if (State == 1) {
+    State = 2;
+    return false;
+  }
+  if (State != 2) return false;
+  if (unit.Action.Current.Code != ACT_Stand) unit.Action.SetAction(unit, unit_action(ACT_Stand), true);
+  return --Ticks <= 0;
+}
+
+bool order_die::Execute(unit_object &unit) {
+  if (State != 1) return false;
+  const int32_t code = unit.Action.Current.Code;
+  if (code == ACT_DieStanding || code == ACT_DieLying)
+    State = unit.Action.Progress == ANIM_Cycle ? 2 : 3;
+  else
+    Start(unit, ACT_DieStanding);
+  return false;
+}
+
+bool order_idle::Execute(unit_object &unit) {
+  action_state &action = unit.Action;
+  const int32_t code = action.Current.Code;
+  if (code != ACT_Stand && code != ACT_Lie && code != ACT_LieDown && code != ACT_GetUp)
+    Start(unit, ACT_Stand);
+  // Now and then an idle soldier shifts between standing and lying.
+  auto fidget = [&](int32_t animation) {
+    if (unit.TickCount % 128 == 0 && (GetRandom().Raw & 3) == 0) {
+      action.SetAction(unit, unit_action(animation), false);
+      if (!(unit.Flags & OF_Hidden)) unit.PlaySound(SOUND_CategoryGeneral);
+    }
+  };
+  if (action.Current.Code == ACT_Stand) {
+    fidget(ACT_LieDown);
+    if (unit.Lying == 1) action.SetAction(unit, unit_action(ACT_Lie), false);
+  } else if (action.Current.Code == ACT_Lie) {
+    fidget(ACT_GetUp);
+    if (unit.Lying == 0) action.SetAction(unit, unit_action(ACT_Stand), false);
+  }
+  return false;
+}
+
+bool order_treat::Execute(unit_object &unit) {
+  return Tend(unit, TargetID, Side, ACT_Treat);
+}
+
+bool order_repair::Execute(unit_object &unit) {
+  return Tend(unit, TargetID, Side, ACT_Repair);
+}
+
+bool order_spy_glass::Execute(unit_object &unit) {
+  unit.Facing = DirectionToPoint(unit, Point.x, Point.y);
+  if (Look == 1) SetPending(unit, ACT_Binoculars);
+  return false;
+}
+
+bool order_lay_mine::Execute(unit_object &unit) {
+  if (State == 1) {
+    unit.Facing = DirectionToPoint(unit, Point.x, Point.y);
+    if (unit.Ammo < 1) return true;
+    SetPending(unit, ACT_Mine);
+    Delay = unit.UnitType()->Params[PARAM_MineDelay];
+    State = 2;
+    return false;
+  }
+  if (State != 2 || !MiningDelay(*this, unit)) return false;
+  world *host = WorldOf(unit);
+  object_type *mine = host ? host->FindType(unit.UnitType()->Params[PARAM_MineType]) : nullptr;
+  // A type that names no mine lays none.
+  if (!mine) return true;
+  if (world_object *laid = host->SpawnObject(*mine, Point.x, Point.y, unit.Z)) laid->Side = unit.Side;
+  SetPending(unit, ACT_Stand);
+  unit.Ammo = std::max(0, unit.Ammo - 4);
+  return true;
+}
+
+bool order_clear_mine::Execute(unit_object &unit) {
+  world_object *mine = Find(unit, MineID);
+  if (!mine) return true;
+  if (State == 1) {
+    unit.Facing = DirectionTo(unit, *mine);
+    if (unit.Ammo < 1) return true;
+    SetPending(unit, ACT_Mine);
+    Delay = unit.UnitType()->Params[PARAM_MineDelay];
+    State = 2;
+    return false;
+  }
+  if (State != 2 || !MiningDelay(*this, unit)) return false;
+  WorldOf(unit)->RemoveObject(*mine);
+  SetPending(unit, ACT_Stand);
+  return true;
 }

@@ -28,6 +28,10 @@ enum : int32_t {
 
 class order_attack : public order_kind<order_attack, ORDER_Attack> {
 public:
+  // Fires the weapon at the target whenever the cooldown allows (a turret
+  // vehicle first brings its turret onto it); finished when the target is
+  // dead or out of range, the weapon missing or the ammunition gone.
+  bool Execute(unit_object &unit) override;
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
@@ -40,6 +44,10 @@ public:
 
 class order_attack2 : public order_kind<order_attack2, ORDER_Attack2> {
 public:
+  // Throws the second weapon at the target whenever its cooldown allows;
+  // finished when the target is dead, hidden or out of range, or the
+  // weapon missing.
+  bool Execute(unit_object &unit) override;
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
@@ -51,6 +59,8 @@ class order_wait : public order_kind<order_wait, ORDER_Wait> {
 public:
   order_wait() { Priority = ORDER_PriorityWait; }
 
+  // Stands for Ticks ticks after the first.
+  bool Execute(unit_object &unit) override;
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
@@ -65,6 +75,8 @@ public:
     State = 1;
   }
 
+  // Starts the dying action; never finishes.
+  bool Execute(unit_object &unit) override;
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
@@ -73,12 +85,18 @@ public:
 
 class order_idle : public order_kind<order_idle, ORDER_Idle> {
 public:
+  // Keeps the unit standing or lying, now and then with a fidget; never
+  // finishes.
+  bool Execute(unit_object &unit) override;
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 };
 
 class order_treat : public order_kind<order_treat, ORDER_Treat> {
 public:
+  // Treats the target while it is a shown, live unit of the order's side
+  // below full health.
+  bool Execute(unit_object &unit) override;
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
@@ -86,12 +104,18 @@ public:
   int32_t Side = 0;
 };
 
-class order_repair : public order_kind<order_repair, ORDER_Repair, order_treat> {};
+class order_repair : public order_kind<order_repair, ORDER_Repair, order_treat> {
+public:
+  // As treating, with the repair action.
+  bool Execute(unit_object &unit) override;
+};
 
 class order_spy_glass : public order_kind<order_spy_glass, ORDER_SpyGlass> {
 public:
   order_spy_glass() { Look = 1; }
 
+  // Looks toward the point; never finishes.
+  bool Execute(unit_object &unit) override;
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
@@ -107,6 +131,10 @@ public:
     State = 1;
   }
 
+  // Lays a mine of the unit type's mine at the point after the type's
+  // delay; finished without a mine when the unit has no ammunition or the
+  // type names no mine.
+  bool Execute(unit_object &unit) override;
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
@@ -117,6 +145,9 @@ public:
 
 class order_clear_mine : public order_kind<order_clear_mine, ORDER_ClearMine> {
 public:
+  // Takes the mine out of the world after the type's delay; finished when
+  // the mine is gone or the unit has no ammunition.
+  bool Execute(unit_object &unit) override;
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 

@@ -1,8 +1,15 @@
 #include "control/orders/movement_orders.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "control/path/path_finder.h"
 #include "engine/files/file_stream.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
+#include "world/objects/object_table.h"
+#include "world/units/unit_object.h"
+#include "world/world.h"
 
 namespace {
 
@@ -72,4 +79,147 @@ int order_drive::Write(file_stream &f) const {
 
 int order_drive::Read(file_stream &f) {
   return ReadOrderLevel(f, 1, [&] { return order::Read(f); }, {});
+}
+
+namespace {
+
+// The corner of a path cell, where a walker aims for it.
+point2d CellPoint(const world &host, int cx, int cy) {
+  const box3d &b = host.Bounds;
+  return point2d(b.x0 + fixed::FromRaw(cx * 4096), b.y0 + fixed::FromRaw(cy * 4096));
+}
+
+// The path cell of a world coordinate (may lie outside the grid).
+int64_t CellOf(fixed p, fixed origin) {
+  return (int64_t(p.Raw) - origin.Raw) / 4096;
+}
+
+bool HasQueuedRequest(const path_finder &paths, const path_mover *mover) {
+  const int index = paths.MoverIndex(mover);
+  for (int slot = paths.Head; slot != paths.Tail; slot = slot + 1 == paths.RingSize ? 0 : slot + 1)
+    if (paths.Slot(slot).Mover == index) return true;
+  return false;
+}
+
+void SetPosturePending(unit_object &unit) {
+  unit.Action.SetAction(unit, unit_action(unit.Lying ? ACT_Lie : ACT_Stand), false);
+}
+
+} // namespace
+
+bool order_move::RequestPath(unit_object &unit) {
+  world *host = unit.Host();
+  if (!host || !unit.Mover || (unit.X == Target.x && unit.Y == Target.y)) return false;
+  path_finder &paths = (*host->PathFinder);
+  const box3d &b = host->Bounds;
+  const int64_t ux = CellOf(unit.X, b.x0), uy = CellOf(unit.Y, b.y0);
+  const int64_t tx = CellOf(Target.x, b.x0), ty = CellOf(Target.y, b.y0);
+  auto inside = [&](int64_t x, int64_t y) { return x >= 0 && y >= 0 && x < paths.Width && y < paths.Height; };
+  if (!inside(ux, uy) || !inside(tx, ty)) return false;
+  // A full ring leaves the mover without a request; the order asks again.
+  paths.QueueRequest(unit.Mover, int(tx), int(ty), SEARCH_Path);
+  return true;
+}
+
+bool order_move::Execute(unit_object &unit) {
+  world *host = unit.Host();
+  path_mover *mover = unit.Mover;
+  switch (State) {
+  case MOVE_Request:
+    if (++Requests > MOVE_MaxRequests) {
+      SetPosturePending(unit);
+      return true;
+    }
+    if (RequestPath(unit)) {
+      State = MOVE_Follow;
+      if (mover) mover->Flags &= ~MOVER_NoPath;
+    } else if (mover) {
+      mover->Flags |= MOVER_NoPath;
+    }
+    return false;
+  case MOVE_Blocked:
+    if (unit.Action.Progress > ANIM_Cycle * 9 / 10) {
+      State = MOVE_Follow;
+      if (mover) mover->Flags &= ~MOVER_NoPath;
+    }
+    return false;
+  case MOVE_Follow:
+    break;
+  default:
+    return false;
+  }
+  if (!host || !mover || !mover->Path || (mover->Flags & MOVER_NoPath)) {
+    State = MOVE_Request;
+    return false;
+  }
+  path_finder &paths = (*host->PathFinder);
+  point2d p = CellPoint(*host, mover->X, mover->Y);
+  const int32_t arrival = unit.IsVehicle() ? 32 * 256 : std::max(1, unit.Speed / 10);
+  if (std::abs(int64_t(unit.X.Raw) - p.x.Raw) < arrival &&
+      std::abs(int64_t(unit.Y.Raw) - p.y.Raw) < arrival) {
+    switch (paths.StepMover(mover)) {
+    case MOVE_Stepped:
+      p = CellPoint(*host, mover->X, mover->Y);
+      break;
+    case MOVE_PathEnd: {
+      // A straight path given while the request waits: the searched path
+      // replaces it when the request is served.
+      if (HasQueuedRequest(paths, mover)) return false;
+      const path_step &first = mover->Path[0], &last = mover->Path[mover->StepCount - 1];
+      const box3d &b = host->Bounds;
+      const int64_t tx = CellOf(Target.x, b.x0), ty = CellOf(Target.y, b.y0);
+      auto left = [&](const path_step &s) { return std::abs(s.X - tx) + std::abs(s.Y - ty); };
+      const bool nearer = left(last) < left(first);
+      paths.DropPath(mover);
+      if (left(last) != 0 && nearer && Legs < MOVE_MaxLegs) {
+        ++Legs;
+        Requests = 0;
+        State = MOVE_Request;
+        return false;
+      }
+      SetPosturePending(unit);
+      return true;
+    }
+    case MOVE_BlockedByMover:
+      State = MOVE_Blocked;
+      mover->Flags |= MOVER_NoPath;
+      return false;
+    case MOVE_BlockedByWaiting:
+      paths.DropPath(mover);
+      State = MOVE_Request;
+      return false;
+    default:
+      return false;
+    }
+  }
+  unit.Action.SetAction(unit, unit_action(unit.Lying ? ACT_Crawl : ACT_Walk, p.x.Raw, p.y.Raw), false);
+  return false;
+}
+
+bool order_move_to_object::Execute(unit_object &unit) {
+  world *host = unit.Host();
+  world_object *obj = host ? host->Objects.GetObject(ObjectID) : nullptr;
+  if (!obj) return true;
+  const fixed cx = obj->X + (obj->SizeX >> 1), cy = obj->Y + (obj->SizeY >> 1);
+  if (std::abs(int64_t(cx.Raw) - Target.x.Raw) > 8192 || std::abs(int64_t(cy.Raw) - Target.y.Raw) > 8192)
+    Target.Set(cx, cy);
+  return order_move::Execute(unit);
+}
+
+bool order_hold_point::Execute(unit_object &) {
+  return false;
+}
+
+bool order_track_object::Execute(unit_object &unit) {
+  world *host = unit.Host();
+  world_object *obj = host ? host->Objects.GetObject(ObjectID) : nullptr;
+  if (!obj) return true;
+  Point.Set(obj->X + (obj->SizeX >> 1), obj->Y + (obj->SizeY >> 1));
+  return false;
+}
+
+bool order_drive::Execute(unit_object &unit) {
+  if (unit.Action.Current.Code != ACT_DriveStraight)
+    unit.Action.SetAction(unit, unit_action(ACT_DriveStraight), false);
+  return false;
 }

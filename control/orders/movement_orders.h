@@ -17,6 +17,11 @@
 #include "control/orders/order.h"
 #include "engine/fixed.h"
 
+// A move asks again this many times for a path before it gives up.
+constexpr int32_t MOVE_MaxRequests = 6;
+// A move continues this many paths that ended short of the target.
+constexpr int32_t MOVE_MaxLegs = 64;
+
 // The states of order_move.
 enum : int32_t {
   MOVE_Follow = 1,  // walking the mover's path
@@ -33,6 +38,17 @@ public:
     State = MOVE_Request;
   }
 
+  // Walks (or crawls, lying) the unit from cell to cell of its mover's
+  // path. A path that ends short of the target (the search settled for the
+  // best cell it reached) is continued from its end while each brings the
+  // unit nearer the target, up to MOVE_MaxLegs paths; a straight path that
+  // the path finder gives while the request waits is walked to its end
+  // and the order then waits there for the searched one.
+  bool Execute(unit_object &unit) override;
+  // Queues a request for a path from the unit's mover to the target's
+  // cell: false when the unit stands on the target, has no mover or either
+  // point lies outside the grid.
+  bool RequestPath(unit_object &unit);
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
@@ -51,6 +67,10 @@ public:
   order_move_to_object() = default;
   order_move_to_object(point2d target, int32_t objectId) : order_kind(target) { ObjectID = objectId; }
 
+  // Finished when the object is gone; the target follows the object's
+  // centre when it has moved more than 32 px from it (the path held is
+  // walked to its end first).
+  bool Execute(unit_object &unit) override;
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
@@ -59,6 +79,8 @@ public:
 
 class order_hold_point : public order_kind<order_hold_point, ORDER_HoldPoint> {
 public:
+  // Holds the point: never finishes.
+  bool Execute(unit_object &unit) override;
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
@@ -67,6 +89,8 @@ public:
 
 class order_track_object : public order_kind<order_track_object, ORDER_TrackObject, order_hold_point> {
 public:
+  // The point follows the object's centre; finished when it is gone.
+  bool Execute(unit_object &unit) override;
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
@@ -75,6 +99,8 @@ public:
 
 class order_drive : public order_kind<order_drive, ORDER_Drive> {
 public:
+  // Keeps the vehicle driving straight on; never finishes.
+  bool Execute(unit_object &unit) override;
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 };

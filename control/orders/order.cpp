@@ -24,6 +24,10 @@ bool ReadOrderWords(file_stream &f, std::initializer_list<int32_t *> words) {
   return true;
 }
 
+bool order::Execute(unit_object &) {
+  return false;
+}
+
 int order::Write(file_stream &f) const {
   return WriteI32s(f, {1, Priority}) ? RES_Ok : RES_Fail;
 }

@@ -15,6 +15,7 @@
 
 #include "engine/result.h"
 
+class unit_object;
 struct file_stream;
 
 // The kind codes that GetKind answers and CreateOrder takes.
@@ -51,6 +52,9 @@ public:
   explicit order(int32_t priority) : Priority(priority) {}
   virtual ~order() = default;
 
+  // One tick of work on the unit that holds the order; true when the
+  // order is finished. The base order never finishes.
+  virtual bool Execute(unit_object &unit);
   virtual int32_t GetKind() const { return ORDER_None; }
   // 0, or 255 at the first failing write.
   virtual int Write(file_stream &f) const;

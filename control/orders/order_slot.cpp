@@ -1,5 +1,11 @@
 #include "control/orders/order_slot.h"
 
+#include <algorithm>
+
+#include "control/orders/combat_orders.h"
+#include "world/units/unit_object.h"
+#include "world/world.h"
+
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "graphics/effects/effect_record.h"
@@ -46,4 +52,40 @@ int order_slot::Read(file_stream &f) {
   if (version == 1 && !ReadI32(f, ignored)) return RES_Fail;
   Order = std::move(read);
   return RES_Ok;
+}
+
+void order_slot::Update(unit_object &unit) {
+  int32_t kind = CurrentKind();
+  const unit_type &type = *unit.UnitType();
+  if (unit.TickCount % 32 == 0 && unit.Action.Current.Code == ACT_Stand)
+    unit.Health = int32_t(std::min<int64_t>(int64_t(unit.Health) + unit.Regen / 10, type.MaxHealth));
+  if (unit.Health <= 0 && kind != ORDER_Die) {
+    SetOrder(std::unique_ptr<order>(new (std::nothrow) order_die));
+    unit.PlaySound(SOUND_CategoryDeath);
+    DropItems(unit);
+    kind = ORDER_Die;
+  }
+  if (type.Capabilities & CAP_Lie) {
+    if (kind == ORDER_Die || unit.Health >= (type.MaxHealth >> 2)) {
+      unit.Abilities |= CAP_Lie;
+    } else {
+      if (!unit.Lying) {
+        unit.Lying = 1;
+        SetOrder(std::unique_ptr<order>(new (std::nothrow) order_idle));
+      }
+      unit.Abilities &= ~CAP_Lie;
+    }
+  }
+  if (Order && Order->Execute(unit)) Order.reset();
+}
+
+void order_slot::DropItems(unit_object &unit) {
+  if (unit.Flags & OF_Hidden) return;
+  world *host = unit.Host();
+  if (!host) return;
+  for (std::size_t i = 0; i < unit.Items.Size();) {
+    const object_type *type = host->FindType(unit.Items[i].TypeID);
+    if (type && Class(type->Flags) == CLASS_Item && unit.DropItem(int(i))) continue;
+    ++i;
+  }
 }

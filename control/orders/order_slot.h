@@ -11,6 +11,8 @@
 
 #include "control/orders/order.h"
 
+class unit_object;
+
 class order_slot {
 public:
   order_slot() = default;
@@ -30,6 +32,17 @@ public:
   // Drops the held order and holds a copy of the other slot's (none when
   // the other is empty or the copy cannot be made).
   void Assign(const order_slot &other);
+
+  // Once per tick of the unit that holds the slot, in this order: every
+  // 32nd tick a standing idle unit regenerates; a unit whose health is
+  // gone gets the dying order, a death cry, and drops its items; a wounded
+  // soldier of a type that may lie (below a quarter of its health) lies
+  // down and may not stand up until healed; then the order's step, which
+  // drops a finished order.
+  void Update(unit_object &unit);
+  // Puts the unit's items (of the item class) on the ground; a hidden unit
+  // keeps them.
+  static void DropItems(unit_object &unit);
 
   // 0, or 255 at the first failing write.
   int Write(file_stream &f) const;

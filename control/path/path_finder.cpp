@@ -73,6 +73,7 @@ path_mover *path_finder::AllocMover() {
     m->Flags = MOVER_InUse | MOVER_NoPath;
     m->X = m->Y = 0;
     m->Placed = false;
+    m->Claimed = false;
     m->Path = nullptr;
     m->StepIndex = 0;
     m->StepCount = 0;
@@ -95,6 +96,7 @@ bool path_finder::FreeMover(path_mover *mover) {
   DropPath(mover);
   ClearFootprint(mover);
   mover->Flags = 0;
+  mover->Claimed = false;
   if (mover->Prev)
     mover->Prev->Next = mover->Next;
   else

@@ -123,6 +123,15 @@ private:
   enum search_kind { KIND_Footprint, KIND_Penalised, KIND_Free };
   template <search_kind Kind, bool DefaultCosts>
   int Search(path_cell *start, path_cell *goal, path_step **path, int w, int h, int moverIndex);
+  // The phases of a search (path_search.cpp).
+  struct search_frame;
+  template <search_kind Kind, bool DefaultCosts> int Expand(const search_frame &s, int &best);
+  template <search_kind Kind>
+  bool MayEnter(const search_frame &s, const uint32_t *bad, int k, int nx, int ny, const path_cell &nc,
+                int *penalty);
+  void MarkBlockedRows(const search_frame &s, int cx, int cy, uint32_t *bad) const;
+  template <search_kind Kind, bool DefaultCosts>
+  int SearchHeuristic(const search_frame &s, int cell, int x, int y);
   int BuildPath(int startCell, int endCell, path_step **path);
   // The phases of Load (path_finder_io.cpp).
   int LoadState(file_stream *stream);

@@ -132,21 +132,6 @@ struct path_finder_loader {
     return RES_Ok;
   }
 
-  // 27-byte cells of version 3: only the cost (at byte 4) is taken.
-  int ReadCosts(file_stream *s) {
-    block row(static_cast<std::int64_t>(Width) * PATH_CostRecord);
-    if (!row.Data) return Refuse("no memory for a grid row");
-    for (int y = 0; y < Height; ++y) {
-      if (!FileRead(s, row.Data, static_cast<unsigned>(Width * PATH_CostRecord))) return Refuse("short grid");
-      for (int x = 0; x < Width; ++x) {
-        path_cell &c = Cells[static_cast<long>(y) * Width + x];
-        c.Cost = GetI32(row.Data + x * PATH_CostRecord + 4);
-        if (c.Cost < 0) return Refuse("negative cell cost");
-      }
-    }
-    return RES_Ok;
-  }
-
   // The search data for the grid and an open list of 128 cells.
   int AllocateSearch() {
     Nodes = new (std::nothrow) path_node[static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height)];
@@ -155,25 +140,42 @@ struct path_finder_loader {
     return RES_Ok;
   }
 
-  // 52-byte cells: own coordinates, cost, occupant and traffic are checked;
-  // the search fields are not taken.
-  int ReadCells(file_stream *s) {
-    block row(static_cast<std::int64_t>(Width) * PATH_CellRecord);
+  // The grid's cell records row by row, recordSize bytes each, handed to
+  // take(record, cell, x, y), which answers RES_Ok or a refusal.
+  template <typename Take> int ReadCellRecords(file_stream *s, int recordSize, Take take) {
+    block row(static_cast<std::int64_t>(Width) * recordSize);
     if (!row.Data) return Refuse("no memory for a grid row");
     for (int y = 0; y < Height; ++y) {
-      if (!FileRead(s, row.Data, static_cast<unsigned>(Width * PATH_CellRecord))) return Refuse("short grid");
+      if (!FileRead(s, row.Data, static_cast<unsigned>(Width * recordSize))) return Refuse("short grid");
       for (int x = 0; x < Width; ++x) {
-        const unsigned char *r = row.Data + x * PATH_CellRecord;
-        path_cell &c = Cells[static_cast<long>(y) * Width + x];
-        if (GetI32(r) != x || GetI32(r + 4) != y) return Refuse("cell coordinates do not match its place");
-        c.Cost = GetI32(r + 8);
-        c.Occupant = GetI32(r + 12);
-        c.Traffic = GetI32(r + 16);
-        if (c.Cost < 0) return Refuse("negative cell cost");
-        if (c.Occupant < -1 || c.Traffic < 0) return Refuse("bad cell occupant or traffic");
+        const int res = take(row.Data + x * recordSize, Cells[static_cast<long>(y) * Width + x], x, y);
+        if (res != RES_Ok) return res;
       }
     }
     return RES_Ok;
+  }
+
+  // 52-byte cells: own coordinates, cost, occupant and traffic are checked;
+  // the search fields are not taken.
+  int ReadCells(file_stream *s) {
+    return ReadCellRecords(s, PATH_CellRecord, [](const unsigned char *r, path_cell &c, int x, int y) -> int {
+      if (GetI32(r) != x || GetI32(r + 4) != y) return Refuse("cell coordinates do not match its place");
+      c.Cost = GetI32(r + 8);
+      c.Occupant = GetI32(r + 12);
+      c.Traffic = GetI32(r + 16);
+      if (c.Cost < 0) return Refuse("negative cell cost");
+      if (c.Occupant < -1 || c.Traffic < 0) return Refuse("bad cell occupant or traffic");
+      return RES_Ok;
+    });
+  }
+
+  // 27-byte cells of version 3: only the cost (at byte 4) is taken.
+  int ReadCosts(file_stream *s) {
+    return ReadCellRecords(s, PATH_CostRecord, [](const unsigned char *r, path_cell &c, int, int) -> int {
+      c.Cost = GetI32(r + 4);
+      if (c.Cost < 0) return Refuse("negative cell cost");
+      return RES_Ok;
+    });
   }
 
   int ReadMovers(file_stream *s) {

@@ -65,141 +65,175 @@ int path_finder::BuildPath(int startCell, int endCell, path_step **path) {
   return depth + 1;
 }
 
+// What stays fixed through one search.
+struct path_finder::search_frame {
+  unsigned Stamp;
+  int Width, Height;
+  int GoalCell, GoalX, GoalY;
+  int Factor, Blocked;
+  int StepCost[2]; // straight, diagonal
+  int W, H, MoverIndex;
+  bool WideMask;    // footprints up to 30 x 62 are tested through bit rows
+  uint32_t RowMask; // a footprint row's bits
+  int Offset[8];    // of each neighbour's cell number
+};
+
+#define PATH_INLINE __attribute__((always_inline)) inline
+
+template <path_finder::search_kind Kind, bool DefaultCosts>
+PATH_INLINE int path_finder::SearchHeuristic(const search_frame &s, int cell, int x, int y) {
+  if constexpr (DefaultCosts)
+    return Mul(std::abs(x - s.GoalX) + std::abs(y - s.GoalY), s.Factor);
+  else
+    return HeuristicFn(this, Cells + cell, Cells + s.GoalCell);
+}
+
+// A wide footprint: which cells around the current area (whose top-left
+// cell is at cx, cy) are unusable, one bit per cell, so that each
+// neighbour's area is a window of bits.
+PATH_INLINE void path_finder::MarkBlockedRows(const search_frame &s, int cx, int cy, uint32_t *bad) const {
+  for (int j = 0; j < s.H + 2; ++j) {
+    const int y = cy - 1 + j;
+    uint32_t bits = 0;
+    for (int i = 0; i < s.W + 2; ++i) {
+      const int x = cx - 1 + i;
+      if (static_cast<unsigned>(x) >= static_cast<unsigned>(s.Width) ||
+          static_cast<unsigned>(y) >= static_cast<unsigned>(s.Height)) {
+        bits |= 1u << i;
+        continue;
+      }
+      const path_cell &c = Cells[static_cast<long>(y) * s.Width + x];
+      if (c.Cost >= s.Blocked || (c.Occupant != -1 && c.Occupant != s.MoverIndex)) bits |= 1u << i;
+    }
+    bad[j] = bits;
+  }
+}
+
+// Whether the search may enter neighbour k (cell nc at nx, ny); *penalty
+// grows by what standing movers cost there.
+template <path_finder::search_kind Kind>
+PATH_INLINE bool path_finder::MayEnter(const search_frame &s, const uint32_t *bad, int k, int nx, int ny,
+                                       const path_cell &nc, int *penalty) {
+  if constexpr (Kind == KIND_Footprint) {
+    if (s.W == 1 && s.H == 1) {
+      if (nc.Cost >= s.Blocked || (nc.Occupant != -1 && nc.Occupant != s.MoverIndex)) return false;
+    } else if (s.WideMask) {
+      const int shift = PATH_NeighbourDX[k] + 1;
+      const int row = PATH_NeighbourDY[k] + 1;
+      uint32_t any = 0;
+      for (int j = 0; j < s.H; ++j)
+        any |= (bad[row + j] >> shift) & s.RowMask;
+      if (any) return false;
+    } else if (!IsAreaFree(nx, ny, s.W, s.H, s.MoverIndex)) {
+      return false;
+    }
+    if (nc.Occupant != -1)
+      *penalty = Add(*penalty, (Movers[nc.Occupant].Flags & MOVER_NoPath) ? WaitingPenalty : OccupiedPenalty);
+  } else if constexpr (Kind == KIND_Penalised) {
+    if (nc.Cost >= s.Blocked) return false;
+    if (nc.Occupant != -1) *penalty = Add(*penalty, OccupiedPenalty);
+  } else {
+    if (nc.Cost >= s.Blocked || nc.Occupant != -1) return false;
+  }
+  return true;
+}
+
+// Takes the open list's root and opens or improves its neighbours; answers
+// the cell taken, or -1 when the open list is full (the search ends there).
+template <path_finder::search_kind Kind, bool DefaultCosts>
+PATH_INLINE int path_finder::Expand(const search_frame &s, int &best) {
+  path_heap &open = *OpenList;
+  const int cur = open.Root();
+  open.Remove(cur);
+  ++Expansions;
+  const path_node &cn = Nodes[cur];
+  const path_node &bn = Nodes[best];
+  if (cn.H < bn.H || (cn.H == bn.H && cn.G > bn.G)) best = cur;
+  const int cx = cur % s.Width;
+  const int cy = cur / s.Width;
+  const path_cell &cc = Cells[cur];
+  const int baseG = Kind == KIND_Footprint ? Add(cn.G, cc.Cost) : cn.G;
+  const int traffic = cc.Traffic;
+  const int depth = cn.Depth + 1;
+  uint32_t bad[64];
+  if constexpr (Kind == KIND_Footprint)
+    if (s.WideMask) MarkBlockedRows(s, cx, cy, bad);
+  for (int k = 0; k < 8; ++k) {
+    const int nx = cx + PATH_NeighbourDX[k];
+    const int ny = cy + PATH_NeighbourDY[k];
+    if (static_cast<unsigned>(nx) >= static_cast<unsigned>(s.Width) ||
+        static_cast<unsigned>(ny) >= static_cast<unsigned>(s.Height))
+      continue;
+    const int n = cur + s.Offset[k];
+    const path_cell &nc = Cells[n];
+    int penalty = traffic;
+    if (!MayEnter<Kind>(s, bad, k, nx, ny, nc, &penalty)) continue;
+    const int g1 = Add(baseG, s.StepCost[k & 1]);
+    const int g = Add(g1, penalty);
+    path_node &nn = Nodes[n];
+    const bool seen = nn.Stamp == s.Stamp;
+    if (seen && (nn.HeapIndex == 0 || g >= nn.G)) continue;
+    nn.Stamp = s.Stamp;
+    nn.H = SearchHeuristic<Kind, DefaultCosts>(s, n, nx, ny);
+    nn.Depth = depth;
+    if constexpr (DefaultCosts)
+      nn.F = Add(Add(g1, nn.H), penalty);
+    else
+      nn.F = TotalCostFn(this, g1, nn.H, penalty);
+    nn.G = g;
+    nn.Parent = cur;
+    if (seen) {
+      open.SetKey(nn.HeapIndex, nn.F);
+      open.SiftUp(nn.HeapIndex);
+    } else if (open.Push(n) == OPEN_Full) {
+      return -1;
+    }
+  }
+  return cur;
+}
+
 template <path_finder::search_kind Kind, bool DefaultCosts>
 int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int w, int h, int moverIndex) {
   if (start == goal) return 0;
   path_heap &open = *OpenList;
-  const unsigned stamp = NextStamp();
+  search_frame s;
+  s.Stamp = NextStamp();
   open.Clear();
-  const int width = Width;
-  const int height = Height;
+  s.Width = Width;
+  s.Height = Height;
   const int startCell = CellIndex(start);
-  const int goalCell = CellIndex(goal);
-  const int goalX = goalCell % width;
-  const int goalY = goalCell / width;
-  const int factor = HeuristicFactor;
-  const int blocked = BlockedCost;
-  const int stepCost[2] = {StraightCost, DiagonalCost};
-  // Footprints up to 30 x 62 are tested through bit rows.
-  const bool wideMask =
-      Kind == KIND_Footprint && !(w == 1 && h == 1) && w >= 1 && h >= 1 && w <= 30 && h <= 62;
-  const uint32_t rowMask = wideMask ? (1u << w) - 1 : 0;
-  int offset[8];
+  s.GoalCell = CellIndex(goal);
+  s.GoalX = s.GoalCell % s.Width;
+  s.GoalY = s.GoalCell / s.Width;
+  s.Factor = HeuristicFactor;
+  s.Blocked = BlockedCost;
+  s.StepCost[0] = StraightCost;
+  s.StepCost[1] = DiagonalCost;
+  s.W = w;
+  s.H = h;
+  s.MoverIndex = moverIndex;
+  s.WideMask = Kind == KIND_Footprint && !(w == 1 && h == 1) && w >= 1 && h >= 1 && w <= 30 && h <= 62;
+  s.RowMask = s.WideMask ? (1u << w) - 1 : 0;
   for (int k = 0; k < 8; ++k)
-    offset[k] = PATH_NeighbourDY[k] * width + PATH_NeighbourDX[k];
+    s.Offset[k] = PATH_NeighbourDY[k] * s.Width + PATH_NeighbourDX[k];
 
-  auto heuristic = [&](int cell, int x, int y) {
-    if constexpr (DefaultCosts)
-      return Mul(std::abs(x - goalX) + std::abs(y - goalY), factor);
-    else
-      return HeuristicFn(this, Cells + cell, goal);
-  };
-  auto total = [&](int g, int hv, int penalty) {
-    if constexpr (DefaultCosts)
-      return Add(Add(g, hv), penalty);
-    else
-      return TotalCostFn(this, g, hv, penalty);
-  };
-
-  {
-    path_node &s = Nodes[startCell];
-    s.Stamp = stamp;
-    s.G = 0;
-    s.F = 0;
-    s.Depth = 0;
-    s.H = heuristic(startCell, startCell % width, startCell / width);
-  }
+  path_node &first = Nodes[startCell];
+  first.Stamp = s.Stamp;
+  first.G = 0;
+  first.F = 0;
+  first.Depth = 0;
+  first.H = SearchHeuristic<Kind, DefaultCosts>(s, startCell, startCell % s.Width, startCell / s.Width);
   open.Push(startCell);
   int best = startCell;
   int end = -1;
-
   while (open.Count > 0) {
-    const int cur = open.Root();
-    open.Remove(cur);
-    ++Expansions;
-    const path_node &cn = Nodes[cur];
-    const path_node &bn = Nodes[best];
-    if (cn.H < bn.H || (cn.H == bn.H && cn.G > bn.G)) best = cur;
-    const int cx = cur % width;
-    const int cy = cur / width;
-    const path_cell &cc = Cells[cur];
-    const int baseG = Kind == KIND_Footprint ? Add(cn.G, cc.Cost) : cn.G;
-    const int traffic = cc.Traffic;
-    const int depth = cn.Depth + 1;
-    // A wide footprint: which cells around the current area are unusable,
-    // one bit per cell, so that each neighbour's area is a window of bits.
-    uint32_t bad[64];
-    if constexpr (Kind == KIND_Footprint)
-      if (wideMask) {
-        for (int j = 0; j < h + 2; ++j) {
-          const int y = cy - 1 + j;
-          uint32_t bits = 0;
-          for (int i = 0; i < w + 2; ++i) {
-            const int x = cx - 1 + i;
-            if (static_cast<unsigned>(x) >= static_cast<unsigned>(width) ||
-                static_cast<unsigned>(y) >= static_cast<unsigned>(height)) {
-              bits |= 1u << i;
-              continue;
-            }
-            const path_cell &c = Cells[static_cast<long>(y) * width + x];
-            if (c.Cost >= blocked || (c.Occupant != -1 && c.Occupant != moverIndex)) bits |= 1u << i;
-          }
-          bad[j] = bits;
-        }
-      }
-    for (int k = 0; k < 8; ++k) {
-      const int nx = cx + PATH_NeighbourDX[k];
-      const int ny = cy + PATH_NeighbourDY[k];
-      if (static_cast<unsigned>(nx) >= static_cast<unsigned>(width) ||
-          static_cast<unsigned>(ny) >= static_cast<unsigned>(height))
-        continue;
-      const int n = cur + offset[k];
-      const path_cell &nc = Cells[n];
-      int penalty = traffic;
-      if constexpr (Kind == KIND_Footprint) {
-        if (w == 1 && h == 1) {
-          if (nc.Cost >= blocked || (nc.Occupant != -1 && nc.Occupant != moverIndex)) continue;
-        } else if (wideMask) {
-          const int shift = PATH_NeighbourDX[k] + 1;
-          const int row = PATH_NeighbourDY[k] + 1;
-          uint32_t any = 0;
-          for (int j = 0; j < h; ++j)
-            any |= (bad[row + j] >> shift) & rowMask;
-          if (any) continue;
-        } else if (!IsAreaFree(nx, ny, w, h, moverIndex)) {
-          continue;
-        }
-        if (nc.Occupant != -1)
-          penalty =
-              Add(penalty, (Movers[nc.Occupant].Flags & MOVER_NoPath) ? WaitingPenalty : OccupiedPenalty);
-      } else if constexpr (Kind == KIND_Penalised) {
-        if (nc.Cost >= blocked) continue;
-        if (nc.Occupant != -1) penalty = Add(penalty, OccupiedPenalty);
-      } else {
-        if (nc.Cost >= blocked || nc.Occupant != -1) continue;
-      }
-      const int g1 = Add(baseG, stepCost[k & 1]);
-      const int g = Add(g1, penalty);
-      path_node &nn = Nodes[n];
-      const bool seen = nn.Stamp == stamp;
-      if (seen && (nn.HeapIndex == 0 || g >= nn.G)) continue;
-      nn.Stamp = stamp;
-      nn.H = heuristic(n, nx, ny);
-      nn.Depth = depth;
-      nn.F = total(g1, nn.H, penalty);
-      nn.G = g;
-      nn.Parent = cur;
-      if (seen) {
-        open.SetKey(nn.HeapIndex, nn.F);
-        open.SiftUp(nn.HeapIndex);
-      } else if (open.Push(n) == OPEN_Full) {
-        end = best;
-        break;
-      }
+    const int cur = Expand<Kind, DefaultCosts>(s, best);
+    if (cur < 0) {
+      end = best;
+      break;
     }
-    if (end >= 0) break;
-    if (cur == goalCell) {
-      end = goalCell;
+    if (cur == s.GoalCell) {
+      end = s.GoalCell;
       break;
     }
   }

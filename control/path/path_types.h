@@ -54,6 +54,9 @@ struct path_mover {
   // On the grid: its footprint is marked (not saved; a loaded mover is on
   // the grid when its top-left cell carries its index).
   bool Placed = false;
+  // Held by a unit (not saved): a unit read from a file takes a saved mover
+  // only while no other unit holds it, so no two units share one.
+  bool Claimed = false;
 };
 
 enum : uint8_t {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-class file_stream;
+struct file_stream;
 struct keyword;
 
 class config {

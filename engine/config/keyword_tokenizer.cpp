@@ -28,6 +28,130 @@ std::size_t MatchAt(const char16_t *p, const char16_t *text) {
 
 enum tokenizer_state { ST_Normal, ST_LineComment, ST_BlockComment, ST_Quote, ST_Word };
 
+// Writes the token stream: tokens, words and quoted texts with their
+// lengths, and where each line starts.
+class token_writer {
+public:
+  token_writer(std::uint16_t *out, const std::uint16_t **lines, int &lineCount)
+      : Out(out), Lines(lines), LineCount(lineCount) {}
+
+  void Token(std::uint16_t token) { *Out++ = token; }
+  // A newline match: the next line starts at its token.
+  void NewLine(std::uint16_t token) {
+    if (Lines && LineCount < keyword_tokenizer::KW_MaxLines) Lines[LineCount++] = Out;
+    *Out++ = token;
+  }
+  void OpenText(std::uint16_t token) {
+    *Out++ = token;
+    LengthSlot = Out++;
+    Length = 0;
+  }
+  void AddChars(const char16_t *p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (Length < keyword_tokenizer::KW_MaxWordLength) {
+        *Out++ = p[i];
+        ++Length;
+      }
+  }
+  void CloseText() {
+    *LengthSlot = static_cast<std::uint16_t>(Length);
+    LengthSlot = nullptr;
+  }
+  void End() {
+    if (LengthSlot) CloseText();
+    *Out = 0;
+  }
+
+private:
+  std::uint16_t *Out;
+  const std::uint16_t **Lines;
+  int &LineCount;
+  std::uint16_t *LengthSlot = nullptr; // of the open word or quoted text
+  unsigned Length = 0;
+};
+
+// The longest match at p over rows 1 up to the closing row; ties keep the
+// earlier row; no match takes row 0 for one character. *length: the
+// characters the row covers.
+const keyword &LongestMatch(const char16_t *p, const keyword *table, std::size_t *length) {
+  const keyword *row = &table[0];
+  std::size_t matched = 0;
+  for (const keyword *k = table + 1; k->Token != 0; ++k) {
+    std::size_t len = MatchAt(p, k->Text);
+    if (len > matched) {
+      matched = len;
+      row = k;
+    }
+  }
+  *length = matched == 0 ? 1 : matched;
+  return *row;
+}
+
+// Acts on the row matched at p in the tokenizer's state; answers where the
+// text goes on (a word that ends reads the input again in the normal state).
+const char16_t *Step(tokenizer_state &state, const keyword &row, std::size_t matched, const char16_t *p,
+                     token_writer &out) {
+  switch (state) {
+  case ST_Normal:
+    switch (row.Class) {
+    case KW_Emit:
+      out.Token(row.Token);
+      break;
+    case KW_LineComment:
+      state = ST_LineComment;
+      break;
+    case KW_BlockStart:
+      state = ST_BlockComment;
+      break;
+    case KW_Quote:
+      out.OpenText(row.Token);
+      state = ST_Quote;
+      break;
+    case KW_NewLine:
+      out.NewLine(row.Token);
+      break;
+    case KW_Word:
+      out.OpenText(row.Token);
+      out.AddChars(p, matched);
+      state = ST_Word;
+      break;
+    default:
+      break; // skip, a stray block end
+    }
+    return p + matched;
+  case ST_LineComment:
+    if (row.Class == KW_NewLine) {
+      out.NewLine(row.Token);
+      state = ST_Normal;
+    }
+    return p + matched;
+  case ST_BlockComment:
+    if (row.Class == KW_BlockEnd) {
+      state = ST_Normal;
+    } else if (row.Class == KW_NewLine) {
+      out.NewLine(row.Token);
+    }
+    return p + matched;
+  case ST_Quote:
+    if (row.Class == KW_Quote) {
+      out.CloseText();
+      state = ST_Normal;
+      return p + matched;
+    }
+    out.AddChars(p, 1);
+    return p + 1;
+  case ST_Word:
+    if (row.Class == KW_Word) {
+      out.AddChars(p, matched);
+      return p + matched;
+    }
+    out.CloseText(); // the input is read again in the normal state
+    state = ST_Normal;
+    return p;
+  }
+  return p + matched;
+}
+
 } // namespace
 
 keyword_tokenizer::keyword_tokenizer() {
@@ -56,124 +180,20 @@ bool keyword_tokenizer::Tokenize(const char16_t *text, const keyword *table) {
     Capacity = 0;
     return false;
   }
-  std::uint16_t *out = Tokens;
   if (LineTable) {
     for (int i = 0; i < KW_MaxLines; ++i)
       LineTable[i] = nullptr;
     LineTable[0] = Tokens;
   }
   LineCount = 1;
-
-  // A newline match: the next line starts at its token.
-  auto newLine = [&](std::uint16_t token) {
-    if (LineTable && LineCount < KW_MaxLines) LineTable[LineCount++] = out;
-    *out++ = token;
-  };
-
+  token_writer out(Tokens, LineTable, LineCount);
   tokenizer_state state = ST_Normal;
-  std::uint16_t *lengthSlot = nullptr; // of the open word or quoted text
-  unsigned length = 0;
-  auto openText = [&](std::uint16_t token) {
-    *out++ = token;
-    lengthSlot = out++;
-    length = 0;
-  };
-  auto addChar = [&](char16_t c) {
-    if (length < KW_MaxWordLength) {
-      *out++ = c;
-      ++length;
-    }
-  };
-  auto closeText = [&] {
-    *lengthSlot = static_cast<std::uint16_t>(length);
-    lengthSlot = nullptr;
-  };
-
-  const char16_t *p = text;
-  while (*p) {
-    // Longest match over rows 1.. up to the closing row; ties keep the
-    // earlier row; no match takes row 0 for one character.
-    const keyword *row = &table[0];
-    std::size_t matched = 0;
-    for (const keyword *k = table + 1; k->Token != 0; ++k) {
-      std::size_t len = MatchAt(p, k->Text);
-      if (len > matched) {
-        matched = len;
-        row = k;
-      }
-    }
-    const bool isDefault = matched == 0;
-    if (isDefault) matched = 1;
-
-    switch (state) {
-    case ST_Normal:
-      switch (row->Class) {
-      case KW_Emit:
-        *out++ = row->Token;
-        break;
-      case KW_LineComment:
-        state = ST_LineComment;
-        break;
-      case KW_BlockStart:
-        state = ST_BlockComment;
-        break;
-      case KW_Quote:
-        openText(row->Token);
-        state = ST_Quote;
-        break;
-      case KW_NewLine:
-        newLine(row->Token);
-        break;
-      case KW_Word:
-        openText(row->Token);
-        for (std::size_t i = 0; i < matched; ++i)
-          addChar(p[i]);
-        state = ST_Word;
-        break;
-      default:
-        break; // skip, a stray block end
-      }
-      p += matched;
-      break;
-    case ST_LineComment:
-      if (row->Class == KW_NewLine) {
-        newLine(row->Token);
-        state = ST_Normal;
-      }
-      p += matched;
-      break;
-    case ST_BlockComment:
-      if (row->Class == KW_BlockEnd) {
-        state = ST_Normal;
-      } else if (row->Class == KW_NewLine) {
-        newLine(row->Token);
-      }
-      p += matched;
-      break;
-    case ST_Quote:
-      if (row->Class == KW_Quote) {
-        closeText();
-        state = ST_Normal;
-        p += matched;
-      } else {
-        addChar(*p);
-        ++p;
-      }
-      break;
-    case ST_Word:
-      if (row->Class == KW_Word) {
-        for (std::size_t i = 0; i < matched; ++i)
-          addChar(p[i]);
-        p += matched;
-      } else {
-        closeText(); // the input is read again in the normal state
-        state = ST_Normal;
-      }
-      break;
-    }
+  for (const char16_t *p = text; *p;) {
+    std::size_t matched;
+    const keyword &row = LongestMatch(p, table, &matched);
+    p = Step(state, row, matched, p, out);
   }
-  if (lengthSlot) closeText();
-  *out = 0;
+  out.End();
   return true;
 }
 

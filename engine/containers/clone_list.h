@@ -7,6 +7,8 @@
 // last element arrives at End().
 #include "engine/containers/ring_links.h"
 
+#include <memory>
+
 struct clone_link {
   clone_link *Prev = nullptr;
   clone_link *Next = nullptr;
@@ -19,6 +21,9 @@ struct clone_link {
 
 template <typename T> struct clone_element {
   static T *Of(clone_link *l) { return static_cast<T *>(l); }
+  // The list takes over the clone, whether Clone hands it out owned or not.
+  static T *Take(T *clone) { return clone; }
+  static T *Take(std::unique_ptr<T> clone) { return clone.release(); }
 };
 
 template <typename T> class clone_list : public ring<clone_link, T, &clone_element<T>::Of> {
@@ -43,7 +48,7 @@ public:
   // Links a clone of item before pos; the caller keeps item. Answers End()
   // when the clone could not be made.
   iterator Insert(iterator pos, const T &item) {
-    T *obj = item.Clone();
+    T *obj = clone_element<T>::Take(item.Clone());
     if (!obj) return End();
     return this->LinkAt(pos, obj);
   }

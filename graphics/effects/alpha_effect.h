@@ -9,7 +9,7 @@
 
 class alpha_effect : public value_effect<alpha_key, EFFECT_Alpha> {
 public:
-  sprite_effect *Clone() const override { return new alpha_effect(*this); }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<alpha_effect>(*this); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &image) override;
 };

@@ -10,7 +10,7 @@
 
 class brightness_effect : public value_effect<brightness_key, EFFECT_Brightness> {
 public:
-  sprite_effect *Clone() const override { return new brightness_effect(*this); }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<brightness_effect>(*this); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &image) override;
   bool ChangesImage(const sprite &image) const override;

@@ -19,7 +19,7 @@ int checker_effect::Apply(sprite &image) {
   for (int64_t r = 0; r < H; ++r) {
     // W / 2 pixels two apart, starting at 0 or 1 by row.
     for (int64_t i = 0, c = r % 2; i < W / 2; ++i, c += 2) {
-      uint8_t *p = image.Data + (r * W + c) * bpp;
+      uint8_t *p = image.Data.get() + (r * W + c) * bpp;
       if (alpha)
         p[2] = 0;
       else

@@ -9,7 +9,7 @@
 
 class checker_effect : public value_effect<checker_key, EFFECT_Checker> {
 public:
-  sprite_effect *Clone() const override { return new checker_effect(*this); }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<checker_effect>(*this); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &image) override;
 };

@@ -6,8 +6,8 @@
 #include "graphics/effects/effect_pixels.h"
 #include "graphics/effects/effect_record.h"
 
-effect_key *colour_effect::CreateKey() const {
-  return new colour_key;
+std::unique_ptr<effect_key> colour_effect::CreateKey() const {
+  return std::make_unique<colour_key>();
 }
 
 void colour_effect::SetFromKey(const effect_key &key) {

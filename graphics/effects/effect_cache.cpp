@@ -40,7 +40,7 @@ unsigned EffectsCost(const effect_list &effects) {
 } // namespace
 
 unsigned effect_cache::SlotCost(const cache_slot &slot) {
-  return PictureCost(slot.Result) + EffectsCost(slot.Effects) + 28;
+  return PictureCost(slot.Result.get()) + EffectsCost(slot.Effects) + 28;
 }
 
 int effect_cache::Get(sprite *source, const effect_list *effects, sprite **out) {
@@ -58,11 +58,11 @@ int effect_cache::Get(sprite *source, const effect_list *effects, sprite **out) 
   int prefix = 0;
   cache_slot *best = FindBest(source, effects, &prefix);
   if (static_cast<std::size_t>(prefix) == effects->Size()) {
-    *out = best->Result;
+    *out = best->Result.get();
     return RES_Ok;
   }
 
-  sprite *picture = new (std::nothrow) sprite;
+  std::unique_ptr<sprite> picture(new (std::nothrow) sprite);
   if (!picture) return RES_Fail;
   picture->Copy(best ? *best->Result : *source);
   picture->Version = NewSpriteVersion();
@@ -70,17 +70,16 @@ int effect_cache::Get(sprite *source, const effect_list *effects, sprite **out) 
   for (sprite_effect &effect : *effects) {
     if (position++ < prefix) continue;
     if (effect.Apply(*picture) != RES_Ok) {
-      delete picture;
       *out = nullptr;
       return RES_Fail;
     }
   }
-  if (!Insert(source, effects, picture)) {
-    delete picture;
+  sprite *shown = picture.get();
+  if (!Insert(source, effects, std::move(picture))) {
     *out = nullptr;
     return RES_Fail;
   }
-  *out = picture;
+  *out = shown;
   return RES_Ok;
 }
 
@@ -107,8 +106,8 @@ cache_slot *effect_cache::FindBest(sprite *source, const effect_list *effects, i
   return best;
 }
 
-cache_slot *effect_cache::Insert(sprite *source, const effect_list *effects, sprite *result) {
-  unsigned need = PictureCost(result) + (effects ? EffectsCost(*effects) : 0);
+cache_slot *effect_cache::Insert(sprite *source, const effect_list *effects, std::unique_ptr<sprite> result) {
+  unsigned need = PictureCost(result.get()) + (effects ? EffectsCost(*effects) : 0);
   while (static_cast<uint64_t>(Budget) < static_cast<uint64_t>(static_cast<uint32_t>(Used)) + need + 36)
     if (!EvictOldest()) return nullptr;
   cache_slot *slot = FindSlot();
@@ -120,7 +119,7 @@ cache_slot *effect_cache::Insert(sprite *source, const effect_list *effects, spr
       AddEffect(slot, effect);
   slot->Source = source;
   slot->SourceVersion = source->Version;
-  slot->Result = result;
+  slot->Result = std::move(result);
   slot->LastUse = Clock;
   Used += static_cast<int32_t>(SlotCost(*slot));
   IndexAdd(static_cast<int>(slot - Slots.data()));
@@ -161,10 +160,9 @@ void effect_cache::FreeSlot(cache_slot *slot) {
   if (!slot->Source) return;
   Used -= static_cast<int32_t>(SlotCost(*slot));
   IndexRemove(static_cast<int>(slot - Slots.data()));
-  delete slot->Result;
+  slot->Result.reset();
   slot->Effects.Clear();
   slot->Source = nullptr;
-  slot->Result = nullptr;
 }
 
 void effect_cache::AddEffect(cache_slot *slot, const sprite_effect &effect) {

@@ -6,20 +6,21 @@
 // and a byte budget; it evicts the entries filled longest ago (a hit does
 // not renew an entry).
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "graphics/effects/sprite_effect.h"
+#include "graphics/sprites/sprite.h"
 
-class sprite;
 class effect_track_list;
 
 struct cache_slot {
   sprite *Source = nullptr; // compared by address; null = free slot
   uint32_t SourceVersion = 0;
-  effect_list Effects;      // clones of the effects applied, in order
-  uint32_t LastUse = 0;     // Clock when the slot was filled
-  sprite *Result = nullptr; // owned
+  effect_list Effects;  // clones of the effects applied, in order
+  uint32_t LastUse = 0; // Clock when the slot was filled
+  std::unique_ptr<sprite> Result;
 };
 
 class effect_cache {
@@ -39,7 +40,8 @@ public:
   // The slot whose whole chain is the longest prefix of effects (the first
   // slot in slot order wins a tie); *prefix its length.
   cache_slot *FindBest(sprite *source, const effect_list *effects, int *prefix);
-  cache_slot *Insert(sprite *source, const effect_list *effects, sprite *result);
+  // Takes the result whether it is stored (its slot) or not (null).
+  cache_slot *Insert(sprite *source, const effect_list *effects, std::unique_ptr<sprite> result);
   cache_slot *FindSlot();
   bool EvictOldest();
   void FreeSlot(cache_slot *slot);

@@ -12,26 +12,26 @@
 #include "graphics/effects/texture_effect.h"
 #include "graphics/effects/warp_effect.h"
 
-sprite_effect *CreateEffect(int type) {
+std::unique_ptr<sprite_effect> CreateEffect(int type) {
   switch (type) {
   case EFFECT_Brightness:
-    return new (std::nothrow) brightness_effect;
+    return std::unique_ptr<sprite_effect>(new (std::nothrow) brightness_effect);
   case EFFECT_Alpha:
-    return new (std::nothrow) alpha_effect;
+    return std::unique_ptr<sprite_effect>(new (std::nothrow) alpha_effect);
   case EFFECT_Submerge:
-    return new (std::nothrow) submerge_effect;
+    return std::unique_ptr<sprite_effect>(new (std::nothrow) submerge_effect);
   case EFFECT_Scale:
-    return new (std::nothrow) scale_effect;
+    return std::unique_ptr<sprite_effect>(new (std::nothrow) scale_effect);
   case EFFECT_Colour:
-    return new (std::nothrow) colour_effect;
+    return std::unique_ptr<sprite_effect>(new (std::nothrow) colour_effect);
   case EFFECT_Shadow:
-    return new (std::nothrow) shadow_effect;
+    return std::unique_ptr<sprite_effect>(new (std::nothrow) shadow_effect);
   case EFFECT_Texture:
-    return new (std::nothrow) texture_effect;
+    return std::unique_ptr<sprite_effect>(new (std::nothrow) texture_effect);
   case EFFECT_Warp:
-    return new (std::nothrow) warp_effect;
+    return std::unique_ptr<sprite_effect>(new (std::nothrow) warp_effect);
   case EFFECT_Checker:
-    return new (std::nothrow) checker_effect;
+    return std::unique_ptr<sprite_effect>(new (std::nothrow) checker_effect);
   default:
     return nullptr;
   }

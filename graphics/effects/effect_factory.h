@@ -1,6 +1,8 @@
 #pragma once
 // The type codes of the sprite effects and the factory that makes an
 // effect from the code read from a file.
+#include <memory>
+
 class sprite_effect;
 
 enum : int {
@@ -15,6 +17,6 @@ enum : int {
   EFFECT_Checker = 9,
 };
 
-// A new effect of the type (owned by the caller) with its parameters at
-// their neutral values, or null for a code that names no effect.
-sprite_effect *CreateEffect(int type);
+// A new effect of the type with its parameters at their neutral values, or
+// null for a code that names no effect (or without memory).
+std::unique_ptr<sprite_effect> CreateEffect(int type);

@@ -9,6 +9,7 @@
 //
 // Key records carry no version word: i32 Time, then the values as i32.
 #include <cstdint>
+#include <memory>
 
 #include "engine/containers/clone_list.h"
 
@@ -33,7 +34,8 @@ public:
   virtual int Read(file_stream &stream) = 0;
   // Time and values of a key of the same class (others are ignored).
   virtual void CopyFrom(const effect_key &other) = 0;
-  virtual effect_key *Clone() const = 0;
+  // A new key of the same class and values; null without memory.
+  virtual std::unique_ptr<effect_key> Clone() const = 0;
 
   int32_t Time = 0;
 };
@@ -45,19 +47,19 @@ public:
   int Write(file_stream &stream) const override;
   int Read(file_stream &stream) override;
   void CopyFrom(const effect_key &other) override;
-  effect_key *Clone() const override { return new brightness_key(*this); }
+  std::unique_ptr<effect_key> Clone() const override { return std::make_unique<brightness_key>(*this); }
 
   int32_t Value = 0;
 };
 
 class alpha_key : public brightness_key {
 public:
-  effect_key *Clone() const override { return new alpha_key(*this); }
+  std::unique_ptr<effect_key> Clone() const override { return std::make_unique<alpha_key>(*this); }
 };
 
 class checker_key : public brightness_key {
 public:
-  effect_key *Clone() const override { return new checker_key(*this); }
+  std::unique_ptr<effect_key> Clone() const override { return std::make_unique<checker_key>(*this); }
 };
 
 class texture_key : public effect_key {
@@ -66,7 +68,7 @@ public:
   int Write(file_stream &stream) const override;
   int Read(file_stream &stream) override;
   void CopyFrom(const effect_key &other) override;
-  effect_key *Clone() const override { return new texture_key(*this); }
+  std::unique_ptr<effect_key> Clone() const override { return std::make_unique<texture_key>(*this); }
 
   int32_t Frame = 0; // percent x 256
 };
@@ -77,7 +79,7 @@ public:
   int Write(file_stream &stream) const override;
   int Read(file_stream &stream) override;
   void CopyFrom(const effect_key &other) override;
-  effect_key *Clone() const override { return new submerge_key(*this); }
+  std::unique_ptr<effect_key> Clone() const override { return std::make_unique<submerge_key>(*this); }
 
   int32_t Level = 0;
 };
@@ -88,7 +90,7 @@ public:
   int Write(file_stream &stream) const override;
   int Read(file_stream &stream) override;
   void CopyFrom(const effect_key &other) override;
-  effect_key *Clone() const override { return new scale_key(*this); }
+  std::unique_ptr<effect_key> Clone() const override { return std::make_unique<scale_key>(*this); }
 
   int32_t ScaleX = 256, ScaleY = 256;
 };
@@ -99,7 +101,7 @@ public:
   int Write(file_stream &stream) const override;
   int Read(file_stream &stream) override;
   void CopyFrom(const effect_key &other) override;
-  effect_key *Clone() const override { return new colour_key(*this); }
+  std::unique_ptr<effect_key> Clone() const override { return std::make_unique<colour_key>(*this); }
 
   int32_t Red = 0, Green = 0, Blue = 0, Enabled = 1;
 };
@@ -110,7 +112,7 @@ public:
   int Write(file_stream &stream) const override;
   int Read(file_stream &stream) override;
   void CopyFrom(const effect_key &other) override;
-  effect_key *Clone() const override { return new shadow_key(*this); }
+  std::unique_ptr<effect_key> Clone() const override { return std::make_unique<shadow_key>(*this); }
 
   int32_t ScaleX = 256, ScaleY = 256, Shear = 0, Transparency = 0;
 };

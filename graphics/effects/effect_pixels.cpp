@@ -59,20 +59,21 @@ bool MakePlain(sprite &s) {
   return s.HasDrawablePixels();
 }
 
-uint8_t *NewPixels(int64_t w, int64_t h, int bpp, std::size_t *size) {
+std::unique_ptr<uint8_t[]> NewPixels(int64_t w, int64_t h, int bpp, std::size_t *size) {
   if (w < 0 || h < 0) return nullptr;
   uint64_t n = uint64_t(w) * uint64_t(h);
   if (w != 0 && n / uint64_t(w) != uint64_t(h)) return nullptr;
   if (n > SPR_MaxDataSize / 3) return nullptr;
   n = n * uint64_t(bpp) + 2;
-  uint8_t *block = new (std::nothrow) uint8_t[std::size_t(n)]();
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[std::size_t(n)]());
   if (block) *size = std::size_t(n);
   return block;
 }
 
-void InstallPixels(sprite &s, uint8_t *block, std::size_t size, int w, int h, uint8_t flags) {
+void InstallPixels(sprite &s, std::unique_ptr<uint8_t[]> block, std::size_t size, int w, int h,
+                   uint8_t flags) {
   s.FreeBitData();
-  s.AdoptBitData(block, size);
+  s.AdoptBitData(std::move(block), size);
   s.Width = w;
   s.Height = h;
   s.Flags = flags;
@@ -81,9 +82,9 @@ void InstallPixels(sprite &s, uint8_t *block, std::size_t size, int w, int h, ui
 
 void MakeEmpty(sprite &s) {
   std::size_t size = 0;
-  uint8_t *block = NewPixels(0, 0, s.BytesPerPixel(), &size);
+  std::unique_ptr<uint8_t[]> block = NewPixels(0, 0, s.BytesPerPixel(), &size);
   if (block) {
-    InstallPixels(s, block, size, 0, 0, static_cast<uint8_t>(s.Flags & ~SPR_Rle));
+    InstallPixels(s, std::move(block), size, 0, 0, static_cast<uint8_t>(s.Flags & ~SPR_Rle));
   } else {
     s.FreeBitData();
     s.Width = s.Height = 0;

@@ -33,7 +33,7 @@ template <typename Fn> void ForEachPixel(sprite &s, Fn fn) {
   const int bpp = s.BytesPerPixel();
   const uint64_t pixels = s.PixelCount();
   if (s.IsRle()) {
-    run_length_cursor c(s.Data, s.DataCapacity, bpp);
+    run_length_cursor c(s.Data.get(), s.DataCapacity, bpp);
     uint64_t covered = 0;
     while (covered < pixels && c.Next()) {
       if (c.Literal) {
@@ -48,7 +48,7 @@ template <typename Fn> void ForEachPixel(sprite &s, Fn fn) {
   uint64_t n = pixels;
   if (s.DataCapacity < n * bpp) n = s.DataCapacity / bpp;
   for (uint64_t i = 0; i < n; ++i)
-    fn(s.Data + std::size_t(i) * bpp);
+    fn(s.Data.get() + std::size_t(i) * bpp);
 }
 
 // Adds the channel steps to every processed pixel (ForEachPixel); alpha
@@ -61,11 +61,12 @@ bool MakePlain(sprite &s);
 
 // A zeroed block for w x h pixels of bpp bytes plus the 2 spare bytes; null
 // when the size is negative, beyond SPR_MaxDataSize or not to be had.
-uint8_t *NewPixels(int64_t w, int64_t h, int bpp, std::size_t *size);
+std::unique_ptr<uint8_t[]> NewPixels(int64_t w, int64_t h, int bpp, std::size_t *size);
 
 // Installs a block made by NewPixels as the sprite's pixels with the new
 // size and flags, and raises the version stamp.
-void InstallPixels(sprite &s, uint8_t *block, std::size_t size, int w, int h, uint8_t flags);
+void InstallPixels(sprite &s, std::unique_ptr<uint8_t[]> block, std::size_t size, int w, int h,
+                   uint8_t flags);
 
 // Makes the sprite an empty picture (0 x 0, no pixels besides the spare
 // bytes): what an effect draws when its parameters leave no picture.

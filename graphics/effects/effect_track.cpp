@@ -13,14 +13,11 @@ effect_track::~effect_track() {
 
 void effect_track::Discard() {
   Keys.Clear();
-  delete Effect;
-  Effect = nullptr;
+  Effect.reset();
 }
 
-void effect_track::SetEffect(sprite_effect *effect) {
-  if (effect == Effect) return;
-  delete Effect;
-  Effect = effect;
+void effect_track::SetEffect(std::unique_ptr<sprite_effect> effect) {
+  Effect = std::move(effect);
 }
 
 void effect_track::Assign(const effect_track &other) {
@@ -96,11 +93,10 @@ void effect_track::Update() {
     Effect->SetFromKey(*c.Use);
     return;
   }
-  effect_key *blend = c.After->Clone();
+  std::unique_ptr<effect_key> blend = c.After->Clone();
   if (!blend) return;
   blend->Interpolate(*c.Before, *c.After, c.Blend);
   Effect->SetFromKey(*blend);
-  delete blend;
 }
 
 void effect_track::EvaluateKey(effect_key &key) const {
@@ -141,23 +137,19 @@ int effect_track::Read(file_stream &f) {
   ID = v[0];
   Time = v[1];
   Flags = uint32_t(v[2]);
-  sprite_effect *effect = CreateEffect(v[3]);
+  std::unique_ptr<sprite_effect> effect = CreateEffect(v[3]);
   if (!effect) {
     LogPrint(LOG_Error, "effect_track::Read : unknown effect type %d", v[3]);
     return RES_Fail;
   }
   uint32_t count = 0;
-  if (effect->Read(f) != RES_Ok || !ReadU32(&f, count)) {
-    delete effect;
-    return RES_Fail;
-  }
-  Effect = effect;
+  if (effect->Read(f) != RES_Ok || !ReadU32(&f, count)) return RES_Fail;
+  Effect = std::move(effect);
   for (uint32_t i = 0; i < count; ++i) {
-    effect_key *key = Effect->CreateKey();
+    std::unique_ptr<effect_key> key = Effect->CreateKey();
     bool ok = key && key->Read(f) == RES_Ok;
     // The file's order is taken as the sorted order.
     if (ok) ok = Keys.PushBack(*key) != Keys.End();
-    delete key;
     if (!ok) {
       Discard();
       return RES_Fail;

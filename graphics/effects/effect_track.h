@@ -9,6 +9,7 @@
 // type, the effect's record, u32 key count, the key records in list order.
 // List record: u32 version 1, u32 track count, the track records.
 #include <cstdint>
+#include <memory>
 
 #include "engine/containers/clone_list.h"
 #include "engine/containers/list.h"
@@ -50,8 +51,8 @@ public:
   // updates the effect.
   void AddKey(const effect_key &key);
   int GetTime() const { return Time; }
-  // Takes ownership of the effect (the one held before is destroyed).
-  void SetEffect(sprite_effect *effect);
+  // Takes the effect (the one held before is destroyed).
+  void SetEffect(std::unique_ptr<sprite_effect> effect);
   unsigned LoopMode() const { return (Flags >> 1) & 15; }
 
   // RES_Ok, or RES_Fail when a write fails or the track has no effect.
@@ -67,7 +68,7 @@ public:
   clone_list<effect_key> Keys;
   int32_t Time = 0;
   int32_t ID = 0;
-  sprite_effect *Effect = nullptr; // owned
+  std::unique_ptr<sprite_effect> Effect;
   uint32_t Flags = 0;
 
 private:

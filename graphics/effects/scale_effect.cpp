@@ -10,8 +10,8 @@
 
 using namespace effect_pixels;
 
-effect_key *scale_effect::CreateKey() const {
-  return new scale_key;
+std::unique_ptr<effect_key> scale_effect::CreateKey() const {
+  return std::make_unique<scale_key>();
 }
 
 void scale_effect::SetFromKey(const effect_key &key) {
@@ -58,18 +58,18 @@ int scale_effect::Apply(sprite &image) {
   if (w > INT32_MAX || h > INT32_MAX) return RES_Fail;
   const int bpp = image.BytesPerPixel();
   std::size_t size = 0;
-  uint8_t *block = NewPixels(w, h, bpp, &size);
+  std::unique_ptr<uint8_t[]> block = NewPixels(w, h, bpp, &size);
   if (!block) return RES_Fail;
   const uint64_t sx = uint64_t(W * 256) / uint64_t(w), sy = uint64_t(H * 256) / uint64_t(h);
-  uint8_t *o = block;
+  uint8_t *o = block.get();
   uint64_t ay = 0;
   for (int64_t r = 0; r < h; ++r, ay += sy) {
-    const uint8_t *row = image.Data + std::size_t((ay >> 8) * W * bpp);
+    const uint8_t *row = image.Data.get() + std::size_t((ay >> 8) * W * bpp);
     uint64_t ax = 0;
     for (int64_t c = 0; c < w; ++c, ax += sx, o += bpp)
       std::memcpy(o, row + std::size_t((ax >> 8) * bpp), bpp);
   }
-  InstallPixels(image, block, size, int(w), int(h), image.Flags);
+  InstallPixels(image, std::move(block), size, int(w), int(h), image.Flags);
   return RES_Ok;
 }
 

@@ -10,8 +10,8 @@
 
 using namespace effect_pixels;
 
-effect_key *shadow_effect::CreateKey() const {
-  return new shadow_key;
+std::unique_ptr<effect_key> shadow_effect::CreateKey() const {
+  return std::make_unique<shadow_key>();
 }
 
 void shadow_effect::SetFromKey(const effect_key &key) {
@@ -71,7 +71,7 @@ int shadow_effect::Apply(sprite &image) {
   }
   if (w > INT32_MAX || h > INT32_MAX) return RES_Fail;
   std::size_t size = 0;
-  uint8_t *block = NewPixels(w, h, 3, &size);
+  std::unique_ptr<uint8_t[]> block = NewPixels(w, h, 3, &size);
   if (!block) return RES_Fail;
 
   int64_t s = int64_t(255) * (100 - int64_t(Transparency)) / 100;
@@ -81,21 +81,21 @@ int shadow_effect::Apply(sprite &image) {
   const uint16_t key = image.KeyColor();
   const uint8_t threshold = image.KeyR;
   const int64_t shearStep = (int64_t(Shear) * iy) >> 8;
-  uint8_t *o = block;
+  uint8_t *o = block.get();
   for (int64_t r = 0; r < h; ++r) {
     const int64_t y = (r * iy) >> 8;
     for (int64_t c = 0; c < w; ++c, o += 3) {
       const int64_t x = (c * ix + int64_t(Shear) * H - r * shearStep) / 256;
       // Colour 0 everywhere; only the alpha byte says where the shadow is.
       if (x <= 0 || x >= W || y <= 0 || y >= H) continue;
-      const uint8_t *p = image.Data + (y * W + x) * bpp;
+      const uint8_t *p = image.Data.get() + (y * W + x) * bpp;
       if (alpha)
         o[2] = p[2] >= threshold ? shade : 0;
       else
         o[2] = GetU16(p) != key ? shade : 0;
     }
   }
-  InstallPixels(image, block, size, int(w), int(h), SPR_FormatAlpha);
+  InstallPixels(image, std::move(block), size, int(w), int(h), SPR_FormatAlpha);
   image.KeyR = 0;
   return RES_Ok;
 }

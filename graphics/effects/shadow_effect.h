@@ -8,14 +8,14 @@
 
 class shadow_effect : public sprite_effect {
 public:
-  effect_key *CreateKey() const override;
+  std::unique_ptr<effect_key> CreateKey() const override;
   void SetFromKey(const effect_key &key) override;
   int GetType() const override;
   int Write(file_stream &stream) const override;
   int Read(file_stream &stream) override;
   void CopyFrom(const sprite_effect &other) override;
   bool Equals(const sprite_effect &other) const override;
-  sprite_effect *Clone() const override { return new shadow_effect(*this); }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<shadow_effect>(*this); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &image) override;
   void AdjustRect(int *x, int *y, int *w, int *h) const override;

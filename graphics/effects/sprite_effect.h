@@ -9,17 +9,19 @@
 // CreateKey, SetFromKey, GetType, Write, Read, CopyFrom, Equals, Clone,
 // GetSize, Apply, AdjustRect, ChangesImage.
 #include "engine/containers/clone_list.h"
+#include "graphics/effects/effect_key.h"
+
+#include <memory>
 
 class sprite;
-class file_stream;
-class effect_key;
+struct file_stream;
 
 class sprite_effect : public clone_link {
 public:
   virtual ~sprite_effect() = default;
   // A new key of the effect's key class (values unset); null when the
   // effect has no keys.
-  virtual effect_key *CreateKey() const { return nullptr; }
+  virtual std::unique_ptr<effect_key> CreateKey() const { return nullptr; }
   // Copies a key's values into the matching parameters.
   virtual void SetFromKey(const effect_key &) {}
   // The type code, 1..9.
@@ -29,7 +31,8 @@ public:
   virtual void CopyFrom(const sprite_effect &other) = 0;
   // Same type and parameters; an effect of another type is never equal.
   virtual bool Equals(const sprite_effect &other) const = 0;
-  virtual sprite_effect *Clone() const = 0;
+  // A new effect of the same class and parameters; null without memory.
+  virtual std::unique_ptr<sprite_effect> Clone() const = 0;
   // Bytes the effect is counted for in the effect cache's budget.
   virtual unsigned GetSize() const = 0;
   // Processes the sprite in place; RES_Ok on success.

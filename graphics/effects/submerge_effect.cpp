@@ -13,8 +13,8 @@ using namespace effect_pixels;
 
 const int8_t submerge_effect::SUBMERGE_Edge[16] = {6, 4, 2, 1, 4, 3, 5, 6, 4, 2, 1, 4, 3, 4, 5, 2};
 
-effect_key *submerge_effect::CreateKey() const {
-  return new submerge_key;
+std::unique_ptr<effect_key> submerge_effect::CreateKey() const {
+  return std::make_unique<submerge_key>();
 }
 
 void submerge_effect::SetFromKey(const effect_key &key) {
@@ -60,22 +60,22 @@ int submerge_effect::Apply(sprite &image) {
   const int64_t n = std::clamp<int64_t>(int64_t(Height) - Level + 6 - e, 1, H);
   const int bpp = image.BytesPerPixel();
   std::size_t size = 0;
-  uint8_t *block = NewPixels(W, n, bpp, &size);
+  std::unique_ptr<uint8_t[]> block = NewPixels(W, n, bpp, &size);
   if (!block) return RES_Fail;
-  std::memcpy(block, image.Data, std::size_t(W * n * bpp));
+  std::memcpy(block.get(), image.Data.get(), std::size_t(W * n * bpp));
   const bool alpha = (image.Flags & SPR_Alpha) != 0;
   const uint16_t key = image.KeyColor();
   for (int64_t c = 0; c < W; ++c) {
     const int64_t k = std::clamp<int64_t>(SUBMERGE_Edge[c % 16] - e, 0, n);
     for (int64_t r = n - k; r < n; ++r) {
-      uint8_t *p = block + (r * W + c) * bpp;
+      uint8_t *p = block.get() + (r * W + c) * bpp;
       if (alpha)
         p[2] = image.KeyR;
       else
         PutU16(p, key);
     }
   }
-  InstallPixels(image, block, size, int(W), int(n), image.Flags);
+  InstallPixels(image, std::move(block), size, int(W), int(n), image.Flags);
   return RES_Ok;
 }
 

@@ -8,7 +8,7 @@
 
 class submerge_effect : public sprite_effect {
 public:
-  effect_key *CreateKey() const override;
+  std::unique_ptr<effect_key> CreateKey() const override;
   void SetFromKey(const effect_key &key) override;
   int GetType() const override;
   int Write(file_stream &stream) const override;
@@ -16,7 +16,7 @@ public:
   void CopyFrom(const sprite_effect &other) override;
   // Level and Height; Offset does not count.
   bool Equals(const sprite_effect &other) const override;
-  sprite_effect *Clone() const override { return new submerge_effect(*this); }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<submerge_effect>(*this); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &image) override;
   void AdjustRect(int *x, int *y, int *w, int *h) const override;

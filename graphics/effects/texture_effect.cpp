@@ -11,8 +11,8 @@
 
 using namespace effect_pixels;
 
-effect_key *texture_effect::CreateKey() const {
-  return new texture_key;
+std::unique_ptr<effect_key> texture_effect::CreateKey() const {
+  return std::make_unique<texture_key>();
 }
 
 void texture_effect::SetFromKey(const effect_key &key) {
@@ -66,7 +66,7 @@ int texture_effect::Apply(sprite &image) {
   const sprite &texture = (*frames)[std::size_t(f)];
   const int64_t tw = texture.Width, th = texture.Height;
   if (texture.IsRle() || (texture.Flags & SPR_Alpha) || !image.IsRle()) return RES_Unsupported;
-  if (tw <= 0 || th <= 0 || !texture.HasDrawablePixels() || !image.Data) return RES_Unsupported;
+  if (tw <= 0 || th <= 0 || !texture.HasDrawablePixels() || !image.Data.get()) return RES_Unsupported;
 
   const uint16_t placeholder =
       DisplayFormat().Color(TEXTURE_PlaceholderR, TEXTURE_PlaceholderG, TEXTURE_PlaceholderB);
@@ -75,12 +75,12 @@ int texture_effect::Apply(sprite &image) {
   const uint64_t pixels = image.PixelCount();
   const int64_t x0 = Mod(OffsetX, tw);
   int64_t tx = x0, ty = Mod(OffsetY, th), column = 0;
-  run_length_cursor c(image.Data, image.DataCapacity, bpp);
+  run_length_cursor c(image.Data.get(), image.DataCapacity, bpp);
   for (uint64_t covered = 0; covered < pixels && c.Next();) {
     for (uint32_t i = 0; i < c.Left && covered < pixels; ++i, ++covered) {
       if (c.Literal) {
         uint8_t *p = const_cast<uint8_t *>(c.P) + std::size_t(i) * bpp;
-        if (GetU16(p) == placeholder) PutU16(p, GetU16(texture.Data + (ty * tw + tx) * 2));
+        if (GetU16(p) == placeholder) PutU16(p, GetU16(texture.Data.get() + (ty * tw + tx) * 2));
       }
       tx = tx + 1 == tw ? 0 : tx + 1;
       if (++column == W) {

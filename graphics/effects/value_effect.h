@@ -12,7 +12,7 @@
 
 template <typename Key, int Type> class value_effect : public sprite_effect {
 public:
-  effect_key *CreateKey() const override { return new Key; }
+  std::unique_ptr<effect_key> CreateKey() const override { return std::make_unique<Key>(); }
   void SetFromKey(const effect_key &key) override {
     if (typeid(key) == typeid(Key)) Value = static_cast<const Key &>(key).Value;
   }

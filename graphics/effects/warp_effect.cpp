@@ -65,7 +65,7 @@ int warp_effect::Apply(sprite &image) {
   if (h > INT32_MAX) return RES_Fail;
   const int bpp = image.BytesPerPixel();
   std::size_t size = 0;
-  uint8_t *block = NewPixels(W, h, bpp, &size);
+  std::unique_ptr<uint8_t[]> block = NewPixels(W, h, bpp, &size);
   if (!block) return RES_Fail;
 
   const float cw = float(CellWidth), ch = float(CellHeight), cell = float(int64_t(CellWidth) * CellHeight);
@@ -89,7 +89,7 @@ int warp_effect::Apply(sprite &image) {
   fill[2] = image.KeyR;
   auto put = [&](int64_t column, int64_t from, int64_t to, const uint8_t *colour) {
     for (int64_t r = from; r < to; ++r)
-      std::memcpy(block + (r * W + column) * bpp, colour, bpp);
+      std::memcpy(block.get() + (r * W + column) * bpp, colour, bpp);
   };
 
   for (int64_t i = 0; i < W; ++i) {
@@ -104,7 +104,7 @@ int warp_effect::Apply(sprite &image) {
       if (t < 0 || t >= h || t < last) continue;
       put(i, position, t, current);
       position = last = t;
-      const uint8_t *p = image.Data + (r * W + i) * bpp;
+      const uint8_t *p = image.Data.get() + (r * W + i) * bpp;
       std::memcpy(current, p, bpp);
       if (!alpha && GetU16(p) != key) {
         const int32_t v = TruncInt((y * G + J) * y - Q);
@@ -113,7 +113,7 @@ int warp_effect::Apply(sprite &image) {
     }
     put(i, position, h, current);
   }
-  InstallPixels(image, block, size, int(W), int(h), image.Flags);
+  InstallPixels(image, std::move(block), size, int(W), int(h), image.Flags);
   return RES_Ok;
 }
 

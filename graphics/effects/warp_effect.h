@@ -15,7 +15,7 @@ public:
   int Read(file_stream &stream) override;
   void CopyFrom(const sprite_effect &other) override;
   bool Equals(const sprite_effect &other) const override;
-  sprite_effect *Clone() const override { return new warp_effect(*this); }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<warp_effect>(*this); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &image) override;
   void AdjustRect(int *x, int *y, int *w, int *h) const override;

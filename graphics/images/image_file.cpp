@@ -22,7 +22,7 @@ int DisplayBits() {
   return DisplayFormat().Bits;
 }
 
-sprite *Decoded(decoder_fn fn, const uint8_t *file, std::size_t size) {
+std::unique_ptr<sprite> Decoded(decoder_fn fn, const uint8_t *file, std::size_t size) {
   decoded_image img;
   if (!file || !fn(file, size, DisplayBits(), img)) return nullptr;
   return SpriteFromImage(img, "");
@@ -41,15 +41,12 @@ avi_reader &TheAviReader() {
 
 } // namespace
 
-sprite *SpriteFromImage(const decoded_image &img, const char *name) {
-  auto *s = new (std::nothrow) sprite;
+std::unique_ptr<sprite> SpriteFromImage(const decoded_image &img, const char *name) {
+  std::unique_ptr<sprite> s(new (std::nothrow) sprite);
   if (!s) return nullptr;
   s->Init(name ? name : "", img.Width, img.Height, 0, 0, static_cast<uint8_t>(img.Flags), 0, true);
-  if (!s->Data || s->DataCapacity < s->RawSize()) {
-    delete s;
-    return nullptr;
-  }
-  uint8_t *out = s->Data;
+  if (!s->Data || s->DataCapacity < s->RawSize()) return nullptr;
+  uint8_t *out = s->Data.get();
   std::size_t n = img.Color.size();
   if (img.Flags & SPR_Alpha) {
     for (std::size_t i = 0; i < n; ++i, out += 3) {
@@ -66,34 +63,34 @@ sprite *SpriteFromImage(const decoded_image &img, const char *name) {
   return s;
 }
 
-sprite *LoadBmp(const uint8_t *file, std::size_t size) {
+std::unique_ptr<sprite> LoadBmp(const uint8_t *file, std::size_t size) {
   return Decoded(DecodeBmp, file, size);
 }
-sprite *LoadPsd(const uint8_t *file, std::size_t size) {
+std::unique_ptr<sprite> LoadPsd(const uint8_t *file, std::size_t size) {
   return Decoded(DecodePsd, file, size);
 }
-sprite *LoadPcx(const uint8_t *file, std::size_t size) {
+std::unique_ptr<sprite> LoadPcx(const uint8_t *file, std::size_t size) {
   return Decoded(DecodePcx, file, size);
 }
-sprite *LoadTga(const uint8_t *file, std::size_t size) {
+std::unique_ptr<sprite> LoadTga(const uint8_t *file, std::size_t size) {
   return Decoded(DecodeTga, file, size);
 }
-sprite *LoadGif(const uint8_t *file, std::size_t size) {
+std::unique_ptr<sprite> LoadGif(const uint8_t *file, std::size_t size) {
   return Decoded(DecodeGif, file, size);
 }
-sprite *SpriteFromDib(const uint8_t *dib, std::size_t size) {
+std::unique_ptr<sprite> SpriteFromDib(const uint8_t *dib, std::size_t size) {
   return Decoded(DecodeDib, dib, size);
 }
 
-sprite *LoadFlcFrame(const char *name, int frame, const char *, int *frameCount) {
+std::unique_ptr<sprite> LoadFlcFrame(const char *name, int frame, const char *, int *frameCount) {
   decoded_image img;
   if (!TheFlcPlayer().LoadFrame(name, frame, DisplayBits(), img, frameCount)) return nullptr;
-  sprite *s = SpriteFromImage(img, name);
+  std::unique_ptr<sprite> s = SpriteFromImage(img, name);
   if (s) s->FrameIndex = frame;
   return s;
 }
 
-sprite *LoadAviFrame(const char *name, int frame, const char *, int *frameCount) {
+std::unique_ptr<sprite> LoadAviFrame(const char *name, int frame, const char *, int *frameCount) {
   if (!NameEndsWith(name, "avi")) return nullptr;
   avi_reader &avi = TheAviReader();
   if (!avi.Clip || avi.Name != name) {
@@ -107,7 +104,7 @@ sprite *LoadAviFrame(const char *name, int frame, const char *, int *frameCount)
   }
   std::vector<uint8_t> dib;
   if (!avi.Clip->Frame(frame, dib)) return nullptr;
-  sprite *s = SpriteFromDib(dib.data(), dib.size());
+  std::unique_ptr<sprite> s = SpriteFromDib(dib.data(), dib.size());
   if (!s) return nullptr;
   s->FrameIndex = frame;
   s->SetFileName(name);
@@ -121,11 +118,11 @@ void CloseImageStreams() {
   TheAviReader().Name.clear();
 }
 
-sprite *LoadImageFile(const char *name, int frame, const char *archive, int *frameCount) {
+std::unique_ptr<sprite> LoadImageFile(const char *name, int frame, const char *archive, int *frameCount) {
   if (frameCount) *frameCount = 1;
   if (!name) return nullptr;
-  if (sprite *s = LoadFlcFrame(name, frame, archive, frameCount)) return s;
-  if (sprite *s = LoadAviFrame(name, frame, archive, frameCount)) return s;
+  if (std::unique_ptr<sprite> s = LoadFlcFrame(name, frame, archive, frameCount)) return s;
+  if (std::unique_ptr<sprite> s = LoadAviFrame(name, frame, archive, frameCount)) return s;
   file_stream *f = FileOpen(name, archive, FILE_Anywhere);
   if (!f) return nullptr;
   unsigned size = FileSize(f);
@@ -134,7 +131,7 @@ sprite *LoadImageFile(const char *name, int frame, const char *archive, int *fra
   FileClose(f);
   if (!read) return nullptr;
   const decoder_fn decoders[] = {DecodeBmp, DecodePsd, DecodeGif, DecodePcx, DecodeTga};
-  sprite *s = nullptr;
+  std::unique_ptr<sprite> s;
   for (decoder_fn fn : decoders)
     if ((s = Decoded(fn, block.get(), size))) break;
   if (s) {

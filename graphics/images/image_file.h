@@ -7,28 +7,29 @@
 // IMG_KeyFirstPixel for GIF and FLIC pictures (graphics/images/decoded_image.h).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class sprite;
 struct decoded_image;
 
-// A new sprite owned by the caller, or null. frame selects the frame of an
+// A new sprite, or null. frame selects the frame of an
 // animation; frameCount, when given, receives the number of frames of the
 // source (1 for a still picture, and also when nothing loaded).
-sprite *LoadImageFile(const char *name, int frame, const char *archive, int *frameCount);
+std::unique_ptr<sprite> LoadImageFile(const char *name, int frame, const char *archive, int *frameCount);
 // Closes the open FLIC animation and AVI clip.
 void CloseImageStreams();
 
-sprite *LoadBmp(const uint8_t *file, std::size_t size);
-sprite *LoadPsd(const uint8_t *file, std::size_t size);
-sprite *LoadPcx(const uint8_t *file, std::size_t size);
-sprite *LoadTga(const uint8_t *file, std::size_t size);
-sprite *LoadGif(const uint8_t *file, std::size_t size);
+std::unique_ptr<sprite> LoadBmp(const uint8_t *file, std::size_t size);
+std::unique_ptr<sprite> LoadPsd(const uint8_t *file, std::size_t size);
+std::unique_ptr<sprite> LoadPcx(const uint8_t *file, std::size_t size);
+std::unique_ptr<sprite> LoadTga(const uint8_t *file, std::size_t size);
+std::unique_ptr<sprite> LoadGif(const uint8_t *file, std::size_t size);
 // A packed bitmap: the info header, then the pixels; size is the bytes the
 // buffer holds.
-sprite *SpriteFromDib(const uint8_t *dib, std::size_t size);
+std::unique_ptr<sprite> SpriteFromDib(const uint8_t *dib, std::size_t size);
 
-sprite *LoadFlcFrame(const char *name, int frame, const char *archive, int *frameCount);
-sprite *LoadAviFrame(const char *name, int frame, const char *archive, int *frameCount);
+std::unique_ptr<sprite> LoadFlcFrame(const char *name, int frame, const char *archive, int *frameCount);
+std::unique_ptr<sprite> LoadAviFrame(const char *name, int frame, const char *archive, int *frameCount);
 
 // A decoded picture as a new sprite (null when memory runs out).
-sprite *SpriteFromImage(const decoded_image &img, const char *name);
+std::unique_ptr<sprite> SpriteFromImage(const decoded_image &img, const char *name);

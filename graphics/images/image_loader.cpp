@@ -9,7 +9,7 @@ image_loader *Installed = nullptr;
 
 std::unique_ptr<sprite> image_file_loader::Load(const char *name, int frame, const char *archive,
                                                 int *frameCount) {
-  return std::unique_ptr<sprite>(LoadImageFile(name, frame, archive, frameCount));
+  return LoadImageFile(name, frame, archive, frameCount);
 }
 
 void image_file_loader::CloseStreams() {

@@ -40,17 +40,17 @@ void PutRunWord(uint8_t *&o, uint32_t w) {
 
 } // namespace
 
-uint8_t *EncodeRunLength(const uint8_t *src, int srcBpp, int width, int height, int outBpp,
-                         bool (*transparent)(const uint8_t *pixel, uint32_t param), uint32_t param,
-                         size_t *outSize) {
+std::unique_ptr<uint8_t[]> EncodeRunLength(const uint8_t *src, int srcBpp, int width, int height, int outBpp,
+                                           bool (*transparent)(const uint8_t *pixel, uint32_t param),
+                                           uint32_t param, size_t *outSize) {
   *outSize = 0;
   if (width < 0 || height < 0) return nullptr;
   // Worst case: one run word per pixel.
   uint64_t worst = uint64_t(width) * uint64_t(height) * uint64_t(2 + outBpp);
   if (worst > (uint64_t(1) << 32)) return nullptr;
-  uint8_t *work = new (std::nothrow) uint8_t[size_t(worst) + 1];
+  std::unique_ptr<uint8_t[]> work(new (std::nothrow) uint8_t[size_t(worst) + 1]);
   if (!work) return nullptr;
-  uint8_t *o = work;
+  uint8_t *o = work.get();
   for (int row = 0; row < height; ++row) {
     const uint8_t *line = src + size_t(row) * size_t(width) * size_t(srcBpp);
     int x = 0;
@@ -72,14 +72,10 @@ uint8_t *EncodeRunLength(const uint8_t *src, int srcBpp, int width, int height, 
       x += n;
     }
   }
-  size_t n = size_t(o - work);
-  uint8_t *exact = new (std::nothrow) uint8_t[n ? n : 1];
-  if (!exact) {
-    delete[] work;
-    return nullptr;
-  }
-  std::memcpy(exact, work, n);
-  delete[] work;
+  size_t n = size_t(o - work.get());
+  std::unique_ptr<uint8_t[]> exact(new (std::nothrow) uint8_t[n ? n : 1]);
+  if (!exact) return nullptr;
+  std::memcpy(exact.get(), work.get(), n);
   *outSize = n;
   return exact;
 }

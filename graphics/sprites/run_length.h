@@ -4,6 +4,7 @@
 // reads outside the block it is given.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/little_endian.h"
 
@@ -86,6 +87,6 @@ bool IsValidRunLengthStream(const uint8_t *data, size_t size, int width, int hei
 // (new uint8_t[]) of exactly the stream's size. transparent(pixel) decides
 // the holes; literal pixels are written with outBpp bytes (2: colour word
 // only, 3: colour word and alpha byte). Answers null when memory fails.
-uint8_t *EncodeRunLength(const uint8_t *src, int srcBpp, int width, int height, int outBpp,
-                         bool (*transparent)(const uint8_t *pixel, uint32_t param), uint32_t param,
-                         size_t *outSize);
+std::unique_ptr<uint8_t[]> EncodeRunLength(const uint8_t *src, int srcBpp, int width, int height, int outBpp,
+                                           bool (*transparent)(const uint8_t *pixel, uint32_t param),
+                                           uint32_t param, size_t *outSize);

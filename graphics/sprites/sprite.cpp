@@ -62,7 +62,7 @@ sprite &sprite::Init(const char *name, int width, int height, int srcX, int srcY
   SetKey(key);
   FrameIndex = 0;
   ForgetRuns();
-  Data = nullptr;
+  Data.reset();
   DataCapacity = 0;
   Version = NewSpriteVersion();
   SetFileName(name);
@@ -84,13 +84,12 @@ void sprite::Copy(const sprite &src) {
   SrcY = src.SrcY;
   std::memcpy(FileName, src.FileName, sizeof FileName);
   FrameIndex = src.FrameIndex;
-  if (src.Data && AllocBitData(src.DataCapacity)) std::memcpy(Data, src.Data, src.DataCapacity);
+  if (src.Data && AllocBitData(src.DataCapacity)) std::memcpy(Data.get(), src.Data.get(), src.DataCapacity);
 }
 
 bool sprite::FreeBitData() {
   ForgetRuns();
-  delete[] Data;
-  Data = nullptr;
+  Data.reset();
   DataCapacity = 0;
   return true;
 }
@@ -98,47 +97,40 @@ bool sprite::FreeBitData() {
 bool sprite::AllocBitData(size_t n) {
   FreeBitData();
   if (n > SPR_MaxDataSize) return false;
-  uint8_t *block = new (std::nothrow) uint8_t[n ? n : 1]();
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[n ? n : 1]());
   if (!block) return false;
-  Data = block;
+  Data = std::move(block);
   DataCapacity = n;
   return true;
 }
 
-void sprite::AdoptBitData(uint8_t *block, size_t n) {
-  ForgetRuns(); // the same block may come back with new contents
-  if (block == Data) {
-    DataCapacity = block ? n : 0;
-    return;
-  }
+void sprite::AdoptBitData(std::unique_ptr<uint8_t[]> block, size_t n) {
   FreeBitData();
-  Data = block;
   DataCapacity = block ? n : 0;
+  Data = std::move(block);
 }
 
-uint8_t *sprite::ReleaseBitData() {
+std::unique_ptr<uint8_t[]> sprite::ReleaseBitData() {
   ForgetRuns();
-  uint8_t *block = Data;
-  Data = nullptr;
   DataCapacity = 0;
-  return block;
+  return std::move(Data);
 }
 
 bool sprite::CheckRuns() const {
-  RunCheck.Data = Data;
+  RunCheck.Data = Data.get();
   RunCheck.Size = DataCapacity;
   RunCheck.Width = Width;
   RunCheck.Height = Height;
   RunCheck.Format = Format();
   RunCheck.Version = Version;
   RunCheck.Sound =
-      IsRle() && Data && IsValidRunLengthStream(Data, DataCapacity, Width, Height, BytesPerPixel());
+      IsRle() && Data && IsValidRunLengthStream(Data.get(), DataCapacity, Width, Height, BytesPerPixel());
   return RunCheck.Sound;
 }
 
 size_t sprite::GetDataSize() const {
   if (!Data) return 0;
-  if (IsRle()) return RunLengthStreamSize(Data, DataCapacity, PixelCount(), BytesPerPixel());
+  if (IsRle()) return RunLengthStreamSize(Data.get(), DataCapacity, PixelCount(), BytesPerPixel());
   return size_t(RawSize());
 }
 
@@ -151,12 +143,13 @@ int sprite::Crop(unsigned x, unsigned y, unsigned w, unsigned h) {
   if (!HasDrawablePixels()) return RES_Fail;
   int bpp = BytesPerPixel();
   size_t n = size_t(uint64_t(bpp) * w * h + 2);
-  uint8_t *block = new (std::nothrow) uint8_t[n]();
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[n]());
   if (!block) return RES_NoMemory;
   size_t rowBytes = size_t(w) * bpp;
   for (unsigned row = 0; row < h; ++row)
-    std::memcpy(block + row * rowBytes, Data + ((size_t(y) + row) * size_t(width) + x) * bpp, rowBytes);
-  AdoptBitData(block, n);
+    std::memcpy(block.get() + row * rowBytes, Data.get() + ((size_t(y) + row) * size_t(width) + x) * bpp,
+                rowBytes);
+  AdoptBitData(std::move(block), n);
   Width = int32_t(w);
   Height = int32_t(h);
   SrcX = int32_t(x);
@@ -170,7 +163,7 @@ bool sprite::IsOpaque(unsigned x, unsigned y) const {
   if (!Data) return false;
   uint64_t index = uint64_t(y) * unsigned(Width) + x;
   if (IsRle()) {
-    run_length_cursor c(Data, DataCapacity, BytesPerPixel());
+    run_length_cursor c(Data.get(), DataCapacity, BytesPerPixel());
     if (!c.Skip(index)) return false;
     while (c.Left == 0)
       if (!c.Next()) return false;
@@ -178,6 +171,6 @@ bool sprite::IsOpaque(unsigned x, unsigned y) const {
   }
   size_t at = size_t(index) * BytesPerPixel();
   if (at + 2 > DataCapacity) return false;
-  uint16_t p = GetU16(Data + at);
+  uint16_t p = GetU16(Data.get() + at);
   return p != KeyColor();
 }

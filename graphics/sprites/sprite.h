@@ -27,6 +27,7 @@
 // RaiseVersion.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 struct file_stream;
 
@@ -62,7 +63,7 @@ inline bool IsSpriteFormat(uint8_t flags) {
 
 class sprite {
 public:
-  uint8_t *Data = nullptr;
+  std::unique_ptr<uint8_t[]> Data;
   int32_t Width = 0;
   int32_t Height = 0;
   uint32_t Version;
@@ -93,10 +94,10 @@ public:
   // Replaces the pixel block by n zeroed bytes; false (and no block) when the
   // memory cannot be had or n exceeds SPR_MaxDataSize.
   bool AllocBitData(size_t n);
-  // Installs a block made with new uint8_t[n]; the sprite owns it.
-  void AdoptBitData(uint8_t *block, size_t n);
-  // Takes the block out; the caller owns it (delete[]).
-  uint8_t *ReleaseBitData();
+  // Installs a block of n bytes in place of the one held.
+  void AdoptBitData(std::unique_ptr<uint8_t[]> block, size_t n);
+  // Takes the block out.
+  std::unique_ptr<uint8_t[]> ReleaseBitData();
 
   // Flags without SPR_KeyFromPixel.
   uint8_t Format() const { return Flags & ~SPR_KeyFromPixel; }
@@ -127,8 +128,8 @@ public:
   bool IsOpaque(unsigned x, unsigned y) const;
 
   // Conversions between formats; with out set, *out receives a new sprite
-  // (owned by the caller) and this one is unchanged.
-  int Convert(uint8_t targetFlags, sprite **out = nullptr);
+  // and this one is unchanged.
+  int Convert(uint8_t targetFlags, std::unique_ptr<sprite> *out = nullptr);
   int To555();
   int To565();
 
@@ -152,7 +153,7 @@ public:
   // threads at once.
   bool HasSoundRuns() const {
     const run_check &c = RunCheck;
-    if (c.Version == Version && c.Data == Data && c.Size == DataCapacity && c.Width == Width &&
+    if (c.Version == Version && c.Data == Data.get() && c.Size == DataCapacity && c.Width == Width &&
         c.Height == Height && c.Format == Format())
       return c.Sound;
     return CheckRuns();

@@ -18,9 +18,9 @@ bool IsClearPixel(const uint8_t *p, uint32_t threshold) {
   return p[2] < threshold;
 }
 
-uint8_t *NewBlock(uint64_t n) {
+std::unique_ptr<uint8_t[]> NewBlock(uint64_t n) {
   if (n > SPR_MaxDataSize) return nullptr;
-  return new (std::nothrow) uint8_t[size_t(n)]();
+  return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size_t(n)]());
 }
 
 // Walks every colour word of the pixels (literal pixels only in a
@@ -29,7 +29,7 @@ template <typename Fn> void ForEachColorWord(sprite &s, Fn fn) {
   if (!s.Data) return;
   const int bpp = s.BytesPerPixel();
   if (s.IsRle()) {
-    run_length_cursor c(s.Data, s.DataCapacity, bpp);
+    run_length_cursor c(s.Data.get(), s.DataCapacity, bpp);
     uint64_t covered = 0, pixels = s.PixelCount();
     while (covered < pixels && c.Next()) {
       if (c.Literal) {
@@ -46,20 +46,20 @@ template <typename Fn> void ForEachColorWord(sprite &s, Fn fn) {
   uint64_t pixels = s.PixelCount();
   if (s.DataCapacity < pixels * bpp) pixels = s.DataCapacity / bpp;
   for (uint64_t i = 0; i < pixels; ++i) {
-    uint8_t *p = s.Data + size_t(i) * bpp;
+    uint8_t *p = s.Data.get() + size_t(i) * bpp;
     PutU16(p, fn(GetU16(p)));
   }
 }
 
 } // namespace
 
-int sprite::Convert(uint8_t targetFlags, sprite **out) {
+int sprite::Convert(uint8_t targetFlags, std::unique_ptr<sprite> *out) {
   if (out) *out = nullptr;
   const uint8_t from = Format(), to = targetFlags & ~SPR_KeyFromPixel;
   if (from == to) return RES_Ok;
 
   uint8_t newFlags = 0;
-  uint8_t *block = nullptr; // the new pixels, when there are new pixels
+  std::unique_ptr<uint8_t[]> block; // the new pixels, when there are new pixels
   size_t size = 0;
   bool shareBlock = false; // 0 <-> 2 keep the pixels as they are
   const uint64_t pixels = PixelCount();
@@ -73,7 +73,7 @@ int sprite::Convert(uint8_t targetFlags, sprite **out) {
   } else if (from == SPR_FormatKeyed && to == SPR_FormatRle) {
     if (!Data) return RES_Ok;
     if (!HasDrawablePixels()) return RES_Fail;
-    block = EncodeRunLength(Data, 2, Width, Height, 2, IsKeyPixel, KeyColor(), &size);
+    block = EncodeRunLength(Data.get(), 2, Width, Height, 2, IsKeyPixel, KeyColor(), &size);
     if (!block) return RES_NoMemory;
     newFlags = Flags | SPR_Rle;
   } else if (from == SPR_FormatKeyed && to == SPR_FormatAlpha) {
@@ -82,8 +82,8 @@ int sprite::Convert(uint8_t targetFlags, sprite **out) {
     if (!(block = NewBlock(size))) return RES_NoMemory;
     const uint16_t key = KeyColor();
     for (uint64_t i = 0; i < pixels; ++i) {
-      uint16_t w = GetU16(Data + i * 2);
-      PutU16(block + i * 3, w);
+      uint16_t w = GetU16(Data.get() + i * 2);
+      PutU16(block.get() + i * 3, w);
       block[i * 3 + 2] = w == key ? 0 : 255;
     }
     newFlags = Flags | SPR_Alpha;
@@ -93,22 +93,22 @@ int sprite::Convert(uint8_t targetFlags, sprite **out) {
     if (!(block = NewBlock(size))) return RES_NoMemory;
     const uint16_t key = KeyColor();
     for (uint64_t i = 0; i < pixels; ++i)
-      PutU16(block + i * 2, key);
-    if (pixels) Blit(0, 0, block, Width * 2, Width, Height, 0, 255);
+      PutU16(block.get() + i * 2, key);
+    if (pixels) Blit(0, 0, block.get(), Width * 2, Width, Height, 0, 255);
     newFlags = Flags & ~(SPR_Rle | SPR_Alpha);
   } else if (from == SPR_FormatAlpha && (to == SPR_FormatRle || to == SPR_FormatRleAlpha)) {
     if (!Data) return to == SPR_FormatRle ? RES_Ok : RES_Fail;
     if (!HasDrawablePixels()) return RES_Fail;
     int outBpp = to == SPR_FormatRle ? 2 : 3;
-    block = EncodeRunLength(Data, 3, Width, Height, outBpp, IsClearPixel, KeyR, &size);
+    block = EncodeRunLength(Data.get(), 3, Width, Height, outBpp, IsClearPixel, KeyR, &size);
     if (!block) return RES_NoMemory;
     newFlags = to == SPR_FormatRle ? uint8_t((Flags & ~SPR_Alpha) | SPR_Rle) : uint8_t(Flags | SPR_Rle);
   } else if (from == SPR_FormatRleAlpha && to == SPR_FormatAlpha) {
     if (!Data) return RES_Fail;
     size = size_t(pixels * 3 + 2);
     if (!(block = NewBlock(size))) return RES_NoMemory;
-    run_length_cursor c(Data, DataCapacity, 3);
-    uint8_t *o = block;
+    run_length_cursor c(Data.get(), DataCapacity, 3);
+    uint8_t *o = block.get();
     for (uint64_t covered = 0; covered < pixels && c.Next();) {
       uint64_t k = c.Left;
       if (k > pixels - covered) k = pixels - covered;
@@ -125,28 +125,22 @@ int sprite::Convert(uint8_t targetFlags, sprite **out) {
   }
 
   if (out) {
-    sprite *o = new (std::nothrow) sprite;
-    if (!o) {
-      delete[] block;
-      return RES_NoMemory;
-    }
+    std::unique_ptr<sprite> o(new (std::nothrow) sprite);
+    if (!o) return RES_NoMemory;
     o->Init(FileName, Width, Height, SrcX, SrcY, newFlags, PackedKey(), false);
     if (from == SPR_FormatRleAlpha) o->KeyR = 0;
     if (shareBlock) {
       if (Data) {
-        if (!o->AllocBitData(DataCapacity)) {
-          delete o;
-          return RES_NoMemory;
-        }
-        std::memcpy(o->Data, Data, DataCapacity);
+        if (!o->AllocBitData(DataCapacity)) return RES_NoMemory;
+        std::memcpy(o->Data.get(), Data.get(), DataCapacity);
       }
     } else {
-      o->AdoptBitData(block, size);
+      o->AdoptBitData(std::move(block), size);
     }
-    *out = o;
+    *out = std::move(o);
     return RES_Ok;
   }
-  if (!shareBlock) AdoptBitData(block, size);
+  if (!shareBlock) AdoptBitData(std::move(block), size);
   Flags = newFlags;
   if (from == SPR_FormatRleAlpha) KeyR = 0;
   RaiseVersion();
@@ -179,7 +173,7 @@ sprite *SolidSprite(int width, int height, const uint8_t rgb[3]) {
   }
   const uint16_t c = DisplayFormat().Color(rgb[0], rgb[1], rgb[2]);
   for (uint64_t i = 0; i < s->PixelCount(); ++i)
-    PutU16(s->Data + i * 2, c);
+    PutU16(s->Data.get() + i * 2, c);
   return s;
 }
 

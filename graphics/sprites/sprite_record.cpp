@@ -101,7 +101,7 @@ int sprite::WriteBits(file_stream *f) const {
   h[12] = Flags;
   PutU32(h + 13, uint32_t(n));
   if (!FileWrite(f, h, sizeof h)) return RES_Fail;
-  if (n && !FileWrite(f, Data, unsigned(n))) return RES_Fail;
+  if (n && !FileWrite(f, Data.get(), unsigned(n))) return RES_Fail;
   return RES_Ok;
 }
 
@@ -141,19 +141,17 @@ int sprite::ReadBits(file_stream *f) {
     return RES_Fail;
   }
   FreeBitData();
-  uint8_t *block = new (std::nothrow) uint8_t[size_t(size) + 2]();
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size_t(size) + 2]());
   if (!block) return RES_NoMemory;
-  if (size && !FileRead(f, block, unsigned(size))) {
+  if (size && !FileRead(f, block.get(), unsigned(size))) {
     LogPrint(LOG_Error, "sprite::ReadBits : pixels cut short (%d x %d)", w, hgt);
-    delete[] block;
     return RES_Fail;
   }
-  if (rle && !IsValidRunLengthStream(block, size_t(size), w, hgt, bpp)) {
+  if (rle && !IsValidRunLengthStream(block.get(), size_t(size), w, hgt, bpp)) {
     LogPrint(LOG_Error, "sprite::ReadBits : damaged run-length data (%d x %d)", w, hgt);
-    delete[] block;
     return RES_Fail;
   }
-  AdoptBitData(block, rle ? size_t(size) : size_t(size) + 2);
+  AdoptBitData(std::move(block), rle ? size_t(size) : size_t(size) + 2);
   Width = w;
   Height = hgt;
   Flags = flags;
@@ -181,7 +179,7 @@ int sprite::CreateBitData(const char *archive) {
   AdoptBitData(image->ReleaseBitData(), n);
   image.reset();
   if (!(Flags & SPR_Alpha) && (wanted & SPR_KeyFromPixel) && Data && DataCapacity >= 2)
-    DisplayFormat().Components(GetU16(Data), KeyR, KeyG, KeyB);
+    DisplayFormat().Components(GetU16(Data.get()), KeyR, KeyG, KeyB);
   int r = Convert(wanted);
   if (r != RES_Ok) return r;
   Flags = uint8_t((Flags & ~SPR_KeyFromPixel) | (wanted & SPR_KeyFromPixel));

@@ -15,14 +15,14 @@ constexpr uint32_t FONT_MaxCodes = 65536;
 } // namespace
 
 void font::BuildIndex() const {
-  Index.assign(KIndexedCodes, static_cast<uint32_t>(Codes.Size()));
+  Index.assign(FONT_IndexedCodes, static_cast<uint32_t>(Codes.Size()));
   for (std::size_t i = Codes.Size(); i-- > 0;)
-    if (Codes[i] < KIndexedCodes) Index[Codes[i]] = static_cast<uint32_t>(i);
+    if (Codes[i] < FONT_IndexedCodes) Index[Codes[i]] = static_cast<uint32_t>(i);
   IndexedCodes = Codes.Size();
 }
 
 std::size_t font::CodePlace(char16_t c) const {
-  if (c < KIndexedCodes) {
+  if (c < FONT_IndexedCodes) {
     if (IndexedCodes != Codes.Size()) BuildIndex();
     return Index[c];
   }

@@ -46,12 +46,12 @@ public:
   sprite *FindGlyph(char16_t c);
   const sprite *FindGlyph(char16_t c) const { return const_cast<font *>(this)->FindGlyph(c); }
   // The place of the character in the map: the first with its code, or
-  // Codes.Size() when none has it. Characters below KIndexedCodes (Latin and
+  // Codes.Size() when none has it. Characters below FONT_IndexedCodes (Latin and
   // Cyrillic) are found through an index, built at the first look-up after
   // the number of codes changed; code that replaces codes in place without
   // changing their number calls ForgetIndex.
   std::size_t CodePlace(char16_t c) const;
-  void ForgetIndex() const { IndexedCodes = KNotIndexed; }
+  void ForgetIndex() const { IndexedCodes = FONT_NotIndexed; }
   void UpdateMetrics();
 
   int Write(file_stream *f) const;
@@ -71,14 +71,14 @@ public:
   int32_t MaxWidth = 0;
   int32_t MaxHeight = 0;
 
-  static constexpr char16_t KIndexedCodes = 0x500;
+  static constexpr char16_t FONT_IndexedCodes = 0x500;
 
 private:
-  static constexpr std::size_t KNotIndexed = ~std::size_t(0);
+  static constexpr std::size_t FONT_NotIndexed = ~std::size_t(0);
   void BuildIndex() const;
   // The place of each indexed character (Codes.Size() when none has it).
   mutable std::vector<uint32_t> Index;
-  mutable std::size_t IndexedCodes = KNotIndexed; // Codes.Size() it was built for
+  mutable std::size_t IndexedCodes = FONT_NotIndexed; // Codes.Size() it was built for
 };
 
 // The loaded fonts, owned; the application object keeps one.

@@ -16,7 +16,7 @@ namespace {
 struct grid_image {
   const sprite &Image;
   int Bpp;
-  uint16_t At(int64_t x, int64_t y) const { return GetU16(Image.Data + (y * Image.Width + x) * Bpp); }
+  uint16_t At(int64_t x, int64_t y) const { return GetU16(Image.Data.get() + (y * Image.Width + x) * Bpp); }
 };
 
 struct glyph_cell {
@@ -87,10 +87,11 @@ int font::BuildGlyphs(const sprite &image) {
     const glyph_cell &c = cells[i];
     sprite &glyph = glyphs[i];
     glyph.Init("", c.Width, int(ch), c.X, c.Y, flags, key, true);
-    if (c.Width > 0 && !glyph.Data) return RES_NoMemory;
+    if (c.Width > 0 && !glyph.Data.get()) return RES_NoMemory;
     const std::size_t rowBytes = std::size_t(c.Width) * g.Bpp;
     for (int64_t y = 0; y < ch; ++y)
-      std::memcpy(glyph.Data + y * rowBytes, image.Data + ((c.Y + y) * W + c.X) * g.Bpp, rowBytes);
+      std::memcpy(glyph.Data.get() + y * rowBytes, image.Data.get() + ((c.Y + y) * W + c.X) * g.Bpp,
+                  rowBytes);
     if (c.Width > 0 && glyph.Convert(static_cast<uint8_t>(flags | SPR_Rle)) != RES_Ok) {
       LogPrint(LOG_Error, "font::BuildGlyphs : glyph %u cannot be made run-length", unsigned(i));
       return RES_Fail;

@@ -163,7 +163,7 @@ int DrawStringToSprite(int x, int y, const char16_t *text, const font *f, sprite
           sprite copy(*glyph);
           copy.RaiseVersion();
           if (p.Colour.Apply(copy) == RES_Ok)
-            copy.Blit(p.X, p.Y, target->Data, pitch, target->Width, target->Height, target->Flags, 254);
+            copy.Blit(p.X, p.Y, target->Data.get(), pitch, target->Width, target->Height, target->Flags, 254);
         }
         p.Advance(*glyph);
       });

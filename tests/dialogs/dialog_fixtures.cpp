@@ -73,7 +73,7 @@ std::unique_ptr<sprite> Picture(int w, int h, const std::function<uint16_t(int, 
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const uint16_t v = colour(x, y);
-      std::memcpy(s->Data + (static_cast<std::size_t>(y) * w + x) * 2, &v, 2);
+      std::memcpy(s->Data.get() + (static_cast<std::size_t>(y) * w + x) * 2, &v, 2);
     }
   return s;
 }
@@ -104,8 +104,9 @@ std::unique_ptr<sprite> test_shell::StretchTemplate(const sprite &tpl, int w, in
   out->Init("", w, h, 0, 0, tpl.Flags, tpl.PackedKey(), true);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      std::memcpy(out->Data + (static_cast<std::size_t>(y) * w + x) * bpp,
-                  tpl.Data + (static_cast<std::size_t>(from(y, h, th)) * tpl.Width + from(x, w, tw)) * bpp,
+      std::memcpy(out->Data.get() + (static_cast<std::size_t>(y) * w + x) * bpp,
+                  tpl.Data.get() +
+                      (static_cast<std::size_t>(from(y, h, th)) * tpl.Width + from(x, w, tw)) * bpp,
                   bpp);
   return out;
 }

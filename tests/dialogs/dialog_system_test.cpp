@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/di_button.h"
 #include "dialogs/di_cursor.h"
+#include "dialogs/di_text.h"
 #include "engine/result.h"
+#include "graphics/effects/brightness_effect.h"
 #include "tests/dialogs/dialog_fixtures.h"
 #include "tests/dialogs/dialog_invariants.h"
 
@@ -233,6 +236,55 @@ TEST(DialogPasses, AnItemDeletingItselfIsUpdatedOnceThenSkippedAndPurged) {
   s.Dialogs.Update();
   EXPECT_EQ(s.TakeAll(),
             (std::vector<seen>{{2, MSG_Detach, 0, 0}, {1, MSG_Update, 0, 0}, {3, MSG_Update, 0, 0}}));
+}
+
+TEST(DialogPasses, FunctionsChainedToAClassDefaultGetTheUpdateAndAnimationOfEveryItem) {
+  // The passes pass by items whose class default ignores a message; an item
+  // of the same class whose own function hands on to that default still
+  // gets every message, hidden ones MSG_Update only; and the defaults that
+  // act on them still do (the picture's track moves, the cursor's frame).
+  scene s;
+  const int picture = s.Shell->Add(Picture(3, 3, [](int, int) { return uint16_t(1); }));
+  font f = PixelFont(1);
+  f.ID = 4;
+  s.Fonts.PushBack(f);
+  auto all = [&](int id, uint32_t flags) {
+    return std::vector<dialog_item *>{s.Dialogs.CreateItem(id, 0, 0, 0, flags),
+                                      s.Dialogs.CreateStatic(id + 1, 0, 0, 0, flags, picture),
+                                      s.Dialogs.CreateButton(id + 2, 0, 0, 0, flags, picture),
+                                      s.Dialogs.CreateExtButton(id + 3, 0, 0, 0, flags, picture, 0, 0),
+                                      s.Dialogs.CreateText(id + 4, 0, 0, 0, flags, 4, 0),
+                                      s.Dialogs.CreateEdit(id + 5, 0, 0, 0, 20, 8, flags, 4, 5)};
+  };
+  const std::vector<dialog_item *> watched = all(10, KShown), hidden = all(20, 0), plain = all(30, KShown);
+  for (const std::vector<dialog_item *> *items : {&watched, &hidden})
+    for (dialog_item *item : *items) {
+      ASSERT_NE(item, nullptr);
+      s.Watch(item);
+    }
+  for (dialog_item *item : plain)
+    ASSERT_NE(item, nullptr);
+  effect_track track;
+  track.SetEffect(std::make_unique<brightness_effect>());
+  brightness_key key;
+  track.AddKey(key);
+  key.Time = 10;
+  key.Value = 2560;
+  track.AddKey(key);
+  auto *still = static_cast<di_static *>(plain[1]);
+  still->Effects.PushBack(track);
+  s.Dialogs.AddCursor(0, picture, s.Shell->Add(Picture(3, 3, [](int, int) { return uint16_t(2); })));
+  s.Dialogs.SetCursor(1, 0);
+  auto *cursor = static_cast<di_cursor *>(s.Dialogs.FindItem(ID_Cursor));
+  ASSERT_NE(cursor, nullptr);
+  const int32_t frame = cursor->CurFrame;
+
+  s.Dialogs.Update();
+  EXPECT_EQ(Ids(s.TakeAll()), (std::vector<int>{10, 11, 12, 13, 14, 15, 20, 21, 22, 23, 24, 25}));
+  s.Dialogs.Animate();
+  EXPECT_EQ(Ids(s.TakeAll()), (std::vector<int>{10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(still->Effects.Begin()->GetTime(), 5);
+  EXPECT_NE(cursor->CurFrame, frame);
 }
 
 TEST(DialogPasses, SelfRaisingItemsStayOnTopAndEndThePass) {

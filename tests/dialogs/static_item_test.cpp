@@ -18,7 +18,7 @@ const uint16_t KInk = Rgb(255, 255, 255);
 
 uint16_t WordAt(const sprite &s, int x, int y) {
   uint16_t v;
-  std::memcpy(&v, s.Data + (static_cast<std::size_t>(y) * s.Width + x) * s.BytesPerPixel(), 2);
+  std::memcpy(&v, s.Data.get() + (static_cast<std::size_t>(y) * s.Width + x) * s.BytesPerPixel(), 2);
   return v;
 }
 
@@ -68,7 +68,7 @@ TEST(StaticItem, DrawsItsPictureWithItsEffectsAndAnimatesThem) {
   const int ring = s.Shell->Add(Ring());
   di_static *item = s.Dialogs.CreateStatic(1, 0, 20, 30, KShown, ring);
   effect_track track;
-  track.SetEffect(new brightness_effect);
+  track.SetEffect(std::make_unique<brightness_effect>());
   brightness_key k0, k1;
   k1.Time = 10;
   k1.Value = 25600;
@@ -95,7 +95,7 @@ TEST(StaticItem, ClonesOwnTheirTooltipAndTracks) {
   di_static *item = s.Dialogs.CreateStatic(1, 0, 0, 0, KShown, ring);
   item->Tooltip = Ring();
   effect_track track;
-  track.SetEffect(new brightness_effect);
+  track.SetEffect(std::make_unique<brightness_effect>());
   item->Effects.PushBack(track);
   std::unique_ptr<dialog_item> copy = item->Clone();
   auto &c = static_cast<di_static &>(*copy);

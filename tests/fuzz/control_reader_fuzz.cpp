@@ -1,6 +1,8 @@
 // libFuzzer entry for the readers of unit control's records, chosen at
-// compile time by FUZZ_READER: orders (an order slot record, written again
-// when it reads). Built by tools/fuzz.sh.
+// compile time by FUZZ_READER: orders (an order slot record), behaviours
+// (a behaviour list record) and rules (one trigger rule record), each
+// written again when it reads. Built by tools/fuzz.sh.
+#include "control/behaviours/behaviour_list.h"
 #include "control/orders/order_slot.h"
 #include "engine/files/file_stream.h"
 
@@ -25,6 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
       copy.Assign(slot);
       copy.Write(*f);
     }
+  } else if (!std::strcmp(reader, "behaviours")) {
+    behaviour_list list;
+    if (list.Read(*f) == 0) {
+      behaviour_list copy;
+      copy = list;
+      copy.Write(*f);
+    }
+  } else if (!std::strcmp(reader, "rules")) {
+    trigger_rule rule;
+    if (rule.Read(*f) == 0) rule.Write(*f);
   }
   FileClose(f);
   return 0;

@@ -1,9 +1,11 @@
 // Writes the seed corpus of the unit control fuzzers with the program's own
 // writers: tests/fuzz/corpus/<reader>/<n>. Built by hand after tools/fuzz.sh
 // has run, from the same sources as the control fuzzers:
-//   clang++-14 -std=c++20 -fsanitize=address,undefined -I. \
-//       tests/fuzz/make_control_seeds.cpp tests/fuzz/reader_stubs.cpp <engine_sources of tools/fuzz.sh> \
-//       control/orders/*.cpp build/fuzz/InterfaceTexts.cpp -lz
+//   clang++-14 -std=c++20 -fsanitize=address,undefined -I. tests/fuzz/make_control_seeds.cpp \
+//       tests/fuzz/reader_stubs.cpp tests/fuzz/object_stubs.cpp \
+//       <engine_sources and object_sources of tools/fuzz.sh> build/fuzz/InterfaceTexts.cpp \
+//       build/fuzz/graphics.a -lz
+#include "control/behaviours/behaviour_list.h"
 #include "control/orders/combat_orders.h"
 #include "control/orders/movement_orders.h"
 #include "control/orders/order_slot.h"
@@ -38,5 +40,28 @@ int main(int argc, char **argv) {
     }
     Put(out + "/orders", kind, [&](file_stream *f) { slot.Write(*f); });
   }
+  // A list of every behaviour kind, each with a rule; an empty list; and
+  // rules of both record versions' layout with and without actions.
+  behaviour_list list;
+  for (int32_t kind = BEHAVIOUR_Guard; kind <= BEHAVIOUR_LastKind; ++kind) {
+    std::unique_ptr<behaviour> b = CreateBehaviour(kind);
+    trigger_rule rule;
+    rule.Kind = TEST_Countdown;
+    rule.Params[0] = kind;
+    trigger_action end;
+    end.Kind = ACT_End;
+    rule.Actions.push_back(end);
+    b->Rules.push_back(rule);
+    if (auto *patrol = dynamic_cast<behaviour_patrol *>(b.get())) patrol->Route.resize(2);
+    list.Append(std::move(b));
+  }
+  list.WaitCount = 3;
+  Put(out + "/behaviours", 0, [&](file_stream *f) { list.Write(*f); });
+  Put(out + "/behaviours", 1, [&](file_stream *f) { behaviour_list().Write(*f); });
+  trigger_rule rule = list.At(0)->Rules[0];
+  Put(out + "/rules", 0, [&](file_stream *f) { rule.Write(*f); });
+  rule.Actions.clear();
+  rule.Negate = 1;
+  Put(out + "/rules", 1, [&](file_stream *f) { rule.Write(*f); });
   return 0;
 }

@@ -1,6 +1,7 @@
-// Writes the seed corpus of the object type and world object fuzzers with
-// the program's own writers and the world tests' sample types and objects:
-// tests/fuzz/corpus/<reader>/<n>, each a kind code and a record. Built by
+// Writes the seed corpus of the object type, world object, object table and
+// spatial grid fuzzers with the program's own writers and the world tests'
+// sample types and objects: tests/fuzz/corpus/<reader>/<n>, each a kind
+// code and a record (the table and grid seeds a record alone). Built by
 // hand after tools/fuzz.sh has run, from those fuzzers' sources:
 //   clang++-14 -std=c++20 -fsanitize=address,undefined -I. tests/fuzz/make_object_seeds.cpp \
 //       tests/world/sample_types.cpp tests/fuzz/reader_stubs.cpp tests/fuzz/object_stubs.cpp \
@@ -10,16 +11,26 @@
 #include "engine/files/record_io.h"
 #include "tests/graphics/memory_stream.h"
 #include "tests/world/sample_types.h"
+#include "world/grid/spatial_grid.h"
+#include "world/objects/object_table.h"
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
 #include "world/types/object_type.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 using namespace sprite_fixtures;
 
 namespace {
+
+template <typename Fn> void PutRecord(const std::string &dir, int n, Fn write) {
+  std::vector<uint8_t> bytes = BytesWritten([&](file_stream *f) { write(*f); });
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/" + std::to_string(n), std::ios::binary)
+      .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
 
 template <typename Fn> void Put(const std::string &dir, int n, int32_t kind, Fn write) {
   std::vector<uint8_t> bytes = BytesWritten([&](file_stream *f) {
@@ -66,5 +77,43 @@ int main(int argc, char **argv) {
   world_fixtures::FillObject(active, full, world);
   active.Effects.Clear();
   Put(out + "/objects", 1, KIND_Ground, [&](file_stream &f) { active.Write(f); });
+
+  // A table of the fuzzer's two types: active slots with an object, an
+  // empty slot and a removed object waiting for the purge; other slots with
+  // a plain and a hidden object.
+  object_type passiveType, activeType;
+  passiveType.TypeID = 1;
+  activeType.TypeID = 2;
+  activeType.Flags = TF_Active;
+  object_table table(&world);
+  auto add = [&](object_type &type, int x) {
+    std::unique_ptr<world_object> o(CreateObject(KIND_Object));
+    o->Init(&type, fixed(x), fixed(-x), fixed(0), &world);
+    return table.Add(std::move(o));
+  };
+  add(activeType, 10);
+  world_object *gone = add(activeType, 20);
+  world_object *removed = add(activeType, 30);
+  add(passiveType, 40);
+  add(passiveType, 50)->Flags |= OF_Hidden;
+  table.Remove(*gone);
+  for (int i = 0; i < 33; ++i)
+    table.Purge();
+  table.Remove(*removed);
+  table.Purge();
+  PutRecord(out + "/table", 0, [&](file_stream &f) { table.Write(f); });
+  object_table empty(&world);
+  PutRecord(out + "/table", 1, [&](file_stream &f) { empty.Write(f); });
+
+  // The standard world's grid as written, and the two older versions.
+  spatial_grid grid(fixed(-4096), fixed(-4096), fixed(-256), 64, 64, 2);
+  PutRecord(out + "/grid", 0, [&](file_stream &f) { grid.Write(f); });
+  for (uint32_t version : {1u, 2u})
+    PutRecord(out + "/grid", int(version), [&](file_stream &f) {
+      const int32_t px = 256;
+      for (int32_t v : {int32_t(version), 0, 0, 0, -4096 * px, -4096 * px, -256 * px, 4096 * px, 4096 * px,
+                        256 * px, 64, 64, 2})
+        WriteU32(&f, uint32_t(v));
+    });
   return 0;
 }

@@ -74,7 +74,7 @@ int main(int argc, char **argv) {
   // Two effect tracks: brightness with two keys, submerge with one.
   effect_track_list tracks;
   effect_track bright;
-  bright.SetEffect(new brightness_effect);
+  bright.SetEffect(std::make_unique<brightness_effect>());
   brightness_key k1, k2;
   k1.Time = 0, k1.Value = 10;
   k2.Time = 8, k2.Value = 5120;
@@ -83,9 +83,9 @@ int main(int argc, char **argv) {
   bright.Flags = TRACK_PingPong << 1;
   tracks.PushBack(bright);
   effect_track sub;
-  auto *water = new submerge_effect;
+  auto water = std::make_unique<submerge_effect>();
   water->Level = 2, water->Height = 30;
-  sub.SetEffect(water);
+  sub.SetEffect(std::move(water));
   submerge_key k3;
   k3.Time = 3, k3.Level = 9;
   sub.AddKey(k3);

@@ -2,8 +2,8 @@
 // world's own writers: tests/fuzz/corpus/<reader>/<n>. Built by hand after
 // tools/fuzz.sh has run, from the sources it builds the world fuzzers from:
 //   clang++-14 -std=c++20 -I. tests/fuzz/make_world_seeds.cpp tests/fuzz/reader_stubs.cpp \
-//       tests/fuzz/object_stubs.cpp tests/fuzz/world_stubs.cpp <engine_sources, object_sources and
-//       world_sources of tools/fuzz.sh> build/fuzz/InterfaceTexts.cpp build/fuzz/graphics.a -lz
+//       tests/fuzz/object_stubs.cpp <engine_sources and object_sources of tools/fuzz.sh> \
+//       build/fuzz/InterfaceTexts.cpp build/fuzz/graphics.a -lz
 #include "engine/audio/sound_list.h"
 #include "engine/files/file_stream.h"
 #include "engine/timer.h"

@@ -42,14 +42,14 @@ std::vector<source_pixel> Decode(const sprite &s) {
   if (s.IsRle()) {
     size_t at = 0, i = 0;
     while (i < count && at + 2 <= s.DataCapacity) {
-      uint16_t w = Word(s.Data + at);
+      uint16_t w = Word(s.Data.get() + at);
       at += 2;
       size_t n = w & 0x7FFF;
       if (w & 0x8000) {
         if (at + n * bpp > s.DataCapacity) break;
         for (size_t k = 0; k < n && i < count; ++k, ++i) {
           px[i].Hole = false;
-          px[i].Color = Word(s.Data + at + k * bpp);
+          px[i].Color = Word(s.Data.get() + at + k * bpp);
           px[i].Alpha = alpha ? s.Data[at + k * bpp + 2] : 255;
         }
         at += n * bpp;
@@ -61,7 +61,7 @@ std::vector<source_pixel> Decode(const sprite &s) {
   }
   uint16_t key = s.KeyColor();
   for (size_t i = 0; i < count && (i + 1) * bpp <= s.DataCapacity; ++i) {
-    const uint8_t *p = s.Data + i * bpp;
+    const uint8_t *p = s.Data.get() + i * bpp;
     px[i].Color = Word(p);
     px[i].Alpha = alpha ? p[2] : 255;
     px[i].Hole = !alpha && (s.Flags & SPR_ColorKey) && px[i].Color == key;

@@ -262,7 +262,7 @@ TEST(Blit, RunsAcrossRowEndsAndShortStreams) {
     s.Init("", 3, 3, 0, 0, SPR_FormatRle, 0, false);
     ASSERT_TRUE(s.AllocBitData(r.words.size() * 2));
     for (size_t i = 0; i < r.words.size(); ++i)
-      PutWord(s.Data + i * 2, r.words[i]);
+      PutWord(s.Data.get() + i * 2, r.words[i]);
     for (bool alphaTarget : {false, true})
       for (int x : {-2, -1, 0, 1})
         for (int y : {-1, 0, 1}) {
@@ -299,7 +299,7 @@ TEST(Blit, ArbitraryRunLengthStreams) {
     sprite s;
     s.Init("", w, h, 0, 0, alpha ? SPR_FormatRleAlpha : SPR_FormatRle, 0, false);
     s.AllocBitData(bytes.size());
-    if (!bytes.empty()) std::memcpy(s.Data, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(s.Data.get(), bytes.data(), bytes.size());
     for (int x : {-1, 0, 2})
       for (int y : {-1, 0, 1}) {
         target fast(7, 6, false, uint32_t(round)), ref(7, 6, false, uint32_t(round));
@@ -325,22 +325,22 @@ TEST(Blit, DamagedAfterCheckingIsCheckedAgain) {
     target fast = start, want = start;
     s.Blit(0, 0, fast.Pixels(), fast.Pitch, 12, 8, 0, 255);
 
-    std::vector<uint8_t> bytes(s.Data, s.Data + s.DataCapacity);
+    std::vector<uint8_t> bytes(s.Data.get(), s.Data.get() + s.DataCapacity);
     PutWord(bytes.data(), 0x8000 | 0x7FFF); // literal run far longer than the block
     switch (how) {
     case Raise:
-      std::memcpy(s.Data, bytes.data(), bytes.size());
+      std::memcpy(s.Data.get(), bytes.data(), bytes.size());
       s.RaiseVersion();
       break;
     case AdoptSame: {
-      std::memcpy(s.Data, bytes.data(), bytes.size());
-      uint8_t *block = s.Data;
-      s.AdoptBitData(block, s.DataCapacity);
+      std::memcpy(s.Data.get(), bytes.data(), bytes.size());
+      std::size_t size = s.DataCapacity;
+      s.AdoptBitData(s.ReleaseBitData(), size);
       break;
     }
     case Realloc:
       ASSERT_TRUE(s.AllocBitData(bytes.size()));
-      std::memcpy(s.Data, bytes.data(), bytes.size());
+      std::memcpy(s.Data.get(), bytes.data(), bytes.size());
       break;
     case Resize: // same bytes, sound for 9 x 5 but not for 9 x 6
       s.Height = 6;
@@ -387,7 +387,7 @@ TEST(Blit, SoundRunsAreTheEncodersStreams) {
     t.Init("", 3, 2, 0, 0, SPR_FormatRle, 0, false);
     ASSERT_TRUE(t.AllocBitData(r.words.size() * 2));
     for (size_t i = 0; i < r.words.size(); ++i)
-      PutWord(t.Data + i * 2, r.words[i]);
+      PutWord(t.Data.get() + i * 2, r.words[i]);
     EXPECT_EQ(t.HasSoundRuns(), r.sound) << r.what;
   }
 }

@@ -27,7 +27,7 @@ std::unique_ptr<sprite> MakeSprite(int w, int h, uint8_t format, Colour colour,
       words[static_cast<std::size_t>(y) * w + x] = colour(x, y);
   if (format == SPR_FormatAlpha) {
     for (int i = 0; i < w * h; ++i) {
-      std::memcpy(s->Data + i * 3, &words[i], 2);
+      std::memcpy(s->Data.get() + i * 3, &words[i], 2);
       s->Data[i * 3 + 2] = alpha ? alpha(i % w, i / w) : 255;
     }
   } else if (format == SPR_FormatRle) {
@@ -51,13 +51,13 @@ std::unique_ptr<sprite> MakeSprite(int w, int h, uint8_t format, Colour colour,
         x += n;
       }
     }
-    auto *block = new uint8_t[stream.size()];
-    std::memcpy(block, stream.data(), stream.size());
+    auto block = std::make_unique<uint8_t[]>(stream.size());
+    std::memcpy(block.get(), stream.data(), stream.size());
     s->FreeBitData();
-    s->AdoptBitData(block, stream.size());
+    s->AdoptBitData(std::move(block), stream.size());
     s->Flags = SPR_FormatRle;
   } else {
-    std::memcpy(s->Data, words.data(), words.size() * 2);
+    std::memcpy(s->Data.get(), words.data(), words.size() * 2);
   }
   return s;
 }
@@ -77,7 +77,7 @@ public:
   bool Equals(const sprite_effect &o) const override {
     return Add == static_cast<const tint_effect &>(o).Add;
   }
-  sprite_effect *Clone() const override { return new tint_effect(Add); }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<tint_effect>(Add); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &s) override {
     if (s.IsRle()) return 1;
@@ -85,10 +85,10 @@ public:
     int bpp = s.BytesPerPixel();
     for (int64_t i = 0; i < static_cast<int64_t>(s.PixelCount()); ++i) {
       uint16_t v;
-      std::memcpy(&v, s.Data + i * bpp, 2);
+      std::memcpy(&v, s.Data.get() + i * bpp, 2);
       if (s.Format() == SPR_FormatKeyed && v == s.KeyColor()) continue;
       v = static_cast<uint16_t>(v + Add);
-      std::memcpy(s.Data + i * bpp, &v, 2);
+      std::memcpy(s.Data.get() + i * bpp, &v, 2);
     }
     s.RaiseVersion();
     return 0;
@@ -111,7 +111,7 @@ public:
     auto &s = static_cast<const shift_effect &>(o);
     return DX == s.DX && DY == s.DY;
   }
-  sprite_effect *Clone() const override { return new shift_effect(DX, DY); }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<shift_effect>(DX, DY); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &) override { return 0; }
   void AdjustRect(int *x, int *y, int *, int *) const override {
@@ -131,19 +131,19 @@ public:
   int Read(file_stream &) override { return 0; }
   void CopyFrom(const sprite_effect &) override {}
   bool Equals(const sprite_effect &) const override { return true; }
-  sprite_effect *Clone() const override { return new widen_effect; }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<widen_effect>(); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &s) override {
     if (s.IsRle()) return 1;
     int bpp = s.BytesPerPixel();
     int w = s.Width, h = s.Height;
-    auto *block = new uint8_t[static_cast<std::size_t>(w) * 2 * h * bpp + 2]();
+    auto block = std::make_unique<uint8_t[]>(static_cast<std::size_t>(w) * 2 * h * bpp + 2);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w * 2; ++x)
-        std::memcpy(block + (static_cast<std::size_t>(y) * w * 2 + x) * bpp,
-                    s.Data + (static_cast<std::size_t>(y) * w + x / 2) * bpp, bpp);
+        std::memcpy(block.get() + (static_cast<std::size_t>(y) * w * 2 + x) * bpp,
+                    s.Data.get() + (static_cast<std::size_t>(y) * w + x / 2) * bpp, bpp);
     s.FreeBitData();
-    s.AdoptBitData(block, static_cast<std::size_t>(w) * 2 * h * bpp + 2);
+    s.AdoptBitData(std::move(block), static_cast<std::size_t>(w) * 2 * h * bpp + 2);
     s.Width = w * 2;
     s.RaiseVersion();
     return 0;
@@ -159,7 +159,7 @@ public:
   int Read(file_stream &) override { return 0; }
   void CopyFrom(const sprite_effect &) override {}
   bool Equals(const sprite_effect &) const override { return true; }
-  sprite_effect *Clone() const override { return new failing_effect; }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<failing_effect>(); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &) override { return 1; }
 };

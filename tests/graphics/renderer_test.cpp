@@ -215,7 +215,7 @@ TEST(Renderer, AnotherPictureAtTheSamePlaceIsDrawn) {
     frames[i].Init("", 16, 16, 0, 0, SPR_FormatPlain, 0, true);
     for (int p = 0; p < 256; ++p) {
       uint16_t v = static_cast<uint16_t>(0x1000 * (i + 1) + p);
-      std::memcpy(frames[i].Data + p * 2, &v, 2);
+      std::memcpy(frames[i].Data.get() + p * 2, &v, 2);
     }
   }
   // The stamps differ by the distance of the records / 32, so that
@@ -293,7 +293,7 @@ public:
     if (!dynamic_cast<const spy_effect *>(&o)) ++Foreign;
     return shift_effect::Equals(o);
   }
-  sprite_effect *Clone() const override { return new spy_effect(DX, DY); }
+  std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<spy_effect>(DX, DY); }
   static inline int Foreign = 0;
 };
 

@@ -44,9 +44,9 @@ effect_track RandomTrack(std::mt19937 &rng) {
   t.Flags = static_cast<uint32_t>(pick(5) << 1 | pick(2));
   switch (pick(9)) {
   case 0: {
-    auto *e = new brightness_effect;
+    auto e = std::make_unique<brightness_effect>();
     e->Value = pick(51201) - 25600;
-    t.SetEffect(e);
+    t.SetEffect(std::move(e));
     for (int k = pick(3); k-- > 0;) {
       brightness_key key;
       key.Time = pick(30);
@@ -56,15 +56,15 @@ effect_track RandomTrack(std::mt19937 &rng) {
     break;
   }
   case 1: {
-    auto *e = new alpha_effect;
+    auto e = std::make_unique<alpha_effect>();
     e->Value = pick(25601);
-    t.SetEffect(e);
+    t.SetEffect(std::move(e));
     break;
   }
   case 2: {
-    auto *e = new submerge_effect;
+    auto e = std::make_unique<submerge_effect>();
     e->Level = pick(14) - 1, e->Height = pick(50), e->Offset = static_cast<uint8_t>(pick(2));
-    t.SetEffect(e);
+    t.SetEffect(std::move(e));
     for (int k = pick(3); k-- > 0;) {
       submerge_key key;
       key.Time = pick(30);
@@ -74,9 +74,9 @@ effect_track RandomTrack(std::mt19937 &rng) {
     break;
   }
   case 3: {
-    auto *e = new scale_effect;
+    auto e = std::make_unique<scale_effect>();
     e->ScaleX = 64 + pick(400), e->ScaleY = 64 + pick(400);
-    t.SetEffect(e);
+    t.SetEffect(std::move(e));
     for (int k = pick(3); k-- > 0;) {
       scale_key key;
       key.Time = pick(30);
@@ -86,36 +86,36 @@ effect_track RandomTrack(std::mt19937 &rng) {
     break;
   }
   case 4: {
-    auto *e = new colour_effect;
+    auto e = std::make_unique<colour_effect>();
     e->Red = pick(51201) - 25600, e->Green = pick(51201) - 25600, e->Blue = pick(51201) - 25600;
     e->Enabled = pick(8) ? 1 : 0;
-    t.SetEffect(e);
+    t.SetEffect(std::move(e));
     break;
   }
   case 5: {
-    auto *e = new shadow_effect;
+    auto e = std::make_unique<shadow_effect>();
     e->ScaleX = 128 + pick(300), e->ScaleY = 128 + pick(300), e->Shear = pick(513) - 256;
     e->Transparency = pick(101);
-    t.SetEffect(e);
+    t.SetEffect(std::move(e));
     break;
   }
   case 6:
-    t.SetEffect(new texture_effect);
+    t.SetEffect(std::make_unique<texture_effect>());
     break;
   case 7: {
-    auto *e = new warp_effect;
+    auto e = std::make_unique<warp_effect>();
     e->CellWidth = 16 + pick(48), e->CellHeight = 8 + pick(24);
     e->Height0 = float(pick(9) - 4), e->Height1 = float(pick(9) - 4), e->Height3 = float(pick(9) - 4);
     e->Height2 = float(pick(5));
     e->Shade0 = pick(9) - 4, e->Shade3 = pick(9) - 4;
     e->OriginX = pick(9) - 4, e->OriginY = pick(9) - 4;
-    t.SetEffect(e);
+    t.SetEffect(std::move(e));
     break;
   }
   default: {
-    auto *e = new checker_effect;
+    auto e = std::make_unique<checker_effect>();
     e->Value = pick(2) * 256;
-    t.SetEffect(e);
+    t.SetEffect(std::move(e));
     break;
   }
   }
@@ -200,15 +200,15 @@ TEST(EffectCacheTracks, ServesTheTracksChainAndSkipsTracksWithoutEffect) {
   effect_track_list tracks;
   tracks.PushBack(effect_track());
   effect_track t;
-  auto *b = new brightness_effect;
+  auto b = std::make_unique<brightness_effect>();
   b->Value = 25600;
-  t.SetEffect(b);
+  t.SetEffect(std::move(b));
   tracks.PushBack(t);
   sprite *out = nullptr;
   ASSERT_EQ(cache.GetForTracks(source.get(), &tracks, &out), RES_Ok);
   ASSERT_NE(out, source.get());
   uint16_t w;
-  std::memcpy(&w, out->Data, 2);
+  std::memcpy(&w, out->Data.get(), 2);
   EXPECT_NE(w, 0x0841);
   ASSERT_EQ(cache.GetForTracks(source.get(), nullptr, &out), RES_Ok);
   EXPECT_EQ(out, source.get());

@@ -75,12 +75,12 @@ TEST(VideoDevice, BitsFollowTheGreenMask) {
     EXPECT_EQ(d.Video.Bits, use555 ? 15 : 16);
     EXPECT_EQ(d.Video.GMask, use555 ? 0x03E0u : 0x07E0u);
     EXPECT_EQ(DisplayFormat().Bits, d.Video.Bits) << "sprites use the display's layout";
-    EXPECT_NE(d.Video.Back, nullptr);
-    EXPECT_EQ(d.Video.RenderTarget(), d.Video.Back);
+    EXPECT_NE(d.Video.Back.get(), nullptr);
+    EXPECT_EQ(d.Video.RenderTarget(), d.Video.Back.get());
   }
   device full(false);
   EXPECT_EQ(full.Video.Back, nullptr);
-  EXPECT_EQ(full.Video.RenderTarget(), full.Video.Primary);
+  EXPECT_EQ(full.Video.RenderTarget(), full.Video.Primary.get());
   EXPECT_TRUE(full.Display->FullScreen());
 }
 
@@ -135,20 +135,20 @@ TEST(VideoDevice, RestoredSurfacesAreComposedWhole) {
 
 TEST(VideoDevice, ASurfaceReplacedByTheRecoveryIsNotTouchedAgain) {
   device d(false);
-  display_surface *old = d.Video.Primary;
+  display_surface *old = d.Video.Primary.get();
   d.Display->ChangeMode();
   surface_desc desc;
   EXPECT_EQ(d.Video.LockSurface(old, &desc), DISPLAY_WrongMode);
-  EXPECT_NE(d.Video.Primary, nullptr);
-  ASSERT_EQ(d.Video.LockSurface(d.Video.Primary, &desc), 0);
-  d.Video.UnlockSurface(d.Video.Primary);
+  EXPECT_NE(d.Video.Primary.get(), nullptr);
+  ASSERT_EQ(d.Video.LockSurface(d.Video.Primary.get(), &desc), 0);
+  d.Video.UnlockSurface(d.Video.Primary.get());
   EXPECT_TRUE(d.Video.Renderer->AnyDirty()) << "the new surfaces show nothing yet";
 
   // A mode that cannot be set again leaves the device without surfaces.
   d.Display->ChangeMode();
   d.Display->FailNext(HEADLESS_CreatePrimary, DISPLAY_Failed);
   EXPECT_EQ(d.Video.RestorePrimary(), DISPLAY_WrongMode);
-  EXPECT_EQ(d.Video.Primary, nullptr);
+  EXPECT_EQ(d.Video.Primary.get(), nullptr);
   EXPECT_FALSE(d.Video.Present());
 }
 
@@ -177,8 +177,8 @@ TEST(VideoDevice, ScreenshotNamesFillTheFirstGap) {
     ASSERT_TRUE(testing_support::WriteFileBytes(dir.File("screenshot" + std::to_string(n) + ".bmp"), "x"));
   EXPECT_EQ(ScreenshotName(dir.Path()), dir.File("screenshot1.bmp"));
   device d;
-  ASSERT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.Path()), RES_Ok);
-  ASSERT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.Path() + "/"), RES_Ok);
+  ASSERT_EQ(d.Video.WriteScreenshotIn(d.Video.Back.get(), dir.Path()), RES_Ok);
+  ASSERT_EQ(d.Video.WriteScreenshotIn(d.Video.Back.get(), dir.Path() + "/"), RES_Ok);
   EXPECT_TRUE(std::filesystem::exists(dir.File("screenshot1.bmp")));
   EXPECT_TRUE(std::filesystem::exists(dir.File("screenshot3.bmp")));
   EXPECT_EQ(ScreenshotName(dir.Path()), dir.File("screenshot4.bmp"));
@@ -201,7 +201,7 @@ TEST(VideoDevice, ScreenshotIsAValidBmpOfTheFrame) {
     auto column = SolidSprite(1, c.H, white);
     auto rest = SolidSprite(c.W - 1, c.H, mixed);
     d.Frame({{column.get(), 0, 0, 1, {}}, {rest.get(), 1, 0, 1, {}}});
-    ASSERT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.Path()), RES_Ok);
+    ASSERT_EQ(d.Video.WriteScreenshotIn(d.Video.Back.get(), dir.Path()), RES_Ok);
 
     const std::string path = dir.File("screenshot0.bmp");
     const std::string bmp = testing_support::ReadFileBytes(path);
@@ -228,15 +228,15 @@ TEST(VideoDevice, ScreenshotFailuresAnswer255) {
   device d;
   // The surface cannot be read.
   d.Display->FailNext(HEADLESS_Lock, DISPLAY_Failed);
-  EXPECT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.Path()), RES_Fail);
+  EXPECT_EQ(d.Video.WriteScreenshotIn(d.Video.Back.get(), dir.Path()), RES_Fail);
   EXPECT_FALSE(std::filesystem::exists(dir.File("screenshot0.bmp")));
   // The file cannot be created.
-  EXPECT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, dir.File("missing")), RES_Fail);
+  EXPECT_EQ(d.Video.WriteScreenshotIn(d.Video.Back.get(), dir.File("missing")), RES_Fail);
   // No surface at all.
   EXPECT_EQ(d.Video.WriteScreenshotIn(nullptr, dir.Path()), RES_Fail);
   // A long directory name is used whole.
   std::string deep = dir.Path() + "/" + std::string(150, 'd');
   std::filesystem::create_directory(deep);
-  EXPECT_EQ(d.Video.WriteScreenshotIn(d.Video.Back, deep), RES_Ok);
+  EXPECT_EQ(d.Video.WriteScreenshotIn(d.Video.Back.get(), deep), RES_Ok);
   EXPECT_TRUE(std::filesystem::exists(deep + "/screenshot0.bmp"));
 }

@@ -10,10 +10,10 @@ using namespace platform;
 namespace {
 
 std::unique_ptr<display_surface> Make(headless_display &d, bool primary, int w = 5, int h = 3) {
-  display_surface *s = nullptr;
-  int r = primary ? d.CreatePrimary(w, h, &s) : d.CreateOffscreen(w, h, &s);
+  std::unique_ptr<display_surface> s;
+  int r = primary ? d.CreatePrimary(w, h, s) : d.CreateOffscreen(w, h, s);
   EXPECT_EQ(r, DISPLAY_Ok);
-  return std::unique_ptr<display_surface>(s);
+  return s;
 }
 
 } // namespace

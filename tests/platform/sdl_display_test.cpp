@@ -37,11 +37,9 @@ protected:
 
 TEST_F(SdlDisplay, WindowedPresentAndDeviceReset) {
   ASSERT_EQ(Display->SetCooperativeLevel(true), DISPLAY_Ok);
-  display_surface *p = nullptr, *b = nullptr;
-  ASSERT_EQ(Display->CreatePrimary(320, 200, &p), DISPLAY_Ok);
-  std::unique_ptr<display_surface> primary(p);
-  ASSERT_EQ(Display->CreateOffscreen(320, 200, &b), DISPLAY_Ok);
-  std::unique_ptr<display_surface> back(b);
+  std::unique_ptr<display_surface> primary, back;
+  ASSERT_EQ(Display->CreatePrimary(320, 200, primary), DISPLAY_Ok);
+  ASSERT_EQ(Display->CreateOffscreen(320, 200, back), DISPLAY_Ok);
   pixel_masks masks;
   ASSERT_EQ(Display->GetPixelFormat(&masks), DISPLAY_Ok);
   EXPECT_EQ(masks.Green, 0x07E0u);
@@ -72,9 +70,8 @@ TEST_F(SdlDisplay, WindowedPresentAndDeviceReset) {
 TEST_F(SdlDisplay, FullScreenMapsTheMouseBackOntoThePicture) {
   ASSERT_EQ(Display->SetCooperativeLevel(false), DISPLAY_Ok);
   ASSERT_EQ(Display->SetDisplayMode(100, 100), DISPLAY_Ok);
-  display_surface *p = nullptr;
-  ASSERT_EQ(Display->CreatePrimary(100, 100, &p), DISPLAY_Ok);
-  std::unique_ptr<display_surface> primary(p);
+  std::unique_ptr<display_surface> primary;
+  ASSERT_EQ(Display->CreatePrimary(100, 100, primary), DISPLAY_Ok);
   ASSERT_EQ(Display->Present(primary.get()), DISPLAY_Ok);
 
   int ww = 0, wh = 0;

@@ -231,7 +231,7 @@ TEST_F(GameProcess, ShowsItsWindowOnADisplayAndEndsInOrder) {
 
 namespace {
 
-constexpr const char *KSilentLine = "sound: no audio device, sound is silent";
+constexpr const char *SOUND_SilentLine = "sound: no audio device, sound is silent";
 
 std::vector<std::string> Lines(const std::string &text) {
   std::vector<std::string> lines;
@@ -270,9 +270,9 @@ TEST_F(GameProcess, WithoutASoundOutputOneLineSaysSoundIsSilent) {
   if (platform::SoundOutputPresent({"/dev", LockDir, ""})) GTEST_SKIP() << "this machine has a sound output";
   std::string dir = Root.File("game");
   std::vector<std::string> terminal = Lines(TerminalOfARun(dir, LockDir));
-  EXPECT_EQ(std::count(terminal.begin(), terminal.end(), KSilentLine), 1);
+  EXPECT_EQ(std::count(terminal.begin(), terminal.end(), SOUND_SilentLine), 1);
   EXPECT_EQ(std::count_if(terminal.begin(), terminal.end(), FromTheLibraries), 0);
-  EXPECT_TRUE(LogHas(dir + "/console.log", KSilentLine));
+  EXPECT_TRUE(LogHas(dir + "/console.log", SOUND_SilentLine));
 }
 
 TEST_F(GameProcess, ASoundOutputThatFailsShowsWhatTheLibrariesSaid) {
@@ -282,12 +282,12 @@ TEST_F(GameProcess, ASoundOutputThatFailsShowsWhatTheLibrariesSaid) {
   ASSERT_TRUE(testing_support::WriteFileBytes(LockDir + "/pulse/native", ""));
   std::string dir = Root.File("game");
   std::vector<std::string> terminal = Lines(TerminalOfARun(dir, LockDir));
-  EXPECT_EQ(std::count(terminal.begin(), terminal.end(), KSilentLine), 1);
+  EXPECT_EQ(std::count(terminal.begin(), terminal.end(), SOUND_SilentLine), 1);
   // Every other line is the libraries', and the log has it too.
   std::vector<std::string> log = ReadConsoleLog(dir + "/console.log");
   int others = 0;
   for (const std::string &line : terminal) {
-    if (line == KSilentLine) continue;
+    if (line == SOUND_SilentLine) continue;
     ++others;
     bool logged = false;
     for (const std::string &l : log)

@@ -97,7 +97,8 @@ TEST_F(LevelLoading, ABuiltLevelLoadsWhole) {
     ASSERT_EQ(type->GraphicsLoaded, 1) << id;
     ASSERT_EQ(type->Frames.Count(), made->Frames.Count());
     for (size_t f = 0; f < type->Frames.Count(); ++f)
-      EXPECT_EQ(std::memcmp(type->Frames[f].Data, made->Frames[f].Data, made->Frames[f].RawSize()), 0);
+      EXPECT_EQ(
+          std::memcmp(type->Frames[f].Data.get(), made->Frames[f].Data.get(), made->Frames[f].RawSize()), 0);
   }
   // Heights and costs as the builder worked them out.
   EXPECT_EQ(w.Heights.At(3, 18), 2);

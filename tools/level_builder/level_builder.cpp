@@ -88,7 +88,7 @@ void level_builder::GiveFrames(object_type &type, int frames, int width, int hei
     if (!s.AllocBitData(s.RawSize() + 2)) return;
     const uint16_t colour = static_cast<uint16_t>(0x1234u * static_cast<uint32_t>(type.TypeID + i + 1));
     for (uint64_t p = 0; p < s.PixelCount(); ++p)
-      std::memcpy(s.Data + 2 * p, &colour, 2);
+      std::memcpy(s.Data.get() + 2 * p, &colour, 2);
   }
   type.Anims.Clear();
   type.Anims.PushBack(anim_record(1, 0, frames, ANIM_Cycle / frames));

@@ -96,16 +96,6 @@ spatial_grid::cell_range spatial_grid::BoxCells(const box3d &box) const {
   return Intersect(lo, hi);
 }
 
-box3d spatial_grid::ClampToGrid(box3d b) const {
-  b.x0 = std::max(b.x0, Box.x0);
-  b.y0 = std::max(b.y0, Box.y0);
-  b.z0 = std::max(b.z0, Box.z0);
-  b.x1 = std::min(b.x1, Box.x1);
-  b.y1 = std::min(b.y1, Box.y1);
-  b.z1 = std::min(b.z1, Box.z1);
-  return b;
-}
-
 namespace {
 
 grid_entry EntryOf(world_object &obj) {
@@ -224,7 +214,7 @@ void TakeFromCell(const grid_cell_list &cell, const int64_t (&from)[3], const in
 // one it has taken.
 void spatial_grid::Query(box3d &box, object_array<world_object> &result, uint32_t mask, uint32_t value) {
   result.Clear();
-  box = ClampToGrid(box);
+  box = ClampedBox(box, Box);
   const cell_range r = BoxCells(box);
   if (r.Empty()) return;
   const int64_t lo[3] = {Raw(box.x0), Raw(box.y0), Raw(box.z0)};
@@ -284,7 +274,7 @@ box3d spatial_grid::ViewBox(fixed cameraX, fixed cameraY, int viewWidth, int vie
 // (PlaceUpper).
 void spatial_grid::BuildVisibleList(box3d view, object_array<world_object> &visible) {
   visible.Clear();
-  const cell_range r = BoxCells(ClampToGrid(view));
+  const cell_range r = BoxCells(ClampedBox(view, Box));
   if (r.X1 < r.X0 || r.Y1 < r.Y0 || CountZ < 1) return;
   for (int32_t y = r.Y1; y >= r.Y0; --y)
     for (int32_t x = r.X1; x >= r.X0; --x) {

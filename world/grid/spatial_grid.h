@@ -57,7 +57,7 @@ constexpr int GRID_CellShiftZ = 16;  // 256 px
 // Sane limits for a grid read from a file: 8192 px worlds have 64 x 64 x 2
 // cells.
 constexpr int32_t GRID_MaxCount = 1 << 14;
-constexpr int64_t GRID_MaxCells = 1 << 20;
+constexpr int64_t GRID_MaxCells = 1 << 18;
 
 class spatial_grid {
 public:
@@ -137,7 +137,6 @@ private:
   grid_cell_list &Cell(int32_t cx, int32_t cy, int32_t cz) {
     return Cells[static_cast<std::size_t>((cy + static_cast<int64_t>(CountY) * cz) * CountX + cx)];
   }
-  box3d ClampToGrid(box3d box) const;
 
   box3d Box;
   int32_t CountX = 0, CountY = 0, CountZ = 0;

@@ -13,6 +13,7 @@
 #include "platform/sound_library.h"
 #include "world/objects/object_world.h"
 #include "world/types/object_type.h"
+#include "world/units/unit_object.h"
 
 int world_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) {
   if (!type || !FitsType(*type)) {
@@ -166,6 +167,10 @@ world_object *CreateObject(int32_t kind) {
   case KIND_Object:
   case KIND_Ground:
     return new (std::nothrow) world_object;
+  case KIND_Unit:
+    return new (std::nothrow) unit_object;
+  case KIND_UnitVariant:
+    return new (std::nothrow) unit_variant_object;
   default:
     return nullptr;
   }

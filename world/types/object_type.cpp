@@ -17,6 +17,8 @@
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
 #include "world/types/ground_type.h"
+#include "world/units/unit_type.h"
+#include "world/weapons/weapon_type.h"
 
 namespace {
 
@@ -258,6 +260,12 @@ base_type *CreateType(int32_t kind) {
     return new (std::nothrow) object_type;
   case KIND_Ground:
     return new (std::nothrow) ground_type;
+  case KIND_Unit:
+    return new (std::nothrow) unit_type;
+  case KIND_UnitVariant:
+    return new (std::nothrow) unit_variant_type;
+  case KIND_Weapon:
+    return new (std::nothrow) weapon_type;
   default:
     return nullptr;
   }

@@ -20,7 +20,7 @@ effect_list Chain(std::initializer_list<int> tints) {
 
 uint16_t Pixel(const sprite *s, int i = 0) {
   uint16_t v;
-  std::memcpy(&v, s->Data + i * 2, 2);
+  std::memcpy(&v, s->Data.get() + i * 2, 2);
   return v;
 }
 
@@ -87,7 +87,7 @@ TEST_F(EffectCache, KeysAreSourceStampAndEveryParameter) {
   EXPECT_EQ(Pixel(out), 102) << "another parameter is another key";
 
   // New pixels with a new stamp: the old picture is not served.
-  std::memset(Source->Data, 0, 4 * 4 * 2);
+  std::memset(Source->Data.get(), 0, 4 * 4 * 2);
   Source->RaiseVersion();
   ASSERT_EQ(cache.Get(Source.get(), &one, &out), RES_Ok);
   EXPECT_EQ(Pixel(out), 1);
@@ -176,9 +176,9 @@ TEST_F(EffectCache, TheIndexAgreesWithAScanOfAllSlots) {
       int keep = pick(static_cast<int>(request.Size()) + 1);
       for (auto e = request.Begin(); keep-- > 0; ++e)
         stored.PushBack(*e);
-      auto *result = new sprite;
+      auto result = std::make_unique<sprite>();
       result->Copy(*source);
-      if (!cache.Insert(source, &stored, result)) delete result;
+      cache.Insert(source, &stored, std::move(result));
       break;
     }
     case 1: {

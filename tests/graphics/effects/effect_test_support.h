@@ -12,7 +12,7 @@ namespace effect_support {
 inline uint16_t WordAt(const sprite &s, int x, int y) {
   const int bpp = s.BytesPerPixel();
   uint16_t v;
-  std::memcpy(&v, s.Data + (static_cast<std::size_t>(y) * s.Width + x) * bpp, 2);
+  std::memcpy(&v, s.Data.get() + (static_cast<std::size_t>(y) * s.Width + x) * bpp, 2);
   return v;
 }
 

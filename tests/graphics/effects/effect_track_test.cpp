@@ -30,7 +30,7 @@ brightness_key Key(int time, int value) {
 // A brightness track with keys (time, value).
 effect_track Track(std::initializer_list<std::pair<int, int>> keys, unsigned mode = TRACK_Clamp, int id = 0) {
   effect_track t;
-  t.SetEffect(new brightness_effect);
+  t.SetEffect(std::make_unique<brightness_effect>());
   t.Flags = mode << 1;
   t.ID = id;
   for (auto [time, value] : keys)
@@ -39,7 +39,7 @@ effect_track Track(std::initializer_list<std::pair<int, int>> keys, unsigned mod
 }
 
 int Value(const effect_track &t) {
-  return static_cast<const brightness_effect *>(t.Effect)->Value;
+  return static_cast<const brightness_effect *>(t.Effect.get())->Value;
 }
 
 int ReadList(effect_track_list &list, const std::vector<uint8_t> &bytes) {
@@ -122,7 +122,7 @@ TEST(EffectTrack, LoopModesAsSequences) {
   };
   for (const row &r : rows) {
     effect_track t;
-    t.SetEffect(new brightness_effect);
+    t.SetEffect(std::make_unique<brightness_effect>());
     for (auto [time, value] : r.keys)
       t.AddKey(Key(time, value));
     t.Flags = r.mode << 1 | (r.backwards ? unsigned(TRACK_Backwards) : 0u);
@@ -180,7 +180,7 @@ TEST(EffectTrackList, FindMatchesTypeAndIdAndSkipsTracksWithoutEffect) {
   list.PushBack(effect_track()); // no effect
   list.PushBack(Track({}, TRACK_Clamp, 1));
   effect_track scale;
-  scale.SetEffect(new scale_effect);
+  scale.SetEffect(std::make_unique<scale_effect>());
   scale.ID = 1;
   list.PushBack(scale);
   EXPECT_EQ(list.Find(EFFECT_Brightness, 1), &*++list.Begin());
@@ -198,9 +198,9 @@ effect_track_list SampleList() {
   effect_track_list list;
   list.PushBack(Track({{0, 10}, {8, 5120}}, TRACK_PingPong, 1));
   effect_track sub;
-  auto *s = new submerge_effect;
+  auto s = std::make_unique<submerge_effect>();
   s->Level = 2, s->Height = 30, s->Offset = 1;
-  sub.SetEffect(s);
+  sub.SetEffect(std::move(s));
   submerge_key k;
   k.Time = 3, k.Level = 9;
   sub.AddKey(k);
@@ -208,9 +208,9 @@ effect_track_list SampleList() {
   sub.Flags = TRACK_Backwards | TRACK_Wrap << 1;
   list.PushBack(sub);
   effect_track warp;
-  auto *w = new warp_effect;
+  auto w = std::make_unique<warp_effect>();
   w->Height1 = 2.5f, w->CellWidth = 64;
-  warp.SetEffect(w);
+  warp.SetEffect(std::move(w));
   warp.ID = 7;
   list.PushBack(warp);
   return list;
@@ -240,7 +240,7 @@ TEST(EffectTrackRecords, RoundTrip) {
     EXPECT_TRUE(EffectsEqual(*a->Effect, *b->Effect));
     EXPECT_EQ(a->Keys.Size(), b->Keys.Size());
   }
-  EXPECT_EQ(static_cast<submerge_effect *>((++back.Begin())->Effect)->Offset, 1);
+  EXPECT_EQ(static_cast<submerge_effect *>((++back.Begin())->Effect.get())->Offset, 1);
   EXPECT_EQ(BytesWritten([&](file_stream *f) { back.Write(*f); }), bytes);
 }
 
@@ -270,7 +270,7 @@ TEST(EffectTrackRecords, BadInputFailsCleanly) {
 
   // A warp track that claims a key.
   effect_track warp;
-  warp.SetEffect(new warp_effect);
+  warp.SetEffect(std::make_unique<warp_effect>());
   auto warpBytes = BytesWritten([&](file_stream *s) { warp.Write(*s); });
   warpBytes[warpBytes.size() - 4] = 1;
   f = StreamOf(warpBytes);

@@ -123,7 +123,7 @@ TEST_F(image_file_fixture, AviFramesBecomeSprites) {
   EXPECT_EQ(Pixel(*s, 0), PackColor(100, 0, 120, 16)); // top-left: blue 120, green 0, red 100
   // Switching clips, and back again.
   EXPECT_EQ(LoadImageFile("pal.avi", 0, nullptr, &frames), nullptr); // 8-bit frames are refused
-  s.reset(LoadImageFile("clip.AVI", 3, nullptr, &frames));
+  s = LoadImageFile("clip.AVI", 3, nullptr, &frames);
   ASSERT_TRUE(s);
   EXPECT_EQ(Pixel(*s, 0), PackColor(100, 0, 180, 16));
   EXPECT_EQ(LoadImageFile("clip.AVI", 4, nullptr, &frames), nullptr);

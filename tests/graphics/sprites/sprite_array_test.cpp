@@ -35,7 +35,7 @@ std::unique_ptr<sprite> FakeLoad(const char *name) {
   auto s = std::make_unique<sprite>();
   s->Init("", 3, 2, 0, 0, SPR_FormatKeyed, 0, true);
   for (int i = 0; i < 6; ++i)
-    PutWord(s->Data + i * 2, uint16_t(Generation + i));
+    PutWord(s->Data.get() + i * 2, uint16_t(Generation + i));
   return s;
 }
 
@@ -65,7 +65,7 @@ protected:
     ASSERT_TRUE(WriteFileBytes(name, "image"));
     SetTime(name, seconds);
   }
-  uint16_t FirstPixel(size_t i) { return Word(Array[i].Data); }
+  uint16_t FirstPixel(size_t i) { return Word(Array[i].Data.get()); }
 };
 
 } // namespace
@@ -75,7 +75,7 @@ TEST(SpriteArray, EleventhAddKeepsEarlierSprites) {
   for (int i = 0; i < 10; ++i) {
     ASSERT_EQ(a.Add(("s" + std::to_string(i)).c_str(), SPR_FormatKeyed, i, 2 * i, 1, 1, uint32_t(i)), i);
     ASSERT_TRUE(a[size_t(i)].AllocBitData(4));
-    PutWord(a[size_t(i)].Data, uint16_t(0x100 + i));
+    PutWord(a[size_t(i)].Data.get(), uint16_t(0x100 + i));
   }
   EXPECT_EQ(a.Sprites.Capacity(), 10u);
   EXPECT_EQ(a.Add("s10", SPR_FormatPlain, 0, 0, 1, 1, 0), 10);
@@ -86,10 +86,10 @@ TEST(SpriteArray, EleventhAddKeepsEarlierSprites) {
     EXPECT_EQ(s.SrcX, i);
     EXPECT_EQ(s.SrcY, 2 * i);
     EXPECT_EQ(s.KeyR, i);
-    ASSERT_NE(s.Data, nullptr);
-    EXPECT_EQ(Word(s.Data), 0x100 + i);
+    ASSERT_NE(s.Data.get(), nullptr);
+    EXPECT_EQ(Word(s.Data.get()), 0x100 + i);
   }
-  EXPECT_EQ(a[10].Data, nullptr);
+  EXPECT_EQ(a[10].Data.get(), nullptr);
 }
 
 TEST(SpriteArray, DescriptorLists) {
@@ -164,7 +164,7 @@ TEST_F(SpriteArrayFiles, BuildsThenReadsAFreshFile) {
   EXPECT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr), RES_NothingToDo);
   EXPECT_EQ(Array.LoadBits("out.spr", nullptr, nullptr), RES_Ok);
   EXPECT_EQ(Loads, 2); // read, not rebuilt
-  ASSERT_NE(Array[1].Data, nullptr);
+  ASSERT_NE(Array[1].Data.get(), nullptr);
   EXPECT_EQ(FirstPixel(1), 2); // column 1 of the first generation
   EXPECT_FALSE(std::filesystem::exists("out.spr.tmp"));
 }

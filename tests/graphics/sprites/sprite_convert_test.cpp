@@ -23,18 +23,18 @@ std::vector<uint32_t> Stream(const sprite &s) {
   int bpp = s.BytesPerPixel();
   size_t at = 0;
   while (at + 2 <= s.DataCapacity) {
-    uint16_t w = Word(s.Data + at);
+    uint16_t w = Word(s.Data.get() + at);
     out.push_back(w);
     at += 2;
     if (w & 0x8000)
       for (int i = 0; i < (w & 0x7FFF); ++i, at += bpp)
-        out.push_back(Word(s.Data + at));
+        out.push_back(Word(s.Data.get() + at));
   }
   return out;
 }
 
 std::vector<uint8_t> Bytes(const sprite &s) {
-  return {s.Data, s.Data + s.DataCapacity};
+  return {s.Data.get(), s.Data.get() + s.DataCapacity};
 }
 
 } // namespace
@@ -85,7 +85,7 @@ TEST(RunLength, EveryRowStartsItsOwnRuns) {
   ASSERT_EQ(s.Convert(SPR_FormatRle), RES_Ok);
   EXPECT_EQ(Stream(s),
             (std::vector<uint32_t>{0x8002, 0xA, 0xB, 1, 1, 0x8002, 0xC, 0xD, 0x8003, 0xE, 0xF, 0x10}));
-  EXPECT_TRUE(IsValidRunLengthStream(s.Data, s.DataCapacity, 3, 3, 2));
+  EXPECT_TRUE(IsValidRunLengthStream(s.Data.get(), s.DataCapacity, 3, 3, 2));
 }
 
 TEST(RunLength, RoundTripKeepsPixelsAndStream) {
@@ -97,7 +97,7 @@ TEST(RunLength, RoundTripKeepsPixelsAndStream) {
     uint32_t v = s.Version;
     ASSERT_EQ(s.Convert(SPR_FormatRle), RES_Ok);
     EXPECT_NE(s.Version, v);
-    ASSERT_TRUE(IsValidRunLengthStream(s.Data, s.DataCapacity, w, h, 2));
+    ASSERT_TRUE(IsValidRunLengthStream(s.Data.get(), s.DataCapacity, w, h, 2));
     std::vector<uint8_t> stream = Bytes(s);
     ASSERT_EQ(s.Convert(SPR_FormatKeyed), RES_Ok);
     EXPECT_EQ(s.Flags, SPR_FormatKeyed);
@@ -138,13 +138,13 @@ TEST(RunLength, AlphaRunsKeepTheirAlphaAndComeBackAsHoles) {
   EXPECT_EQ(s.Flags, SPR_FormatRleAlpha);
   const uint8_t stream[] = {0x01, 0x80, 0x11, 0x11, 200, 0x01, 0x00, 0x01, 0x00, 0x01, 0x80, 0x44, 0x44, 17};
   ASSERT_EQ(s.DataCapacity, sizeof stream);
-  EXPECT_EQ(std::memcmp(s.Data, stream, sizeof stream), 0);
+  EXPECT_EQ(std::memcmp(s.Data.get(), stream, sizeof stream), 0);
 
   ASSERT_EQ(s.Convert(SPR_FormatAlpha), RES_Ok);
   EXPECT_EQ(s.Flags, SPR_FormatAlpha);
   EXPECT_EQ(s.KeyR, 0);
   const uint8_t raw[] = {0x11, 0x11, 200, 0, 0, 0, 0, 0, 0, 0x44, 0x44, 17};
-  EXPECT_EQ(std::memcmp(s.Data, raw, sizeof raw), 0);
+  EXPECT_EQ(std::memcmp(s.Data.get(), raw, sizeof raw), 0);
   // KeyR 0 now keeps every pixel.
   ASSERT_EQ(s.Convert(SPR_FormatRleAlpha), RES_Ok);
   EXPECT_EQ(Stream(s), (std::vector<uint32_t>{0x8002, 0x1111, 0, 0x8002, 0, 0x4444}));
@@ -157,7 +157,7 @@ TEST(Convert, KeyedToAlphaAddsAlphaBytes) {
   ASSERT_EQ(s.Convert(SPR_FormatAlpha), RES_Ok);
   EXPECT_EQ(s.Flags, SPR_FormatAlpha);
   const uint8_t raw[] = {0, 0, 0, 0x34, 0x12, 255};
-  EXPECT_EQ(std::memcmp(s.Data, raw, sizeof raw), 0);
+  EXPECT_EQ(std::memcmp(s.Data.get(), raw, sizeof raw), 0);
 }
 
 TEST(Convert, PlainAndKeyedShareThePixels) {
@@ -171,14 +171,13 @@ TEST(Convert, PlainAndKeyedShareThePixels) {
   ASSERT_EQ(s.Convert(SPR_FormatPlain), RES_Ok);
   EXPECT_EQ(s.Flags, 0);
 
-  sprite *copy = nullptr;
+  std::unique_ptr<sprite> copy;
   s.Flags = SPR_FormatPlain | SPR_KeyFromPixel;
   ASSERT_EQ(s.Convert(SPR_FormatKeyed, &copy), RES_Ok);
-  std::unique_ptr<sprite> owned(copy);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->Flags, SPR_FormatKeyed);
   EXPECT_EQ(Bytes(*copy), before);
-  EXPECT_NE(copy->Data, s.Data);
+  EXPECT_NE(copy->Data.get(), s.Data.get());
   EXPECT_EQ(s.Flags, SPR_FormatPlain | SPR_KeyFromPixel);
 }
 
@@ -191,9 +190,8 @@ TEST(Convert, CopyModeLeavesTheSourceAlone) {
   s.FrameIndex = 9;
   std::vector<uint8_t> before = Bytes(s);
   uint32_t v = s.Version;
-  sprite *out = nullptr;
+  std::unique_ptr<sprite> out;
   ASSERT_EQ(s.Convert(SPR_FormatRle, &out), RES_Ok);
-  std::unique_ptr<sprite> owned(out);
   EXPECT_EQ(Bytes(s), before);
   EXPECT_EQ(s.Version, v);
   EXPECT_EQ(out->Flags, SPR_FormatRle);
@@ -203,7 +201,7 @@ TEST(Convert, CopyModeLeavesTheSourceAlone) {
   EXPECT_EQ(out->FrameIndex, 0);
   EXPECT_EQ(out->PackedKey(), s.PackedKey());
   EXPECT_NE(out->Version, v);
-  EXPECT_TRUE(IsValidRunLengthStream(out->Data, out->DataCapacity, 6, 2, 2));
+  EXPECT_TRUE(IsValidRunLengthStream(out->Data.get(), out->DataCapacity, 6, 2, 2));
 }
 
 TEST(Convert, WithoutPixels) {
@@ -216,7 +214,7 @@ TEST(Convert, WithoutPixels) {
     sprite s;
     s.Init("", 4, 4, 0, 0, r.from, 0, false);
     EXPECT_EQ(s.Convert(r.to), r.want) << int(r.from) << "->" << int(r.to);
-    EXPECT_EQ(s.Data, nullptr);
+    EXPECT_EQ(s.Data.get(), nullptr);
     EXPECT_EQ(s.Format(), r.from);
   }
 }
@@ -235,10 +233,10 @@ TEST(Repack, ColourWordsMoveAndRunWordsStay) {
     MakeRaw(s, 1, 1, SPR_FormatPlain, {r.in});
     uint32_t v = s.Version;
     EXPECT_EQ(s.To555(), RES_Ok);
-    EXPECT_EQ(Word(s.Data), r.to555) << std::hex << r.in;
-    PutWord(s.Data, r.in);
+    EXPECT_EQ(Word(s.Data.get()), r.to555) << std::hex << r.in;
+    PutWord(s.Data.get(), r.in);
     EXPECT_EQ(s.To565(), RES_Ok);
-    EXPECT_EQ(Word(s.Data), r.to565) << std::hex << r.in;
+    EXPECT_EQ(Word(s.Data.get()), r.to565) << std::hex << r.in;
     EXPECT_EQ(s.Version, v);
   }
 
@@ -256,7 +254,7 @@ TEST(Repack, ColourWordsMoveAndRunWordsStay) {
   ASSERT_EQ(s.To555(), RES_Ok);
   const uint8_t want[] = {0xFF, 0x7F, 0x02, 0x80, 0x00, 0x7C, 0xAA, 0xE0, 0x03, 0xBB};
   ASSERT_EQ(s.DataCapacity, sizeof want);
-  EXPECT_EQ(std::memcmp(s.Data, want, sizeof want), 0);
+  EXPECT_EQ(std::memcmp(s.Data.get(), want, sizeof want), 0);
 }
 
 TEST(Repack, KeyedPixelsStillMatchTheKeyAfterRepacking) {
@@ -281,7 +279,7 @@ TEST(LineSprite, SolidPlainPixels) {
   EXPECT_EQ(v->Height, 3);
   EXPECT_EQ(h->Flags, 0);
   for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(Word(h->Data + i * 2), 0xF800);
+    EXPECT_EQ(Word(h->Data.get() + i * 2), 0xF800);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(Word(v->Data + i * 2), 0xF800);
+    EXPECT_EQ(Word(v->Data.get() + i * 2), 0xF800);
 }

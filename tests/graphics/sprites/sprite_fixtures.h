@@ -24,7 +24,7 @@ inline void MakeRaw(sprite &s, int w, int h, uint8_t format, const std::vector<u
   s.Init("", w, h, 0, 0, format, 1, true); // key RGB(1,0,0): colour 0, alpha threshold 1
   int bpp = s.BytesPerPixel();
   for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
-    PutWord(s.Data + i * bpp, colors[i]);
+    PutWord(s.Data.get() + i * bpp, colors[i]);
     if (bpp == 3) s.Data[i * bpp + 2] = alphas[i];
   }
 }

@@ -23,7 +23,7 @@ std::unique_ptr<sprite> FakeLoad(const char *name) {
   s->Init("", 4, 3, 0, 0, alpha ? SPR_FormatAlpha : SPR_FormatKeyed, 0, true);
   int bpp = s->BytesPerPixel();
   for (int i = 0; i < 12; ++i) {
-    PutWord(s->Data + i * bpp, i == 0 ? 0xF800 : uint16_t(0x100 + i));
+    PutWord(s->Data.get() + i * bpp, i == 0 ? 0xF800 : uint16_t(0x100 + i));
     if (alpha) s->Data[i * bpp + 2] = i == 0 ? 0 : 255;
   }
   return s;
@@ -40,10 +40,10 @@ TEST_F(SpriteRebuild, EmptyNameKeepsThePixels) {
   sprite s;
   MakeRandom(s, 3, 3, SPR_FormatKeyed, 1);
   s.SetFileName("");
-  uint8_t *before = s.Data;
+  uint8_t *before = s.Data.get();
   uint32_t v = s.Version;
   EXPECT_EQ(s.CreateBitData(nullptr), RES_Ok);
-  EXPECT_EQ(s.Data, before);
+  EXPECT_EQ(s.Data.get(), before);
   EXPECT_EQ(s.Version, v);
 }
 
@@ -80,14 +80,14 @@ TEST_F(SpriteRebuild, CropsToTheDescription) {
   s.Init("keyed", 2, 2, 1, 1, SPR_FormatKeyed, 0, false);
   ASSERT_EQ(s.CreateBitData(nullptr), RES_Ok);
   EXPECT_EQ(s.Width, 2);
-  EXPECT_EQ(Word(s.Data), 0x105);
-  EXPECT_EQ(Word(s.Data + 2), 0x106);
-  EXPECT_EQ(Word(s.Data + 4), 0x109);
+  EXPECT_EQ(Word(s.Data.get()), 0x105);
+  EXPECT_EQ(Word(s.Data.get() + 2), 0x106);
+  EXPECT_EQ(Word(s.Data.get() + 4), 0x109);
 
   sprite outside;
   outside.Init("keyed", 4, 3, 1, 0, SPR_FormatKeyed, 0, false);
   EXPECT_EQ(outside.CreateBitData(nullptr), RES_Bounds);
-  EXPECT_EQ(outside.Data, nullptr);
+  EXPECT_EQ(outside.Data.get(), nullptr);
 }
 
 TEST_F(SpriteRebuild, MissingImageOrNoConversion) {
@@ -95,7 +95,7 @@ TEST_F(SpriteRebuild, MissingImageOrNoConversion) {
   missing.Init("nothing", 0, 0, 0, 0, SPR_FormatKeyed, 0, false);
   uint32_t v = missing.Version;
   EXPECT_EQ(missing.CreateBitData(nullptr), RES_Fail);
-  EXPECT_EQ(missing.Data, nullptr);
+  EXPECT_EQ(missing.Data.get(), nullptr);
   EXPECT_NE(missing.Version, v);
 
   sprite plainFromAlpha; // 10 -> 0 has no conversion

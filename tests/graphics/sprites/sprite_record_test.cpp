@@ -66,7 +66,7 @@ int ReadBitsFrom(sprite &s, const std::vector<uint8_t> &bytes) {
 }
 
 std::vector<uint8_t> Block(const sprite &s) {
-  return {s.Data, s.Data + s.GetDataSize()};
+  return {s.Data.get(), s.Data.get() + s.GetDataSize()};
 }
 
 } // namespace
@@ -105,7 +105,7 @@ TEST(SpriteDesc, ReadsEachVersion) {
     EXPECT_EQ(s.Flags, 10) << r.what;
     EXPECT_EQ(s.FrameIndex, 3) << r.what;
     EXPECT_EQ(s.Version, v);
-    EXPECT_EQ(s.Data, nullptr);
+    EXPECT_EQ(s.Data.get(), nullptr);
     if (r.name) {
       EXPECT_STREQ(s.FileName, r.name) << r.what;
     } else { // the name ends inside its field
@@ -299,9 +299,9 @@ TEST(Sprite, CropChecksWithoutWrapping) {
     EXPECT_EQ(c.Crop(r.x, r.y, r.w, r.h), r.want) << r.x << "," << r.y << " " << r.w << "x" << r.h;
   }
   sprite full(s);
-  uint8_t *before = full.Data;
+  uint8_t *before = full.Data.get();
   EXPECT_EQ(full.Crop(0, 0, 4, 3), RES_Ok);
-  EXPECT_EQ(full.Data, before);
+  EXPECT_EQ(full.Data.get(), before);
 
   uint32_t v = s.Version;
   ASSERT_EQ(s.Crop(1, 1, 2, 2), RES_Ok);
@@ -309,10 +309,10 @@ TEST(Sprite, CropChecksWithoutWrapping) {
   EXPECT_EQ(s.SrcX, 1);
   EXPECT_EQ(s.SrcY, 1);
   EXPECT_EQ(s.Version, v);
-  EXPECT_EQ(Word(s.Data), 6);
-  EXPECT_EQ(Word(s.Data + 2), 7);
-  EXPECT_EQ(Word(s.Data + 4), 10);
-  EXPECT_EQ(Word(s.Data + 6), 11);
+  EXPECT_EQ(Word(s.Data.get()), 6);
+  EXPECT_EQ(Word(s.Data.get() + 2), 7);
+  EXPECT_EQ(Word(s.Data.get() + 4), 10);
+  EXPECT_EQ(Word(s.Data.get() + 6), 11);
 
   ASSERT_EQ(s.Convert(SPR_FormatRle), RES_Ok);
   EXPECT_EQ(s.Crop(0, 0, 2, 2), RES_Unsupported);

@@ -43,7 +43,7 @@ std::unique_ptr<sprite> GridImage(int cols, int rows, int cw, int ch, std::funct
         if (cx < cols && cy < rows && ink(cy * cols + cx, (x - 1) % (cw + 1), (y - 1) % (ch + 1)))
           c = FONT_Ink;
       }
-      std::memcpy(s->Data + (static_cast<std::size_t>(y) * W + x) * 2, &c, 2);
+      std::memcpy(s->Data.get() + (static_cast<std::size_t>(y) * W + x) * 2, &c, 2);
     }
   return s;
 }
@@ -73,7 +73,7 @@ TEST(FontGlyphs, CellsRowByRowWithInkTrimmingAndBlankCells) {
   ASSERT_EQ(image->Width, 19);
   ASSERT_EQ(image->Height, 23);
   uint16_t sepInside = FONT_Separator;
-  std::memcpy(image->Data + (static_cast<std::size_t>(12 + 5) * 19 + 10 + 2) * 2, &sepInside, 2);
+  std::memcpy(image->Data.get() + (static_cast<std::size_t>(12 + 5) * 19 + 10 + 2) * 2, &sepInside, 2);
 
   font f;
   ASSERT_EQ(f.BuildGlyphs(*image), RES_Ok);
@@ -137,20 +137,20 @@ TEST(FontGlyphs, ImagesWithoutAGridAreRefused) {
        [&] {
          auto s = GridImage(1, 1, 4, 4, ink);
          for (int x = 0; x < s->Width; ++x)
-           std::memcpy(s->Data + (s->Width + x) * 2, &FONT_Background, 2);
+           std::memcpy(s->Data.get() + (s->Width + x) * 2, &FONT_Background, 2);
          return s;
        }},
       {"no separator down column 1",
        [&] {
          auto s = GridImage(1, 1, 4, 4, ink);
          for (int y = 1; y < s->Height; ++y)
-           std::memcpy(s->Data + (y * s->Width + 1) * 2, &FONT_Background, 2);
+           std::memcpy(s->Data.get() + (y * s->Width + 1) * 2, &FONT_Background, 2);
          return s;
        }},
       {"cells of no size",
        [&] {
          auto s = GridImage(1, 1, 4, 4, ink);
-         std::memcpy(s->Data + (s->Width + 1) * 2, &FONT_Separator, 2);
+         std::memcpy(s->Data.get() + (s->Width + 1) * 2, &FONT_Separator, 2);
          return s;
        }},
       {"run-length image",

@@ -244,13 +244,7 @@ TEST(SpatialGrid, QuerySelectsByMaskedTypeFlags) {
 // the object's place in it.
 std::vector<world_object *> BruteForce(const spatial_grid &g, const std::vector<world_object *> &filed,
                                        box3d box, uint32_t mask, uint32_t value) {
-  const box3d &gb = g.GetBox();
-  box.x0 = std::max(box.x0, gb.x0);
-  box.y0 = std::max(box.y0, gb.y0);
-  box.z0 = std::max(box.z0, gb.z0);
-  box.x1 = std::min(box.x1, gb.x1);
-  box.y1 = std::min(box.y1, gb.y1);
-  box.z1 = std::min(box.z1, gb.z1);
+  box = ClampedBox(box, g.GetBox());
   const grid_cell lo = g.CellOf(box.x0, box.y0, box.z0);
   const grid_cell hi =
       g.CellOf(box.x1 - fixed::FromRaw(256), box.y1 - fixed::FromRaw(256), box.z1 - fixed::FromRaw(256));

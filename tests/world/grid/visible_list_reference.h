@@ -16,11 +16,7 @@ namespace grid_testing {
 // then each object of layer 1 not listed yet inserted before the first
 // entry after layer 0's that it stands before.
 inline std::vector<world_object *> PlainVisibleList(const spatial_grid &g, box3d view) {
-  const box3d &gb = g.GetBox();
-  view.x0 = std::max(view.x0, gb.x0);
-  view.y0 = std::max(view.y0, gb.y0);
-  view.x1 = std::min(view.x1, gb.x1);
-  view.y1 = std::min(view.y1, gb.y1);
+  view = ClampedBox(view, g.GetBox());
   const grid_cell lo = g.CellOf(view.x0, view.y0, view.z0);
   const grid_cell hi = g.CellOf(view.x1 - fixed::FromRaw(256), view.y1 - fixed::FromRaw(256), view.z1);
   std::vector<world_object *> out;

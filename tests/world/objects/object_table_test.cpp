@@ -240,6 +240,8 @@ TEST(ObjectTableRecord, RoundTripKeepsEverySlotAndId) {
   back.Purge(1);
   EXPECT_EQ(back.Table.ActiveSlot(2), nullptr);
   EXPECT_TRUE(CheckTable(back.Table));
+  // The empty slot in the middle is the next active object's.
+  EXPECT_EQ(uint32_t(back.Add(back.Active)->ID), 0x80000002u);
   // Written again, the same bytes.
   table_scene again;
   ASSERT_EQ(ReadInto(again.Table, bytes), RES_Ok);

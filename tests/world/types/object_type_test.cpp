@@ -213,9 +213,9 @@ TEST(ObjectTypes, CloneIsDeepWithAHandleOfItsOwnAndNoGraphics) {
   ExpectSameType(t, *c);
   EXPECT_NE(c->Handle, t.Handle);
   EXPECT_EQ(c->GraphicsLoaded, 0);
-  ASSERT_NE(c->Frames[0].Data, nullptr);
-  EXPECT_NE(c->Frames[0].Data, t.Frames[0].Data);
-  EXPECT_EQ(std::memcmp(c->Frames[0].Data, t.Frames[0].Data, t.Frames[0].GetDataSize()), 0);
+  ASSERT_NE(c->Frames[0].Data.get(), nullptr);
+  EXPECT_NE(c->Frames[0].Data.get(), t.Frames[0].Data.get());
+  EXPECT_EQ(std::memcmp(c->Frames[0].Data.get(), t.Frames[0].Data.get(), t.Frames[0].GetDataSize()), 0);
   EXPECT_NE(c->WorkerName(), t.WorkerName());
   // Changing the original leaves the clone alone.
   t.SetWorker("other");

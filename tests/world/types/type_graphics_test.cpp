@@ -29,7 +29,7 @@ std::unique_ptr<sprite> FakeLoad(const char *name) {
   auto s = std::make_unique<sprite>();
   s->Init("", 2, 2, 0, 0, SPR_FormatKeyed, 0, true);
   for (int i = 0; i < 4; ++i)
-    sprite_fixtures::PutWord(s->Data + 2 * i, uint16_t(base[0] << 8 | i));
+    sprite_fixtures::PutWord(s->Data.get() + 2 * i, uint16_t(base[0] << 8 | i));
   return s;
 }
 
@@ -53,7 +53,7 @@ struct TypeGraphics : ::testing::Test {
     ASSERT_EQ(compiled.WriteBitData("crate\\crate.tgd", archive), RES_Ok);
   }
 
-  uint16_t FirstWord(std::size_t frame) { return sprite_fixtures::Word(Type.Frames[frame].Data); }
+  uint16_t FirstWord(std::size_t frame) { return sprite_fixtures::Word(Type.Frames[frame].Data.get()); }
 
   testing_support::temp_dir Dir;
   testing_support::scoped_cwd Cwd{Dir.Path()};
@@ -92,8 +92,8 @@ TEST_F(TypeGraphics, WithoutCompiledFramesTheSourcesAreRebuiltWithProgress) {
     Progress.Pushes = Progress.Pops = 0;
     ASSERT_EQ(t.LoadGraphics("level"), RES_Ok) << c.What;
     EXPECT_EQ(t.GraphicsLoaded, 1) << c.What;
-    EXPECT_EQ(sprite_fixtures::Word(t.Frames[0].Data), 'a' << 8) << c.What;
-    EXPECT_EQ(sprite_fixtures::Word(t.Frames[1].Data), 'b' << 8) << c.What;
+    EXPECT_EQ(sprite_fixtures::Word(t.Frames[0].Data.get()), 'a' << 8) << c.What;
+    EXPECT_EQ(sprite_fixtures::Word(t.Frames[1].Data.get()), 'b' << 8) << c.What;
     // One step of the loading bar per frame.
     EXPECT_EQ(Progress.Pushes, 2) << c.What;
     EXPECT_EQ(Progress.Pops, 2) << c.What;
@@ -135,10 +135,10 @@ TEST_F(TypeGraphics, WrittenFramesReadBack) {
   object_type back;
   back.CopyFrom(Type);
   back.FreeBitData();
-  EXPECT_EQ(back.Frames[0].Data, nullptr);
+  EXPECT_EQ(back.Frames[0].Data.get(), nullptr);
   ASSERT_EQ(back.ReadBitData("crate\\crate.tgd", "level.arh"), RES_Ok);
-  ASSERT_NE(back.Frames[1].Data, nullptr);
-  EXPECT_EQ(std::memcmp(back.Frames[1].Data, Type.Frames[1].Data, 8), 0);
+  ASSERT_NE(back.Frames[1].Data.get(), nullptr);
+  EXPECT_EQ(std::memcmp(back.Frames[1].Data.get(), Type.Frames[1].Data.get(), 8), 0);
   EXPECT_EQ(back.ReadBitData("other\\other.tgd", "level.arh"), RES_NoFile);
 }
 

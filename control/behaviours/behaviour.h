@@ -1,0 +1,266 @@
+#pragma once
+// A behaviour is a unit's task as its AI sees it: guard, attack, walk a
+// route, sit in a building. It never moves the unit itself; each world step
+// the running behaviour looks at the world and gives the unit orders. Every
+// behaviour also owns an ordered list of trigger rules, the mission logic of
+// the level, evaluated by RunRules.
+//
+// Records (little-endian 32-bit words): i32 the kind's own version, the
+// base record (i32 version 1, i32 rule count, the rules), then the kind's
+// fields. The versions each kind reads are listed with its class.
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "control/behaviours/trigger_rule.h"
+#include "engine/fixed.h"
+
+class behaviour_unit;
+struct file_stream;
+
+// The kind codes that GetKind answers and CreateBehaviour takes.
+enum : int32_t {
+  BEHAVIOUR_Guard = 1,
+  BEHAVIOUR_Attack = 2,
+  BEHAVIOUR_Move = 3,
+  BEHAVIOUR_Roam = 4,
+  BEHAVIOUR_Sentry = 5,
+  BEHAVIOUR_Hide = 6,
+  BEHAVIOUR_PickUp = 7,
+  BEHAVIOUR_Trigger = 8,
+  BEHAVIOUR_Treat = 9,
+  BEHAVIOUR_EnterBuilding = 10,
+  BEHAVIOUR_Garrison = 11,
+  BEHAVIOUR_Shuttle = 12,
+  BEHAVIOUR_LayMine = 13,
+  BEHAVIOUR_Board = 14,
+  BEHAVIOUR_Passenger = 15,
+  BEHAVIOUR_ClearMines = 16,
+  BEHAVIOUR_Attack2 = 17,
+  BEHAVIOUR_Patrol = 18,
+  BEHAVIOUR_Repair = 19,
+  BEHAVIOUR_LastKind = BEHAVIOUR_Repair,
+};
+
+// A seat or entrance index that names none.
+constexpr int32_t BEHAVIOUR_NoSeat = -1;
+
+class behaviour {
+public:
+  behaviour() = default;
+  virtual ~behaviour() = default;
+
+  virtual int32_t GetKind() const = 0;
+  // 0, or 255 at the first failing write.
+  virtual int Write(file_stream &f) const = 0;
+  // Reads the kind's record into this behaviour, its rules replaced: 0; 6
+  // for an own version the kind does not read; 255 for a short record or
+  // a failing base record (a wrong base version included).
+  virtual int Read(file_stream &f) = 0;
+  // A new behaviour of the same kind with every field and every rule
+  // copied; null without memory.
+  virtual std::unique_ptr<behaviour> Clone() const = 0;
+  // One world step for the unit that owns the behaviour: true when it is
+  // done (its list erases it). This one evaluates the rules and is done
+  // when they end the behaviour; the kinds that give orders add theirs.
+  virtual bool Update(behaviour_unit &unit);
+
+  // Evaluates the rules for the unit: false when an action ended the
+  // behaviour. Rules without actions are preconditions: one that fails
+  // passes over the preconditions after it and the first rule with
+  // actions, none of them evaluated. Evaluation stops as soon as an action
+  // ends the behaviour or the behaviour is dropped from its list.
+  bool RunRules(behaviour_unit &unit);
+
+  // Whether the list has dropped this behaviour while it ran; the list
+  // deletes it once its step has returned.
+  bool Dropped() const { return IsDropped; }
+
+  std::vector<trigger_rule> Rules;
+  int32_t State = 0;
+
+protected:
+  behaviour(const behaviour &other) : Rules(other.Rules), State(other.State) {}
+  behaviour &operator=(const behaviour &) = delete;
+
+  // A kind's record: its version word, the base record, its fields.
+  int WriteRecord(file_stream &f, int32_t version, std::initializer_list<int32_t> fields) const;
+  // A kind's version word (one of those accepted) and the base record: 0;
+  // 6 for another version; 255 for a short record or a failing base.
+  int ReadHead(file_stream &f, std::initializer_list<int32_t> accepted, int32_t &version);
+  // The kind's fields: 0, or 255 for a short record.
+  static int ReadFields(file_stream &f, std::initializer_list<int32_t *> fields);
+
+private:
+  friend class behaviour_list;
+  bool IsDropped = false;
+};
+
+// What every kind answers for its class: its kind code and its clone.
+template <typename Self, int32_t Kind> class behaviour_kind : public behaviour {
+public:
+  int32_t GetKind() const override { return Kind; }
+  std::unique_ptr<behaviour> Clone() const override {
+    return std::unique_ptr<behaviour>(new (std::nothrow) Self(static_cast<const Self &>(*this)));
+  }
+};
+
+// The kinds whose step is their rules and their target: guard, attack,
+// pick up, treat, attack with the second weapon, repair. Record: version 1
+// (a guard also reads 3, the same layout), the base, State, Target.
+template <typename Self, int32_t Kind> class behaviour_target : public behaviour_kind<Self, Kind> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+  int32_t Target = 0;
+};
+
+class behaviour_guard : public behaviour_target<behaviour_guard, BEHAVIOUR_Guard> {};
+class behaviour_attack : public behaviour_target<behaviour_attack, BEHAVIOUR_Attack> {};
+class behaviour_pick_up : public behaviour_target<behaviour_pick_up, BEHAVIOUR_PickUp> {};
+class behaviour_treat : public behaviour_target<behaviour_treat, BEHAVIOUR_Treat> {};
+class behaviour_attack2 : public behaviour_target<behaviour_attack2, BEHAVIOUR_Attack2> {};
+class behaviour_repair : public behaviour_target<behaviour_repair, BEHAVIOUR_Repair> {};
+
+// Walks to a point. Record: version 1, the base, State, Point.x, Point.y.
+class behaviour_move : public behaviour_kind<behaviour_move, BEHAVIOUR_Move> {
+public:
+  behaviour_move() = default;
+  behaviour_move(fixed x, fixed y) : Point(x, y) {}
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+  point2d Point;
+};
+
+// Lays a mine at a point. Record as the move's.
+class behaviour_lay_mine : public behaviour_kind<behaviour_lay_mine, BEHAVIOUR_LayMine> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+  point2d Point;
+};
+
+// Record: version 2, the base, State, Home.x, Home.y, Radius, Target;
+// version 1 has no Target.
+class behaviour_roam : public behaviour_kind<behaviour_roam, BEHAVIOUR_Roam> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+  int32_t Target = 0;
+  point2d Home;
+  int32_t Radius = 200; // whole pixels
+};
+
+// Record: version 2, the base, State, Target, Home.x, Home.y; version 1
+// has one more word after them, dropped.
+class behaviour_sentry : public behaviour_kind<behaviour_sentry, BEHAVIOUR_Sentry> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+  int32_t Target = 0;
+  point2d Home;
+};
+
+// Keeps its unit hidden until its rules end it. Record: version 1, the
+// base, State.
+class behaviour_hide : public behaviour_kind<behaviour_hide, BEHAVIOUR_Hide> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+};
+
+// Evaluates its rules and nothing else; its fields are kept and saved.
+// Record: version 1, the base, State, Target, Home.x, Home.y, Radius,
+// Spare.
+class behaviour_trigger : public behaviour_kind<behaviour_trigger, BEHAVIOUR_Trigger> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+  bool Update(behaviour_unit &unit) override;
+  int32_t Target = 0;
+  point2d Home;
+  int32_t Radius = 200;
+  int32_t Spare = 0;
+};
+
+// Walks into a building (enter) or a vehicle (board) through an entrance.
+// Record: version 1, the base, State, Target, Entrance.
+template <typename Self, int32_t Kind> class behaviour_entry : public behaviour_kind<Self, Kind> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+  int32_t Target = 0;
+  int32_t Entrance = BEHAVIOUR_NoSeat;
+};
+class behaviour_enter_building : public behaviour_entry<behaviour_enter_building, BEHAVIOUR_EnterBuilding> {};
+class behaviour_board : public behaviour_entry<behaviour_board, BEHAVIOUR_Board> {};
+
+// Sits in a building's seat. Record: version 1, the base, State, Building,
+// Seat, Target.
+class behaviour_garrison : public behaviour_kind<behaviour_garrison, BEHAVIOUR_Garrison> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+  bool Update(behaviour_unit &unit) override;
+  int32_t Target = 0;
+  int32_t Building = 0;
+  int32_t Seat = BEHAVIOUR_NoSeat;
+};
+
+// Sits in a vehicle's seat. Record: version 1, the base, State, Vehicle,
+// Seat, Target.
+class behaviour_passenger : public behaviour_kind<behaviour_passenger, BEHAVIOUR_Passenger> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+  bool Update(behaviour_unit &unit) override;
+  int32_t Vehicle = 0;
+  int32_t Target = 0;
+  int32_t Seat = BEHAVIOUR_NoSeat;
+};
+
+// Drives across the map and back. Record: version 2, the base, State,
+// Timer; version 1 is the base alone.
+class behaviour_shuttle : public behaviour_kind<behaviour_shuttle, BEHAVIOUR_Shuttle> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+  int32_t Timer = 0;
+};
+
+// Clears the mines around a point. Record: version 1, the base, State,
+// Point.x, Point.y, Mine.
+class behaviour_clear_mines : public behaviour_kind<behaviour_clear_mines, BEHAVIOUR_ClearMines> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+  point2d Point;
+  int32_t Mine = 0;
+};
+
+// What a patrol does at the end of its route.
+enum : int32_t {
+  PATROL_Finish = 1,
+  PATROL_Restart = 2,
+  PATROL_WalkBack = 3,
+};
+
+// Walks a route of waypoints. Record: version 2, the base, State,
+// Waypoint, WaitTime, EndMode, i32 m, m points (i32 x, i32 y), Target;
+// version 1 has no Target.
+class behaviour_patrol : public behaviour_kind<behaviour_patrol, BEHAVIOUR_Patrol> {
+public:
+  int Write(file_stream &f) const override;
+  int Read(file_stream &f) override;
+  int32_t Waypoint = 0;
+  int32_t WaitTime = 0;
+  std::vector<point2d> Route;
+  int32_t Target = 0;
+  int32_t EndMode = PATROL_Restart;
+};
+
+// A new behaviour of a kind, 1 to 19, with its start values and no rules;
+// null for another kind and without memory.
+std::unique_ptr<behaviour> CreateBehaviour(int32_t kind);

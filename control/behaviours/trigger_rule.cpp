@@ -1,0 +1,166 @@
+#include "control/behaviours/trigger_rule.h"
+
+#include <climits>
+
+#include "control/behaviours/behaviour_list.h"
+#include "control/behaviours/behaviour_unit.h"
+#include "control/behaviours/mission_front.h"
+#include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
+#include "engine/log/log.h"
+#include "engine/result.h"
+
+bool CountDown(int32_t &counter, int32_t reload) {
+  const int32_t was = counter;
+  // Counted in 64 bits: the smallest int stays where it is.
+  const int64_t next = int64_t(was) - 1;
+  counter = next < INT32_MIN ? INT32_MIN : int32_t(next);
+  if (was != 0) return false;
+  counter = reload;
+  return true;
+}
+
+bool trigger_rule::Test(behaviour_unit &) {
+  bool holds = false;
+  switch (Kind) {
+  case TEST_Countdown:
+    holds = CountDown(Params[0], Params[1]);
+    break;
+  case TEST_Never3:
+  case TEST_Never16:
+  case TEST_Never17:
+  default:
+    holds = false;
+    break;
+  }
+  return Negate ? !holds : holds;
+}
+
+namespace {
+
+// Erases the unit's running behaviour and up to extra more below it, then
+// appends a behaviour of the running one's kind that ends at its first
+// step, so that the step that ran the action erases it rather than
+// anything below.
+void DropBehaviours(behaviour_unit &unit, int32_t id, int32_t extra) {
+  behaviour_unit *target = unit.FindUnit(id);
+  if (!target) return;
+  behaviour_list &list = target->Behaviours();
+  if (list.Empty()) return;
+  const int32_t kind = list.Running()->GetKind();
+  list.EraseLast();
+  for (int32_t i = 0; i < extra && !list.Empty(); ++i)
+    list.EraseLast();
+  std::unique_ptr<behaviour> placeholder = CreateBehaviour(kind);
+  if (!placeholder) return;
+  trigger_rule end;
+  end.Kind = TEST_Countdown;
+  trigger_action stop;
+  stop.Kind = ACT_End;
+  end.Actions.push_back(stop);
+  placeholder->Rules.push_back(std::move(end));
+  list.Append(std::move(placeholder));
+}
+
+} // namespace
+
+bool trigger_action::Run(behaviour_unit &unit) const {
+  switch (Kind) {
+  case ACT_End:
+    return false;
+  case ACT_Victory:
+    if (mission_front *front = unit.Front()) {
+      front->SetRunState(RUN_Won);
+      front->SetNextLevel(Text());
+    }
+    return true;
+  case ACT_Defeat:
+    if (mission_front *front = unit.Front()) front->SetRunState(RUN_Lost);
+    return true;
+  case ACT_Message:
+    if (mission_front *front = unit.Front()) front->ShowMessage(Params[0]);
+    return true;
+  case ACT_Camera:
+    if (mission_front *front = unit.Front())
+      front->MoveCamera(fixed::FromRaw(Params[0]), fixed::FromRaw(Params[1]));
+    return true;
+  case ACT_DropBehaviours:
+    DropBehaviours(unit, Params[0], Params[1]);
+    return true;
+  default:
+    return true;
+  }
+}
+
+std::string trigger_action::Text() const {
+  std::string text;
+  for (int i = 0; i < TRIGGER_TextBytes; ++i) {
+    char c = char(uint32_t(Params[i / 4]) >> (8 * (i % 4)));
+    if (!c) break;
+    text.push_back(c);
+  }
+  return text;
+}
+
+void trigger_action::SetText(const std::string &text) {
+  for (int32_t &p : Params)
+    p = 0;
+  for (std::size_t i = 0; i < text.size() && i + 1 < std::size_t(TRIGGER_TextBytes); ++i)
+    Params[i / 4] = int32_t(uint32_t(Params[i / 4]) | uint32_t(uint8_t(text[i])) << (8 * (i % 4)));
+}
+
+int trigger_action::Write(file_stream &f) const {
+  if (!WriteI32(&f, 1) || !WriteI32(&f, Kind)) return RES_Fail;
+  for (int32_t p : Params)
+    if (!WriteI32(&f, p)) return RES_Fail;
+  return RES_Ok;
+}
+
+int trigger_action::Read(file_stream &f) {
+  int32_t version;
+  if (!ReadI32(&f, version)) return RES_Fail;
+  if (version != 1) {
+    LogPrint(LOG_Error, "trigger_action::Read : unsupported record version %d", version);
+    return RES_Version;
+  }
+  trigger_action read;
+  if (!ReadI32(&f, read.Kind)) return RES_Fail;
+  for (int32_t &p : read.Params)
+    if (!ReadI32(&f, p)) return RES_Fail;
+  *this = read;
+  return RES_Ok;
+}
+
+int trigger_rule::Write(file_stream &f) const {
+  if (!WriteI32(&f, 2) || !WriteI32(&f, int32_t(Actions.size()))) return RES_Fail;
+  for (const trigger_action &a : Actions)
+    if (a.Write(f) != RES_Ok) return RES_Fail;
+  if (!WriteI32(&f, Kind)) return RES_Fail;
+  for (int32_t p : Params)
+    if (!WriteI32(&f, p)) return RES_Fail;
+  return FileWrite(&f, &Negate, 1) ? RES_Ok : RES_Fail;
+}
+
+int trigger_rule::Read(file_stream &f) {
+  int32_t version, count;
+  if (!ReadI32(&f, version)) return RES_Fail;
+  if (version != 1 && version != 2) {
+    LogPrint(LOG_Error, "trigger_rule::Read : unsupported record version %d", version);
+    return RES_Version;
+  }
+  if (!ReadI32(&f, count)) return RES_Fail;
+  trigger_rule read;
+  // The actions grow as records arrive, so a spoiled count allocates
+  // nothing.
+  for (int32_t i = 0; i < count; ++i) {
+    trigger_action a;
+    if (a.Read(f) != RES_Ok) return RES_Fail;
+    read.Actions.push_back(a);
+  }
+  if (!ReadI32(&f, read.Kind)) return RES_Fail;
+  for (int32_t &p : read.Params)
+    if (!ReadI32(&f, p)) return RES_Fail;
+  if (version == 2 && !FileRead(&f, &read.Negate, 1)) return RES_Fail;
+  *this = std::move(read);
+  return RES_Ok;
+}

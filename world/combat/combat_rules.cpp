@@ -1,0 +1,51 @@
+#include "world/combat/combat_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "world/units/unit_object.h"
+
+namespace {
+
+// The gap between [p0, p0 + s0) and [p1, p1 + s1), 0 when they overlap.
+int64_t Gap(fixed p0, fixed s0, fixed p1, fixed s1) {
+  int64_t a = int64_t(p0.Raw) - (int64_t(p1.Raw) + s1.Raw);
+  if (a >= 0) return a;
+  int64_t b = int64_t(p1.Raw) - (int64_t(p0.Raw) + s0.Raw);
+  return b >= 0 ? b : 0;
+}
+
+} // namespace
+
+fixed ObjectDistance(const world_object &a, const world_object &b) {
+  int64_t g = std::max(
+      {Gap(a.X, a.SizeX, b.X, b.SizeX), Gap(a.Y, a.SizeY, b.Y, b.SizeY), Gap(a.Z, a.SizeZ, b.Z, b.SizeZ)});
+  return fixed::FromRaw(int32_t(std::min<int64_t>(g, INT32_MAX)));
+}
+
+uint8_t DirectionBetween(fixed x0, fixed y0, fixed x1, fixed y1) {
+  // Radians to 256ths of a turn, truncated toward zero; y grows to the
+  // south, hence the turned sign.
+  double t =
+      std::atan2((double(y0.Raw) - double(y1.Raw)) / 256.0, (double(x1.Raw) - double(x0.Raw)) / 256.0) *
+      40.7437;
+  return uint8_t(128 - int32_t(t));
+}
+
+uint8_t DirectionTo(const world_object &a, const world_object &b) {
+  return DirectionBetween(a.X, a.Y, b.X, b.Y);
+}
+
+uint8_t DirectionToPoint(const world_object &obj, fixed x, fixed y) {
+  return DirectionBetween(obj.X, obj.Y, x, y);
+}
+
+bool IsDead(const world_object *obj) {
+  if (!obj || (obj->Flags & OF_Removed)) return true;
+  const unit_object *unit = AsUnit(obj);
+  return unit && unit->Health < 1;
+}
+
+bool IsShown(const world_object *obj) {
+  return obj && !(obj->Flags & OF_Hidden);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Free functions over world objects that decide who can reach and face
+// whom: the gap between two objects, the direction from one toward
+// another or toward a point, whether an object is dead or shown.
+// Directions are one byte, 256 steps a turn; the facing toward a point at
+// larger x is 128, at larger y 192.
+#include <cstdint>
+
+#include "engine/fixed.h"
+
+class world_object;
+
+// The gap between the boxes of a and b: per axis the distance between the
+// two boxes (0 where they overlap), the largest of the three.
+fixed ObjectDistance(const world_object &a, const world_object &b);
+// The direction from the point (x0, y0) toward (x1, y1).
+uint8_t DirectionBetween(fixed x0, fixed y0, fixed x1, fixed y1);
+// From a's position toward b's (the box corners, not the centres).
+uint8_t DirectionTo(const world_object &a, const world_object &b);
+uint8_t DirectionToPoint(const world_object &obj, fixed x, fixed y);
+// True for no object, a removed one, and a unit (infantry, variant or
+// vehicle) whose health is below 1 (raw); false for every other object.
+bool IsDead(const world_object *obj);
+// The object exists and is not hidden.
+bool IsShown(const world_object *obj);

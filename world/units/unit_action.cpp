@@ -1,0 +1,331 @@
+#include "world/units/unit_action.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "control/path/path_finder.h"
+#include "engine/log/log.h"
+#include "engine/result.h"
+#include "engine/trig_tables.h"
+#include "graphics/effects/effect_record.h"
+#include "world/combat/combat_rules.h"
+#include "world/grid/spatial_grid.h"
+#include "world/objects/object_table.h"
+#include "world/units/unit_object.h"
+#include "world/weapons/weapon_type.h"
+#include "world/world.h"
+
+namespace {
+
+// The progress points of a walking cycle at which a foot falls.
+constexpr int32_t KFootfalls[2] = {ANIM_Cycle / 4, ANIM_Cycle * 3 / 4};
+// A vehicle is at its point within 32 px on both axes.
+constexpr int32_t KVehicleArrival = 32 * 256;
+// A driving vehicle turns by at most this much a step.
+constexpr int KVehicleTurn = 8;
+// While a vehicle turns, it drives at most this fraction of the distance
+// left in a step: the point then never lies inside its turning circle
+// (about ten steps across), so it cannot circle the point for ever.
+constexpr int32_t KTurningShare = 12;
+
+int32_t Sign(int64_t v) {
+  return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+// The displacement of a step of length step along a facing: the table
+// entries times the step, shifted right by 8, taken away from the position
+// (facing 128 moves toward larger x).
+int32_t Along(const int32_t *table, uint8_t facing, int32_t step) {
+  return -int32_t((int64_t(table[facing]) * step) >> 8);
+}
+
+// A walking step never takes the unit past the point on an axis, nor away
+// from it, and always brings it at least one unit nearer: without that a
+// slow unit whose step rounds to nothing would never arrive.
+void HoldToPoint(int32_t &mx, int32_t &my, int64_t dx, int64_t dy) {
+  auto hold = [](int32_t &m, int64_t d) {
+    if (Sign(m) != Sign(d))
+      m = 0;
+    else if (std::abs(int64_t(m)) > std::abs(d))
+      m = int32_t(d);
+  };
+  hold(mx, dx);
+  hold(my, dy);
+  if (mx == 0 && my == 0) {
+    if (std::abs(dx) >= std::abs(dy))
+      mx = Sign(dx);
+    else
+      my = Sign(dy);
+  }
+}
+
+// A moving unit's step in 1/256 px: a tenth of its speed, at least 1.
+int32_t WalkStep(const unit_object &unit) {
+  return std::max(1, unit.Speed / 10);
+}
+
+} // namespace
+
+int FootstepCategory(int surface) {
+  if (surface >= 1 && surface <= 2) return SOUND_CategoryStepGrass;
+  if (surface >= 3 && surface <= 4) return SOUND_CategoryStepSand;
+  if (surface >= 5 && surface <= 8) return SOUND_CategoryStepSwamp;
+  if (surface >= 9 && surface <= 10) return SOUND_CategoryStepEarth;
+  if (surface >= 11 && surface <= 12) return SOUND_CategoryStepSand;
+  if (surface >= 13 && surface <= 15) return SOUND_CategoryStepEarth;
+  return 0;
+}
+
+int unit_action::Write(file_stream &f) const {
+  return WriteI32s(f, {1, Code, P1, P2, P3, P4, P5, P6, P7, P8}) ? RES_Ok : RES_Fail;
+}
+
+int unit_action::Read(file_stream &f) {
+  int32_t version;
+  if (!ReadI32(f, version)) return RES_Fail;
+  if (version != 1) {
+    LogPrint(LOG_Error, "unit_action::Read : unsupported version %d", version);
+    return RES_Version;
+  }
+  int32_t v[9];
+  if (!ReadI32s(f, v, 9)) return RES_Fail;
+  Code = v[0];
+  P1 = v[1];
+  P2 = v[2];
+  P3 = v[3];
+  P4 = v[4];
+  P5 = v[5];
+  P6 = v[6];
+  P7 = v[7];
+  P8 = v[8];
+  return RES_Ok;
+}
+
+int action_state::Write(file_stream &f) const {
+  if (!WriteI32(f, 1) || Current.Write(f) != RES_Ok || Pending.Write(f) != RES_Ok || !WriteI32(f, Progress))
+    return RES_Fail;
+  return RES_Ok;
+}
+
+int action_state::Read(file_stream &f) {
+  int32_t version;
+  if (!ReadI32(f, version)) return RES_Fail;
+  if (version != 1) {
+    LogPrint(LOG_Error, "action_state::Read : unsupported version %d", version);
+    return RES_Version;
+  }
+  if (Current.Read(f) != RES_Ok || Pending.Read(f) != RES_Ok || !ReadI32(f, Progress)) return RES_Fail;
+  return RES_Ok;
+}
+
+int action_state::SetAction(unit_object &unit, const unit_action &action, bool startNow) {
+  if (!unit.Type || !unit.Type->FindAnimRecord(action.Code)) return KNoAnimation;
+  if (startNow)
+    StartAction(unit, action);
+  else
+    Pending = action;
+  return RES_Ok;
+}
+
+void action_state::Step(unit_object &unit) {
+  const anim_record *record = unit.Type ? unit.Type->FindAnimRecord(Current.Code) : nullptr;
+  if (!record) return;
+  if (!StepAction(unit, *record, Pending.Code != ACT_None)) return;
+  if (Pending.Code == ACT_None) Pending.Code = unit.Lying ? ACT_Lie : ACT_Stand;
+  SetAction(unit, Pending, true);
+  Pending.Code = ACT_None;
+}
+
+void action_state::UpdateFrame(unit_object &unit) const {
+  if (!unit.Type) return;
+  const anim_record *record = unit.Type->FindAnimRecord(Current.Code);
+  if (record && record->FrameCount == 0) record = unit.Type->FindAnimRecord(ACT_Stand);
+  if (!record) return;
+  if (record->GetKind() == ANIM_Directional)
+    unit.Frame = static_cast<const dir_anim_record *>(record)->DirectionalFrame(unit.Facing, Progress);
+  else
+    unit.Frame = record->CyclicFrame(Progress);
+}
+
+void action_state::StartAction(unit_object &unit, const unit_action &action) {
+  const int32_t from = Current.Code;
+  const int32_t to = action.Code;
+  switch (to) {
+  case ACT_Stand:
+    // A vehicle coming to rest stops its engine.
+    unit.StopEngineSound();
+    break;
+  case ACT_Walk:
+  case ACT_DriveStraight:
+    // Driving on keeps the engine running; any other change stops it
+    // before a new one starts.
+    if (from != to) unit.StopEngineSound();
+    if (to == ACT_Walk && from != to) Progress = 0;
+    break;
+  case ACT_Crawl:
+    if (from != to) Progress = 0;
+    unit.Facing = DirectionToPoint(unit, fixed::FromRaw(action.P1), fixed::FromRaw(action.P2));
+    break;
+  case ACT_DieStanding:
+  case ACT_DieLying:
+    Progress = 0;
+    unit.SetMover(nullptr);
+    unit.StopEngineSound();
+    break;
+  default:
+    if (from != to) Progress = 0;
+    break;
+  }
+  Current = action;
+  UpdateFrame(unit);
+}
+
+bool action_state::StepAction(unit_object &unit, const anim_record &record, bool hasPending) {
+  world *host = unit.Host();
+  const int32_t before = Progress;
+  // The sum in 64 bits: speeds come from files. A cycle always restarts at
+  // its first frame; a negative speed holds the progress at its start.
+  const int64_t reached = int64_t(before) + record.Speed;
+  Progress = reached > ANIM_Cycle || reached < 0 ? 0 : int32_t(reached);
+  bool result = hasPending;
+  auto crossed = [&](int32_t moment) {
+    return Progress > moment && int64_t(Progress) - record.Speed <= moment;
+  };
+  auto footsteps = [&] {
+    for (int32_t fall : KFootfalls)
+      if (crossed(fall)) {
+        int category = FootstepCategory(unit.GetSurface());
+        if (category) unit.PlaySound(category);
+      }
+  };
+  auto move = [&](fixed x, fixed y) {
+    if (host) host->Grid.Move(unit, x, y, unit.Z);
+  };
+  const fixed px = fixed::FromRaw(Current.P1), py = fixed::FromRaw(Current.P2);
+
+  switch (Current.Code) {
+  case ACT_Stand:
+  case ACT_Lie:
+    if ((unit.Abilities & CAP_Heal) && (unit.TickCount & 3) == 0 && unit.Health != 0)
+      unit.Health = int32_t(std::min<int64_t>(int64_t(unit.Health) + 25, unit.UnitType()->MaxHealth));
+    break;
+  case ACT_LieDown:
+  case ACT_GetUp:
+    result = Progress == 0 || hasPending;
+    break;
+  case ACT_Walk: {
+    const int64_t dx = int64_t(px.Raw) - unit.X.Raw, dy = int64_t(py.Raw) - unit.Y.Raw;
+    const uint8_t desired = DirectionToPoint(unit, px, py);
+    if (unit.IsVehicle()) {
+      const uint8_t diff = uint8_t(desired - unit.Facing);
+      if (diff <= KVehicleTurn || diff >= 256 - KVehicleTurn)
+        unit.Facing = desired;
+      else
+        unit.Facing = uint8_t(unit.Facing + (diff > 128 ? -KVehicleTurn : KVehicleTurn));
+      if (std::abs(dx) < KVehicleArrival && std::abs(dy) < KVehicleArrival) {
+        if (Pending.Code != ACT_Walk) unit.StopEngineSound();
+        return true;
+      }
+      const int64_t left = std::max(std::abs(dx), std::abs(dy));
+      int64_t step = WalkStep(unit);
+      if (unit.Facing != desired) step = std::min(step, std::max<int64_t>(1, left / KTurningShare));
+      step = std::min(step, left);
+      int32_t mx = Along(CosineTable, unit.Facing, int32_t(step));
+      int32_t my = Along(SineTable, unit.Facing, int32_t(step));
+      // A point behind the vehicle is reached backing up.
+      if (diff >= 64 && diff <= 192) {
+        mx = -mx;
+        my = -my;
+      }
+      move(unit.X + fixed::FromRaw(mx), unit.Y + fixed::FromRaw(my));
+      unit.RunEngineSound(0, 0);
+      result = false;
+      break;
+    }
+    unit.Facing = desired;
+    const int32_t step = WalkStep(unit);
+    if (std::abs(dx) < step && std::abs(dy) < step) return true;
+    int32_t mx = Along(CosineTable, unit.Facing, step), my = Along(SineTable, unit.Facing, step);
+    HoldToPoint(mx, my, dx, dy);
+    move(unit.X + fixed::FromRaw(mx), unit.Y + fixed::FromRaw(my));
+    footsteps();
+    result = false;
+    break;
+  }
+  case ACT_Crawl: {
+    const uint8_t d = DirectionToPoint(unit, px, py);
+    const int64_t dx = int64_t(px.Raw) - unit.X.Raw, dy = int64_t(py.Raw) - unit.Y.Raw;
+    fixed nx = std::abs(dx) > 256 ? unit.X - fixed::FromRaw(CosineTable[d]) : px;
+    fixed ny = std::abs(dy) > 256 ? unit.Y - fixed::FromRaw(SineTable[d]) : py;
+    move(nx, ny);
+    footsteps();
+    if (dx == 0 && dy == 0) return true;
+    result = false;
+    break;
+  }
+  case ACT_DieStanding:
+  case ACT_DieLying:
+    if (Progress == 0) Progress = ANIM_Cycle;
+    result = false;
+    break;
+  case ACT_Fire:
+  case ACT_FireLying:
+  case ACT_Second:
+  case ACT_SecondLying: {
+    const bool second = Current.Code >= ACT_Second;
+    if (!second && unit.Ammo <= 0) return true;
+    world_object *target = host ? host->Objects.GetObject(Current.P1) : nullptr;
+    // The moment is judged on the progress before the cycle wraps, so that
+    // a moment late in the cycle is not skipped by a fast animation.
+    const int32_t moment = unit.UnitType()->FireMomentOf(Current.Code);
+    if (before <= moment && moment < reached) {
+      const int32_t weaponId = second ? unit.UnitType()->Params[PARAM_SecondWeapon] : unit.WeaponType;
+      weapon_type *weapon = host ? AsWeapon(host->FindType(weaponId)) : nullptr;
+      if (!weapon) break;
+      if (target) {
+        weapon->SendEvent(*host, EventArg(weapon), EV_Fire, EventArg(&unit), EventArg(target));
+        unit.Ammo = std::max(0, unit.Ammo - weapon->AmmoPerShot);
+        unit.Cooldown = weapon->ShotDelay;
+      }
+    }
+    result = Progress == 0 || !IsShown(target);
+    break;
+  }
+  case ACT_Treat:
+  case ACT_TreatLying:
+  case ACT_Repair:
+  case ACT_RepairLying: {
+    unit_object *target = host ? AsUnit(host->Objects.GetObject(Current.P1)) : nullptr;
+    if (!target) return true;
+    const int32_t max = target->UnitType()->MaxHealth;
+    const bool treat = Current.Code <= ACT_TreatLying;
+    const int32_t gain = treat ? 25 : int32_t(double(max) * 256.0 * 0.00000390625);
+    if (int64_t(target->Health) + gain > max) {
+      target->Health = max;
+      return true;
+    }
+    target->Health += gain;
+    break;
+  }
+  case ACT_DriveStraight: {
+    const int32_t step = WalkStep(unit);
+    const int32_t mx = Along(CosineTable, unit.Facing, step), my = Along(SineTable, unit.Facing, step);
+    const fixed nx = unit.X + fixed::FromRaw(mx), ny = unit.Y + fixed::FromRaw(my);
+    const box3d b = host ? host->Bounds : box3d();
+    if (host && (nx < b.x0 || nx + unit.SizeX > b.x1 || ny < b.y0 || ny + unit.SizeY > b.y1)) {
+      if (unit.IsVehicle()) {
+        unit.StopEngineSound();
+        result = true;
+      }
+      break;
+    }
+    move(nx, ny);
+    if (unit.IsVehicle()) unit.RunEngineSound(float(mx) / 256.0f, float(my) / 256.0f);
+    break;
+  }
+  default:
+    break;
+  }
+  UpdateFrame(unit);
+  return result;
+}

@@ -1,0 +1,159 @@
+#include "world/units/unit_type.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/log/log.h"
+#include "engine/result.h"
+#include "graphics/effects/effect_record.h"
+
+namespace {
+
+constexpr uint32_t KItemRecord = 20;
+
+} // namespace
+
+int ReadCarriedItems(file_stream &f, carried_items &out) {
+  uint32_t n;
+  if (!ReadU32(&f, n)) return RES_Fail;
+  if (n > UNIT_MaxItems || n > FileSize(&f) / KItemRecord) {
+    LogPrint(LOG_Error, "ReadCarriedItems : %u carried items cannot be in the record", n);
+    return RES_Fail;
+  }
+  carried_items items;
+  items.Reserve(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    int32_t v[5];
+    if (!ReadI32s(f, v, 5)) return RES_Fail;
+    carried_item item;
+    item.TypeID = v[0];
+    std::copy(v + 1, v + 5, item.Data);
+    if (!items.PushBack(item)) return RES_NoMemory;
+  }
+  out = items;
+  return RES_Ok;
+}
+
+int WriteCarriedItems(file_stream &f, const carried_items &items) {
+  if (!WriteU32(&f, uint32_t(items.Size()))) return RES_Fail;
+  for (const carried_item &item : items)
+    if (!WriteI32s(f, {item.TypeID, item.Data[0], item.Data[1], item.Data[2], item.Data[3]})) return RES_Fail;
+  return RES_Ok;
+}
+
+int unit_type::Write(file_stream &f) const {
+  if (!WriteI32(f, 4) || object_type::Write(f) != RES_Ok || WriteCarriedItems(f, StartItems) != RES_Ok ||
+      !WriteI32s(f, {MaxHealth, DamageThreshold, Speed, SightRange, WeaponType, HitEffectType, Regen}))
+    return RES_Fail;
+  for (int32_t v : MuzzleStanding)
+    if (!WriteI32(f, v)) return RES_Fail;
+  for (int32_t v : MuzzleLying)
+    if (!WriteI32(f, v)) return RES_Fail;
+  for (int32_t v : Params)
+    if (!WriteI32(f, v)) return RES_Fail;
+  uint8_t moments[4];
+  std::copy(FireMoment, FireMoment + 4, moments);
+  if (!WriteU32(&f, Capabilities) || !FileWrite(&f, moments, 4)) return RES_Fail;
+  return RES_Ok;
+}
+
+int unit_type::Read(file_stream &f) {
+  int32_t version;
+  if (!ReadI32(f, version)) return RES_Fail;
+  if (version < 1 || version > 4) {
+    LogPrint(LOG_Error, "unit_type::Read : unsupported version %d", version);
+    return RES_Version;
+  }
+  if (object_type::Read(f) != RES_Ok) {
+    LogPrint(LOG_Error, "unit_type::Read : the type part of a unit type is unreadable");
+    return RES_Fail;
+  }
+  if (int r = ReadCarriedItems(f, StartItems)) return r == RES_NoMemory ? r : RES_Fail;
+  int32_t v[7];
+  if (!ReadI32s(f, v, 7) || !ReadI32s(f, MuzzleStanding, 3)) return RES_Fail;
+  MaxHealth = v[0];
+  DamageThreshold = v[1];
+  Speed = v[2];
+  SightRange = v[3];
+  WeaponType = v[4];
+  HitEffectType = v[5];
+  Regen = v[6];
+  std::fill(MuzzleLying, MuzzleLying + 3, 0);
+  if (version >= 3 && !ReadI32s(f, MuzzleLying, 3)) return RES_Fail;
+  if (!ReadI32s(f, Params, PARAM_Count)) return RES_Fail;
+  Capabilities = 0;
+  if (version >= 2 && !ReadU32(&f, Capabilities)) return RES_Fail;
+  std::fill(FireMoment, FireMoment + 4, 0);
+  uint8_t moments[4];
+  if (version == 4) {
+    if (!FileRead(&f, moments, 4)) return RES_Fail;
+    for (int i = 0; i < 4; ++i)
+      FireMoment[i] = int8_t(moments[i]);
+  }
+  return RES_Ok;
+}
+
+sprite *unit_type::GetPreviewSprite() {
+  for (anim_record &r : Anims)
+    if ((r.ID == 7 || r.ID == 11 || r.ID == 30) && r.FrameCount != 0) return FrameSprite(r.FirstFrame);
+  return nullptr;
+}
+
+unit_type *unit_type::Clone() const {
+  unit_type *copy = new (std::nothrow) unit_type;
+  if (copy) copy->CopyFrom(*this);
+  return copy;
+}
+
+void unit_type::CopyFrom(const unit_type &other) {
+  if (this == &other) return;
+  object_type::CopyFrom(other);
+  StartItems = other.StartItems;
+  MaxHealth = other.MaxHealth;
+  DamageThreshold = other.DamageThreshold;
+  Speed = other.Speed;
+  SightRange = other.SightRange;
+  WeaponType = other.WeaponType;
+  std::copy(other.MuzzleStanding, other.MuzzleStanding + 3, MuzzleStanding);
+  std::copy(other.MuzzleLying, other.MuzzleLying + 3, MuzzleLying);
+  HitEffectType = other.HitEffectType;
+  Capabilities = other.Capabilities;
+  Regen = other.Regen;
+  std::copy(other.FireMoment, other.FireMoment + 4, FireMoment);
+  std::copy(other.Params, other.Params + PARAM_Count, Params);
+}
+
+int32_t unit_type::FireMomentOf(int32_t actionCode) const {
+  int index = actionCode - 15;
+  if (index < 0 || index > 3) return 0;
+  return std::clamp<int32_t>(FireMoment[index], 0, 99) * 256;
+}
+
+int unit_variant_type::Write(file_stream &f) const {
+  return WriteI32(f, 1) && unit_type::Write(f) == RES_Ok ? RES_Ok : RES_Fail;
+}
+
+int unit_variant_type::Read(file_stream &f) {
+  int32_t version;
+  if (!ReadI32(f, version)) return RES_Fail;
+  if (version != 1) {
+    LogPrint(LOG_Error, "unit_variant_type::Read : unsupported version %d", version);
+    return RES_Version;
+  }
+  return unit_type::Read(f) == RES_Ok ? RES_Ok : RES_Fail;
+}
+
+void unit_variant_type::SetDefaults() {
+  object_type::SetDefaults();
+  Flags = (Flags & ~0xFFu) | 0x13;
+}
+
+unit_variant_type *unit_variant_type::Clone() const {
+  unit_variant_type *copy = new (std::nothrow) unit_variant_type;
+  if (copy) copy->CopyFrom(*this);
+  return copy;
+}
+
+unit_type *AsUnitType(object_type *type) {
+  return type && IsUnitFamily(type->GetKind()) ? static_cast<unit_type *>(type) : nullptr;
+}

@@ -1,0 +1,86 @@
+#include "world/weapons/weapon_type.h"
+
+#include <new>
+
+#include "engine/log/log.h"
+#include "engine/result.h"
+#include "graphics/effects/effect_record.h"
+
+int weapon_type::Write(file_stream &f) const {
+  if (!WriteI32(f, 3) || object_type::Write(f) != RES_Ok ||
+      !WriteI32s(f, {Mode, Spare, Range, ShotSpeed, Magazine, AmmoPerShot, ShotDelay, AmmoType,
+                     ImpactEffectType, TrailType, FlashType, Accuracy}))
+    return RES_Fail;
+  return RES_Ok;
+}
+
+int weapon_type::Read(file_stream &f) {
+  int32_t version;
+  if (!ReadI32(f, version)) return RES_Fail;
+  if (version < 1 || version > 3) {
+    LogPrint(LOG_Error, "weapon_type::Read : unsupported version %d", version);
+    return RES_Version;
+  }
+  if (object_type::Read(f) != RES_Ok) {
+    LogPrint(LOG_Error, "weapon_type::Read : the type part of a weapon is unreadable");
+    return RES_Fail;
+  }
+  int32_t v[12];
+  const int count = version == 3 ? 12 : version == 2 ? 11 : 10;
+  if (!ReadI32s(f, v, count)) return RES_Fail;
+  Mode = v[0];
+  Spare = v[1];
+  Range = v[2];
+  ShotSpeed = v[3];
+  Magazine = v[4];
+  AmmoPerShot = v[5];
+  ShotDelay = v[6];
+  AmmoType = v[7];
+  ImpactEffectType = v[8];
+  TrailType = v[9];
+  if (version >= 2) FlashType = v[10];
+  if (version == 3) Accuracy = v[11];
+  if (version == 2) Accuracy = 0;
+  return RES_Ok;
+}
+
+void weapon_type::SetDefaults() {
+  object_type::SetDefaults();
+  Flags = WithClass(Flags, CLASS_Weapon);
+  Mode = 0;
+  Range = 100;
+  Spare = 0;
+  ShotSpeed = 0;
+  Magazine = 100;
+  AmmoPerShot = 1;
+  ShotDelay = 10;
+  Accuracy = 0;
+  AmmoType = ImpactEffectType = TrailType = FlashType = 0;
+}
+
+weapon_type *weapon_type::Clone() const {
+  weapon_type *copy = new (std::nothrow) weapon_type;
+  if (copy) copy->CopyFrom(*this);
+  return copy;
+}
+
+void weapon_type::CopyFrom(const weapon_type &other) {
+  if (this == &other) return;
+  object_type::CopyFrom(other);
+  Mode = other.Mode;
+  Range = other.Range;
+  Spare = other.Spare;
+  ShotSpeed = other.ShotSpeed;
+  Magazine = other.Magazine;
+  AmmoPerShot = other.AmmoPerShot;
+  ShotDelay = other.ShotDelay;
+  Accuracy = other.Accuracy;
+  AmmoType = other.AmmoType;
+  ImpactEffectType = other.ImpactEffectType;
+  TrailType = other.TrailType;
+  FlashType = other.FlashType;
+}
+
+weapon_type *AsWeapon(object_type *type) {
+  return type && type->GetKind() == KIND_Weapon ? static_cast<weapon_type *>(type) : nullptr;
+}

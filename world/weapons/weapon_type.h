@@ -1,0 +1,53 @@
+#pragma once
+// A weapon is a type, never a placed object: how far, how fast and how
+// accurately it shoots, how much ammunition a load holds and what a shot
+// takes, and which types make its ammunition, flash, trail and impact. A
+// unit's fire action sends EV_Fire to the weapon type when the shot leaves.
+//
+// Record (little-endian): u32 version 3, the object_type record, then
+// i32 Mode, Spare, Range, ShotSpeed, Magazine, AmmoPerShot, ShotDelay,
+// AmmoType, ImpactEffectType, TrailType, FlashType, Accuracy. Version 2
+// lacks Accuracy (read as 0); version 1 lacks FlashType and Accuracy, which
+// keep their values.
+#include <cstdint>
+
+#include "world/types/object_type.h"
+
+class weapon_type : public object_type {
+public:
+  int Write(file_stream &f) const override;
+  // 0; 6 for another version; 255 for a short record or a failing
+  // object_type record. Fields read before a failure stay.
+  int Read(file_stream &f) override;
+  int32_t GetKind() const override { return KIND_Weapon; }
+  void SetDefaults() override;
+  weapon_type *Clone() const override;
+
+  void CopyFrom(const weapon_type &other);
+
+  // 0 straight shot; 1 lobbed: its projectiles fall under gravity.
+  int32_t Mode = 0;
+  // Range in whole pixels.
+  int32_t Range = 0;
+  // Kept, copied and saved; nothing reads it.
+  int32_t Spare = 0;
+  // Projectile speed in whole pixels per step; 0 makes the shot instant.
+  int32_t ShotSpeed = 0;
+  // Shots in a full load: a new unit's ammunition.
+  int32_t Magazine = 0;
+  // Ammunition one shot takes.
+  int32_t AmmoPerShot = 0;
+  // World steps of the shooter's cooldown after a shot.
+  int32_t ShotDelay = 0;
+  // Percent: the hit chance and the scatter at full range.
+  int32_t Accuracy = 0;
+  // Type ids: the ammunition or projectile, the impact effect, the trail
+  // and the muzzle flash.
+  int32_t AmmoType = 0;
+  int32_t ImpactEffectType = 0;
+  int32_t TrailType = 0;
+  int32_t FlashType = 0;
+};
+
+// The type as a weapon: null when it is null or of another kind.
+weapon_type *AsWeapon(object_type *type);
