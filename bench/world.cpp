@@ -128,7 +128,7 @@ void Paint(object_type &type, std::mt19937 &rng) {
         const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
         const uint16_t shade = static_cast<uint16_t>(
             d > r2 ? 0 : 0x7BEF - d * 8 + static_cast<int>(f) * 0x21 + (rng() % 3) * 0x21);
-        std::memcpy(s.Data + 2 * (static_cast<std::size_t>(y) * s.Width + x), &shade, 2);
+        std::memcpy(s.Data.get() + 2 * (static_cast<std::size_t>(y) * s.Width + x), &shade, 2);
       }
   }
 }
