@@ -5,8 +5,8 @@
 # program's own records (sprites, sprite arrays, fonts and their character
 # maps, effect tracks), the world's records (sides and fog, heights, object
 # types, world objects, the object table and the spatial grid, the world
-# state, type libraries) and unit control's (order slots, behaviour lists,
-# trigger rules).
+# state, type libraries), unit control's (order slots, behaviour lists,
+# trigger rules) and the path finder's saved state.
 # FUZZ_RUNS sets the number of fuzzing runs per target (default 20000).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -79,9 +79,14 @@ for r in "${control_readers[@]}"; do
     tests/fuzz/object_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" "$texts" "$out/graphics.a" -lz \
     -o "$out/fuzz_$r" &
 done
+# The path finder's saved state and grid.
+path_sources=(control/path/path_finder.cpp control/path/path_finder_io.cpp control/path/path_heap.cpp
+              control/path/path_search.cpp)
+"$cxx" "${flags[@]}" tests/fuzz/path_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp "${engine_sources[@]}" \
+  "${path_sources[@]}" "$texts" -lz -o "$out/fuzz_path" &
 wait
 readers+=("${engine_readers[@]}" "${record_readers[@]}" "${world_readers[@]}" "${object_readers[@]}"
-          "${control_readers[@]}")
+          "${control_readers[@]}" path)
 for r in "${readers[@]}"; do
   # The rewriting archive fuzzer starts from the archives' seeds.
   corpus=tests/fuzz/corpus/${r/ziprewrite/zip}
