@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "control/path/path_finder.h"
+#include "tests/testing/generated_maps.h"
 #include "tests/testing/grid_map.h"
 
+using testing_support::FillRect;
 using testing_support::grid_map;
 
 namespace {
@@ -27,81 +29,14 @@ constexpr int GRID_Size = 512;
 
 // ---- maps ----------------------------------------------------------------
 
-grid_map Blank(char fill) {
-  grid_map m;
-  m.Width = m.Height = GRID_Size;
-  m.Rows.assign(GRID_Size, std::string(GRID_Size, fill));
-  return m;
-}
-
-void FillRect(grid_map &m, int x0, int y0, int w, int h, char c) {
-  for (int y = std::max(0, y0); y < std::min(m.Height, y0 + h); ++y)
-    for (int x = std::max(0, x0); x < std::min(m.Width, x0 + w); ++x)
-      m.Rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = c;
-}
-
 grid_map OpenField() {
-  grid_map m = Blank('.');
-  std::mt19937 rng(11);
-  for (int i = 0; i < 900; ++i)
-    FillRect(m, static_cast<int>(rng() % GRID_Size), static_cast<int>(rng() % GRID_Size),
-             2 + static_cast<int>(rng() % 12), 2 + static_cast<int>(rng() % 12), (i % 3) ? '@' : 'T');
-  for (int i = 0; i < 2000; ++i)
-    FillRect(m, static_cast<int>(rng() % GRID_Size), static_cast<int>(rng() % GRID_Size), 1, 1, 'O');
-  return m;
+  return testing_support::OpenFieldMap(GRID_Size);
 }
-
-// Rooms of 32 x 32 cells behind walls, each wall with a door 7 cells wide.
 grid_map Rooms() {
-  grid_map m = Blank('.');
-  std::mt19937 rng(12);
-  for (int k = 0; k < GRID_Size; k += 32) {
-    FillRect(m, k, 0, 1, GRID_Size, 'W');
-    FillRect(m, 0, k, GRID_Size, 1, 'W');
-  }
-  for (int ry = 0; ry < GRID_Size; ry += 32)
-    for (int rx = 0; rx < GRID_Size; rx += 32) {
-      if (rng() % 5) FillRect(m, rx, ry + 4 + static_cast<int>(rng() % 20), 1, 7, '.');
-      if (rng() % 5) FillRect(m, rx + 4 + static_cast<int>(rng() % 20), ry, 7, 1, '.');
-      if (rng() % 3 == 0) FillRect(m, rx + 8, ry + 8, 6, 6, '@'); // furniture
-    }
-  return m;
+  return testing_support::RoomsMap(GRID_Size);
 }
-
-// A depth-first maze: corridors 2 cells wide between walls 1 cell thick.
 grid_map Maze() {
-  grid_map m = Blank('@');
-  const int n = GRID_Size / 3;
-  std::vector<char> seen(static_cast<size_t>(n * n), 0);
-  std::vector<int> stack{0};
-  seen[0] = 1;
-  std::mt19937 rng(13);
-  auto open = [&](int c) { FillRect(m, (c % n) * 3 + 1, (c / n) * 3 + 1, 2, 2, '.'); };
-  open(0);
-  while (!stack.empty()) {
-    int c = stack.back();
-    int cx = c % n, cy = c / n;
-    int options[4], count = 0;
-    const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
-    for (int k = 0; k < 4; ++k) {
-      int nx = cx + dx[k], ny = cy + dy[k];
-      if (nx >= 0 && ny >= 0 && nx < n && ny < n && !seen[static_cast<size_t>(ny * n + nx)])
-        options[count++] = k;
-    }
-    if (!count) {
-      stack.pop_back();
-      continue;
-    }
-    int k = options[rng() % static_cast<unsigned>(count)];
-    int nc = (cy + dy[k]) * n + cx + dx[k];
-    seen[static_cast<size_t>(nc)] = 1;
-    open(nc);
-    // The wall between the two: 2 cells of it.
-    FillRect(m, cx * 3 + 1 + dx[k] * 2 + (dx[k] < 0 ? 1 : 0), cy * 3 + 1 + dy[k] * 2 + (dy[k] < 0 ? 1 : 0),
-             dx[k] ? 1 : 2, dy[k] ? 1 : 2, '.');
-    stack.push_back(nc);
-  }
-  return m;
+  return testing_support::MazeMap(GRID_Size);
 }
 
 // Through the Moving AI text form, as the maps of the benchmark sets come.

@@ -46,11 +46,13 @@ int world::LoadLevel(const char *levelFile, const char *archive) {
   if (!levelFile) return RES_NoFile;
   progress_share whole(100);
   std::snprintf(LevelFile, sizeof LevelFile, "%s", levelFile);
-  file_stream *f;
+  file_stream *f = nullptr;
   {
     progress_share share(10);
-    f = FileOpen(levelFile, archive, FILE_Anywhere);
-    if (!f) return Failed(levelFile, "cannot open the level file", RES_NoFile);
+    // Whole into memory: its records are read a field at a time, which a
+    // disk file would serve with a system call each.
+    f = FileOpenInMemory(levelFile, archive, FILE_Anywhere);
+    if (!f) return Failed(levelFile, "cannot open or read the level file", RES_NoFile);
     if (Read(*f) != RES_Ok) {
       FileClose(f);
       return Failed(levelFile, "the world state is unreadable", RES_Fail);
@@ -83,14 +85,11 @@ int world::LoadLevel(const char *levelFile, const char *archive) {
   }
   {
     progress_share share(10);
-    if (Objects.Read(*f) != RES_Ok) {
-      FileClose(f);
+    const int objects = Objects.Read(*f);
+    FileClose(f);
+    if (objects != RES_Ok) {
       AbandonLoad(true, true);
       return Failed(levelFile, "the objects are unreadable", RES_Fail);
-    }
-    if (!FileClose(f)) {
-      AbandonLoad(true, true);
-      return Failed(levelFile, "the level file does not close", RES_NoFile);
     }
   }
   {

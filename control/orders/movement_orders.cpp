@@ -165,7 +165,7 @@ bool order_move::Execute(unit_object &unit) {
       // A straight path given while the request waits: the searched path
       // replaces it when the request is served.
       if (HasQueuedRequest(paths, mover)) return false;
-      const path_step &first = mover->Path[0], &last = mover->Path[mover->StepCount - 1];
+      const path_step first = mover->Path[0], last = mover->Path[mover->StepCount - 1];
       const box3d &b = host->Bounds;
       const int64_t tx = CellOf(Target.x, b.x0), ty = CellOf(Target.y, b.y0);
       auto left = [&](const path_step &s) { return std::abs(s.X - tx) + std::abs(s.Y - ty); };

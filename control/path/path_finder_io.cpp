@@ -125,8 +125,10 @@ struct path_finder_loader {
     if (w < 0 || h < 0 || cells > PATH_MaxCells ||
         cells * recordSize > static_cast<std::int64_t>(FileSize(s)))
       return Refuse("grid size out of range");
-    Width = w;
-    Height = h;
+    // A grid without cells is 0 x 0, however many rows or columns it names:
+    // reading it and walking it then take no time.
+    Width = cells > 0 ? w : 0;
+    Height = cells > 0 ? h : 0;
     Cells = new (std::nothrow) path_cell[static_cast<std::size_t>(cells)];
     if (!Cells) return Refuse("no memory for the grid");
     return RES_Ok;

@@ -4,6 +4,8 @@
 #include "engine/files/archive_registry.h"
 #include "platform/host_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -98,6 +100,21 @@ file_stream *FileOpen(const char *path, const char *archiveName, unsigned mode) 
   return nullptr;
 }
 
+file_stream *FileOpenInMemory(const char *path, const char *archiveName, unsigned mode) {
+  file_stream *source = FileOpen(path, archiveName, mode);
+  if (!source) return nullptr;
+  file_stream *s = NewStream(STREAM_Memory);
+  const unsigned size = FileSize(source);
+  if (s) s->Block = new (std::nothrow) unsigned char[size ? size : 1];
+  const bool ok = s && s->Block && (size == 0 || FileRead(source, s->Block, size));
+  if (!FileClose(source) || !ok) {
+    FileClose(s);
+    return nullptr;
+  }
+  s->Size = s->Capacity = size;
+  return s;
+}
+
 file_stream *FileCreate(const char *path, const char *archiveName, unsigned mode) {
   mode &= 3;
   if (mode != FILE_DiskOnly && archiveName && path) {
@@ -179,6 +196,9 @@ bool FileWrite(file_stream *stream, const void *src, unsigned n) {
     if (end > stream->Capacity) {
       std::uint64_t grown = end / STREAM_MemoryStep * STREAM_MemoryStep + STREAM_MemoryStep;
       if (grown > 0xFFFFFFFFu) return false;
+      // At least twice the old block, so that a record written a field at
+      // a time into a growing stream costs time in proportion to its size.
+      grown = std::max<std::uint64_t>(grown, std::min<std::uint64_t>(2ull * stream->Capacity, 0xFFFFF000u));
       auto *block = new (std::nothrow) unsigned char[grown];
       if (!block) return false;
       std::memcpy(block, stream->Block, stream->Size);

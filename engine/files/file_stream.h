@@ -48,6 +48,10 @@ struct file_stream {
 
 file_stream *FileOpen(const char *path, const char *archiveName, unsigned mode);
 file_stream *FileCreate(const char *path, const char *archiveName, unsigned mode);
+// The whole of a file opened as FileOpen does, read into a memory stream
+// positioned at its start (for records read a field at a time); null when
+// the file cannot be opened, read or closed.
+file_stream *FileOpenInMemory(const char *path, const char *archiveName, unsigned mode);
 // A null stream is a success. Closing a written archive entry rewrites the
 // archive and answers whether that worked.
 bool FileClose(file_stream *stream);

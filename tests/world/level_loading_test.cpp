@@ -33,7 +33,8 @@ struct LevelLoading : ::testing::Test {
   LevelLoading() : Built("marsh", KSize, KSize) {
     Built.AddGround(1, "turf", 0, 2);
     Built.CoverWithGround(1);
-    Built.AddType(KIND_Object, 2, "post", TF_Active | CLASS_Obstacle | 0x10, 16, 16, 130, 3, 6, 10);
+    Built.AddType(KIND_Object, 2, "post", uint32_t(TF_Active) | WithSubclass(CLASS_Obstacle, 1), 16, 16, 130,
+                  3, 6, 10);
     for (int i = 0; i < 4; ++i)
       Built.AddObject(2, -200 + 100 * i, 40, 0, i % 2 + 1);
     Built.AddType(KIND_Object, 3, "flag", CLASS_Indicator, 8, 8, 8, 2);

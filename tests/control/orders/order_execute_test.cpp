@@ -53,19 +53,6 @@ std::unique_ptr<order_attack> Attack(int32_t target, int32_t weapon = ATTACK_Pri
   return o;
 }
 
-// A unit with a turret, of a type whose low flags byte is that of turret
-// vehicles.
-class turret_unit : public unit_object {
-public:
-  uint8_t *TurretAim() override { return &Turret; }
-  int32_t GetKind() const override { return KIND_Vehicle; }
-  uint8_t Turret = 0;
-};
-class turret_type : public unit_type {
-public:
-  int32_t GetKind() const override { return KIND_Vehicle; }
-};
-
 } // namespace
 
 TEST_F(Orders, AUnitWhoseHealthIsGoneDiesOnceDroppingItsItems) {
@@ -204,10 +191,10 @@ TEST_F(Orders, TheFirstShotWaitsOneShotDelayFacingTheTarget) {
 }
 
 TEST_F(Orders, ATurretTurnsThreeStepsATickSnapsTheRestAndFiresWhenOnTarget) {
-  turret_type tankType;
+  vehicle_stand_in_type tankType;
   tankType.unit_type::CopyFrom(*Soldier);
   tankType.Flags = (tankType.Flags & ~0xFFu) | 0x3B;
-  turret_unit tank;
+  vehicle_stand_in tank;
   ASSERT_EQ(tank.Init(&tankType, fixed(-40), fixed(-30), fixed(0), &World.W()), RES_Ok);
   tank.Ammo = 5;
   tank.WeaponType = 2;

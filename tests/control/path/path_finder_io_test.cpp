@@ -310,6 +310,33 @@ TEST(PathFinderState, CorruptRecordsAreRefusedAndChangeNothing) {
   }
 }
 
+// A grid record without cells names a width or a height alone: the grid is
+// empty, with no row or column of it allocated or read.
+TEST(PathFinderState, GridWithoutCellsIsEmptyWhateverSizeItNames) {
+  struct row {
+    int Version;
+    std::int32_t Width, Height;
+  } rows[] = {{2, 0x7FFFFFFF, 0}, {2, 0, 0x7FFFFFFF}, {3, 0x7FFFFFFF, 0}, {3, 0, 0x7FFFFFFF}};
+  for (const row &r : rows) {
+    SCOPED_TRACE(testing::Message() << "version " << r.Version << ", " << r.Width << " x " << r.Height);
+    path_finder f;
+    f.Init(4, 4, 8, 128, 4, 2);
+    bytes b;
+    Append32(b, r.Version);
+    for (std::int32_t v : {0, r.Width, r.Height, 10000, 24, 20, 28})
+      Append32(b, v);
+    if (r.Version == 2)
+      Append32(b, 1);
+    else
+      b += std::string("\x01\x00", 2);
+    ASSERT_EQ(LoadFromBytes(f, b), RES_Ok);
+    EXPECT_EQ(f.Width, 0);
+    EXPECT_EQ(f.Height, 0);
+    EXPECT_EQ(f.GetCell(0, 0), nullptr);
+    EXPECT_TRUE(CheckInvariants(f));
+  }
+}
+
 TEST(PathFinderState, SmallerGridRecordDropsReservationsOffTheGrid) {
   path_finder f;
   f.Init(16, 4, 8, 128, 8, 4);

@@ -340,3 +340,107 @@ TEST_F(UnitActions, DrivingStraightFollowsTheFacingUntilTheEdgeOfTheWorld) {
   EXPECT_EQ(Unit->X, World.Bounds().x1 - Unit->SizeX);
   EXPECT_EQ(Unit->Action.Current.Code, ACT_DriveStraight);
 }
+
+namespace {
+
+struct Vehicles : ::testing::Test {
+  Vehicles() {
+    Type.unit_type::CopyFrom(*MakeInfantry(1));
+    Type.Flags = (Type.Flags & ~0xFFu) | CLASS_Vehicle | (1u << 4);
+    EXPECT_EQ(Jeep.Init(&Type, fixed(0), fixed(0), fixed(0), &World.W()), RES_Ok);
+  }
+  void Drive(int x, int y) {
+    ASSERT_EQ(Jeep.Action.SetAction(Jeep, unit_action(ACT_Walk, x * 256, y * 256), true), RES_Ok);
+  }
+  // Steps until the drive ends: the steps taken, or -1.
+  int Until(int most) {
+    for (int i = 1; i <= most; ++i) {
+      Jeep.Action.Step(Jeep);
+      if (Jeep.Action.Current.Code != ACT_Walk) return i;
+    }
+    return -1;
+  }
+
+  mini_world World{64, 64};
+  vehicle_stand_in_type Type;
+  vehicle_stand_in Jeep;
+};
+
+} // namespace
+
+TEST_F(Vehicles, AFastVehicleReachesAPointBesideItInsteadOfCirclingIt) {
+  // Ten pixels a step turn in circles about fifty pixels across: points
+  // close by on either side lie inside them.
+  Jeep.Speed = 25600;
+  struct point_case {
+    int X, Y;
+  };
+  for (const point_case &c : std::vector<point_case>{
+           {0, 40}, {0, -40}, {40, 40}, {-40, 0}, {-40, 40}, {20, 90}, {300, 0}, {0, -300}}) {
+    SCOPED_TRACE(testing::Message() << c.X << "," << c.Y);
+    World.Grid().Move(Jeep, fixed(0), fixed(0), fixed(0));
+    Jeep.Facing = 0;
+    Drive(c.X, c.Y);
+    EXPECT_GT(Until(400), 0);
+    EXPECT_LT(std::abs(Jeep.X.Raw - c.X * 256), 32 * 256);
+    EXPECT_LT(std::abs(Jeep.Y.Raw - c.Y * 256), 32 * 256);
+  }
+}
+
+TEST_F(Vehicles, AStepLongerThanTheArrivalBoxEndsOnThePointNotPastIt) {
+  Jeep.Speed = 40960; // 16 px a step
+  Jeep.Facing = 128;
+  Drive(100, 0);
+  std::vector<int> xs;
+  while (Jeep.Action.Current.Code == ACT_Walk && xs.size() < 20) {
+    Jeep.Action.Step(Jeep);
+    xs.push_back(Jeep.X.Raw / 256);
+  }
+  // 16 px a step up to the box around the point; never beyond it.
+  EXPECT_EQ(xs, (std::vector<int>{16, 32, 48, 64, 80, 80}));
+  Jeep.Speed = 256000; // 100 px a step
+  World.Grid().Move(Jeep, fixed(0), fixed(0), fixed(0));
+  Drive(60, 0);
+  Jeep.Action.Step(Jeep);
+  EXPECT_EQ(Jeep.X, fixed(60));
+}
+
+TEST_F(Vehicles, APointBehindIsReachedBackingUpWhileTurning) {
+  Jeep.Speed = 1000;
+  Jeep.Facing = 128; // toward larger x
+  Drive(-200, 0);
+  Jeep.Action.Step(Jeep);
+  // The point lies straight behind: the vehicle turns by 8 and backs.
+  EXPECT_TRUE(Jeep.Facing == 120 || Jeep.Facing == 136) << int(Jeep.Facing);
+  EXPECT_LT(Jeep.X.Raw, 0);
+}
+
+TEST_F(Vehicles, TheEngineSoundStopsWhenTheDriveChangesAndWhenTheVehicleStops) {
+  Jeep.Speed = 2560;
+  Drive(100, 0);
+  Jeep.Action.Step(Jeep);
+  EXPECT_TRUE(Jeep.Running);
+  // Driving on to another point keeps the sound.
+  Drive(100, 50);
+  Jeep.Action.Step(Jeep);
+  EXPECT_EQ(Jeep.Starts, 1);
+  EXPECT_EQ(Jeep.Stops, 0);
+  // Driving straight on instead: the old sound stops before a new one.
+  ASSERT_EQ(Jeep.Action.SetAction(Jeep, unit_action(ACT_DriveStraight), true), RES_Ok);
+  EXPECT_EQ(Jeep.Stops, 1);
+  Jeep.Action.Step(Jeep);
+  EXPECT_EQ(Jeep.Starts, 2);
+  // At rest, or arrived with nothing more to drive to, it stops.
+  ASSERT_EQ(Jeep.Action.SetAction(Jeep, unit_action(ACT_Stand), true), RES_Ok);
+  EXPECT_FALSE(Jeep.Running);
+  Drive(Jeep.X.ToInt() + 10, Jeep.Y.ToInt());
+  Jeep.Action.Step(Jeep);
+  EXPECT_FALSE(Jeep.Running);
+  EXPECT_EQ(Jeep.Action.Current.Code, ACT_Stand);
+  // Dying stops it too.
+  Drive(300, 300);
+  Jeep.Action.Step(Jeep);
+  ASSERT_TRUE(Jeep.Running);
+  ASSERT_EQ(Jeep.Action.SetAction(Jeep, unit_action(ACT_DieStanding), true), RES_Ok);
+  EXPECT_FALSE(Jeep.Running);
+}

@@ -99,6 +99,30 @@ std::unique_ptr<scripted_item> MakeItem(int32_t typeId, uint32_t lowFlags) {
   return t;
 }
 
+vehicle_stand_in_type *vehicle_stand_in_type::Clone() const {
+  auto *copy = new (std::nothrow) vehicle_stand_in_type;
+  if (copy) copy->CopyFrom(*this);
+  return copy;
+}
+
+void vehicle_stand_in::RunEngineSound(float, float) {
+  if (!Running) ++Starts;
+  Running = true;
+}
+
+void vehicle_stand_in::StopEngineSound() {
+  if (Running) ++Stops;
+  Running = false;
+}
+
+world_object *vehicle_stand_in::Clone() const {
+  auto *copy = new (std::nothrow) vehicle_stand_in;
+  if (!copy) return nullptr;
+  copy->CopyFrom(*this);
+  copy->Turret = Turret;
+  return copy;
+}
+
 recording_type *recording_type::Clone() const {
   auto *copy = new (std::nothrow) recording_type;
   if (copy) copy->CopyFrom(*this);

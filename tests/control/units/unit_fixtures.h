@@ -86,6 +86,28 @@ public:
 };
 std::unique_ptr<scripted_item> MakeItem(int32_t typeId, uint32_t lowFlags = 0x46);
 
+// A vehicle as the unit code sees one: a type of the vehicle kind, and a
+// unit of that kind with a turret that notes its engine sounds.
+class vehicle_stand_in_type : public unit_type {
+public:
+  int32_t GetKind() const override { return KIND_Vehicle; }
+  vehicle_stand_in_type *Clone() const override;
+};
+class vehicle_stand_in : public unit_object {
+public:
+  int32_t GetKind() const override { return KIND_Vehicle; }
+  uint8_t *TurretAim() override { return &Turret; }
+  void RunEngineSound(float vx, float vy) override;
+  void StopEngineSound() override;
+  world_object *Clone() const override;
+
+  uint8_t Turret = 0;
+  // Whether an engine sound runs, and how often one was started (a new
+  // one after a stop) and stopped.
+  bool Running = false;
+  int Starts = 0, Stops = 0;
+};
+
 // Events a type received, for the tests of event senders.
 class recording_type : public unit_type {
 public:
