@@ -35,6 +35,7 @@ public:
   world_object &Object() override;
   bool IsDead() const override;
   behaviour_list &Behaviours() override { return List; }
+  order_slot *OrderSlot() override { return &Orders; }
   behaviour_unit *FindUnit(int32_t id) override;
   mission_front *Front() override { return Mission; }
 

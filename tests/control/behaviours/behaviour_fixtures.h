@@ -32,6 +32,7 @@ public:
   world_object &Object() override { return Obj; }
   bool IsDead() const override { return Dead; }
   behaviour_list &Behaviours() override { return List; }
+  order_slot *OrderSlot() override { return nullptr; }
   behaviour_unit *FindUnit(int32_t id) override {
     if (id == 0 || id == Obj.ID) return this;
     auto it = Others.find(id);
