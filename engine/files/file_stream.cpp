@@ -105,8 +105,8 @@ file_stream *FileOpenInMemory(const char *path, const char *archiveName, unsigne
   if (!source) return nullptr;
   file_stream *s = NewStream(STREAM_Memory);
   const unsigned size = FileSize(source);
-  if (s) s->Block = new (std::nothrow) unsigned char[size ? size : 1];
-  const bool ok = s && s->Block && (size == 0 || FileRead(source, s->Block, size));
+  if (s) s->Block.reset(new (std::nothrow) unsigned char[size ? size : 1]);
+  const bool ok = s && s->Block && (size == 0 || FileRead(source, s->Block.get(), size));
   if (!FileClose(source) || !ok) {
     FileClose(s);
     return nullptr;
@@ -133,7 +133,7 @@ file_stream *FileCreate(const char *path, const char *archiveName, unsigned mode
   if (mode == FILE_AnywhereOrMemory) {
     file_stream *s = NewStream(STREAM_Memory);
     if (!s) return nullptr;
-    s->Block = new (std::nothrow) unsigned char[STREAM_MemoryStep];
+    s->Block.reset(new (std::nothrow) unsigned char[STREAM_MemoryStep]);
     if (!s->Block) {
       delete s;
       return nullptr;
@@ -157,7 +157,6 @@ bool FileClose(file_stream *stream) {
     ok = platform::HostClose(stream->Handle);
     break;
   case STREAM_Memory:
-    delete[] stream->Block;
     break;
   default:
     ok = false;
@@ -175,7 +174,7 @@ bool FileRead(file_stream *stream, void *dst, unsigned n) {
     return platform::HostRead(stream->Handle, dst, n) == static_cast<long long>(n);
   case STREAM_Memory:
     if (std::uint64_t(stream->Position) + n > stream->Size) return false;
-    std::memcpy(dst, stream->Block + stream->Position, n);
+    std::memcpy(dst, stream->Block.get() + stream->Position, n);
     stream->Position += n;
     return true;
   }
@@ -199,14 +198,13 @@ bool FileWrite(file_stream *stream, const void *src, unsigned n) {
       // At least twice the old block, so that a record written a field at
       // a time into a growing stream costs time in proportion to its size.
       grown = std::max<std::uint64_t>(grown, std::min<std::uint64_t>(2ull * stream->Capacity, 0xFFFFF000u));
-      auto *block = new (std::nothrow) unsigned char[grown];
+      std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[grown]);
       if (!block) return false;
-      std::memcpy(block, stream->Block, stream->Size);
-      delete[] stream->Block;
-      stream->Block = block;
+      std::memcpy(block.get(), stream->Block.get(), stream->Size);
+      stream->Block = std::move(block);
       stream->Capacity = static_cast<unsigned>(grown);
     }
-    std::memcpy(stream->Block + stream->Position, src, n);
+    std::memcpy(stream->Block.get() + stream->Position, src, n);
     stream->Position = static_cast<unsigned>(end);
     // Writing after a seek back patches the data and keeps what follows.
     if (stream->Position > stream->Size) stream->Size = stream->Position;
