@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/files/archive_registry.h"
+#include "engine/files/file_stream.h"
 #include "engine/result.h"
 #include "engine/script/script_interpreter.h"
 #include "graphics/load_progress.h"
@@ -259,6 +260,31 @@ TEST_F(LevelLoading, TextsAndScriptMayBeMissing) {
   EXPECT_EQ(h.World->Texts.Count(), 0u);
   EXPECT_EQ(h.World->Texts.Get(0), nullptr);
   EXPECT_TRUE(CheckWorld(*h.World));
+}
+
+TEST_F(LevelLoading, TheAmbientTrackPlaysUntilItIsStoppedOrTheWorldIsRead) {
+  headless_world h(0, KSize, KSize);
+  ASSERT_EQ(h.Load(Dir.Path(), "marsh.lvl"), RES_Ok);
+  world &w = *h.World;
+  const sound_record &wind = w.Types.LevelSounds.Records[0];
+  const int channel = w.PlayAmbient(wind);
+  ASSERT_GT(channel, 0);
+  EXPECT_EQ(w.AmbientChannel, channel);
+  EXPECT_EQ(w.AmbientSound, wind.ID);
+  EXPECT_EQ(h.Audio->Library()->ChannelStatus(channel), platform::SOUND_StatusPlaying);
+  EXPECT_EQ(w.StopAmbient(), RES_Ok);
+  EXPECT_EQ(w.AmbientChannel, 0);
+  EXPECT_EQ(w.AmbientSound, wind.ID); // remembered for the save game
+  EXPECT_EQ(h.Audio->Library()->ChannelStatus(channel), platform::SOUND_StatusEnded);
+  // Reading a world state stops the track first.
+  const int again = w.PlayAmbient(wind);
+  file_stream *f = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
+  ASSERT_EQ(w.Write(*f), RES_Ok);
+  FileSeek(f, 0);
+  EXPECT_EQ(w.Read(*f), RES_Ok);
+  FileClose(f);
+  EXPECT_EQ(w.AmbientChannel, 0);
+  EXPECT_EQ(h.Audio->Library()->ChannelStatus(again), platform::SOUND_StatusEnded);
 }
 
 TEST_F(LevelLoading, TheLevelsSamplesGoWithTheWorld) {
