@@ -5,6 +5,7 @@
 
 #include "control/behaviours/trigger_rule.h"
 #include "control/orders/order.h"
+#include "engine/audio/sound_list.h"
 #include "tests/control/behaviours/behaviour_fixtures.h"
 #include "tests/control/units/unit_fixtures.h"
 #include "world/sides/fog_map.h"
@@ -104,6 +105,7 @@ TEST_F(WorldActions, ActionsOnWhatIsMissingChangeNothing) {
       With(ACT_GiveItem, {0, 0}),
       With(ACT_GiveItem, {999, KMedkit}),
       With(ACT_TakeItem, {0, KMedkit}),
+      With(ACT_Sound, {999}),
   };
   for (const trigger_action &a : actions) {
     SCOPED_TRACE(a.Kind);
@@ -153,4 +155,13 @@ TEST_F(WorldActions, ItemsAreGivenBeyondEightAndTakenFirstFirst) {
   ASSERT_EQ(Other->Items.Size(), 9u);
   EXPECT_EQ(Other->Items[0].TypeID, 4);
   EXPECT_EQ(Other->Items[1].Data[0], 2);
+}
+
+TEST_F(WorldActions, AStreamedSoundBecomesTheAmbientTrackAndAnotherPlaysOnce) {
+  const int shot = World.Sounds().Add("shot.wav", 1);
+  const int wind = World.Sounds().Add("wind.wav", AUDIO_StreamedCategory);
+  EXPECT_TRUE(Run(With(ACT_Sound, {shot})));
+  EXPECT_EQ(World.W().AmbientSound, 0);
+  EXPECT_TRUE(Run(With(ACT_Sound, {wind})));
+  EXPECT_EQ(World.W().AmbientSound, wind);
 }
