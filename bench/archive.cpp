@@ -2,6 +2,7 @@
 // bare raw inflate of the same deflate streams (read from the same file),
 // side by side in one run; and the time to open an archive of 10,000 entries.
 #include "engine/files/archive.h"
+#include "bench/deflate_streams.h"
 #include "platform/host_file.h"
 
 #include <benchmark/benchmark.h>
@@ -53,26 +54,6 @@ std::string MakeArchive(const char *tag, int entries) {
   }
   a.Flush();
   return path;
-}
-
-struct raw_stream {
-  std::uint64_t Offset;
-  std::uint32_t Packed, Size;
-};
-
-// Where each entry's deflate stream lies, from the local headers.
-std::vector<raw_stream> StreamsOf(const std::string &path) {
-  archive a(path.c_str());
-  int fd = platform::HostOpen(path.c_str(), platform::HOST_Read);
-  std::vector<raw_stream> out;
-  for (const archive_entry *e = a.FirstEntry(); e; e = e->Next) {
-    unsigned char h[30];
-    platform::HostReadAt(fd, e->LocalHeaderOffset, h, 30);
-    std::uint64_t start = e->LocalHeaderOffset + 30 + (h[26] | h[27] << 8) + (h[28] | h[29] << 8);
-    if (e->Method == ZIP_Deflated) out.push_back({start, e->CompressedSize, e->UncompressedSize});
-  }
-  platform::HostClose(fd);
-  return out;
 }
 
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {

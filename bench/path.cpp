@@ -235,10 +235,10 @@ void BM_FindPath(benchmark::State &state) {
   const double t0 = Now();
   for (auto _ : state) {
     const auto [a, b] = pairs[i++ % pairs.size()];
-    path_step *p = nullptr;
-    int n = s.Finder.FindPath(s.Finder.Cells + a, s.Finder.Cells + b, &p, size, size, -1);
+    std::unique_ptr<path_step[]> p;
+    int n = s.Finder.FindPath(s.Finder.Cells.get() + a, s.Finder.Cells.get() + b, &p, size, size, -1);
     benchmark::DoNotOptimize(n);
-    s.Finder.FreePath(p, n); // the grid's traffic stays as it was
+    s.Finder.FreePath(std::move(p), n); // the grid's traffic stays as it was
   }
   const double seconds = Now() - t0;
   const unsigned long long done = s.Finder.Expansions - before;
@@ -297,9 +297,9 @@ void BM_UnreachableOnMaze(benchmark::State &state) {
     if (reference) {
       benchmark::DoNotOptimize(ref.Find(start, goal, 1, 1, -1));
     } else {
-      path_step *p = nullptr;
-      int n = s.Finder.FindPath(s.Finder.Cells + start, s.Finder.Cells + goal, &p, 1, 1, -1);
-      s.Finder.FreePath(p, n);
+      std::unique_ptr<path_step[]> p;
+      int n = s.Finder.FindPath(s.Finder.Cells.get() + start, s.Finder.Cells.get() + goal, &p, 1, 1, -1);
+      s.Finder.FreePath(std::move(p), n);
     }
   }
   const double seconds = Now() - t0;
@@ -316,10 +316,10 @@ void BM_FindLine(benchmark::State &state) {
   long steps = 0;
   for (auto _ : state) {
     const auto [a, b] = s.Pairs[0][i++ % s.Pairs[0].size()];
-    path_step *p = nullptr;
-    int n = s.Finder.FindLine(s.Finder.Cells + a, s.Finder.Cells + b, &p);
+    std::unique_ptr<path_step[]> p;
+    int n = s.Finder.FindLine(s.Finder.Cells.get() + a, s.Finder.Cells.get() + b, &p);
     steps += n;
-    delete[] p;
+    p.reset();
   }
   state.counters["steps/s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
 }

@@ -4,9 +4,10 @@
 # image readers, the archive reader, config.ini, the text tables and the
 # program's own records (sprites, sprite arrays, fonts and their character
 # maps, effect tracks), the world's records (sides and fog, heights, object
-# types, world objects, the object table and the spatial grid), unit
-# control's (order slots, behaviour lists, trigger rules, units with their
-# orders and behaviours) and the path finder's saved state.
+# types, world objects, the object table and the spatial grid, the world
+# state, type libraries), unit control's (order slots, behaviour lists,
+# trigger rules, units with their orders and behaviours) and the path
+# finder's saved state.
 # FUZZ_RUNS sets the number of fuzzing runs per target (default 20000).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -51,13 +52,6 @@ for r in "${record_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/record_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
     "${engine_sources[@]}" "$texts" "$out/graphics.a" -lz -o "$out/fuzz_$r" &
 done
-# The world's records.
-world_readers=(sides heights)
-world_sources=(world/height_grid.cpp world/sides/fog_map.cpp world/sides/side_table.cpp)
-for r in "${world_readers[@]}"; do
-  "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/world_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
-    "${engine_sources[@]}" "${world_sources[@]}" "$texts" -lz -o "$out/fuzz_$r" &
-done
 # The object type, world object, object table, spatial grid and unit
 # control records, with the world they belong to and stand-ins for the
 # sound device, the script, the message boxes and the window that reading
@@ -70,6 +64,14 @@ object_sources=($(find world control -name '*.cpp' | sort) engine/memory/memory_
                 platform/headless_display.cpp platform/clock.cpp)
 for r in "${object_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/object_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
+    tests/fuzz/object_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" "$texts" "$out/graphics.a" -lz \
+    -o "$out/fuzz_$r" &
+done
+# The world's own records: sides and fog, heights, the world state with
+# its objects, the type library.
+world_readers=(sides heights world library)
+for r in "${world_readers[@]}"; do
+  "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/world_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
     tests/fuzz/object_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" "$texts" "$out/graphics.a" -lz \
     -o "$out/fuzz_$r" &
 done

@@ -14,6 +14,7 @@
 #include "graphics/load_progress.h"
 #include "world/objects/world_object.h"
 #include "world/types/object_type.h"
+#include "world/units/unit_object.h"
 #include "world/world.h"
 
 namespace {
@@ -46,11 +47,13 @@ int world::LoadLevel(const char *levelFile, const char *archive) {
   if (!levelFile) return RES_NoFile;
   progress_share whole(100);
   std::snprintf(LevelFile, sizeof LevelFile, "%s", levelFile);
-  file_stream *f;
+  file_stream *f = nullptr;
   {
     progress_share share(10);
-    f = FileOpen(levelFile, archive, FILE_Anywhere);
-    if (!f) return Failed(levelFile, "cannot open the level file", RES_NoFile);
+    // Whole into memory: its records are read a field at a time, which a
+    // disk file would serve with a system call each.
+    f = FileOpenInMemory(levelFile, archive, FILE_Anywhere);
+    if (!f) return Failed(levelFile, "cannot open or read the level file", RES_NoFile);
     if (Read(*f) != RES_Ok) {
       FileClose(f);
       return Failed(levelFile, "the world state is unreadable", RES_Fail);
@@ -83,14 +86,11 @@ int world::LoadLevel(const char *levelFile, const char *archive) {
   }
   {
     progress_share share(10);
-    if (Objects.Read(*f) != RES_Ok) {
-      FileClose(f);
+    const int objects = Objects.Read(*f);
+    FileClose(f);
+    if (objects != RES_Ok) {
       AbandonLoad(true, true);
       return Failed(levelFile, "the objects are unreadable", RES_Fail);
-    }
-    if (!FileClose(f)) {
-      AbandonLoad(true, true);
-      return Failed(levelFile, "the level file does not close", RES_NoFile);
     }
   }
   {
@@ -125,10 +125,17 @@ int world::LoadGraphics() {
   const std::string archive = MakeFileName(BaseName, "arh");
   const bool registered = RegisterArchive(archive.c_str());
   int result = RES_Ok;
+  auto loadType = [&](object_type *type) {
+    if (result == RES_Ok && type && type->LoadGraphics(BaseName) != RES_Ok) result = RES_Fail;
+  };
   auto load = [&](world_object *obj) {
-    if (result == RES_Ok && obj && !(obj->Flags & OF_Removed) && obj->Type &&
-        obj->Type->LoadGraphics(BaseName) != RES_Ok)
-      result = RES_Fail;
+    if (!obj || (obj->Flags & OF_Removed) || !obj->Type) return;
+    loadType(obj->Type);
+    // A unit's carried items are drawn when it drops them; items of types
+    // the level does not hold are passed over.
+    if (auto *unit = dynamic_cast<unit_object *>(obj); unit && IsUnitFamily(obj->Type->GetKind()))
+      for (const carried_item &item : unit->Items)
+        loadType(Types.GetType(item.TypeID));
   };
   const std::size_t active = Objects.ActiveSlots(), others = Objects.OtherSlots();
   for (std::size_t i = 0; i < active && result == RES_Ok; ++i) {
@@ -137,7 +144,7 @@ int world::LoadGraphics() {
   }
   for (std::size_t i = 0; i < others && result == RES_Ok; ++i) {
     progress_share share(50.0f / static_cast<float>(others));
-    load(Objects.OtherSlot(i));
+    if (world_object *obj = Objects.OtherSlot(i); obj && !(obj->Flags & OF_Removed)) loadType(obj->Type);
   }
   for (base_type &t : Types.TypeList) {
     if (result != RES_Ok) break;

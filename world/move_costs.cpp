@@ -13,8 +13,6 @@ namespace {
 
 // Raw fixed extent of one 16 px cell.
 constexpr int32_t KCellRaw = WORLD_CellPixels * 256;
-// A cell's height counts 64 px units.
-constexpr int32_t KHeightUnitRaw = 64 * 256;
 
 // The cells of a rectangle, counted from a lower corner, from the cell of
 // its lower edge up to (not including) the cell of its upper edge, limited
@@ -29,38 +27,42 @@ cell_span Span(fixed lo, fixed hi, fixed origin, int32_t count) {
   return {std::max<int64_t>(first, 0), std::min<int64_t>(end, count)};
 }
 
-} // namespace
-
-void world::UpdateHeights(const rect2d &rect) {
-  const cell_span xs = Span(rect.x0, rect.x1, Bounds.x0, Heights.Width());
-  const cell_span ys = Span(rect.y0, rect.y1, Bounds.y0, Heights.Height());
+// Visits the cells of the rectangle on a grid of the given size, each with
+// the objects whose boxes overlap the cell (over the world's whole height),
+// in the order of the spatial grid's query.
+template <typename Visit>
+void ForEachCellUnder(const world &w, spatial_grid &grid, const rect2d &rect, int width, int height,
+                      Visit visit) {
+  const cell_span xs = Span(rect.x0, rect.x1, w.Bounds.x0, width);
+  const cell_span ys = Span(rect.y0, rect.y1, w.Bounds.y0, height);
   object_array<world_object> found;
   for (int64_t cy = ys.First; cy < ys.End; ++cy)
     for (int64_t cx = xs.First; cx < xs.End; ++cx) {
-      const fixed x = Bounds.x0 + fixed::FromRaw(static_cast<int32_t>(cx * KCellRaw));
-      const fixed y = Bounds.y0 + fixed::FromRaw(static_cast<int32_t>(cy * KCellRaw));
-      box3d box(x, y, Bounds.z0, x + fixed::FromRaw(KCellRaw), y + fixed::FromRaw(KCellRaw), Bounds.z1);
-      Grid.Query(box, found, 0, 0);
-      int32_t tallest = 0;
-      for (const world_object *obj : found)
-        tallest = std::max(tallest, obj->SizeZ.Raw / 64 / 256);
-      Heights.Set(static_cast<int>(cx), static_cast<int>(cy), static_cast<uint8_t>(tallest));
+      const fixed x = w.Bounds.x0 + fixed::FromRaw(static_cast<int32_t>(cx * KCellRaw));
+      const fixed y = w.Bounds.y0 + fixed::FromRaw(static_cast<int32_t>(cy * KCellRaw));
+      box3d box(x, y, w.Bounds.z0, x + fixed::FromRaw(KCellRaw), y + fixed::FromRaw(KCellRaw), w.Bounds.z1);
+      grid.Query(box, found, 0, 0);
+      visit(static_cast<int>(cx), static_cast<int>(cy), found);
     }
 }
 
+} // namespace
+
+void world::UpdateHeights(const rect2d &rect) {
+  ForEachCellUnder(*this, Grid, rect, Heights.Width(), Heights.Height(),
+                   [&](int cx, int cy, const object_array<world_object> &found) {
+                     int32_t tallest = 0;
+                     for (const world_object *obj : found)
+                       tallest = std::max(tallest, obj->SizeZ.Raw / 64 / 256);
+                     Heights.Set(cx, cy, static_cast<uint8_t>(tallest));
+                   });
+}
+
 void world::UpdateMoveCosts(const rect2d &rect) {
-  const cell_span xs = Span(rect.x0, rect.x1, Bounds.x0, PathFinder->Width);
-  const cell_span ys = Span(rect.y0, rect.y1, Bounds.y0, PathFinder->Height);
-  object_array<world_object> found;
-  for (int64_t cy = ys.First; cy < ys.End; ++cy)
-    for (int64_t cx = xs.First; cx < xs.End; ++cx) {
-      const fixed x = Bounds.x0 + fixed::FromRaw(static_cast<int32_t>(cx * KCellRaw));
-      const fixed y = Bounds.y0 + fixed::FromRaw(static_cast<int32_t>(cy * KCellRaw));
-      box3d box(x, y, Bounds.z0, x + fixed::FromRaw(KCellRaw), y + fixed::FromRaw(KCellRaw), Bounds.z1);
-      Grid.Query(box, found, 0, 0);
-      PathFinder->GetCell(static_cast<int>(cx), static_cast<int>(cy))->Cost =
-          CellCost(found, static_cast<int>(cx), static_cast<int>(cy));
-    }
+  ForEachCellUnder(*this, Grid, rect, PathFinder->Width, PathFinder->Height,
+                   [&](int cx, int cy, const object_array<world_object> &found) {
+                     PathFinder->GetCell(cx, cy)->Cost = CellCost(found, cx, cy);
+                   });
 }
 
 int32_t world::CellCost(const object_array<world_object> &objects, int cx, int cy) const {

@@ -160,7 +160,7 @@ public:
   // data\worlds: the world state, the texts (a missing file is no failure),
   // the type library, the samples, the level script in a new script
   // thread, the objects, their graphics, and files the live objects in the
-  // grid. 0; 5 when the level file cannot be opened or closed; 255 when a
+  // grid. 0; 5 when the level file cannot be opened, read or closed; 255 when a
   // later step fails. A failed load leaves nothing registered: the level
   // archive, the script thread and the level's samples are given back.
   int LoadLevel(const char *levelFile, const char *archive = nullptr);

@@ -89,10 +89,11 @@ int world::Read(file_stream &f) {
   if (grid.Read(f) != RES_Ok) return Refuse("the spatial grid is unreadable");
   side_table sides;
   if (sides.Read(&f) != RES_Ok) return Refuse("the sides are unreadable");
-  // Set up as every world's, for the records that keep the movers and
-  // requests as they are.
+  // Movers and requests as every world sets them up, for the records that
+  // keep them as they are; every record brings its own grid, so the grid
+  // made here is the least there can be.
   auto finder = std::make_unique<path_finder>();
-  finder->Init(PathFinder->Width, PathFinder->Height, KPathRing, KPathOpenList, KPathPerTick, KPathMovers);
+  finder->Init(1, 1, KPathRing, KPathOpenList, KPathPerTick, KPathMovers);
   if (finder->Load(&f) != RES_Ok) return Refuse("the path finder is unreadable");
   height_grid heights;
   if (version == KVersion && heights.Read(&f) != RES_Ok) return Refuse("the height grid is unreadable");

@@ -131,6 +131,9 @@ public:
   behaviour_move(fixed x, fixed y) : Point(x, y) {}
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
+  // Done when the rules end it, the unit is dead, its centre is within
+  // 32 px of the point on both axes, or the move order it gave is gone.
+  bool Update(behaviour_unit &unit) override;
   point2d Point;
 };
 
@@ -169,6 +172,10 @@ class behaviour_hide : public behaviour_kind<behaviour_hide, BEHAVIOUR_Hide> {
 public:
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
+  // Idles and hides the unit at its first step; when the rules end it,
+  // the unit is shown again (a command indicator stays hidden) and may
+  // give a sound. A dead unit's hide does nothing.
+  bool Update(behaviour_unit &unit) override;
 };
 
 // Evaluates its rules and nothing else; its fields are kept and saved.
@@ -240,6 +247,14 @@ public:
   int32_t Mine = 0;
 };
 
+// The states of the walking behaviours.
+enum : int32_t {
+  WALK_Start = 0,
+  WALK_Walking = 1,
+  WALK_Waiting = 2, // a patrol between legs
+  WALK_Fighting = 3,
+};
+
 // What a patrol does at the end of its route.
 enum : int32_t {
   PATROL_Finish = 1,
@@ -247,18 +262,28 @@ enum : int32_t {
   PATROL_WalkBack = 3,
 };
 
-// Walks a route of waypoints. Record: version 2, the base, State,
-// Waypoint, WaitTime, EndMode, i32 m, m points (i32 x, i32 y), Target;
-// version 1 has no Target.
+// Walks a route of waypoints, waiting WaitTime steps at each (the list's
+// WaitCount counts them) and looking about while it waits (vehicles do
+// not). At the end of the route it finishes, starts again or walks the
+// route back as EndMode says; a route that leaves it nowhere to walk (an
+// empty one, or an end mode of none of these) ends the patrol. A Waypoint
+// outside the route, as a record may hold, is taken as its nearest end.
+// Record: version 2, the base, State, Waypoint, WaitTime, EndMode, i32 m,
+// m points (i32 x, i32 y), Target; version 1 has no Target.
 class behaviour_patrol : public behaviour_kind<behaviour_patrol, BEHAVIOUR_Patrol> {
 public:
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
+  bool Update(behaviour_unit &unit) override;
   int32_t Waypoint = 0;
   int32_t WaitTime = 0;
   std::vector<point2d> Route;
   int32_t Target = 0;
   int32_t EndMode = PATROL_Restart;
+
+private:
+  // Walks to the next waypoint: false when the route gives none.
+  bool WalkOn(behaviour_unit &unit);
 };
 
 // A new behaviour of a kind, 1 to 19, with its start values and no rules;

@@ -181,9 +181,11 @@ bool order_move::Execute(unit_object &unit) {
       const box3d &b = host->Bounds;
       const int64_t tx = CellOf(Target.x, b.x0), ty = CellOf(Target.y, b.y0);
       auto left = [&](const path_step &s) { return std::abs(s.X - tx) + std::abs(s.Y - ty); };
-      const bool nearer = left(last) < left(first);
+      // Measured before the path is dropped, which frees its steps.
+      const int64_t remaining = left(last);
+      const bool nearer = remaining < left(first);
       paths.DropPath(mover);
-      if (left(last) != 0 && nearer && Legs < MOVE_MaxLegs) {
+      if (remaining != 0 && nearer && Legs < MOVE_MaxLegs) {
         ++Legs;
         Requests = 0;
         State = MOVE_Request;

@@ -24,11 +24,11 @@ void path_finder::Init(int width, int height, int ringSize, int openCapacity, in
   const std::int64_t cells = static_cast<std::int64_t>(width) * height;
   if (cells > (1 << 26)) return;
 
-  Cells = new (std::nothrow) path_cell[static_cast<std::size_t>(cells)];
-  Nodes = new (std::nothrow) path_node[static_cast<std::size_t>(cells)];
-  Movers = new (std::nothrow) path_mover[static_cast<std::size_t>(moverCount)];
-  Ring = new (std::nothrow) path_request[static_cast<std::size_t>(ringSize) + 1];
-  OpenList = new (std::nothrow) path_heap(openCapacity);
+  Cells.reset(new (std::nothrow) path_cell[static_cast<std::size_t>(cells)]);
+  Nodes.reset(new (std::nothrow) path_node[static_cast<std::size_t>(cells)]);
+  Movers.reset(new (std::nothrow) path_mover[static_cast<std::size_t>(moverCount)]);
+  Ring.reset(new (std::nothrow) path_request[static_cast<std::size_t>(ringSize) + 1]);
+  OpenList.reset(new (std::nothrow) path_heap(openCapacity));
   if (!Cells || !Nodes || !Movers || !Ring || !OpenList || OpenList->Error) {
     Free();
     return;
@@ -39,35 +39,26 @@ void path_finder::Init(int width, int height, int ringSize, int openCapacity, in
   RingSize = ringSize + 1;
   PerTick = perTick + 1;
   OpenCapacity = openCapacity;
-  OpenList->Bind(Nodes);
+  OpenList->Bind(Nodes.get());
 }
 
 void path_finder::Free() {
-  delete[] Ring;
-  Ring = nullptr;
+  Ring.reset();
   RingSize = 0;
   Head = Tail = 0;
-  if (Movers) {
-    for (int i = 0; i < MoverCount; ++i)
-      delete[] Movers[i].Path;
-  }
-  delete[] Movers;
-  Movers = nullptr;
+  Movers.reset();
   MoverCount = 0;
   FirstMover = LastMover = nullptr;
   FreeHint = 0;
-  delete[] Cells;
-  Cells = nullptr;
-  delete[] Nodes;
-  Nodes = nullptr;
+  Cells.reset();
+  Nodes.reset();
   Width = Height = 0;
-  delete OpenList;
-  OpenList = nullptr;
+  OpenList.reset();
 }
 
 path_mover *path_finder::AllocMover() {
   for (int i = FreeHint; i < MoverCount; ++i) {
-    path_mover *m = Movers + i;
+    path_mover *m = Movers.get() + i;
     if (m->Flags & MOVER_InUse) continue;
     FreeHint = i + 1;
     m->Flags = MOVER_InUse | MOVER_NoPath;
@@ -187,7 +178,7 @@ bool path_finder::IsCellOccupied(int x, int y) {
 bool path_finder::IsAreaFree(int x, int y, int w, int h, int moverIndex) {
   if (w <= 0 || h <= 0) return true;
   if (x < 0 || y < 0 || x > Width - w || y > Height - h || !Cells) return false;
-  const path_cell *row = Cells + static_cast<long>(y) * Width + x;
+  const path_cell *row = Cells.get() + static_cast<long>(y) * Width + x;
   for (int j = 0; j < h; ++j, row += Width)
     for (int i = 0; i < w; ++i) {
       const path_cell &c = row[i];
@@ -239,14 +230,13 @@ void path_finder::ReleaseReservations(path_step *steps, int n) {
   }
 }
 
-void path_finder::FreePath(path_step *steps, int n) {
-  ReleaseReservations(steps, n);
-  delete[] steps;
+void path_finder::FreePath(std::unique_ptr<path_step[]> steps, int n) {
+  ReleaseReservations(steps.get(), n);
 }
 
-path_step *path_finder::AllocPath(int n) {
+std::unique_ptr<path_step[]> path_finder::AllocPath(int n) {
   if (n <= 0) return nullptr;
-  return new (std::nothrow) path_step[static_cast<std::size_t>(n)];
+  return std::unique_ptr<path_step[]>(new (std::nothrow) path_step[static_cast<std::size_t>(n)]);
 }
 
 // A held path is always freed with its reservations, whatever the flags say
@@ -254,8 +244,7 @@ path_step *path_finder::AllocPath(int n) {
 bool path_finder::DropPath(path_mover *mover) {
   if (!mover) return true;
   if ((mover->Flags & MOVER_NoPath) && !(mover->Flags & MOVER_Drop) && !mover->Path) return true;
-  FreePath(mover->Path, mover->StepCount);
-  mover->Path = nullptr;
+  FreePath(std::move(mover->Path), mover->StepCount);
   mover->StepIndex = 0;
   mover->StepCount = 0;
   mover->Flags &= ~(MOVER_Bit3 | MOVER_Drop);
@@ -296,9 +285,10 @@ void path_finder::RemoveRequest(int slot) {
   Tail = PrevSlot(Tail);
 }
 
-void path_finder::TakePath(path_mover *mover, path_step *steps, int count, int goalX, int goalY) {
+void path_finder::TakePath(path_mover *mover, std::unique_ptr<path_step[]> steps, int count, int goalX,
+                           int goalY) {
   if (count > 0) {
-    mover->Path = steps;
+    mover->Path = std::move(steps);
     mover->StepCount = count;
     mover->StepIndex = 0;
     mover->TargetX = goalX;
@@ -315,7 +305,7 @@ void path_finder::ServeRequest(const path_request &request) {
   path_cell *start = GetCell(mover->X, mover->Y);
   path_cell *goal = GetCell(request.X, request.Y);
   if (!(mover->Flags & MOVER_NoPath) || mover->Path) DropPath(mover);
-  path_step *steps = nullptr;
+  std::unique_ptr<path_step[]> steps;
   int count = 0;
   switch (request.Type) {
   case SEARCH_Path:
@@ -333,7 +323,7 @@ void path_finder::ServeRequest(const path_request &request) {
   default:
     break;
   }
-  TakePath(mover, steps, count, request.X, request.Y);
+  TakePath(mover, std::move(steps), count, request.X, request.Y);
 }
 
 void path_finder::Update() {
@@ -348,8 +338,8 @@ void path_finder::Update() {
     path_mover *mover = MoverAt(Ring[s].Mover);
     if (!mover || !(mover->Flags & MOVER_NoPath)) continue;
     if (mover->Path) DropPath(mover);
-    path_step *steps = nullptr;
+    std::unique_ptr<path_step[]> steps;
     int count = FindLine(GetCell(mover->X, mover->Y), GetCell(Ring[s].X, Ring[s].Y), &steps);
-    TakePath(mover, steps, count, Ring[s].X, Ring[s].Y);
+    TakePath(mover, std::move(steps), count, Ring[s].X, Ring[s].Y);
   }
 }

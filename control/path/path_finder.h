@@ -15,6 +15,8 @@
 #include "control/path/path_heap.h"
 #include "control/path/path_types.h"
 
+#include <memory>
+
 struct file_stream;
 
 // What path_finder::StepMover answers.
@@ -43,9 +45,9 @@ public:
 
   path_cell *GetCell(int x, int y) {
     if (!Cells || x < 0 || y < 0 || x >= Width || y >= Height) return nullptr;
-    return Cells + static_cast<long>(y) * Width + x;
+    return Cells.get() + static_cast<long>(y) * Width + x;
   }
-  int CellIndex(const path_cell *c) const { return static_cast<int>(c - Cells); }
+  int CellIndex(const path_cell *c) const { return static_cast<int>(c - Cells.get()); }
   int CellX(const path_cell *c) const { return CellIndex(c) % Width; }
   int CellY(const path_cell *c) const { return CellIndex(c) / Width; }
   // Search data of a cell (the fields of the last search that reached it).
@@ -60,8 +62,8 @@ public:
   // One of the MOVE_ answers.
   int StepMover(path_mover *mover);
   bool DropPath(path_mover *mover);
-  int MoverIndex(const path_mover *mover) const { return static_cast<int>(mover - Movers); }
-  path_mover *MoverAt(int index) { return index >= 0 && index < MoverCount ? Movers + index : nullptr; }
+  int MoverIndex(const path_mover *mover) const { return static_cast<int>(mover - Movers.get()); }
+  path_mover *MoverAt(int index) { return index >= 0 && index < MoverCount ? Movers.get() + index : nullptr; }
 
   bool QueueRequest(path_mover *mover, int goalX, int goalY, int type);
   void CancelRequests(path_mover *mover);
@@ -75,34 +77,37 @@ public:
 
   // Searches from start to goal; the answer is the number of steps handed
   // back through path (0 and no steps for none).
-  int FindPath(path_cell *start, path_cell *goal, path_step **path, int w, int h, int moverIndex);
-  int FindPathPenalised(path_cell *start, path_cell *goal, path_step **path);
-  int FindPathFree(path_cell *start, path_cell *goal, path_step **path);
-  int FindLine(path_cell *start, path_cell *goal, path_step **path);
+  int FindPath(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path, int w, int h,
+               int moverIndex);
+  int FindPathPenalised(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path);
+  int FindPathFree(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path);
+  int FindLine(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path);
 
   static int Heuristic(path_finder *finder, const path_cell *cell, const path_cell *goal);
   static int TotalCost(path_finder *finder, int g, int h, int penalty);
-  static path_step *AllocPath(int n);
+  // n steps; null for none or without memory.
+  static std::unique_ptr<path_step[]> AllocPath(int n);
   void ReleaseReservations(path_step *steps, int n);
-  void FreePath(path_step *steps, int n);
+  // Releases the reservations of the steps, then the steps.
+  void FreePath(std::unique_ptr<path_step[]> steps, int n);
 
   int Reserved = 0;
   int Width = 0, Height = 0;
-  path_cell *Cells = nullptr;
-  path_node *Nodes = nullptr;
+  std::unique_ptr<path_cell[]> Cells;
+  std::unique_ptr<path_node[]> Nodes;
   int MoverCount = 0;
-  path_mover *Movers = nullptr;
+  std::unique_ptr<path_mover[]> Movers;
   path_mover *FirstMover = nullptr;
   path_mover *LastMover = nullptr;
   int RingSize = 0;
   int PerTick = 0;
-  path_request *Ring = nullptr;
+  std::unique_ptr<path_request[]> Ring;
   int Head = 0; // oldest queued request
   int Tail = 0; // next free slot
   heuristic_fn HeuristicFn = &path_finder::Heuristic;
   total_cost_fn TotalCostFn = &path_finder::TotalCost;
   int OpenCapacity = 0;
-  path_heap *OpenList = nullptr;
+  std::unique_ptr<path_heap> OpenList;
   unsigned Stamp = 0;
 
   int BlockedCost = 10000;
@@ -122,7 +127,8 @@ public:
 private:
   enum search_kind { KIND_Footprint, KIND_Penalised, KIND_Free };
   template <search_kind Kind, bool DefaultCosts>
-  int Search(path_cell *start, path_cell *goal, path_step **path, int w, int h, int moverIndex);
+  int Search(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path, int w, int h,
+             int moverIndex);
   // The phases of a search (path_search.cpp).
   struct search_frame;
   template <search_kind Kind, bool DefaultCosts> int Expand(const search_frame &s, int &best);
@@ -132,16 +138,16 @@ private:
   void MarkBlockedRows(const search_frame &s, int cx, int cy, uint32_t *bad) const;
   template <search_kind Kind, bool DefaultCosts>
   int SearchHeuristic(const search_frame &s, int cell, int x, int y);
-  int BuildPath(int startCell, int endCell, path_step **path);
+  int BuildPath(int startCell, int endCell, std::unique_ptr<path_step[]> *path);
   // The phases of Load (path_finder_io.cpp).
   int LoadState(file_stream *stream);
   int LoadGrid(file_stream *stream, int version);
-  void TakeSearch(path_node *nodes, path_heap *open);
+  void TakeSearch(std::unique_ptr<path_node[]> nodes, std::unique_ptr<path_heap> open);
   unsigned NextStamp();
   void ClearFootprint(path_mover *mover);
   void MarkFootprint(path_mover *mover);
   void ServeRequest(const path_request &request);
-  void TakePath(path_mover *mover, path_step *steps, int count, int goalX, int goalY);
+  void TakePath(path_mover *mover, std::unique_ptr<path_step[]> steps, int count, int goalX, int goalY);
   int NextSlot(int slot) const { return slot + 1 == RingSize ? 0 : slot + 1; }
   int PrevSlot(int slot) const { return slot == 0 ? RingSize - 1 : slot - 1; }
 };

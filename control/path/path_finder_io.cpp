@@ -57,12 +57,9 @@ private:
 
 // A heap block for one piece of the record.
 struct block {
-  unsigned char *Data = nullptr;
+  std::unique_ptr<unsigned char[]> Data;
   explicit block(std::int64_t n)
       : Data(new (std::nothrow) unsigned char[static_cast<std::size_t>(n > 0 ? n : 1)]) {}
-  ~block() { delete[] Data; }
-  block(const block &) = delete;
-  block &operator=(const block &) = delete;
 };
 
 bool ReadInts(file_stream *s, std::int32_t *out, int n) {
@@ -92,31 +89,17 @@ bool Covers(const path_mover &m, int x, int y) {
 // the record is refused.
 struct path_finder_loader {
   int Width = 0, Height = 0;
-  path_cell *Cells = nullptr;
+  std::unique_ptr<path_cell[]> Cells;
   int MoverCount = 0;
-  path_mover *Movers = nullptr;
+  std::unique_ptr<path_mover[]> Movers;
   int RingSize = 0, PerTick = 0, Head = 0, Tail = 0;
-  path_request *Ring = nullptr;
-  path_node *Nodes = nullptr; // the search data and open list of the grid
-  path_heap *Open = nullptr;
-
-  path_finder_loader() = default;
-  path_finder_loader(const path_finder_loader &) = delete;
-  path_finder_loader &operator=(const path_finder_loader &) = delete;
-  ~path_finder_loader() {
-    delete[] Cells;
-    if (Movers)
-      for (int i = 0; i < MoverCount; ++i)
-        delete[] Movers[i].Path;
-    delete[] Movers;
-    delete[] Ring;
-    delete[] Nodes;
-    delete Open;
-  }
+  std::unique_ptr<path_request[]> Ring;
+  std::unique_ptr<path_node[]> Nodes; // the search data and open list of the grid
+  std::unique_ptr<path_heap> Open;
 
   path_cell *Cell(int x, int y) {
     if (x < 0 || y < 0 || x >= Width || y >= Height) return nullptr;
-    return Cells + static_cast<long>(y) * Width + x;
+    return Cells.get() + static_cast<long>(y) * Width + x;
   }
 
   // Width, Height and room for the cells, each record being recordSize bytes.
@@ -129,15 +112,16 @@ struct path_finder_loader {
     // reading it and walking it then take no time.
     Width = cells > 0 ? w : 0;
     Height = cells > 0 ? h : 0;
-    Cells = new (std::nothrow) path_cell[static_cast<std::size_t>(cells)];
+    Cells.reset(new (std::nothrow) path_cell[static_cast<std::size_t>(cells)]);
     if (!Cells) return Refuse("no memory for the grid");
     return RES_Ok;
   }
 
   // The search data for the grid and an open list of 128 cells.
   int AllocateSearch() {
-    Nodes = new (std::nothrow) path_node[static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height)];
-    Open = new (std::nothrow) path_heap(128);
+    Nodes.reset(new (std::nothrow)
+                    path_node[static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height)]);
+    Open.reset(new (std::nothrow) path_heap(128));
     if (!Nodes || !Open || Open->Error) return Refuse("no memory for the search");
     return RES_Ok;
   }
@@ -148,9 +132,10 @@ struct path_finder_loader {
     block row(static_cast<std::int64_t>(Width) * recordSize);
     if (!row.Data) return Refuse("no memory for a grid row");
     for (int y = 0; y < Height; ++y) {
-      if (!FileRead(s, row.Data, static_cast<unsigned>(Width * recordSize))) return Refuse("short grid");
+      if (!FileRead(s, row.Data.get(), static_cast<unsigned>(Width * recordSize)))
+        return Refuse("short grid");
       for (int x = 0; x < Width; ++x) {
-        const int res = take(row.Data + x * recordSize, Cells[static_cast<long>(y) * Width + x], x, y);
+        const int res = take(row.Data.get() + x * recordSize, Cells[static_cast<long>(y) * Width + x], x, y);
         if (res != RES_Ok) return res;
       }
     }
@@ -189,7 +174,7 @@ struct path_finder_loader {
         static_cast<std::int64_t>(count) * PATH_MoverRecord > static_cast<std::int64_t>(FileSize(s)))
       return Refuse("mover count out of range");
     MoverCount = count;
-    Movers = new (std::nothrow) path_mover[static_cast<std::size_t>(count)];
+    Movers.reset(new (std::nothrow) path_mover[static_cast<std::size_t>(count)]);
     block links(static_cast<std::int64_t>(count) * 8);
     if (!Movers || !links.Data) return Refuse("no memory for the mover table");
     const std::int64_t maxSteps = static_cast<std::int64_t>(Width) * Height + 1;
@@ -206,7 +191,7 @@ struct path_finder_loader {
       m.TargetY = GetI32(r + 18);
       m.StepIndex = GetI32(r + 22);
       const std::int32_t steps = GetI32(r + 26);
-      std::memcpy(links.Data + 8 * i, r + 30, 8);
+      std::memcpy(links.Data.get() + 8 * i, r + 30, 8);
       if (steps < 0 || steps > maxSteps ||
           (static_cast<std::int64_t>(steps) + 1) * PATH_StepRecord > static_cast<std::int64_t>(FileSize(s)))
         return Refuse("step count out of range");
@@ -218,10 +203,10 @@ struct path_finder_loader {
       m.Path = path_finder::AllocPath(steps);
       if (!raw.Data || !m.Path) return Refuse("no memory for a path");
       m.StepCount = steps;
-      if (!FileRead(s, raw.Data, static_cast<unsigned>((steps + 1) * PATH_StepRecord)))
+      if (!FileRead(s, raw.Data.get(), static_cast<unsigned>((steps + 1) * PATH_StepRecord)))
         return Refuse("short path");
       for (int k = 0; k < steps; ++k) { // the record after them is filler
-        const unsigned char *p = raw.Data + k * PATH_StepRecord;
+        const unsigned char *p = raw.Data.get() + k * PATH_StepRecord;
         path_step &st = m.Path[k];
         st.Flags = p[0];
         st.X = GetI32(p + 1);
@@ -230,7 +215,7 @@ struct path_finder_loader {
         if (!Cell(st.X, st.Y)) return Refuse("path step outside the grid");
       }
     }
-    return Link(links.Data);
+    return Link(links.Data.get());
   }
 
   // The in-use list from the stored indices: one chain from the mover
@@ -256,7 +241,7 @@ struct path_finder_loader {
       const std::int32_t storedPrev = GetI32(links + 8 * cur + 4);
       if ((storedPrev < 0 ? -1 : storedPrev) != prev) return Refuse("mover links disagree");
       if (++visited > inUse) return Refuse("the in-use list has a cycle");
-      m.Prev = prev < 0 ? nullptr : Movers + prev;
+      m.Prev = prev < 0 ? nullptr : Movers.get() + prev;
       if (m.Prev) m.Prev->Next = &m;
       prev = cur;
       const std::int32_t next = GetI32(links + 8 * cur);
@@ -278,7 +263,7 @@ struct path_finder_loader {
     const std::int64_t cells = static_cast<std::int64_t>(Width) * Height;
     block traffic(cells * static_cast<std::int64_t>(sizeof(std::int64_t)));
     if (!traffic.Data) return Refuse("no memory to check traffic");
-    std::int64_t *expected = reinterpret_cast<std::int64_t *>(traffic.Data);
+    std::int64_t *expected = reinterpret_cast<std::int64_t *>(traffic.Data.get());
     for (std::int64_t i = 0; i < cells; ++i)
       expected[i] = 0;
     for (int i = 0; i < MoverCount; ++i) {
@@ -320,19 +305,19 @@ struct path_finder_loader {
                       : (Head < 0 || Tail < 0 || Head >= RingSize || Tail >= RingSize))
       return Refuse("ring ends outside the ring");
     if (RingSize == 0) return RES_Ok;
-    Ring = new (std::nothrow) path_request[static_cast<std::size_t>(RingSize)];
+    Ring.reset(new (std::nothrow) path_request[static_cast<std::size_t>(RingSize)]);
     block raw(static_cast<std::int64_t>(RingSize) * PATH_SlotRecord);
     if (!Ring || !raw.Data) return Refuse("no memory for the ring");
-    if (!FileRead(s, raw.Data, static_cast<unsigned>(RingSize * PATH_SlotRecord)))
+    if (!FileRead(s, raw.Data.get(), static_cast<unsigned>(RingSize * PATH_SlotRecord)))
       return Refuse("short request ring");
     for (int i = 0; i < RingSize; ++i) {
-      const unsigned char *p = raw.Data + i * PATH_SlotRecord;
+      const unsigned char *p = raw.Data.get() + i * PATH_SlotRecord;
       Ring[i] = {GetI32(p), GetI32(p + 4), GetI32(p + 8), p[12]};
     }
     // The queued requests: movers in use, one each, goals on the grid.
     block seen(MoverCount);
     if (!seen.Data) return Refuse("no memory to check the ring");
-    std::memset(seen.Data, 0, static_cast<std::size_t>(MoverCount > 0 ? MoverCount : 1));
+    std::memset(seen.Data.get(), 0, static_cast<std::size_t>(MoverCount > 0 ? MoverCount : 1));
     for (int slot = Head; slot != Tail; slot = slot + 1 == RingSize ? 0 : slot + 1) {
       const path_request &r = Ring[slot];
       if (r.Mover < 0 || r.Mover >= MoverCount || !(Movers[r.Mover].Flags & MOVER_InUse))
@@ -441,27 +426,22 @@ int path_finder::LoadState(file_stream *stream) {
   Reserved = v[0];
   Width = in.Width;
   Height = in.Height;
-  Cells = in.Cells;
+  Cells = std::move(in.Cells);
   MoverCount = in.MoverCount;
-  Movers = in.Movers;
+  Movers = std::move(in.Movers);
   FirstMover = LastMover = nullptr;
   for (int i = 0; i < MoverCount; ++i) {
     if (!(Movers[i].Flags & MOVER_InUse)) continue;
-    if (!Movers[i].Prev) FirstMover = Movers + i;
-    if (!Movers[i].Next) LastMover = Movers + i;
+    if (!Movers[i].Prev) FirstMover = Movers.get() + i;
+    if (!Movers[i].Next) LastMover = Movers.get() + i;
   }
   RingSize = in.RingSize;
   PerTick = in.PerTick;
   Head = in.Head;
   Tail = in.Tail;
-  Ring = in.Ring;
-  in.Cells = nullptr;
-  in.Movers = nullptr;
-  in.Ring = nullptr;
+  Ring = std::move(in.Ring);
   Stamp = static_cast<unsigned>(stamp);
-  TakeSearch(in.Nodes, in.Open);
-  in.Nodes = nullptr;
-  in.Open = nullptr;
+  TakeSearch(std::move(in.Nodes), std::move(in.Open));
   return RES_Ok;
 }
 
@@ -493,14 +473,8 @@ int path_finder::LoadGrid(file_stream *stream, int version) {
       c.Occupant = old ? old->Occupant : -1;
       c.Traffic = 0;
     }
-  delete[] Cells;
-  delete[] Nodes;
-  delete OpenList;
-  Cells = in.Cells;
-  in.Cells = nullptr;
-  TakeSearch(in.Nodes, in.Open);
-  in.Nodes = nullptr;
-  in.Open = nullptr;
+  Cells = std::move(in.Cells);
+  TakeSearch(std::move(in.Nodes), std::move(in.Open));
   Width = in.Width;
   Height = in.Height;
   for (path_mover *m = FirstMover; m; m = m->Next) {
@@ -523,9 +497,9 @@ int path_finder::LoadGrid(file_stream *stream, int version) {
   return RES_Ok;
 }
 
-void path_finder::TakeSearch(path_node *nodes, path_heap *open) {
-  Nodes = nodes;
+void path_finder::TakeSearch(std::unique_ptr<path_node[]> nodes, std::unique_ptr<path_heap> open) {
+  Nodes = std::move(nodes);
   OpenCapacity = 128;
-  OpenList = open;
-  OpenList->Bind(Nodes);
+  OpenList = std::move(open);
+  OpenList->Bind(Nodes.get());
 }

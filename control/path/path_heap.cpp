@@ -3,17 +3,13 @@
 #include <new>
 
 path_heap::path_heap(int capacity) : Capacity(capacity < 0 ? 0 : capacity) {
-  Items = new (std::nothrow) item[static_cast<unsigned>(Capacity) + 1];
+  Items.reset(new (std::nothrow) item[static_cast<unsigned>(Capacity) + 1]);
   if (!Items) {
     Error = true;
     Capacity = 0;
     return;
   }
   Items[0] = {-1, -1};
-}
-
-path_heap::~path_heap() {
-  delete[] Items;
 }
 
 int path_heap::Push(int cell) {

@@ -22,7 +22,6 @@ public:
   };
 
   explicit path_heap(int capacity);
-  ~path_heap();
   path_heap(const path_heap &) = delete;
   path_heap &operator=(const path_heap &) = delete;
 
@@ -52,6 +51,6 @@ private:
     Nodes[it.Cell].HeapIndex = index;
   }
 
-  item *Items = nullptr; // Capacity + 1, item 0 is the sentinel with F -1
+  std::unique_ptr<item[]> Items; // Capacity + 1, item 0 is the sentinel with F -1
   path_node *Nodes = nullptr;
 };

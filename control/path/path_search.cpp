@@ -41,17 +41,16 @@ unsigned path_finder::NextStamp() {
   return Stamp;
 }
 
-int path_finder::BuildPath(int startCell, int endCell, path_step **path) {
+int path_finder::BuildPath(int startCell, int endCell, std::unique_ptr<path_step[]> *path) {
   if (endCell == startCell) return 0;
   const int depth = Nodes[endCell].Depth;
-  path_step *steps = AllocPath(depth + 1);
+  std::unique_ptr<path_step[]> steps = AllocPath(depth + 1);
   if (!steps) return 0;
   int c = endCell;
   for (int i = depth; i >= 0; --i) {
     if (c < 0) { // a broken parent chain: no path rather than a wrong one
       for (int j = i + 1; j <= depth; ++j)
         Cells[static_cast<long>(steps[j].Y) * Width + steps[j].X].Traffic -= TrafficStep;
-      delete[] steps;
       return 0;
     }
     steps[i].Flags = STEP_Reserved;
@@ -61,7 +60,7 @@ int path_finder::BuildPath(int startCell, int endCell, path_step **path) {
     c = Nodes[c].Parent;
   }
   steps[depth].Flags |= STEP_Last;
-  *path = steps;
+  *path = std::move(steps);
   return depth + 1;
 }
 
@@ -85,7 +84,7 @@ PATH_INLINE int path_finder::SearchHeuristic(const search_frame &s, int cell, in
   if constexpr (DefaultCosts)
     return Mul(std::abs(x - s.GoalX) + std::abs(y - s.GoalY), s.Factor);
   else
-    return HeuristicFn(this, Cells + cell, Cells + s.GoalCell);
+    return HeuristicFn(this, Cells.get() + cell, Cells.get() + s.GoalCell);
 }
 
 // A wide footprint: which cells around the current area (whose top-left
@@ -193,7 +192,8 @@ PATH_INLINE int path_finder::Expand(const search_frame &s, int &best) {
 }
 
 template <path_finder::search_kind Kind, bool DefaultCosts>
-int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int w, int h, int moverIndex) {
+int path_finder::Search(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path, int w, int h,
+                        int moverIndex) {
   if (start == goal) return 0;
   path_heap &open = *OpenList;
   search_frame s;
@@ -246,32 +246,33 @@ int path_finder::Search(path_cell *start, path_cell *goal, path_step **path, int
   return BuildPath(startCell, end, path);
 }
 
-int path_finder::FindPath(path_cell *start, path_cell *goal, path_step **path, int w, int h, int moverIndex) {
-  if (path) *path = nullptr;
+int path_finder::FindPath(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path, int w, int h,
+                          int moverIndex) {
+  if (path) path->reset();
   if (!start || !goal || !path || !OpenList) return 0;
   if (HeuristicFn == &path_finder::Heuristic && TotalCostFn == &path_finder::TotalCost)
     return Search<KIND_Footprint, true>(start, goal, path, w, h, moverIndex);
   return Search<KIND_Footprint, false>(start, goal, path, w, h, moverIndex);
 }
 
-int path_finder::FindPathPenalised(path_cell *start, path_cell *goal, path_step **path) {
-  if (path) *path = nullptr;
+int path_finder::FindPathPenalised(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path) {
+  if (path) path->reset();
   if (!start || !goal || !path || !OpenList) return 0;
   if (HeuristicFn == &path_finder::Heuristic && TotalCostFn == &path_finder::TotalCost)
     return Search<KIND_Penalised, true>(start, goal, path, 1, 1, -1);
   return Search<KIND_Penalised, false>(start, goal, path, 1, 1, -1);
 }
 
-int path_finder::FindPathFree(path_cell *start, path_cell *goal, path_step **path) {
-  if (path) *path = nullptr;
+int path_finder::FindPathFree(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path) {
+  if (path) path->reset();
   if (!start || !goal || !path || !OpenList) return 0;
   if (HeuristicFn == &path_finder::Heuristic && TotalCostFn == &path_finder::TotalCost)
     return Search<KIND_Free, true>(start, goal, path, 1, 1, -1);
   return Search<KIND_Free, false>(start, goal, path, 1, 1, -1);
 }
 
-int path_finder::FindLine(path_cell *start, path_cell *goal, path_step **path) {
-  if (path) *path = nullptr;
+int path_finder::FindLine(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path) {
+  if (path) path->reset();
   if (!start || !goal || !path) return 0;
   if (start == goal || start->Cost >= BlockedCost) return 0;
   int x = CellX(start), y = CellY(start);
@@ -280,7 +281,7 @@ int path_finder::FindLine(path_cell *start, path_cell *goal, path_step **path) {
   const int sx = x <= gx ? 1 : -1;
   const int sy = y <= gy ? 1 : -1;
   const int major = dx >= dy ? dx : dy;
-  path_step *steps = AllocPath(major + 1);
+  std::unique_ptr<path_step[]> steps = AllocPath(major + 1);
   if (!steps) return 0;
   int count = 0;
   // The longer axis advances every step, the other one when the error is
@@ -307,6 +308,6 @@ int path_finder::FindLine(path_cell *start, path_cell *goal, path_step **path) {
     }
   }
   steps[count - 1].Flags |= STEP_Last;
-  *path = steps;
+  *path = std::move(steps);
   return count;
 }

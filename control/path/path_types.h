@@ -2,6 +2,7 @@
 // The records of the path finder's grid: cells, movers, path steps and
 // queued requests.
 #include <cstdint>
+#include <memory>
 
 // What the world and the movers keep on one 16-pixel cell. The cell's own
 // coordinates follow from its place in the grid (path_finder::CellX/CellY);
@@ -46,7 +47,7 @@ struct path_mover {
   int X = 0, Y = 0; // top-left cell of the footprint
   int8_t Width = 0, Height = 0;
   int TargetX = 0, TargetY = 0;
-  path_step *Path = nullptr;
+  std::unique_ptr<path_step[]> Path;
   int StepIndex = 0; // the step the mover stands on
   int StepCount = 0;
   path_mover *Next = nullptr;

@@ -33,8 +33,10 @@ public:
 
   // The unit as its behaviours see it (the one this part last served).
   world_object &Object() override;
+  world *World() override;
   bool IsDead() const override;
   behaviour_list &Behaviours() override { return List; }
+  order_slot *OrderSlot() override { return &Orders; }
   behaviour_unit *FindUnit(int32_t id) override;
   mission_front *Front() override { return Mission; }
 

@@ -96,7 +96,7 @@ int config::Parse(const void *bytes, std::size_t size) {
     if (value == TOK_Off) flags &= ~bit;
   };
 
-  const std::uint16_t *t = tokenizer.Tokens;
+  const std::uint16_t *t = tokenizer.Tokens.get();
   while (*t) {
     const std::uint16_t token = *t;
     if (token == TOK_Word) {

@@ -155,18 +155,14 @@ const char16_t *Step(tokenizer_state &state, const keyword &row, std::size_t mat
 } // namespace
 
 keyword_tokenizer::keyword_tokenizer() {
-  LineTable = new (std::nothrow) const std::uint16_t *[KW_MaxLines];
+  LineTable.reset(new (std::nothrow) const std::uint16_t *[KW_MaxLines]);
   Error = LineTable == nullptr;
 }
 
-keyword_tokenizer::~keyword_tokenizer() {
-  delete[] LineTable;
-  delete[] Tokens;
-}
+keyword_tokenizer::~keyword_tokenizer() = default;
 
 bool keyword_tokenizer::Tokenize(const char16_t *text, const keyword *table) {
-  delete[] Tokens;
-  Tokens = nullptr;
+  Tokens.reset();
   Capacity = 0;
   LineCount = 0;
   if (!text) text = u"";
@@ -175,7 +171,7 @@ bool keyword_tokenizer::Tokenize(const char16_t *text, const keyword *table) {
   // quoted text (each consumes at least one character) adds at most two
   // more: 3n units and the final 0 always suffice.
   Capacity = 3 * n + 1;
-  Tokens = new (std::nothrow) std::uint16_t[Capacity];
+  Tokens.reset(new (std::nothrow) std::uint16_t[Capacity]);
   if (!Tokens) {
     Capacity = 0;
     return false;
@@ -183,10 +179,10 @@ bool keyword_tokenizer::Tokenize(const char16_t *text, const keyword *table) {
   if (LineTable) {
     for (int i = 0; i < KW_MaxLines; ++i)
       LineTable[i] = nullptr;
-    LineTable[0] = Tokens;
+    LineTable[0] = Tokens.get();
   }
   LineCount = 1;
-  token_writer out(Tokens, LineTable, LineCount);
+  token_writer out(Tokens.get(), LineTable.get(), LineCount);
   tokenizer_state state = ST_Normal;
   for (const char16_t *p = text; *p;) {
     std::size_t matched;

@@ -4,6 +4,7 @@
 // are read with it, each with its own table.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // How a keyword acts when it matches.
 enum : std::uint8_t {
@@ -55,7 +56,7 @@ public:
   int LineCount = 0;
   // Where each line starts in Tokens; entry 0 is the stream's start. Only
   // the first KW_MaxLines line starts are recorded.
-  const std::uint16_t **LineTable = nullptr;
-  std::uint16_t *Tokens = nullptr;
+  std::unique_ptr<const std::uint16_t *[]> LineTable;
+  std::unique_ptr<std::uint16_t[]> Tokens;
   std::size_t Capacity = 0; // units in Tokens
 };

@@ -1,11 +1,13 @@
 #pragma once
 // A growable contiguous array that grows by a fixed step and never shrinks.
 // Storage always holds `capacity` constructed elements; those past the end
-// are spares. Elements move by assignment, so an element that owns storage
-// is copied by its own assignment. Growth failures (the heap answering
+// are spares. Elements move by (move) assignment, so an element that owns
+// storage hands it over by its own assignment, and elements that can only be
+// moved (unique_ptr) are kept as well. Growth failures (the heap answering
 // null) are not reported: the array keeps its old storage.
 #include <cstddef>
 #include <new>
+#include <utility>
 
 template <typename T, std::size_t Step = 10> class array {
 public:
@@ -39,7 +41,7 @@ public:
     if (!fresh) return;
     std::size_t size = Size();
     for (std::size_t i = 0; i < size; ++i)
-      fresh[i] = Begin[i];
+      fresh[i] = std::move(Begin[i]);
     delete[] Begin;
     Begin = fresh;
     End = fresh + size;
@@ -58,17 +60,33 @@ public:
     }
     return InsertRoom(pos, value);
   }
+  // The same with the value moved in; when growth fails it stays with the
+  // caller.
+  T *Insert(T *pos, T &&value) {
+    T moved = std::move(value); // value may live inside the storage about to move
+    if (End == Limit) {
+      std::size_t at = static_cast<std::size_t>(pos - Begin);
+      Reserve(Capacity() + Step);
+      if (End == Limit) {
+        value = std::move(moved);
+        return nullptr;
+      }
+      pos = Begin + at;
+    }
+    return InsertRoom(pos, std::move(moved));
+  }
   T *PushBack(const T &value) { return Insert(End, value); }
+  T *PushBack(T &&value) { return Insert(End, std::move(value)); }
 
   // Assigns [first, last) to the range starting at dest; safe for overlaps.
   T *MoveRange(T *first, T *last, T *dest) {
     std::ptrdiff_t n = last - first;
     if (dest < first) {
       for (std::ptrdiff_t i = 0; i < n; ++i)
-        dest[i] = first[i];
+        dest[i] = std::move(first[i]);
     } else {
       for (std::ptrdiff_t i = n; i-- > 0;)
-        dest[i] = first[i];
+        dest[i] = std::move(first[i]);
     }
     return dest + n;
   }
@@ -96,10 +114,10 @@ public:
   }
 
 private:
-  T *InsertRoom(T *pos, const T &value) {
+  template <typename V> T *InsertRoom(T *pos, V &&value) {
     for (T *p = End; p > pos; --p)
-      *p = *(p - 1);
-    *pos = value;
+      *p = std::move(*(p - 1));
+    *pos = std::forward<V>(value);
     ++End;
     return pos;
   }

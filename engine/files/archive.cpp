@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -83,19 +84,19 @@ bool archive_entry::Store(archive_writer &out) {
 
   const unsigned char *payload = Data;
   std::uint32_t payloadSize = UncompressedSize;
-  unsigned char *packed = nullptr;
+  std::unique_ptr<unsigned char[]> packed;
   if (Method == ZIP_Deflated) {
     z_stream z{};
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
       uLong bound = deflateBound(&z, UncompressedSize);
-      packed = NewBlock(bound);
+      packed.reset(NewBlock(bound));
       if (packed) {
         z.next_in = Data;
         z.avail_in = UncompressedSize;
-        z.next_out = packed;
+        z.next_out = packed.get();
         z.avail_out = static_cast<uInt>(bound);
         if (deflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out < UncompressedSize) {
-          payload = packed;
+          payload = packed.get();
           payloadSize = static_cast<std::uint32_t>(z.total_out);
         }
       }
@@ -110,7 +111,6 @@ bool archive_entry::Store(archive_writer &out) {
 
   PutLocalHeader(out, *this, Extra);
   out.Write(payload, payloadSize);
-  delete[] packed;
   return !out.Failed();
 }
 

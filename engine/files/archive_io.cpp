@@ -12,7 +12,7 @@ std::size_t archive_reader::Read(void *dst, std::size_t n) {
       std::size_t at = static_cast<std::size_t>(Pos - BufferStart);
       std::size_t take = BufferFill - at;
       if (take > n - done) take = n - done;
-      std::memcpy(out + done, Buffer + at, take);
+      std::memcpy(out + done, Buffer.get() + at, take);
       done += take;
       Pos += take;
       continue;
@@ -27,10 +27,10 @@ std::size_t archive_reader::Read(void *dst, std::size_t n) {
       continue;
     }
     if (!Buffer) {
-      Buffer = new (std::nothrow) unsigned char[ZIP_BufferSize];
+      Buffer.reset(new (std::nothrow) unsigned char[ZIP_BufferSize]);
       if (!Buffer) break;
     }
-    long long got = platform::HostReadAt(Handle, Pos, Buffer, ZIP_BufferSize);
+    long long got = platform::HostReadAt(Handle, Pos, Buffer.get(), ZIP_BufferSize);
     BufferStart = Pos;
     BufferFill = got > 0 ? static_cast<std::size_t>(got) : 0;
     if (BufferFill == 0) break;
@@ -43,7 +43,7 @@ void archive_writer::Write(const void *src, std::size_t n) {
   const auto *in = static_cast<const unsigned char *>(src);
   Written += n;
   if (!Buffer) {
-    Buffer = new (std::nothrow) unsigned char[ZIP_BufferSize];
+    Buffer.reset(new (std::nothrow) unsigned char[ZIP_BufferSize]);
     if (!Buffer) {
       Fail = !platform::HostWrite(Handle, in, n);
       return;
@@ -56,12 +56,12 @@ void archive_writer::Write(const void *src, std::size_t n) {
     }
     std::size_t take = ZIP_BufferSize - Fill;
     if (take > n) take = n;
-    std::memcpy(Buffer + Fill, in, take);
+    std::memcpy(Buffer.get() + Fill, in, take);
     Fill += take;
     in += take;
     n -= take;
     if (Fill == ZIP_BufferSize) {
-      if (!platform::HostWrite(Handle, Buffer, Fill)) {
+      if (!platform::HostWrite(Handle, Buffer.get(), Fill)) {
         Fail = true;
         return;
       }
@@ -72,7 +72,7 @@ void archive_writer::Write(const void *src, std::size_t n) {
 
 bool archive_writer::Finish() {
   if (!Fail && Fill > 0) {
-    Fail = !platform::HostWrite(Handle, Buffer, Fill);
+    Fail = !platform::HostWrite(Handle, Buffer.get(), Fill);
     Fill = 0;
   }
   return !Fail;
@@ -80,12 +80,11 @@ bool archive_writer::Finish() {
 
 entry_inflater::~entry_inflater() {
   if (Ready) inflateEnd(&Z);
-  delete[] Input;
 }
 
 unsigned char *entry_inflater::Buffer() {
-  if (!Input) Input = new (std::nothrow) unsigned char[ZIP_InputSize];
-  return Input;
+  if (!Input) Input.reset(new (std::nothrow) unsigned char[ZIP_InputSize]);
+  return Input.get();
 }
 
 bool entry_inflater::Run(int handle, std::uint64_t offset, std::uint32_t packed, const unsigned char *early,
@@ -108,10 +107,11 @@ bool entry_inflater::Run(int handle, std::uint64_t offset, std::uint32_t packed,
     if (Z.avail_in == 0) {
       if (left == 0) return false; // the stream goes on past its packed size
       std::size_t take = left < ZIP_InputSize ? left : ZIP_InputSize;
-      if (platform::HostReadAt(handle, offset, Input, take) != static_cast<long long>(take)) return false;
+      if (platform::HostReadAt(handle, offset, Input.get(), take) != static_cast<long long>(take))
+        return false;
       offset += take;
       left -= static_cast<std::uint32_t>(take);
-      Z.next_in = Input;
+      Z.next_in = Input.get();
       Z.avail_in = static_cast<uInt>(take);
     }
     // All the output room is there, so each call may finish the stream;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include <zlib.h>
 
@@ -13,7 +14,6 @@
 class archive_reader {
 public:
   archive_reader(int handle, std::uint64_t length) : Handle(handle), Size(length) {}
-  ~archive_reader() { delete[] Buffer; }
   archive_reader(const archive_reader &) = delete;
   archive_reader &operator=(const archive_reader &) = delete;
 
@@ -30,7 +30,7 @@ private:
   int Handle;
   std::uint64_t Size;
   std::uint64_t Pos = 0;
-  unsigned char *Buffer = nullptr;
+  std::unique_ptr<unsigned char[]> Buffer;
   std::uint64_t BufferStart = 0;
   std::size_t BufferFill = 0;
 };
@@ -38,7 +38,6 @@ private:
 class archive_writer {
 public:
   explicit archive_writer(int handle) : Handle(handle) {}
-  ~archive_writer() { delete[] Buffer; }
   archive_writer(const archive_writer &) = delete;
   archive_writer &operator=(const archive_writer &) = delete;
 
@@ -61,7 +60,7 @@ public:
 private:
   static constexpr std::size_t ZIP_BufferSize = 65536;
   int Handle;
-  unsigned char *Buffer = nullptr;
+  std::unique_ptr<unsigned char[]> Buffer;
   std::size_t Fill = 0;
   std::uint64_t Written = 0;
   bool Fail = false;
@@ -89,5 +88,5 @@ public:
 private:
   z_stream Z{};
   bool Ready = false;
-  unsigned char *Input = nullptr;
+  std::unique_ptr<unsigned char[]> Input;
 };

@@ -24,10 +24,8 @@ void DropRegistryWhenEmpty() {
 }
 } // namespace
 
-archive_registry::~archive_registry() {
-  for (row &r : Rows)
-    delete r.Archive;
-}
+archive_registry::archive_registry() = default;
+archive_registry::~archive_registry() = default;
 
 archive_registry::row *archive_registry::FindRow(const char *name) {
   if (!name) return nullptr;
@@ -38,29 +36,26 @@ archive_registry::row *archive_registry::FindRow(const char *name) {
 
 archive *archive_registry::Find(const char *name) {
   row *r = FindRow(name);
-  return r ? r->Archive : nullptr;
+  return r ? r->Archive.get() : nullptr;
 }
 
 archive_registry::row *archive_registry::FindArchive(const archive *a) {
   for (row &r : Rows)
-    if (r.Archive == a) return &r;
+    if (r.Archive.get() == a) return &r;
   return nullptr;
 }
 
 archive *archive_registry::AddRef(const char *name) {
   if (row *r = FindRow(name)) {
     ++r->References;
-    return r->Archive;
+    return r->Archive.get();
   }
-  auto *a = new (std::nothrow) archive(name);
-  if (!a) return nullptr;
   row fresh;
-  fresh.Archive = a;
+  fresh.Archive.reset(new (std::nothrow) archive(name));
+  if (!fresh.Archive) return nullptr;
   fresh.References = 1;
-  if (!Rows.PushBack(fresh)) {
-    delete a;
-    return nullptr;
-  }
+  archive *a = fresh.Archive.get();
+  if (!Rows.PushBack(std::move(fresh))) return nullptr;
   return a;
 }
 
@@ -71,7 +66,7 @@ bool archive_registry::Release(const archive *a) {
     --r->References;
     return false;
   }
-  delete r->Archive;
+  r->Archive.reset();
   Rows.Erase(r);
   return true;
 }

@@ -4,16 +4,18 @@
 // it share the one archive object. It closes when its last reference goes.
 #include "engine/containers/array.h"
 
+#include <memory>
+
 class archive;
 
 class archive_registry {
 public:
   struct row {
-    archive *Archive = nullptr;
+    std::unique_ptr<archive> Archive;
     int References = 0;
   };
 
-  archive_registry() = default;
+  archive_registry();
   ~archive_registry(); // destroys every archive still registered
   archive_registry(const archive_registry &) = delete;
   archive_registry &operator=(const archive_registry &) = delete;

@@ -21,9 +21,7 @@ inline std::uint64_t Mix(std::uint64_t h) {
 
 } // namespace
 
-entry_index::~entry_index() {
-  delete[] Slots;
-}
+entry_index::~entry_index() = default;
 
 std::uint64_t entry_index::Hash(std::string_view name) {
   const char *p = name.data();
@@ -58,13 +56,13 @@ archive_entry *entry_index::Find(std::string_view name) const {
 }
 
 bool entry_index::Grow(std::size_t capacity) {
-  slot *fresh = new (std::nothrow) slot[capacity];
+  std::unique_ptr<slot[]> fresh(new (std::nothrow) slot[capacity]);
   if (!fresh) return false;
   for (std::size_t i = 0; i < capacity; ++i)
     fresh[i] = slot{0, nullptr};
-  slot *old = Slots;
-  std::size_t oldCapacity = Slots ? Mask + 1 : 0;
-  Slots = fresh;
+  std::unique_ptr<slot[]> old = std::move(Slots);
+  std::size_t oldCapacity = old ? Mask + 1 : 0;
+  Slots = std::move(fresh);
   Mask = capacity - 1;
   for (std::size_t i = 0; i < oldCapacity; ++i) {
     if (!old[i].Entry) continue;
@@ -73,7 +71,6 @@ bool entry_index::Grow(std::size_t capacity) {
       j = (j + 1) & Mask;
     Slots[j] = old[i];
   }
-  delete[] old;
   return true;
 }
 
@@ -118,8 +115,7 @@ void entry_index::Erase(std::string_view name) {
 }
 
 void entry_index::Clear() {
-  delete[] Slots;
-  Slots = nullptr;
+  Slots.reset();
   Mask = 0;
   Used = 0;
 }

@@ -4,6 +4,7 @@
 // probing, so a lookup touches one slot row and the entry it finds.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 struct archive_entry;
@@ -38,7 +39,7 @@ private:
   std::size_t Locate(std::string_view name, std::uint64_t hash) const;
   bool Grow(std::size_t capacity);
 
-  slot *Slots = nullptr;
+  std::unique_ptr<slot[]> Slots;
   std::size_t Mask = 0; // capacity - 1 (a power of two), 0 with no table
   std::size_t Used = 0;
 };

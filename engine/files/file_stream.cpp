@@ -4,6 +4,8 @@
 #include "engine/files/archive_registry.h"
 #include "platform/host_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -98,6 +100,21 @@ file_stream *FileOpen(const char *path, const char *archiveName, unsigned mode) 
   return nullptr;
 }
 
+file_stream *FileOpenInMemory(const char *path, const char *archiveName, unsigned mode) {
+  file_stream *source = FileOpen(path, archiveName, mode);
+  if (!source) return nullptr;
+  file_stream *s = NewStream(STREAM_Memory);
+  const unsigned size = FileSize(source);
+  if (s) s->Block.reset(new (std::nothrow) unsigned char[size ? size : 1]);
+  const bool ok = s && s->Block && (size == 0 || FileRead(source, s->Block.get(), size));
+  if (!FileClose(source) || !ok) {
+    FileClose(s);
+    return nullptr;
+  }
+  s->Size = s->Capacity = size;
+  return s;
+}
+
 file_stream *FileCreate(const char *path, const char *archiveName, unsigned mode) {
   mode &= 3;
   if (mode != FILE_DiskOnly && archiveName && path) {
@@ -116,7 +133,7 @@ file_stream *FileCreate(const char *path, const char *archiveName, unsigned mode
   if (mode == FILE_AnywhereOrMemory) {
     file_stream *s = NewStream(STREAM_Memory);
     if (!s) return nullptr;
-    s->Block = new (std::nothrow) unsigned char[STREAM_MemoryStep];
+    s->Block.reset(new (std::nothrow) unsigned char[STREAM_MemoryStep]);
     if (!s->Block) {
       delete s;
       return nullptr;
@@ -140,7 +157,6 @@ bool FileClose(file_stream *stream) {
     ok = platform::HostClose(stream->Handle);
     break;
   case STREAM_Memory:
-    delete[] stream->Block;
     break;
   default:
     ok = false;
@@ -158,7 +174,7 @@ bool FileRead(file_stream *stream, void *dst, unsigned n) {
     return platform::HostRead(stream->Handle, dst, n) == static_cast<long long>(n);
   case STREAM_Memory:
     if (std::uint64_t(stream->Position) + n > stream->Size) return false;
-    std::memcpy(dst, stream->Block + stream->Position, n);
+    std::memcpy(dst, stream->Block.get() + stream->Position, n);
     stream->Position += n;
     return true;
   }
@@ -179,14 +195,16 @@ bool FileWrite(file_stream *stream, const void *src, unsigned n) {
     if (end > stream->Capacity) {
       std::uint64_t grown = end / STREAM_MemoryStep * STREAM_MemoryStep + STREAM_MemoryStep;
       if (grown > 0xFFFFFFFFu) return false;
-      auto *block = new (std::nothrow) unsigned char[grown];
+      // At least twice the old block, so that a record written a field at
+      // a time into a growing stream costs time in proportion to its size.
+      grown = std::max<std::uint64_t>(grown, std::min<std::uint64_t>(2ull * stream->Capacity, 0xFFFFF000u));
+      std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[grown]);
       if (!block) return false;
-      std::memcpy(block, stream->Block, stream->Size);
-      delete[] stream->Block;
-      stream->Block = block;
+      std::memcpy(block.get(), stream->Block.get(), stream->Size);
+      stream->Block = std::move(block);
       stream->Capacity = static_cast<unsigned>(grown);
     }
-    std::memcpy(stream->Block + stream->Position, src, n);
+    std::memcpy(stream->Block.get() + stream->Position, src, n);
     stream->Position = static_cast<unsigned>(end);
     // Writing after a seek back patches the data and keeps what follows.
     if (stream->Position > stream->Size) stream->Size = stream->Position;

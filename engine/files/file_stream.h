@@ -7,6 +7,7 @@
 // Windows-style program names (platform/path_resolver.h).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class archive;
@@ -35,19 +36,23 @@ enum : unsigned char {
 
 struct file_stream {
   unsigned char Kind = 0;
-  archive *Archive = nullptr;     // STREAM_Entry
-  bool Registered = false;        // STREAM_Entry: Archive belongs to the registry
-  int Handle = -1;                // STREAM_Disk
-  unsigned char *Block = nullptr; // STREAM_Memory
-  archive_entry *Entry = nullptr; // STREAM_Entry
-  unsigned Position = 0;          // STREAM_Memory
-  bool Written = false;           // STREAM_Entry: created or written
-  unsigned Size = 0;              // STREAM_Memory: bytes held
-  unsigned Capacity = 0;          // STREAM_Memory: size of Block
+  archive *Archive = nullptr;             // STREAM_Entry
+  bool Registered = false;                // STREAM_Entry: Archive belongs to the registry
+  int Handle = -1;                        // STREAM_Disk
+  std::unique_ptr<unsigned char[]> Block; // STREAM_Memory
+  archive_entry *Entry = nullptr;         // STREAM_Entry
+  unsigned Position = 0;                  // STREAM_Memory
+  bool Written = false;                   // STREAM_Entry: created or written
+  unsigned Size = 0;                      // STREAM_Memory: bytes held
+  unsigned Capacity = 0;                  // STREAM_Memory: size of Block
 };
 
 file_stream *FileOpen(const char *path, const char *archiveName, unsigned mode);
 file_stream *FileCreate(const char *path, const char *archiveName, unsigned mode);
+// The whole of a file opened as FileOpen does, read into a memory stream
+// positioned at its start (for records read a field at a time); null when
+// the file cannot be opened, read or closed.
+file_stream *FileOpenInMemory(const char *path, const char *archiveName, unsigned mode);
 // A null stream is a success. Closing a written archive entry rewrites the
 // archive and answers whether that worked.
 bool FileClose(file_stream *stream);

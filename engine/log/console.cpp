@@ -105,26 +105,19 @@ void console::PrintText(unsigned level, const char16_t *text) {
   while (text && text[n])
     ++n;
   std::size_t indent = std::size_t(level) * 2;
-  char16_t *line = new (std::nothrow) char16_t[indent + n + 1];
-  if (!line) return;
+  std::unique_ptr<char16_t[]> made(new (std::nothrow) char16_t[indent + n + 1]);
+  if (!made) return;
+  char16_t *line = made.get();
   for (std::size_t i = 0; i < indent; ++i)
     line[i] = u' ';
   if (n) std::memcpy(line + indent, text, n * sizeof(char16_t));
   line[indent + n] = 0;
-  if (!Lines.PushBack(line)) {
-    delete[] line;
-    return;
-  }
-  if (Lines.Size() > LOG_KeptLines) {
-    delete[] Lines[0];
-    Lines.Erase(Lines.begin());
-  }
+  if (!Lines.PushBack(std::move(made))) return;
+  if (Lines.Size() > LOG_KeptLines) Lines.Erase(Lines.begin());
   File.Write(line);
 }
 
 void console::Clear() {
-  for (char16_t *line : Lines)
-    delete[] line;
   Lines.Free();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/log/log.h"
 
 #include <cstdarg>
+#include <memory>
 #include <string>
 
 // The log file sink. The file is opened and closed for every line so that
@@ -54,13 +55,13 @@ public:
   }
   void EnableLogFile(bool on);
 
-  const array<char16_t *> &GetLines() const { return Lines; }
+  const array<std::unique_ptr<char16_t[]>> &GetLines() const { return Lines; }
   const log_file &Sink() const { return File; }
   unsigned GetMinLevel() const { return MinLevel; }
   unsigned GetMaxLevel() const { return MaxLevel; }
 
 private:
-  array<char16_t *> Lines;
+  array<std::unique_ptr<char16_t[]>> Lines;
   log_file File;
   unsigned MinLevel = LOG_StartUp;
   unsigned MaxLevel = LOG_DefaultMax;

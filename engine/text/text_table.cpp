@@ -24,11 +24,10 @@ bool text_table::LoadFile(const char *path, const char *archiveName) {
   file_stream *f = FileOpen(path, archiveName, FILE_Anywhere);
   if (!f) return false;
   unsigned size = FileSize(f);
-  auto *bytes = new (std::nothrow) unsigned char[size ? size : 1];
-  bool ok = bytes && (size == 0 || FileRead(f, bytes, size));
+  std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[size ? size : 1]);
+  bool ok = bytes && (size == 0 || FileRead(f, bytes.get(), size));
   FileClose(f);
-  if (ok) ParseBytes(bytes, size);
-  delete[] bytes;
+  if (ok) ParseBytes(bytes.get(), size);
   return ok;
 }
 
@@ -47,25 +46,20 @@ void text_table::ParseBytes(const unsigned char *bytes, std::size_t byteCount) {
       ++end;
     if (end >= units) return; // an unclosed quote at the end
     std::size_t length = end - i - 1;
-    auto *s = new (std::nothrow) char16_t[length + 1];
+    std::unique_ptr<char16_t[]> s(new (std::nothrow) char16_t[length + 1]);
     if (!s) return;
     for (std::size_t k = 0; k < length; ++k)
       s[k] = UnitAt(bytes, i + 1 + k);
     s[length] = 0;
-    if (!Strings.PushBack(s)) {
-      delete[] s;
-      return;
-    }
+    if (!Strings.PushBack(std::move(s))) return;
     i = end;
   }
 }
 
 const char16_t *text_table::Get(unsigned index) const {
-  return index < Strings.Size() ? Strings[index] : nullptr;
+  return index < Strings.Size() ? Strings[index].get() : nullptr;
 }
 
 void text_table::Clear() {
-  for (char16_t *s : Strings)
-    delete[] s;
   Strings.Free();
 }

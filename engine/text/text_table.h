@@ -5,6 +5,8 @@
 // are left for drawing. Loading appends.
 #include "engine/containers/array.h"
 
+#include <memory>
+
 class text_table {
 public:
   text_table() = default;
@@ -26,5 +28,5 @@ public:
   void Clear();
 
 private:
-  array<char16_t *, 10> Strings;
+  array<std::unique_ptr<char16_t[]>, 10> Strings;
 };

@@ -3,8 +3,9 @@
 // format, every pixel the display colour of rgb (red, green, blue). The
 // caller owns the result; null when memory fails.
 #include <cstdint>
+#include <memory>
 
 class sprite;
 
-sprite *CreateHLineSprite(int length, const uint8_t rgb[3]);
-sprite *CreateVLineSprite(int length, const uint8_t rgb[3]);
+std::unique_ptr<sprite> CreateHLineSprite(int length, const uint8_t rgb[3]);
+std::unique_ptr<sprite> CreateVLineSprite(int length, const uint8_t rgb[3]);

@@ -163,14 +163,11 @@ int sprite::To565() {
 
 namespace {
 
-sprite *SolidSprite(int width, int height, const uint8_t rgb[3]) {
-  sprite *s = new (std::nothrow) sprite;
+std::unique_ptr<sprite> SolidSprite(int width, int height, const uint8_t rgb[3]) {
+  std::unique_ptr<sprite> s(new (std::nothrow) sprite);
   if (!s) return nullptr;
   s->Init("", width < 0 ? 0 : width, height < 0 ? 0 : height, 0, 0, 0, 0, true);
-  if (!s->Data) {
-    delete s;
-    return nullptr;
-  }
+  if (!s->Data) return nullptr;
   const uint16_t c = DisplayFormat().Color(rgb[0], rgb[1], rgb[2]);
   for (uint64_t i = 0; i < s->PixelCount(); ++i)
     PutU16(s->Data.get() + i * 2, c);
@@ -179,9 +176,9 @@ sprite *SolidSprite(int width, int height, const uint8_t rgb[3]) {
 
 } // namespace
 
-sprite *CreateHLineSprite(int length, const uint8_t rgb[3]) {
+std::unique_ptr<sprite> CreateHLineSprite(int length, const uint8_t rgb[3]) {
   return SolidSprite(length, 1, rgb);
 }
-sprite *CreateVLineSprite(int length, const uint8_t rgb[3]) {
+std::unique_ptr<sprite> CreateVLineSprite(int length, const uint8_t rgb[3]) {
   return SolidSprite(1, length, rgb);
 }

@@ -55,7 +55,7 @@ void font::ParseCharMap(const char16_t *text, std::size_t units) {
     LogPrint(LOG_Error, "font::LoadCharMap : no memory for the tokens");
     return;
   }
-  const uint16_t *p = tokens.Tokens, *end = tokens.Tokens + tokens.Capacity;
+  const uint16_t *p = tokens.Tokens.get(), *end = tokens.Tokens.get() + tokens.Capacity;
   auto wordAt = [&](const uint16_t *q) { return q + 1 < end && q[0] == TOK_Word && q + 2 + q[1] <= end; };
   while (p < end && *p != 0) {
     if (wordAt(p)) {

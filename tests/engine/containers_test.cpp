@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -105,6 +107,24 @@ TEST(Array, ElementsThatOwnArraysAreCopiedByAssignment) {
   row.PushBack(8);
   EXPECT_EQ(rows[10].Size(), 1u);
   EXPECT_NE(rows[0].begin(), rows[1].begin());
+}
+
+// Elements that own what they point to move through growth, insertion and
+// erasure without being lost or freed twice.
+TEST(Array, ElementsThatCanOnlyMoveAreKept) {
+  array<std::unique_ptr<int>> a;
+  for (int i = 0; i < 25; ++i)
+    ASSERT_NE(a.PushBack(std::make_unique<int>(i)), nullptr);
+  a.Insert(a.begin() + 1, std::move(a[24])); // from the storage that shifts
+  a.Erase(a.end() - 1);                      // the emptied one
+  a.Erase(a.begin());
+  std::vector<int> values;
+  for (const std::unique_ptr<int> &p : a)
+    values.push_back(p ? *p : -1);
+  std::vector<int> want = {24};
+  for (int i = 1; i < 24; ++i)
+    want.push_back(i);
+  EXPECT_EQ(values, want);
 }
 
 TEST(List, InsertEraseAndCount) {

@@ -1,14 +1,23 @@
 // Writes the seed corpus of the world's record reader fuzzers with the
-// world's own writers: tests/fuzz/corpus/<reader>/<n>. Built by hand from the
-// sources tools/fuzz.sh builds the world fuzzers from:
+// world's own writers: tests/fuzz/corpus/<reader>/<n>. Built by hand after
+// tools/fuzz.sh has run, from the sources it builds the world fuzzers from:
 //   clang++-14 -std=c++20 -I. tests/fuzz/make_world_seeds.cpp tests/fuzz/reader_stubs.cpp \
-//       <engine_sources of tools/fuzz.sh> <world_sources of tools/fuzz.sh> build/fuzz/InterfaceTexts.cpp -lz
+//       tests/fuzz/object_stubs.cpp <engine_sources and object_sources of tools/fuzz.sh> \
+//       build/fuzz/InterfaceTexts.cpp build/fuzz/graphics.a -lz
+#include "engine/audio/sound_list.h"
 #include "engine/files/file_stream.h"
+#include "engine/timer.h"
 #include "world/height_grid.h"
+#include "world/objects/world_object.h"
 #include "world/sides/side_table.h"
+#include "world/types/ground_type.h"
+#include "world/types/object_type.h"
+#include "world/types/type_library.h"
+#include "world/world.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,5 +57,52 @@ int main(int argc, char **argv) {
   heights.Fill(1);
   heights.Set(4, 3, 3);
   Put(out + "/heights", 0, [&](file_stream *f) { heights.Write(f); });
+
+  // A small world of the fuzzer's two types, with a path finder of a few
+  // movers so that the record stays small, and its objects.
+  timer_list timers;
+  world w(world_services{timers}, 64, 64, 512);
+  std::snprintf(w.BaseName, sizeof w.BaseName, "%s", "seed");
+  w.PathFinder->Init(4, 4, 4, 16, 2, 3);
+  w.Sides.Maps.emplace_back(1, 1).SideId = 1;
+  w.Sides.Relations = {{0}};
+  for (int32_t id : {1, 2}) {
+    object_type t;
+    t.TypeID = id;
+    t.Flags = id == 2 ? uint32_t(TF_Active) | CLASS_Building : uint32_t(CLASS_Ground) | 0x20;
+    t.SizeX = t.SizeY = t.SizeZ = fixed(16);
+    w.Types.Add(t);
+  }
+  for (int i = 0; i < 3; ++i) {
+    std::unique_ptr<world_object> o(CreateObject(KIND_Object));
+    o->Init(w.Types.GetType(1 + i % 2), fixed(-30 + 20 * i), fixed(5 * i), fixed(0), &w);
+    w.AddObject(*o);
+  }
+  const rect2d all(w.Bounds.x0, w.Bounds.y0, w.Bounds.x1, w.Bounds.y1);
+  w.UpdateMoveCosts(all);
+  w.UpdateHeights(all);
+  Put(out + "/world", 0, [&](file_stream *f) {
+    w.Write(*f);
+    w.Objects.Write(*f);
+  });
+
+  // A library of a sound, a base type, an object type and a ground type.
+  type_library lib;
+  lib.LevelSounds.Add("wind.wav", 14);
+  base_type base;
+  base.TypeID = 3;
+  lib.Add(base);
+  object_type flag;
+  flag.SetDefaults();
+  flag.TypeID = 4;
+  flag.Flags = CLASS_Indicator;
+  flag.SetWorker("Flag");
+  lib.Add(flag);
+  ground_type turf;
+  turf.SetDefaults();
+  turf.TypeID = 5;
+  turf.Quarters[2] = 5;
+  lib.Add(turf);
+  Put(out + "/library", 0, [&](file_stream *f) { lib.Write(*f); });
   return 0;
 }

@@ -1,10 +1,21 @@
 // libFuzzer entry for one of the world's record readers, chosen at compile
 // time by FUZZ_READER: sides (the side table with its fog maps, then a reveal
-// and a decay of every map) or heights (the height grid, then a line across
-// it). Built by tools/fuzz.sh.
+// and a decay of every map), heights (the height grid, then a line across
+// it), world (a world state and then an object table, as a level file holds
+// them, read by a small world that knows two types; what reads is stepped,
+// drawn, costed, hashed and written and read again) or library (a type
+// library, then looked up and written and read again). Built by
+// tools/fuzz.sh.
 #include "engine/files/file_stream.h"
+#include "engine/result.h"
+#include "engine/timer.h"
+#include "graphics/renderer.h"
 #include "world/height_grid.h"
+#include "world/objects/world_object.h"
 #include "world/sides/side_table.h"
+#include "world/types/object_type.h"
+#include "world/types/type_library.h"
+#include "world/world.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +23,79 @@
 
 #define STR2(x) #x
 #define STR(x) STR2(x)
+
+namespace {
+
+// What was read, written and read again, must read.
+template <typename Write, typename Read> void RoundTrip(Write write, Read read) {
+  file_stream *m = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
+  if (!m) return;
+  if (write(*m) == RES_Ok && FileSeek(m, 0) && read(*m) != RES_Ok) __builtin_trap();
+  FileClose(m);
+}
+
+// One world for every input (making one is costly): a read replaces all
+// it holds but its types, and its objects are cleared first.
+struct fuzz_world {
+  fuzz_world() : World(world_services{Timers}, 512, 512, 512) {
+    for (int32_t id : {1, 2}) {
+      object_type t;
+      t.TypeID = id;
+      t.Flags = id == 2 ? uint32_t(TF_Active) | CLASS_Building : uint32_t(CLASS_Ground) | 0x20;
+      t.SizeX = t.SizeY = t.SizeZ = fixed(16);
+      t.GraphicsLoaded = 1;
+      World.Types.Add(t);
+    }
+  }
+  timer_list Timers;
+  world World;
+};
+
+void UseWorld(file_stream &f) {
+  static fuzz_world fuzz;
+  world &w = fuzz.World;
+  timer_list &timers = fuzz.Timers;
+  w.Objects.Clear();
+  if (w.Read(f) != RES_Ok || w.Objects.Read(f) != RES_Ok) return;
+  for (std::size_t i = 0; i < w.Objects.ActiveSlots(); ++i)
+    if (world_object *o = w.Objects.ActiveSlot(i); o && !(o->Flags & OF_Removed)) w.Grid.Insert(*o);
+  for (std::size_t i = 0; i < w.Objects.OtherSlots(); ++i)
+    if (world_object *o = w.Objects.OtherSlot(i); o && !(o->Flags & OF_Removed)) w.Grid.Insert(*o);
+  w.Step(2);
+  renderer screen(nullptr, 16, 16, nullptr);
+  screen.Width = 640;
+  screen.Height = 480;
+  w.Draw(screen, fixed(0), fixed(0), fixed(0), 640, 480);
+  const rect2d all(w.Bounds.x0, w.Bounds.y0, w.Bounds.x1, w.Bounds.y1);
+  w.UpdateHeights(all);
+  w.UpdateMoveCosts(all);
+  int x = 100, y = -100;
+  w.PointToCell(&x, &y);
+  w.GetMoveCost(fixed(x), fixed(y));
+  for (fog_map &m : w.Sides.Maps)
+    m.Reveal(x, y, 2);
+  w.StateHash();
+  RoundTrip([&](file_stream &out) { return w.Write(out); },
+            [&](file_stream &in) {
+              world again(world_services{timers}, 64, 64, 64);
+              return again.Read(in);
+            });
+}
+
+void UseLibrary(file_stream &f) {
+  type_library lib;
+  if (lib.Read(f) != RES_Ok) return;
+  for (int32_t id = -1; id < 64; ++id)
+    lib.GetType(id);
+  lib.GetRandomType(TF_ClassMask, CLASS_Indicator);
+  RoundTrip([&](file_stream &out) { return lib.Write(out); },
+            [&](file_stream &in) {
+              type_library again;
+              return again.Read(in);
+            });
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   if (size > 0xFFFFFFFFu) return 0;
@@ -36,6 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
       heights.TraceLine(0, 0, heights.Width() - 1, heights.Height() - 1, &x, &y, 1);
     }
   }
+  if (!std::strcmp(reader, "world")) UseWorld(*f);
+  if (!std::strcmp(reader, "library")) UseLibrary(*f);
   FileClose(f);
   return 0;
 }

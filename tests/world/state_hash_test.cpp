@@ -94,7 +94,7 @@ TEST(StateHash, HeadlessRunsOfABuiltLevel) {
     level_builder built("hash", 512, 512);
     built.AddGround(1, "turf");
     built.CoverWithGround(1);
-    built.AddType(KIND_Object, 2, "crate", TF_Active | CLASS_Obstacle | 0x10, 16, 16, 16);
+    built.AddType(KIND_Object, 2, "crate", uint32_t(TF_Active) | WithSubclass(CLASS_Obstacle, 1), 16, 16, 16);
     built.AddObject(2, 10 + shift, 20, 0);
     built.AddSide(1);
     ASSERT_EQ(built.Write(dir.Path(), shift ? "shifted.lvl" : "hash.lvl"), RES_Ok);

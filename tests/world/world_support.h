@@ -52,7 +52,7 @@ struct small_world {
   scripted_type &AddType(int32_t id, bool active, int32_t size = 16, uint32_t flags = CLASS_Scenery) {
     scripted_type proto;
     proto.TypeID = id;
-    proto.Flags = flags | (active ? TF_Active : 0);
+    proto.Flags = flags | (active ? uint32_t(TF_Active) : 0u);
     proto.SizeX = proto.SizeY = proto.SizeZ = fixed(size);
     return static_cast<scripted_type &>(*World.Types.Add(proto));
   }

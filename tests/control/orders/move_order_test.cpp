@@ -190,12 +190,12 @@ TEST_F(LongMoves, AMoveAcrossRoomsReachesAGoalThatOneSearchDoesNot) {
       }
   ASSERT_GE(gx + gy, 6 * 32);
   // One search stops short of it: the open list runs over.
-  path_step *steps = nullptr;
+  std::unique_ptr<path_step[]> steps;
   path_finder &paths = S.World.Paths();
   const int n = paths.FindPath(paths.GetCell(sx, sy), paths.GetCell(gx, gy), &steps, 1, 1, -1);
   ASSERT_GT(n, 0);
   EXPECT_FALSE(steps[n - 1].X == gx && steps[n - 1].Y == gy);
-  paths.FreePath(steps, n);
+  paths.FreePath(std::move(steps), n);
 
   unit_object &u = S.At(sx, sy);
   order_move &move = S.MoveTo(u, gx, gy);

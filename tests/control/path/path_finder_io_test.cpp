@@ -137,7 +137,7 @@ TEST(PathFinderState, RoundTripRestoresEverythingAndRunsOnAlike) {
     b.Update();
     for (int i = 0; i < 8; ++i)
       if (a.Movers[i].Flags & MOVER_InUse) {
-        ASSERT_EQ(a.StepMover(a.Movers + i), b.StepMover(b.Movers + i)) << step;
+        ASSERT_EQ(a.StepMover(a.Movers.get() + i), b.StepMover(b.Movers.get() + i)) << step;
       }
   }
   a.Stamp = b.Stamp = 0;
@@ -160,7 +160,7 @@ TEST(PathFinderState, EmptyTableStillWritesEveryEntry) {
   EXPECT_EQ(g.LastMover, nullptr);
   path_mover *m = f.AllocMover();
   ASSERT_EQ(LoadFromBytes(g, SaveToBytes(f)), RES_Ok);
-  EXPECT_EQ(g.FirstMover, g.Movers + f.MoverIndex(m));
+  EXPECT_EQ(g.FirstMover, g.Movers.get() + f.MoverIndex(m));
   EXPECT_EQ(g.LastMover, g.FirstMover);
 }
 
@@ -231,7 +231,7 @@ TEST(PathFinderState, CorruptRecordsAreRefusedAndChangeNothing) {
   BuildScene(f);
   const bytes image = SaveToBytes(f);
   const layout l(image);
-  const path_mover *walker = f.Movers + 0;
+  const path_mover *walker = f.Movers.get() + 0;
   ASSERT_GT(walker->StepCount, 6);
   const size_t w0 = l.Entry[0];
   struct spoil {

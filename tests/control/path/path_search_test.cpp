@@ -27,7 +27,7 @@ struct search_fixture {
   }
   // Runs one search type (0 1x1, 1, 2, 3) from 's' to 'g'; the steps.
   std::vector<step> Run(int type, char from = 's', char to = 'g') {
-    path_step *p = nullptr;
+    std::unique_ptr<path_step[]> p;
     int n = 0;
     switch (type) {
     case 0:
@@ -43,11 +43,11 @@ struct search_fixture {
       n = Finder.FindLine(At(from), At(to), &p);
       break;
     }
-    std::vector<step> v = literal::Steps(p, n);
+    std::vector<step> v = literal::Steps(p.get(), n);
     if (n == 0) {
       EXPECT_EQ(p, nullptr);
     }
-    delete[] p;
+    p.reset();
     return v;
   }
 };
@@ -167,16 +167,16 @@ TEST(PathSearch, WideFootprintNeedsRoomForAllItsCells) {
                     "#....g.#\n"
                     "########\n";
   search_fixture f(map);
-  path_step *p = nullptr;
+  std::unique_ptr<path_step[]> p;
   int n = f.Finder.FindPath(f.At('s'), f.At('g'), &p, 1, 1, -1);
   EXPECT_EQ(p[n - 1].X, 5);
   EXPECT_EQ(p[n - 1].Y, 5);
-  delete[] p;
+  p.reset();
   // 2 x 2 cannot pass the one-cell gap: it ends at the best cell above it.
   n = f.Finder.FindPath(f.At('s'), f.At('g'), &p, 2, 2, -1);
   ASSERT_GT(n, 0);
   EXPECT_LE(p[n - 1].Y, 1);
-  delete[] p;
+  p.reset();
 }
 
 TEST(PathSearch, LineStopsBeforeABlockedCell) {
@@ -184,7 +184,7 @@ TEST(PathSearch, LineStopsBeforeABlockedCell) {
   EXPECT_EQ(f.Run(3), (std::vector<step>{{0, 0, 0}, {1, 1, 0}}));
   EXPECT_EQ(f.Finder.GetCell(0, 0)->Traffic, 0);
   search_fixture blocked("#...g\n");
-  path_step *p = nullptr;
+  std::unique_ptr<path_step[]> p;
   EXPECT_EQ(blocked.Finder.FindLine(blocked.Finder.GetCell(0, 0), blocked.At('g'), &p), 0);
 }
 
@@ -194,7 +194,7 @@ TEST(PathSearch, LinesReachTheirGoalInEveryOctant) {
   path_cell *centre = f.Finder.GetCell(4, 2);
   for (int gy = 0; gy < 5; ++gy)
     for (int gx = 0; gx < 9; ++gx) {
-      path_step *p = nullptr;
+      std::unique_ptr<path_step[]> p;
       int n = f.Finder.FindLine(centre, f.Finder.GetCell(gx, gy), &p);
       if (gx == 4 && gy == 2) {
         EXPECT_EQ(n, 0);
@@ -205,7 +205,7 @@ TEST(PathSearch, LinesReachTheirGoalInEveryOctant) {
       EXPECT_EQ(p[n - 1].Y, gy);
       for (int i = 1; i < n; ++i)
         EXPECT_LE(std::abs(p[i].X - p[i - 1].X) + std::abs(p[i].Y - p[i - 1].Y), 2);
-      delete[] p;
+      p.reset();
     }
 }
 
@@ -243,7 +243,7 @@ TEST(PathSearch, MatchesThePlainImplementationStepForStep) {
       const int type = static_cast<int>(rng() % 4);
       const int mover = static_cast<int>(rng() % 3) - 1; // none, the 3 x 3 one or a 1 x 1 one
       const int size = mover == 0 ? 3 : 1;
-      path_step *p = nullptr;
+      std::unique_ptr<path_step[]> p;
       int n = 0;
       std::vector<step> expected;
       if (type == 0) {
@@ -257,8 +257,9 @@ TEST(PathSearch, MatchesThePlainImplementationStepForStep) {
                       : f.FindPathFree(f.GetCell(sx, sy), f.GetCell(gx, gy), &p);
         expected = ref.Search(type, sx, sy, gx, gy, 1, 1, -1);
       }
-      ASSERT_EQ(literal::Steps(p, n), expected) << "round " << round << " query " << q << " type " << type;
-      delete[] p;
+      ASSERT_EQ(literal::Steps(p.get(), n), expected)
+          << "round " << round << " query " << q << " type " << type;
+      p.reset();
     }
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)

@@ -12,7 +12,7 @@ namespace {
 // The token stream up to (not including) its final 0.
 std::vector<std::uint16_t> Stream(const keyword_tokenizer &t) {
   std::vector<std::uint16_t> out;
-  for (const std::uint16_t *p = t.Tokens; *p; ++p)
+  for (const std::uint16_t *p = t.Tokens.get(); *p; ++p)
     out.push_back(*p);
   return out;
 }
@@ -64,10 +64,10 @@ TEST(KeywordTokenizer, LineTablePointsAtNewlineTokens) {
   keyword_tokenizer t;
   ASSERT_TRUE(t.Tokenize(u"a\nb;c", config::Keywords()));
   ASSERT_EQ(t.LineCount, 3);
-  EXPECT_EQ(t.LineTable[0], t.Tokens);
-  EXPECT_EQ(t.LineTable[1], t.Tokens + 3); // after word a
+  EXPECT_EQ(t.LineTable[0], t.Tokens.get());
+  EXPECT_EQ(t.LineTable[1], t.Tokens.get() + 3); // after word a
   EXPECT_EQ(*t.LineTable[1], 2);
-  EXPECT_EQ(t.LineTable[2], t.Tokens + 7);
+  EXPECT_EQ(t.LineTable[2], t.Tokens.get() + 7);
 }
 
 TEST(KeywordTokenizer, LimitsOnWordsAndLines) {

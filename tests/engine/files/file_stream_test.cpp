@@ -204,12 +204,40 @@ TEST(FileStream, MemoryStreamGrowsAndKeepsDataPatchedBehindIt) {
   ASSERT_TRUE(FileSeek(s, 5000));
   ASSERT_TRUE(FileWrite(s, big.data(), 3192)); // exactly to 8192: it still fits
   EXPECT_EQ(s->Capacity, 8192u);
+  // Past its block the stream at least doubles it.
   ASSERT_TRUE(FileWrite(s, "z", 1));
-  EXPECT_EQ(s->Capacity, 12288u);
+  EXPECT_EQ(s->Capacity, 16384u);
   EXPECT_EQ(FileSize(s), 8193u);
   FILETIME t;
   EXPECT_FALSE(FileGetTime(s, &t));
   EXPECT_TRUE(FileClose(s));
+}
+
+TEST(FileStream, AFileReadWholeIntoMemory) {
+  testing_support::temp_dir dir;
+  const std::string path = dir.File("whole.bin");
+  std::string data(70000, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<char>(i * 7);
+  ASSERT_TRUE(testing_support::WriteFileBytes(path, data));
+  file_stream *s = FileOpenInMemory(path.c_str(), nullptr, FILE_Anywhere);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Kind, STREAM_Memory);
+  ASSERT_EQ(FileSize(s), data.size());
+  std::string back(data.size(), '\0');
+  ASSERT_TRUE(FileRead(s, back.data(), static_cast<unsigned>(back.size())));
+  EXPECT_EQ(back, data);
+  EXPECT_FALSE(FileRead(s, back.data(), 1));
+  // It takes writes as any memory stream does.
+  ASSERT_TRUE(FileWrite(s, "tail", 4));
+  EXPECT_EQ(FileSize(s), data.size() + 4);
+  EXPECT_TRUE(FileClose(s));
+  ASSERT_TRUE(testing_support::WriteFileBytes(path, ""));
+  s = FileOpenInMemory(path.c_str(), nullptr, FILE_Anywhere);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(FileSize(s), 0u);
+  EXPECT_TRUE(FileClose(s));
+  EXPECT_EQ(FileOpenInMemory(dir.File("missing.bin").c_str(), nullptr, FILE_Anywhere), nullptr);
 }
 
 TEST(FileStream, ReadOnlyFilesOpenForReading) {

@@ -29,8 +29,8 @@ std::string LogBytes(const std::vector<std::u16string> &lines) {
 
 std::vector<std::u16string> Stored(const console &c) {
   std::vector<std::u16string> lines;
-  for (const char16_t *line : c.GetLines())
-    lines.emplace_back(line);
+  for (const std::unique_ptr<char16_t[]> &line : c.GetLines())
+    lines.emplace_back(line.get());
   return lines;
 }
 

@@ -16,8 +16,8 @@ public:
 
   // True when a kept line contains every one of the given pieces.
   bool Logged(std::initializer_list<const char *> pieces) const {
-    for (char16_t *line : Console.GetLines()) {
-      std::string text = Utf16ToCodePage(line);
+    for (const std::unique_ptr<char16_t[]> &line : Console.GetLines()) {
+      std::string text = Utf16ToCodePage(line.get());
       bool all = true;
       for (const char *piece : pieces)
         all = all && text.find(piece) != std::string::npos;

@@ -20,7 +20,7 @@ TEST(PlatformLogBridge, PlatformLinesReachTheConsoleAsText) {
   SetLogConsole(before);
 
   ASSERT_EQ(log.GetLines().Size(), 1u);
-  std::u16string line(log.GetLines()[0]);
+  std::u16string line(log.GetLines()[0].get());
   EXPECT_NE(line.find(u"sound: cannot open \"a%s.wav\""), std::u16string::npos);
 }
 

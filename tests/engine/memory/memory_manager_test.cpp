@@ -495,7 +495,7 @@ TEST_F(MemoryManagerLogged, ReportLinesAndArithmetic) {
   EXPECT_EQ(big0 + 32, static_cast<char *>(big));
   // The report started by clearing the stored lines: only its last ten stay.
   ASSERT_EQ(Log.GetLines().Size(), 10u);
-  EXPECT_EQ(std::u16string(Log.GetLines()[9]), u"         ");
+  EXPECT_EQ(std::u16string(Log.GetLines()[9].get()), u"         ");
 }
 
 // The global operators, every form, end in the program's heap.
