@@ -197,11 +197,11 @@ reach_rates ReachRates(int pairs) {
     auto left = [&](int x, int y) { return std::abs(x - to.first) + std::abs(y - to.second); };
     int x = from.first, y = from.second;
     for (int leg = 0; leg <= MOVE_MaxLegs; ++leg) {
-      path_step *steps = nullptr;
+      std::unique_ptr<path_step[]> steps;
       const int n = paths.FindPath(paths.GetCell(x, y), goal, &steps, 1, 1, -1);
       if (n == 0) break;
       const path_step end = steps[n - 1];
-      paths.FreePath(steps, n);
+      paths.FreePath(std::move(steps), n);
       if (left(end.X, end.Y) == 0) {
         r.OneSearch += leg == 0;
         ++r.Continued;
