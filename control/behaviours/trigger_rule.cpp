@@ -116,6 +116,31 @@ void Spawn(behaviour_unit &unit, const int32_t *p) {
   UpdateCostsAround(*w, *obj, fixed(0));
 }
 
+// The unit an item action gives to or takes from, when the item type is
+// one of the level's; null otherwise.
+unit_object *ItemHolder(behaviour_unit &unit, int32_t id, int32_t typeId) {
+  world *w = unit.World();
+  if (typeId == 0 || !w || !w->Types.GetType(typeId)) return nullptr;
+  return AsUnit(NamedObject(unit, id));
+}
+
+// Gives the unit an item of the type (there is no limit on their number),
+// or takes the first it carries away. Behaviours run after the unit's
+// item handlers, so no handler walks the list meanwhile.
+void GiveItem(behaviour_unit &unit, int32_t id, int32_t typeId) {
+  if (unit_object *u = ItemHolder(unit, id, typeId)) u->Items.PushBack(carried_item{typeId, {}});
+}
+
+void TakeItem(behaviour_unit &unit, int32_t id, int32_t typeId) {
+  unit_object *u = ItemHolder(unit, id, typeId);
+  if (!u) return;
+  for (carried_item &item : u->Items)
+    if (item.TypeID == typeId) {
+      u->Items.Erase(&item);
+      return;
+    }
+}
+
 } // namespace
 
 bool trigger_action::Run(behaviour_unit &unit) const {
@@ -157,6 +182,12 @@ bool trigger_action::Run(behaviour_unit &unit) const {
     return true;
   case ACT_Spawn:
     Spawn(unit, Params);
+    return true;
+  case ACT_GiveItem:
+    GiveItem(unit, Params[0], Params[1]);
+    return true;
+  case ACT_TakeItem:
+    TakeItem(unit, Params[0], Params[1]);
     return true;
   case ACT_DropBehaviours:
     DropBehaviours(unit, Params[0], Params[1]);
