@@ -210,3 +210,17 @@ TEST(ScriptedMission, RulesOverSeveralHundredStepsGiveTheSameStateTwice) {
   }
   EXPECT_EQ(hashes[0], hashes[1]);
 }
+
+TEST_F(WorldActions, AUnitRemovedByItsOwnRuleIsPurgedLaterWithoutHarm) {
+  auto script = std::make_unique<behaviour_trigger>();
+  script->Rules.push_back(behaviour_fixtures::Countdown(0, {Action(ACT_Remove), Action(ACT_SetSide, 0, 4)}));
+  MindOf(*Unit)->List.Clear();
+  MindOf(*Unit)->List.Append(std::move(script));
+  const int32_t id = Unit->ID;
+  World.Step();
+  // The actions after the removal still ran on it.
+  EXPECT_EQ(Unit->Side, 4);
+  EXPECT_EQ(World.Objects().GetObject(id), nullptr);
+  World.Steps(300);
+  EXPECT_EQ(World.Objects().GetObject(id), nullptr);
+}
