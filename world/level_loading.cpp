@@ -14,6 +14,7 @@
 #include "graphics/load_progress.h"
 #include "world/objects/world_object.h"
 #include "world/types/object_type.h"
+#include "world/units/unit_object.h"
 #include "world/world.h"
 
 namespace {
@@ -124,10 +125,17 @@ int world::LoadGraphics() {
   const std::string archive = MakeFileName(BaseName, "arh");
   const bool registered = RegisterArchive(archive.c_str());
   int result = RES_Ok;
+  auto loadType = [&](object_type *type) {
+    if (result == RES_Ok && type && type->LoadGraphics(BaseName) != RES_Ok) result = RES_Fail;
+  };
   auto load = [&](world_object *obj) {
-    if (result == RES_Ok && obj && !(obj->Flags & OF_Removed) && obj->Type &&
-        obj->Type->LoadGraphics(BaseName) != RES_Ok)
-      result = RES_Fail;
+    if (!obj || (obj->Flags & OF_Removed) || !obj->Type) return;
+    loadType(obj->Type);
+    // A unit's carried items are drawn when it drops them; items of types
+    // the level does not hold are passed over.
+    if (auto *unit = dynamic_cast<unit_object *>(obj); unit && IsUnitFamily(obj->Type->GetKind()))
+      for (const carried_item &item : unit->Items)
+        loadType(Types.GetType(item.TypeID));
   };
   const std::size_t active = Objects.ActiveSlots(), others = Objects.OtherSlots();
   for (std::size_t i = 0; i < active && result == RES_Ok; ++i) {
@@ -136,7 +144,7 @@ int world::LoadGraphics() {
   }
   for (std::size_t i = 0; i < others && result == RES_Ok; ++i) {
     progress_share share(50.0f / static_cast<float>(others));
-    load(Objects.OtherSlot(i));
+    if (world_object *obj = Objects.OtherSlot(i); obj && !(obj->Flags & OF_Removed)) loadType(obj->Type);
   }
   for (base_type &t : Types.TypeList) {
     if (result != RES_Ok) break;

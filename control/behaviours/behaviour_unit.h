@@ -1,7 +1,8 @@
 #pragma once
 // What behaviours and their trigger rules need of the unit they run for:
-// the unit as a world object, whether it is dead, its order slot and its
-// behaviour list, the other units and the front-end of the mission.
+// the unit as a world object and the world it is in, whether it is dead,
+// its order slot and its behaviour list, the other units and the
+// front-end of the mission.
 // The unit's control part implements it; tests implement it over objects
 // they build.
 #include <cstdint>
@@ -9,6 +10,7 @@
 class behaviour_list;
 class mission_front;
 class order_slot;
+class world;
 class world_object;
 
 class behaviour_unit {
@@ -16,6 +18,8 @@ public:
   virtual ~behaviour_unit() = default;
 
   virtual world_object &Object() = 0;
+  // The world the unit is in; null outside one.
+  virtual world *World() = 0;
   // Dead: health below 1.
   virtual bool IsDead() const = 0;
   virtual behaviour_list &Behaviours() = 0;

@@ -5,10 +5,15 @@
 #include "control/behaviours/behaviour_list.h"
 #include "control/behaviours/behaviour_unit.h"
 #include "control/behaviours/mission_front.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/sound_list.h"
 #include "engine/files/file_stream.h"
 #include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
+#include "platform/sound_library.h"
+#include "world/units/unit_object.h"
+#include "world/world.h"
 
 bool CountDown(int32_t &counter, int32_t reload) {
   const int32_t was = counter;
@@ -62,6 +67,98 @@ void DropBehaviours(behaviour_unit &unit, int32_t id, int32_t extra) {
   list.Append(std::move(placeholder));
 }
 
+// The object an action names: the unit for id 0, else the object of the
+// id in the unit's world; null when there is none.
+world_object *NamedObject(behaviour_unit &unit, int32_t id) {
+  if (id == 0) return &unit.Object();
+  world *w = unit.World();
+  return w ? w->Objects.GetObject(id) : nullptr;
+}
+
+// The move costs over the object's box, widened by margin on each side.
+void UpdateCostsAround(world &w, const world_object &obj, fixed margin) {
+  w.UpdateMoveCosts(
+      rect2d(obj.X - margin, obj.Y - margin, obj.X + obj.SizeX + margin, obj.Y + obj.SizeY + margin));
+}
+
+// Hides or shows the object: its flag only (a unit's mover stays where it
+// is), then the move costs around it.
+void SetHidden(behaviour_unit &unit, int32_t id, bool hidden) {
+  world_object *obj = NamedObject(unit, id);
+  if (!obj) return;
+  if (hidden)
+    obj->Flags |= OF_Hidden;
+  else
+    obj->Flags &= ~uint32_t(OF_Hidden);
+  if (world *w = unit.World()) UpdateCostsAround(*w, *obj, fixed(16));
+}
+
+void Reveal(behaviour_unit &unit, const int32_t *p) {
+  world *w = unit.World();
+  fog_map *fog = w ? w->Sides.FindSide(p[3]) : nullptr;
+  // Whole pixels, and a radius in fog cells of 16 px.
+  if (fog) fog->Reveal(p[0] / 256, p[1] / 256, p[2] / 4096);
+}
+
+void Remove(behaviour_unit &unit, int32_t id) {
+  world_object *obj = NamedObject(unit, id);
+  world *w = unit.World();
+  if (!obj || !w) return;
+  const rect2d box(obj->X, obj->Y, obj->X + obj->SizeX, obj->Y + obj->SizeY);
+  w->RemoveObject(*obj);
+  w->UpdateMoveCosts(box);
+}
+
+void Spawn(behaviour_unit &unit, const int32_t *p) {
+  world *w = unit.World();
+  object_type *type = w ? w->Types.GetType(p[0]) : nullptr;
+  if (!type) return;
+  world_object *obj = w->SpawnObject(*type, fixed::FromRaw(p[1]), fixed::FromRaw(p[2]), fixed::FromRaw(p[3]));
+  if (!obj) return;
+  obj->Side = p[7];
+  UpdateCostsAround(*w, *obj, fixed(0));
+}
+
+// The unit an item action gives to or takes from, when the item type is
+// one of the level's; null otherwise.
+unit_object *ItemHolder(behaviour_unit &unit, int32_t id, int32_t typeId) {
+  world *w = unit.World();
+  if (typeId == 0 || !w || !w->Types.GetType(typeId)) return nullptr;
+  return AsUnit(NamedObject(unit, id));
+}
+
+// Gives the unit an item of the type (there is no limit on their number),
+// or takes the first it carries away. Behaviours run after the unit's
+// item handlers, so no handler walks the list meanwhile.
+void GiveItem(behaviour_unit &unit, int32_t id, int32_t typeId) {
+  if (unit_object *u = ItemHolder(unit, id, typeId)) u->Items.PushBack(carried_item{typeId, {}});
+}
+
+void TakeItem(behaviour_unit &unit, int32_t id, int32_t typeId) {
+  unit_object *u = ItemHolder(unit, id, typeId);
+  if (!u) return;
+  for (carried_item &item : u->Items)
+    if (item.TypeID == typeId) {
+      u->Items.Erase(&item);
+      return;
+    }
+}
+
+// A level sound of the streamed category becomes the level's ambient
+// track; any other plays once at the unit.
+void PlaySound(behaviour_unit &unit, int32_t id) {
+  world *w = unit.World();
+  sound_record *record = w ? w->Sounds()->Find(id) : nullptr;
+  if (!record) return;
+  if (record->Category == AUDIO_StreamedCategory) {
+    w->PlayAmbient(*record);
+    return;
+  }
+  const world_object &at = unit.Object();
+  if (audio_system *audio = w->Audio())
+    audio->Play3D(record, at.X, at.Y, at.Z, platform::SOUND_GroupEffects, false);
+}
+
 } // namespace
 
 bool trigger_action::Run(behaviour_unit &unit) const {
@@ -83,6 +180,35 @@ bool trigger_action::Run(behaviour_unit &unit) const {
   case ACT_Camera:
     if (mission_front *front = unit.Front())
       front->MoveCamera(fixed::FromRaw(Params[0]), fixed::FromRaw(Params[1]));
+    return true;
+  case ACT_Reveal:
+    Reveal(unit, Params);
+    return true;
+  case ACT_Hide:
+  case ACT_Show:
+    SetHidden(unit, Params[0], Kind == ACT_Hide);
+    return true;
+  case ACT_SetSide:
+    if (world_object *obj = NamedObject(unit, Params[0])) obj->Side = Params[1];
+    return true;
+  case ACT_Kill:
+    // A unit's order slot starts its death at its next update.
+    if (unit_object *u = AsUnit(NamedObject(unit, Params[0]))) u->Health = 0;
+    return true;
+  case ACT_Remove:
+    Remove(unit, Params[0]);
+    return true;
+  case ACT_Spawn:
+    Spawn(unit, Params);
+    return true;
+  case ACT_Sound:
+    PlaySound(unit, Params[0]);
+    return true;
+  case ACT_GiveItem:
+    GiveItem(unit, Params[0], Params[1]);
+    return true;
+  case ACT_TakeItem:
+    TakeItem(unit, Params[0], Params[1]);
     return true;
   case ACT_DropBehaviours:
     DropBehaviours(unit, Params[0], Params[1]);

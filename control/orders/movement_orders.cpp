@@ -148,11 +148,23 @@ bool order_move::Execute(unit_object &unit) {
   default:
     return false;
   }
-  if (!host || !mover || !mover->Path || (mover->Flags & MOVER_NoPath)) {
+  if (!host || !mover) {
     State = MOVE_Request;
     return false;
   }
-  path_finder &paths = (*host->PathFinder);
+  path_finder &paths = *host->PathFinder;
+  if (!mover->Path || (mover->Flags & MOVER_NoPath)) {
+    // The request still waits its turn: asking again would only send it to
+    // the back of the queue.
+    if (HasQueuedRequest(paths, mover)) return false;
+    // Served without a path from where a partial path ended: no progress.
+    if (Legs > 0) {
+      SetPosturePending(unit);
+      return true;
+    }
+    State = MOVE_Request;
+    return false;
+  }
   point2d p = CellPoint(*host, mover->X, mover->Y);
   const int32_t arrival = unit.IsVehicle() ? 32 * 256 : std::max(1, unit.Speed / 10);
   if (std::abs(int64_t(unit.X.Raw) - p.x.Raw) < arrival &&

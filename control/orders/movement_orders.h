@@ -39,11 +39,14 @@ public:
   }
 
   // Walks (or crawls, lying) the unit from cell to cell of its mover's
-  // path. A path that ends short of the target (the search settled for the
-  // best cell it reached) is continued from its end while each brings the
-  // unit nearer the target, up to MOVE_MaxLegs paths; a straight path that
-  // the path finder gives while the request waits is walked to its end
-  // and the order then waits there for the searched one.
+  // path. While its request waits in the path finder's queue the order
+  // waits with it (a new request would only go to the back). A path that
+  // ends short of the target (the search settled for the best cell it
+  // reached) is continued from its end while each brings the unit nearer
+  // the target, up to MOVE_MaxLegs paths; a continuing request that gives
+  // no path ends the order. A straight path that the path finder gives
+  // while the request waits is walked to its end and the order then waits
+  // there for the searched one.
   bool Execute(unit_object &unit) override;
   // Queues a request for a path from the unit's mover to the target's
   // cell: false when the unit stands on the target, has no mover or either

@@ -50,6 +50,10 @@ world_object &unit_mind::Object() {
   return *Owner;
 }
 
+world *unit_mind::World() {
+  return Owner ? Owner->Host() : nullptr;
+}
+
 bool unit_mind::IsDead() const {
   return ::IsDead(Owner);
 }

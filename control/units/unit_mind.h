@@ -33,6 +33,7 @@ public:
 
   // The unit as its behaviours see it (the one this part last served).
   world_object &Object() override;
+  world *World() override;
   bool IsDead() const override;
   behaviour_list &Behaviours() override { return List; }
   order_slot *OrderSlot() override { return &Orders; }

@@ -1,10 +1,17 @@
 // libFuzzer entry for the readers of unit control's records, chosen at
 // compile time by FUZZ_READER: orders (an order slot record), behaviours
-// (a behaviour list record) and rules (one trigger rule record), each
-// written again when it reads. Built by tools/fuzz.sh.
+// (a behaviour list record), rules (one trigger rule record) and units (a
+// unit record read into a small world, which then takes the unit and steps
+// a few times), each written again when it reads. Built by tools/fuzz.sh.
 #include "control/behaviours/behaviour_list.h"
 #include "control/orders/order_slot.h"
+#include "control/units/unit_mind.h"
 #include "engine/files/file_stream.h"
+#include "engine/timer.h"
+#include "engine/trig_tables.h"
+#include "tests/fuzz/fuzz_units.h"
+#include "world/units/unit_object.h"
+#include "world/world.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +44,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   } else if (!std::strcmp(reader, "rules")) {
     trigger_rule rule;
     if (rule.Read(*f) == 0) rule.Write(*f);
+  } else if (!std::strcmp(reader, "units")) {
+    // One world for every run (it is costly to make), emptied after each.
+    static timer_list timers;
+    static world *w = [] {
+      BuildTrigTables();
+      world *made = new world(world_services{timers}, 1024, 1024);
+      fuzz_units::Populate(*made);
+      return made;
+    }();
+    {
+      unit_object unit;
+      unit.World = w;
+      if (unit.Read(*f) == 0) {
+        unit.Write(*f);
+        if (world_object *stored = w->AddObject(unit)) {
+          w->Step(2);
+          stored->Write(*f);
+        }
+      }
+    }
+    w->Grid.Clear();
+    w->Objects.Clear();
   }
   FileClose(f);
   return 0;

@@ -10,7 +10,11 @@
 #include "control/orders/movement_orders.h"
 #include "control/orders/order_slot.h"
 #include "engine/files/file_stream.h"
+#include "engine/timer.h"
+#include "engine/trig_tables.h"
+#include "tests/fuzz/fuzz_units.h"
 #include "tests/graphics/memory_stream.h"
+#include "world/units/unit_object.h"
 
 #include <filesystem>
 #include <fstream>
@@ -63,5 +67,20 @@ int main(int argc, char **argv) {
   rule.Actions.clear();
   rule.Negate = 1;
   Put(out + "/rules", 1, [&](file_stream *f) { rule.Write(*f); });
+  // Units of the fuzzer's world: one standing with an item and a move
+  // order, one lying wounded in the middle of a fire action.
+  BuildTrigTables();
+  timer_list timers;
+  world w(world_services{timers}, 1024, 1024);
+  fuzz_units::Populate(w);
+  unit_object *a = AsUnit(w.SpawnObject(*w.FindType(1), fixed(10), fixed(20), fixed(0)));
+  a->Items.PushBack({3, {1, 2, 3, 4}});
+  MindOf(*a)->Orders.SetOrder(std::make_unique<order_move>(fixed(200), fixed(-100)));
+  Put(out + "/units", 0, [&](file_stream *f) { a->Write(*f); });
+  unit_object *b = AsUnit(w.SpawnObject(*w.FindType(1), fixed(-50), fixed(0), fixed(0)));
+  b->Lying = 1;
+  b->Health = 3000;
+  b->Action.SetAction(*b, unit_action(ACT_FireLying, a->ID), true);
+  Put(out + "/units", 1, [&](file_stream *f) { b->Write(*f); });
   return 0;
 }

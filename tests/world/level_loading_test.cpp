@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/files/archive_registry.h"
+#include "engine/files/file_stream.h"
 #include "engine/result.h"
 #include "engine/script/script_interpreter.h"
 #include "graphics/load_progress.h"
@@ -18,6 +19,7 @@
 #include "tools/level_builder/headless_world.h"
 #include "tools/level_builder/level_builder.h"
 #include "world/types/ground_type.h"
+#include "world/units/unit_object.h"
 
 using namespace world_testing;
 using testing_support::temp_dir;
@@ -113,6 +115,45 @@ TEST_F(LevelLoading, ABuiltLevelLoadsWhole) {
   EXPECT_NE(h.Script->Current, nullptr);
   EXPECT_EQ(h.Script->CallFunction("LevelLoaded", 0, 0, 0, 0), 7);
   EXPECT_EQ(ArchiveReferences("marsh.arh"), 0);
+}
+
+// A unit's carried items get their frames with the unit, also when no
+// object of their type lies on the map; an item of a type the level does
+// not hold is passed over.
+// Units without orders or behaviours: their part of the record is empty.
+struct no_control : unit_control {
+  std::unique_ptr<unit_control> Clone() const override { return std::make_unique<no_control>(); }
+  int Write(file_stream &) const override { return RES_Ok; }
+  int Read(file_stream &) override { return RES_Ok; }
+  void Start(unit_object &) override {}
+  void UpdateOrders(unit_object &) override {}
+  void UpdateBehaviours(unit_object &) override {}
+  void Attacked(unit_object &, unit_object &) override {}
+  void AllyAttacked(unit_object &, unit_object &, world_object *) override {}
+  int32_t OrderKind() const override { return 0; }
+};
+struct no_control_maker : unit_control_maker {
+  std::unique_ptr<unit_control> Make() override { return std::make_unique<no_control>(); }
+};
+
+TEST_F(LevelLoading, TheFramesOfTheItemsUnitsCarry) {
+  level_builder built("kit", KSize, KSize);
+  built.World().UnitControls = std::make_unique<no_control_maker>();
+  built.AddType(KIND_Unit, 1, "soldier", uint32_t(TF_Active) | CLASS_Infantry, 16, 16, 40, 2);
+  built.AddType(KIND_Object, 2, "medkit", CLASS_Weapon, 8, 8, 8, 3);
+  built.AddType(KIND_Object, 3, "spare", CLASS_Weapon, 8, 8, 8, 1);
+  auto *unit = dynamic_cast<unit_object *>(built.AddObject(1, 0, 0, 0, 1));
+  ASSERT_NE(unit, nullptr);
+  unit->Items.Clear();
+  unit->Items.PushBack({2, {}});
+  unit->Items.PushBack({99, {}});
+  ASSERT_EQ(built.Write(Dir.Path(), "kit.lvl"), RES_Ok);
+  headless_world h(0, KSize, KSize);
+  h.World->UnitControls = std::make_unique<no_control_maker>();
+  ASSERT_EQ(h.Load(Dir.Path(), "kit.lvl"), RES_Ok);
+  EXPECT_EQ(h.World->Types.GetType(1)->GraphicsLoaded, 1);
+  EXPECT_EQ(h.World->Types.GetType(2)->GraphicsLoaded, 1);
+  EXPECT_EQ(h.World->Types.GetType(3)->GraphicsLoaded, 0);
 }
 
 // The shares the load opens, with their depth, down to each slot's
@@ -219,6 +260,31 @@ TEST_F(LevelLoading, TextsAndScriptMayBeMissing) {
   EXPECT_EQ(h.World->Texts.Count(), 0u);
   EXPECT_EQ(h.World->Texts.Get(0), nullptr);
   EXPECT_TRUE(CheckWorld(*h.World));
+}
+
+TEST_F(LevelLoading, TheAmbientTrackPlaysUntilItIsStoppedOrTheWorldIsRead) {
+  headless_world h(0, KSize, KSize);
+  ASSERT_EQ(h.Load(Dir.Path(), "marsh.lvl"), RES_Ok);
+  world &w = *h.World;
+  const sound_record &wind = w.Types.LevelSounds.Records[0];
+  const int channel = w.PlayAmbient(wind);
+  ASSERT_GT(channel, 0);
+  EXPECT_EQ(w.AmbientChannel, channel);
+  EXPECT_EQ(w.AmbientSound, wind.ID);
+  EXPECT_EQ(h.Audio->Library()->ChannelStatus(channel), platform::SOUND_StatusPlaying);
+  EXPECT_EQ(w.StopAmbient(), RES_Ok);
+  EXPECT_EQ(w.AmbientChannel, 0);
+  EXPECT_EQ(w.AmbientSound, wind.ID); // remembered for the save game
+  EXPECT_EQ(h.Audio->Library()->ChannelStatus(channel), platform::SOUND_StatusEnded);
+  // Reading a world state stops the track first.
+  const int again = w.PlayAmbient(wind);
+  file_stream *f = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
+  ASSERT_EQ(w.Write(*f), RES_Ok);
+  FileSeek(f, 0);
+  EXPECT_EQ(w.Read(*f), RES_Ok);
+  FileClose(f);
+  EXPECT_EQ(w.AmbientChannel, 0);
+  EXPECT_EQ(h.Audio->Library()->ChannelStatus(again), platform::SOUND_StatusEnded);
 }
 
 TEST_F(LevelLoading, TheLevelsSamplesGoWithTheWorld) {

@@ -30,6 +30,7 @@ class fake_unit : public behaviour_unit {
 public:
   explicit fake_unit(int32_t id = 1) { Obj.ID = id; }
   world_object &Object() override { return Obj; }
+  world *World() override { return nullptr; }
   bool IsDead() const override { return Dead; }
   behaviour_list &Behaviours() override { return List; }
   order_slot *OrderSlot() override { return nullptr; }

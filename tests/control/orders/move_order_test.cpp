@@ -212,6 +212,31 @@ TEST_F(LongMoves, AMoveAcrossRoomsReachesAGoalThatOneSearchDoesNot) {
   EXPECT_LE(legs, MOVE_MaxLegs);
 }
 
+TEST_F(Moves, UnitsOrderedTogetherWaitTheirTurnForAPathAndAllArrive) {
+  // Far more requests than the path finder serves in a step (and than its
+  // queue holds): each order waits for its own.
+  std::vector<unit_object *> units;
+  for (int i = 0; i < 150; ++i) {
+    units.push_back(&S.At(2 + (i % 15) * 4, 2 + (i / 15) * 2));
+    S.MoveTo(*units.back(), 3 + (i % 15) * 4, 40 + (i / 15) * 2);
+  }
+  for (int step = 0; step < 20000; ++step) {
+    bool busy = false;
+    for (unit_object *u : units)
+      busy = busy || OrdersOf(*u).Current();
+    if (!busy) break;
+    S.World.Step();
+  }
+  int arrived = 0;
+  for (int i = 0; i < 150; ++i) {
+    point2d goal = S.World.CellPoint(3 + (i % 15) * 4, 40 + (i / 15) * 2);
+    const unit_object &u = *units[size_t(i)];
+    if (std::abs(u.X.Raw - goal.x.Raw) < u.Speed / 10 && std::abs(u.Y.Raw - goal.y.Raw) < u.Speed / 10)
+      ++arrived;
+  }
+  EXPECT_EQ(arrived, 150);
+}
+
 TEST_F(Moves, AGoalWalledInEndsTheMoveNearItWithoutGoingOnForEver) {
   // A room of its own: walls all round a goal.
   S.World.Wall(30, 30, 50, 30);
