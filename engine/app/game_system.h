@@ -36,7 +36,7 @@ public:
 
   // RES_Ok when the program may run, RES_Fail on a start-up error (logged).
   int Init();
-  // Always 0. Runs once after Init; later calls (and the destructor's) do
+  // Always RES_Ok. Runs once after Init; later calls (and the destructor's) do
   // nothing more.
   int DeInit();
   // RES_Ok, or RES_Fail when the window cannot be created (the reason is
