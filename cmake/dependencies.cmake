@@ -8,7 +8,20 @@
 #     which makes and owns the services of every layer)
 # A lower layer that must call upward does it through an interface it
 # declares, which a layer above implements and hands down (owned through
-# unique_ptr); it never names the layer above.
+# unique_ptr); it never names the layer above:
+#   graphics: load_progress (the dialogs' progress indicator), image_loader
+#     (the image files, made by the application object), texture_source
+#     (the running level's textures)
+#   world: unit_control and unit_control_maker (world/units/unit_control.h),
+#     which control implements (control/units/unit_mind.h); the world holds
+#     the maker it is given by whoever makes it
+#   control: mission_front (control/behaviours/mission_front.h), which the
+#     front-end implements
+#   dialogs: progress_output, dialog_shell; frontend: app_shell, which the
+#     application object drives
+# Nothing registers itself from a static initialiser (static libraries drop
+# objects nothing names): the application object names every part, such as
+# the script interface of each layer, at start-up.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)

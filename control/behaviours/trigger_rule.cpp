@@ -5,10 +5,13 @@
 #include "control/behaviours/behaviour_list.h"
 #include "control/behaviours/behaviour_unit.h"
 #include "control/behaviours/mission_front.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/sound_list.h"
 #include "engine/files/file_stream.h"
 #include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
+#include "platform/sound_library.h"
 #include "world/units/unit_object.h"
 #include "world/world.h"
 
@@ -141,6 +144,21 @@ void TakeItem(behaviour_unit &unit, int32_t id, int32_t typeId) {
     }
 }
 
+// A level sound of the streamed category becomes the level's ambient
+// track; any other plays once at the unit.
+void PlaySound(behaviour_unit &unit, int32_t id) {
+  world *w = unit.World();
+  sound_record *record = w ? w->Sounds()->Find(id) : nullptr;
+  if (!record) return;
+  if (record->Category == AUDIO_StreamedCategory) {
+    w->PlayAmbient(*record);
+    return;
+  }
+  const world_object &at = unit.Object();
+  if (audio_system *audio = w->Audio())
+    audio->Play3D(record, at.X, at.Y, at.Z, platform::SOUND_GroupEffects, false);
+}
+
 } // namespace
 
 bool trigger_action::Run(behaviour_unit &unit) const {
@@ -182,6 +200,9 @@ bool trigger_action::Run(behaviour_unit &unit) const {
     return true;
   case ACT_Spawn:
     Spawn(unit, Params);
+    return true;
+  case ACT_Sound:
+    PlaySound(unit, Params[0]);
     return true;
   case ACT_GiveItem:
     GiveItem(unit, Params[0], Params[1]);

@@ -130,10 +130,11 @@ void game_system::OpenConsole() {
   ConnectPlatformLog();
 }
 
-// The Lua state, with the script interface the upper layers added.
+// The Lua state, with the script interface: each layer's part is named here
+// (static registrations would be dropped from the static libraries).
 void game_system::OpenScript() {
   Script.reset(new (std::nothrow) script_interpreter);
-  Script->RegisterInterface();
+  Script->RegisterInterface({});
   Dialogs.Services.Script = Script.get();
 }
 

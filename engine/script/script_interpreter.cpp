@@ -14,11 +14,6 @@
 
 namespace {
 
-std::vector<script_registrar> &Registrars() {
-  static std::vector<script_registrar> list;
-  return list;
-}
-
 // Lua's error value as text.
 std::string ErrorText(lua_State *L) {
   const char *msg = lua_tostring(L, -1);
@@ -83,17 +78,10 @@ script_interpreter::~script_interpreter() {
   Current = nullptr;
 }
 
-void script_interpreter::AddInterface(script_registrar registrar) {
-  if (registrar) Registrars().push_back(registrar);
-}
-
-void script_interpreter::ClearInterfaces() {
-  Registrars().clear();
-}
-
-void script_interpreter::RegisterInterface() {
+void script_interpreter::RegisterInterface(std::initializer_list<script_registrar> parts) {
   if (!Main) return;
-  for (script_registrar registrar : Registrars()) {
+  for (script_registrar registrar : parts) {
+    if (!registrar) continue;
     int top = lua_gettop(Main);
     registrar(Main);
     lua_settop(Main, top);

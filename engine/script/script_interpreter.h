@@ -8,6 +8,7 @@
 // This header is plain on purpose: the binding library is costly to
 // compile, so only the few files that register or call through it include
 // it.
+#include <initializer_list>
 #include <stdexcept>
 #include <vector>
 
@@ -34,11 +35,10 @@ public:
   script_interpreter(const script_interpreter &) = delete;
   script_interpreter &operator=(const script_interpreter &) = delete;
 
-  // Upper layers add their registrars once, before the interpreter is
-  // registered; RegisterInterface runs them in the order they were added.
-  static void AddInterface(script_registrar registrar);
-  static void ClearInterfaces();
-  void RegisterInterface();
+  // Registers the script interface: the parts the layers above give (the
+  // application object names them), in the order given; null parts are
+  // passed over.
+  void RegisterInterface(std::initializer_list<script_registrar> parts);
 
   // Run a script file (read through the file layer: disk first, then the
   // named archive) or a chunk of text in the current thread, or in the main

@@ -351,9 +351,7 @@ void RegisterDeleteAll(lua_State *L) {
 TEST(Buttons, AChunkThatDeletesEveryItemLeavesTheButtonAliveUntilItsReleaseEnds) {
   menu m;
   TheDialogs = &m.Dialogs;
-  script_interpreter::AddInterface(RegisterDeleteAll);
-  m.Script.RegisterInterface();
-  script_interpreter::ClearInterfaces();
+  m.Script.RegisterInterface({RegisterDeleteAll});
   di_button *b = m.MakeButton(1, 10, BT_Push);
   b->LuaWorker = "DeleteAll()";
   m.Watch(b);

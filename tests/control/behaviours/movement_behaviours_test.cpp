@@ -77,6 +77,7 @@ std::unique_ptr<behaviour_patrol> Patrol(std::vector<point2d> route, int32_t end
 TEST(MoveBehaviour, AUnitWalksItsRouteToThePointTheSameWayEveryRun) {
   uint64_t hashes[2];
   for (uint64_t &hash : hashes) {
+    headless_world::SetRandomPosition(0);
     walker w;
     // A wall across the straight line makes the route go round it.
     w.World.Wall(36, 28, 37, 36);

@@ -3,10 +3,13 @@
 #include <functional>
 #include <vector>
 
+#include "control/behaviours/behaviour.h"
 #include "control/behaviours/trigger_rule.h"
 #include "control/orders/order.h"
+#include "engine/audio/sound_list.h"
 #include "tests/control/behaviours/behaviour_fixtures.h"
 #include "tests/control/units/unit_fixtures.h"
+#include "tools/level_builder/headless_world.h"
 #include "world/sides/fog_map.h"
 
 using behaviour_fixtures::Action;
@@ -104,6 +107,7 @@ TEST_F(WorldActions, ActionsOnWhatIsMissingChangeNothing) {
       With(ACT_GiveItem, {0, 0}),
       With(ACT_GiveItem, {999, KMedkit}),
       With(ACT_TakeItem, {0, KMedkit}),
+      With(ACT_Sound, {999}),
   };
   for (const trigger_action &a : actions) {
     SCOPED_TRACE(a.Kind);
@@ -153,4 +157,70 @@ TEST_F(WorldActions, ItemsAreGivenBeyondEightAndTakenFirstFirst) {
   ASSERT_EQ(Other->Items.Size(), 9u);
   EXPECT_EQ(Other->Items[0].TypeID, 4);
   EXPECT_EQ(Other->Items[1].Data[0], 2);
+}
+
+TEST_F(WorldActions, AStreamedSoundBecomesTheAmbientTrackAndAnotherPlaysOnce) {
+  const int shot = World.Sounds().Add("shot.wav", 1);
+  const int wind = World.Sounds().Add("wind.wav", AUDIO_StreamedCategory);
+  EXPECT_TRUE(Run(With(ACT_Sound, {shot})));
+  EXPECT_EQ(World.W().AmbientSound, 0);
+  EXPECT_TRUE(Run(With(ACT_Sound, {wind})));
+  EXPECT_EQ(World.W().AmbientSound, wind);
+}
+
+TEST(ScriptedMission, RulesOverSeveralHundredStepsGiveTheSameStateTwice) {
+  using behaviour_fixtures::Countdown;
+  uint64_t hashes[2];
+  for (uint64_t &hash : hashes) {
+    headless_world::SetRandomPosition(0);
+    mini_world world(64, 64);
+    unit_type &soldier = world.Hold(MakeInfantry(1));
+    soldier.Speed = 600;
+    unit_object &leader = world.Spawn(soldier, 0, 0);
+    unit_object &guard = world.Spawn(soldier, 100, 0);
+    leader.Side = guard.Side = 1;
+    auto patrol = std::make_unique<behaviour_patrol>();
+    patrol->Route = {point2d(fixed(100), fixed(80)), point2d(fixed(20), fixed(80))};
+    patrol->WaitTime = 10;
+    MindOf(guard)->List.Clear();
+    MindOf(guard)->List.Append(std::move(patrol));
+
+    auto script = std::make_unique<behaviour_trigger>();
+    auto spawn = Action(ACT_Spawn, soldier.TypeID, fixed(-200).Raw);
+    spawn.Params[2] = fixed(-150).Raw;
+    spawn.Params[7] = 2;
+    script->Rules.push_back(Countdown(100, {spawn}, 150));
+    script->Rules.push_back(
+        Countdown(250, {Action(ACT_SetSide, guard.ID, 3), Action(ACT_Hide, guard.ID)}, 1000));
+    script->Rules.push_back(Countdown(350, {Action(ACT_Kill, guard.ID), Action(ACT_End)}, 1000));
+    MindOf(leader)->List.Clear();
+    MindOf(leader)->List.Append(std::move(script));
+
+    world.Steps(500);
+    int spawned = 0;
+    for (int32_t id = guard.ID + 1; id < guard.ID + 16; ++id)
+      if (world_object *obj = world.Objects().GetObject(id)) spawned += obj->Side == 2;
+    EXPECT_EQ(spawned, 2); // steps 101 and 252; the script ends at 351
+    EXPECT_EQ(guard.Side, 3);
+    EXPECT_TRUE(guard.Flags & OF_Hidden);
+    EXPECT_EQ(OrdersOf(guard).CurrentKind(), ORDER_Die);
+    // The script ended; its unit guards.
+    EXPECT_EQ(MindOf(leader)->List.Running()->GetKind(), BEHAVIOUR_Guard);
+    hash = world.StateHash();
+  }
+  EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+TEST_F(WorldActions, AUnitRemovedByItsOwnRuleIsPurgedLaterWithoutHarm) {
+  auto script = std::make_unique<behaviour_trigger>();
+  script->Rules.push_back(behaviour_fixtures::Countdown(0, {Action(ACT_Remove), Action(ACT_SetSide, 0, 4)}));
+  MindOf(*Unit)->List.Clear();
+  MindOf(*Unit)->List.Append(std::move(script));
+  const int32_t id = Unit->ID;
+  World.Step();
+  // The actions after the removal still ran on it.
+  EXPECT_EQ(Unit->Side, 4);
+  EXPECT_EQ(World.Objects().GetObject(id), nullptr);
+  World.Steps(300);
+  EXPECT_EQ(World.Objects().GetObject(id), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "engine/app/game_system.h"
 
 #include "engine/app/message_loop.h"
+#include "engine/audio/audio_system.h"
 #include "engine/log/console.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
@@ -14,6 +15,7 @@
 #include "platform/headless_window.h"
 #include "platform/input_device.h"
 #include "platform/silent_sound_library.h"
+#include "platform/sound_library.h"
 #include "platform/termination.h"
 #include "tests/testing/console_log.h"
 #include "tests/testing/temp_dir.h"
@@ -444,4 +446,48 @@ TEST_F(GameSystem, TheFrameDrivesTheDialogLayer) {
   EXPECT_EQ(seen, (std::vector<int>{MSG_Detach}));
   EXPECT_EQ(system.Dialogs.ItemCount(), 0u);
   EXPECT_EQ(LoadProgress(), nullptr);
+}
+
+// Which backend runs is the instance's choice alone: the application object
+// makes every device through it, the display on the window just made.
+TEST_F(GameSystem, EveryDeviceComesFromTheInstance) {
+  platform::instance inst;
+  inst.Headless = true;
+  inst.ModulePath = Dir.File("tarmolinde");
+  platform::main_window *window = nullptr;
+  platform::main_window *displayedOn = nullptr;
+  platform::display *display = nullptr;
+  platform::input_device *input = nullptr;
+  platform::sound_library *sound = nullptr;
+  inst.NewWindow = [&]() {
+    auto w = platform::NewHeadlessWindow();
+    window = w.get();
+    return w;
+  };
+  inst.NewDisplay = [&](platform::main_window &on) {
+    displayedOn = &on;
+    auto d = std::make_unique<platform::headless_display>();
+    display = d.get();
+    return std::unique_ptr<platform::display>(std::move(d));
+  };
+  inst.NewInput = [&]() {
+    auto in = std::make_unique<platform::scripted_input>();
+    input = in.get();
+    return std::unique_ptr<platform::input_device>(std::move(in));
+  };
+  inst.NewSound = [&]() {
+    auto lib = platform::CreateSoundLibrary(platform::sound_backend::Silent);
+    sound = lib.get();
+    return lib;
+  };
+  System = std::make_unique<game_system>(inst);
+  TheSystem = System.get();
+  ASSERT_EQ(System->Init(), 0);
+  EXPECT_EQ(System->Window.get(), window);
+  EXPECT_EQ(displayedOn, window);
+  ASSERT_NE(System->Video, nullptr);
+  EXPECT_EQ(System->Video->Display.get(), display);
+  EXPECT_EQ(System->Input.Device.get(), input);
+  ASSERT_NE(System->Audio, nullptr);
+  EXPECT_EQ(System->Audio->Library(), sound);
 }

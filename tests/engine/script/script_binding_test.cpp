@@ -38,15 +38,9 @@ protected:
   void SetUp() override {
     Host = &Script;
     Order.clear();
-    script_interpreter::ClearInterfaces();
-    script_interpreter::AddInterface(RegisterFirst);
-    script_interpreter::AddInterface(RegisterSecond);
-    Script.RegisterInterface();
+    Script.RegisterInterface({RegisterFirst, nullptr, RegisterSecond});
   }
-  void TearDown() override {
-    script_interpreter::ClearInterfaces();
-    Host = nullptr;
-  }
+  void TearDown() override { Host = nullptr; }
   log_capture Log;
   script_interpreter Script;
 };
