@@ -54,7 +54,6 @@ std::unique_ptr<unit_type> Walker() {
 struct scene {
   explicit scene(const testing_support::grid_map &map) {
     BuildTrigTables();
-    Headless.World->UnitControls = std::make_unique<unit_minds>();
     testing_support::ApplyGridMap(map, *Headless.World->PathFinder);
     Type = static_cast<unit_type *>(Headless.World->Types.Add(*Walker()));
     path_finder &paths = *Headless.World->PathFinder;
