@@ -32,8 +32,8 @@
 namespace {
 
 constexpr int W = 800, H = 600;
-constexpr uint32_t KShown = IF_Enabled | IF_Visible;
-constexpr int KColumns = 10, KRows = 15, KButtons = KColumns * KRows - 1;
+constexpr uint32_t MENU_Shown = IF_Enabled | IF_Visible;
+constexpr int MENU_Columns = 10, MENU_Rows = 15, MENU_Buttons = MENU_Columns * MENU_Rows - 1;
 
 std::unique_ptr<sprite> Picture(int w, int h, uint8_t format, uint16_t (*colour)(int, int)) {
   auto s = std::make_unique<sprite>();
@@ -98,16 +98,17 @@ struct menu {
     Dialogs.Services.Texts = &Texts;
     Dialogs.Services.Fonts = &Fonts;
 
-    Dialogs.CreateStatic(1, 0, 0, 0, KShown, background);
-    for (int i = 0; i < KButtons; ++i) {
-      di_button *b =
-          Dialogs.CreateButton(100 + i, 0, 10 + i % KColumns * 78, 10 + i / KColumns * 30, KShown, button);
+    Dialogs.CreateStatic(1, 0, 0, 0, MENU_Shown, background);
+    for (int i = 0; i < MENU_Buttons; ++i) {
+      di_button *b = Dialogs.CreateButton(100 + i, 0, 10 + i % MENU_Columns * 78, 10 + i / MENU_Columns * 30,
+                                          MENU_Shown, button);
       if (captions) b->SetText(1, i % 2, 0, 0);
     }
     for (int i = 0; i < 30; ++i)
-      Dialogs.CreateStatic(300 + i, 0, 10 + i % 15 * 52, 470 + i / 15 * 28, KShown, icon);
+      Dialogs.CreateStatic(300 + i, 0, 10 + i % 15 * 52, 470 + i / 15 * 28, MENU_Shown, icon);
     for (int i = 0; i < 20; ++i)
-      Dialogs.CreateText(400 + i, 0, 10 + i % 10 * 78, 540 + i / 10 * 20, KShown, 1, captions ? i % 2 : 5);
+      Dialogs.CreateText(400 + i, 0, 10 + i % 10 * 78, 540 + i / 10 * 20, MENU_Shown, 1,
+                         captions ? i % 2 : 5);
     for (int i = 0; i < 8; ++i)
       Frame();
   }
@@ -123,7 +124,7 @@ struct menu {
   }
   // The mouse onto the middle of the button.
   void HoverButton(int i) {
-    const int x = 10 + i % KColumns * 78 + 36, y = 10 + i / KColumns * 30 + 12;
+    const int x = 10 + i % MENU_Columns * 78 + 36, y = 10 + i / MENU_Columns * 30 + 12;
     Input.Motion.x = x - Input.Position.x;
     Input.Motion.y = y - Input.Position.y;
     Input.Position.x = x;
@@ -149,7 +150,7 @@ void HoveredInTurn(benchmark::State &state, bool texts) {
   int next = 0;
   for (auto _ : state) {
     m.HoverButton(next);
-    next = (next + 1) % KButtons;
+    next = (next + 1) % MENU_Buttons;
     m.Frame();
   }
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int KCells = WORLD_StandardSizeXY / WORLD_CellPixels;
+constexpr int WORLD_Cells = WORLD_StandardSizeXY / WORLD_CellPixels;
 
 // A soldier type with the animations a walker plays.
 std::unique_ptr<unit_type> Walker() {
@@ -54,15 +54,14 @@ std::unique_ptr<unit_type> Walker() {
 struct scene {
   explicit scene(const testing_support::grid_map &map) {
     BuildTrigTables();
-    Headless.World->UnitControls = std::make_unique<unit_minds>();
     testing_support::ApplyGridMap(map, *Headless.World->PathFinder);
     Type = static_cast<unit_type *>(Headless.World->Types.Add(*Walker()));
     path_finder &paths = *Headless.World->PathFinder;
-    std::vector<char> seen(size_t(KCells * KCells), 0);
+    std::vector<char> seen(size_t(WORLD_Cells * WORLD_Cells), 0);
     int sx = 0, sy = 0;
     map.Find('.', sx, sy);
     std::deque<std::pair<int, int>> open{{sx, sy}};
-    seen[size_t(sy * KCells + sx)] = 1;
+    seen[size_t(sy * WORLD_Cells + sx)] = 1;
     while (!open.empty()) {
       auto [x, y] = open.front();
       open.pop_front();
@@ -70,8 +69,8 @@ struct scene {
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
           path_cell *c = paths.GetCell(x + dx, y + dy);
-          if (!c || c->Cost >= paths.BlockedCost || seen[size_t((y + dy) * KCells + x + dx)]) continue;
-          seen[size_t((y + dy) * KCells + x + dx)] = 1;
+          if (!c || c->Cost >= paths.BlockedCost || seen[size_t((y + dy) * WORLD_Cells + x + dx)]) continue;
+          seen[size_t((y + dy) * WORLD_Cells + x + dx)] = 1;
           open.push_back({x + dx, y + dy});
         }
     }
@@ -121,7 +120,7 @@ scene &Walkers(int count) {
   static std::map<int, std::unique_ptr<scene>> scenes;
   auto &s = scenes[count];
   if (!s) {
-    s = std::make_unique<scene>(testing_support::RoomsMap(KCells));
+    s = std::make_unique<scene>(testing_support::RoomsMap(WORLD_Cells));
     for (int i = 0; i < count; ++i)
       s->Add(s->RandomOpen());
     // Under way: requests queued, paths walked, goals reached and renewed.
@@ -153,11 +152,11 @@ struct worst_step {
 };
 
 worst_step UnreachableOnMaze() {
-  testing_support::grid_map maze = testing_support::MazeMap(KCells);
+  testing_support::grid_map maze = testing_support::MazeMap(WORLD_Cells);
   scene s(maze);
   std::vector<std::pair<int, int>> walls;
-  for (int y = KCells * 3 / 4; y < KCells; ++y)
-    for (int x = KCells * 3 / 4; x < KCells; ++x)
+  for (int y = WORLD_Cells * 3 / 4; y < WORLD_Cells; ++y)
+    for (int x = WORLD_Cells * 3 / 4; x < WORLD_Cells; ++x)
       if (maze.At(x, y) != '.') walls.push_back({x, y});
   for (int i = 0; i < 9; ++i) {
     unit_object &u = s.Add(s.Open[size_t(i) * 37 % (s.Open.size() / 8)]);
@@ -188,7 +187,7 @@ struct reach_rates {
 };
 
 reach_rates ReachRates(int pairs) {
-  scene s(testing_support::RoomsMap(KCells));
+  scene s(testing_support::RoomsMap(WORLD_Cells));
   path_finder &paths = *s.W().PathFinder;
   reach_rates r;
   for (; r.Pairs < pairs; ++r.Pairs) {

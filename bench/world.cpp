@@ -36,19 +36,19 @@
 
 namespace {
 
-constexpr int KStandardCells = WORLD_StandardSizeXY / WORLD_CellPixels;
-constexpr int32_t KGround = 1, KIdle = 2, KRock = 3;
+constexpr int WORLD_StandardCells = WORLD_StandardSizeXY / WORLD_CellPixels;
+constexpr int32_t TYPE_Ground = 1, TYPE_Idle = 2, TYPE_Rock = 3;
 
 // Ground everywhere, two sides, and the idle objects spread at random.
 std::unique_ptr<headless_world> IdleWorld(int idle) {
   auto h = std::make_unique<headless_world>(0);
   world &w = *h->World;
   object_type ground, unit;
-  ground.TypeID = KGround;
+  ground.TypeID = TYPE_Ground;
   ground.Flags = WithSubclass(CLASS_Ground, 2);
   ground.SizeX = ground.SizeY = fixed(32);
   ground.SizeZ = fixed(2);
-  unit.TypeID = KIdle;
+  unit.TypeID = TYPE_Idle;
   unit.Flags = uint32_t(CLASS_Infantry) | TF_Active;
   unit.SizeX = unit.SizeY = fixed(16);
   unit.SizeZ = fixed(32);
@@ -62,7 +62,7 @@ std::unique_ptr<headless_world> IdleWorld(int idle) {
     w.SpawnObject(u, fixed(static_cast<int>(rng() % 8000) - 4000),
                   fixed(static_cast<int>(rng() % 8000) - 4000), fixed(0));
   for (int side : {1, 2}) {
-    fog_map &m = w.Sides.Maps.emplace_back(KStandardCells, KStandardCells);
+    fog_map &m = w.Sides.Maps.emplace_back(WORLD_StandardCells, WORLD_StandardCells);
     m.SideId = side;
   }
   return h;
@@ -82,7 +82,7 @@ void BM_UpdateMoveCostsWholeMap(benchmark::State &state) {
   std::unique_ptr<headless_world> h = IdleWorld(2000);
   world &w = *h->World;
   object_type rock;
-  rock.TypeID = KRock;
+  rock.TypeID = TYPE_Rock;
   rock.Flags = WithSubclass(CLASS_Obstacle, 1);
   rock.SizeX = rock.SizeY = fixed(48);
   rock.SizeZ = fixed(40);
@@ -99,7 +99,7 @@ void BM_UpdateMoveCostsWholeMap(benchmark::State &state) {
 BENCHMARK(BM_UpdateMoveCostsWholeMap)->Unit(benchmark::kMillisecond);
 
 void BM_DecayFogPerSide(benchmark::State &state) {
-  fog_map m(KStandardCells, KStandardCells);
+  fog_map m(WORLD_StandardCells, WORLD_StandardCells);
   // Fog as play leaves it: revealed discs all over, some permanent cells.
   for (int i = 0; i < 400; ++i)
     m.Reveal((i * 977) % 8192 - 4096, (i * 1663) % 8192 - 4096, i % 12);
@@ -142,10 +142,10 @@ struct generated_level {
     level_builder built("generated", WORLD_StandardSizeXY, WORLD_StandardSizeXY);
     std::mt19937 rng(7);
     for (int t = 0; t < 8; ++t)
-      Paint(*built.AddGround(KGround + t, ("turf" + std::to_string(t)).c_str(), 0, 4), rng);
+      Paint(*built.AddGround(TYPE_Ground + t, ("turf" + std::to_string(t)).c_str(), 0, 4), rng);
     for (int y = -4096; y < 4096; y += 32)
       for (int x = -4096; x < 4096; x += 32)
-        built.AddObject(KGround + ((x + y) / 32 & 7), x, y, -2);
+        built.AddObject(TYPE_Ground + ((x + y) / 32 & 7), x, y, -2);
     for (int t = 0; t < 12; ++t)
       Paint(*built.AddType(KIND_Object, 10 + t, ("unit" + std::to_string(t)).c_str(),
                            uint32_t(TF_Active) | CLASS_Infantry, 16, 16, 40, 8 * 24, 48, 48),

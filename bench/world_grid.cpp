@@ -30,12 +30,12 @@ using grid_testing::Px;
 
 namespace {
 
-constexpr int KHalfWorld = 4096;
-constexpr int KSight = 300;
-constexpr int KCentres = 64;
+constexpr int QUERY_HalfWorld = 4096;
+constexpr int QUERY_Sight = 300;
+constexpr int QUERY_Centres = 64;
 
 spatial_grid StandardGrid() {
-  return spatial_grid(Px(-KHalfWorld), Px(-KHalfWorld), Px(-256), 64, 64, 2);
+  return spatial_grid(Px(-QUERY_HalfWorld), Px(-QUERY_HalfWorld), Px(-256), 64, 64, 2);
 }
 
 // A level's mix: ground pieces below the ground (a fifth, 64 to 256 px),
@@ -64,17 +64,17 @@ struct bench_world {
     for (int i = 0; i < inBox; ++i)
       place(-e, -e, 2 * e - 64);
     for (int i = inBox; i < count; ++i)
-      place(-KHalfWorld, -KHalfWorld, 2 * KHalfWorld - 256);
-    for (int i = 0; i < KCentres; ++i) {
+      place(-QUERY_HalfWorld, -QUERY_HalfWorld, 2 * QUERY_HalfWorld - 256);
+    for (int i = 0; i < QUERY_Centres; ++i) {
       const fixed cx = Px(int(rng() % 7000) - 3500), cy = Px(int(rng() % 7000) - 3500);
       ScreenBoxes.push_back(spatial_grid::ViewBox(cx, cy, 800, 600, Grid.GetBox().z0, Grid.GetBox().z1));
-      SightBoxes.push_back(
-          box3d(cx - Px(KSight), cy - Px(KSight), Px(0), cx + Px(KSight), cy + Px(KSight), Grid.GetBox().z1));
+      SightBoxes.push_back(box3d(cx - Px(QUERY_Sight), cy - Px(QUERY_Sight), Px(0), cx + Px(QUERY_Sight),
+                                 cy + Px(QUERY_Sight), Grid.GetBox().z1));
     }
   }
 
   const box3d &Box(int which, bool screen) const {
-    return (screen ? ScreenBoxes : SightBoxes)[static_cast<std::size_t>(which % KCentres)];
+    return (screen ? ScreenBoxes : SightBoxes)[static_cast<std::size_t>(which % QUERY_Centres)];
   }
 
   std::vector<box3d> ScreenBoxes, SightBoxes;
@@ -116,7 +116,7 @@ void Query(benchmark::State &state, int count, bool screen, bool grid) {
   if (grid) {
     // What the grid reads: the entries of the cells under the boxes.
     std::size_t entries = 0;
-    for (int c = 0; c < KCentres; ++c) {
+    for (int c = 0; c < QUERY_Centres; ++c) {
       box3d box = w.Box(c, screen);
       const grid_cell lo = w.Grid.CellOf(box.x0, box.y0, box.z0);
       const grid_cell hi = w.Grid.CellOf(box.x1 - Px(1), box.y1 - Px(1), box.z1 - Px(1));
@@ -125,7 +125,7 @@ void Query(benchmark::State &state, int count, bool screen, bool grid) {
           for (int32_t x = lo.X; x <= hi.X; ++x)
             entries += w.Grid.CellEntries(x, y, z).Size();
     }
-    state.counters["entries"] = static_cast<double>(entries) / KCentres;
+    state.counters["entries"] = static_cast<double>(entries) / QUERY_Centres;
   }
 }
 

@@ -125,6 +125,18 @@ bool Tend(unit_object &unit, int32_t targetId, int32_t side, int32_t standingCod
   return false;
 }
 
+// The first half of mining, facing the mine's place: without ammunition
+// the order is finished (true); else the mining action waits and the delay
+// starts.
+template <typename Order> bool StartMining(Order &order, unit_object &unit, uint8_t facing) {
+  unit.Facing = facing;
+  if (unit.Ammo < 1) return true;
+  SetPending(unit, ACT_Mine);
+  order.Delay = unit.UnitType()->Params[PARAM_MineDelay];
+  order.State = 2;
+  return false;
+}
+
 // The second half of mining: the delay counts down while the mining
 // action runs (or waits); an interrupted one starts over.
 template <typename Order> bool MiningDelay(Order &order, unit_object &unit) {
@@ -237,14 +249,7 @@ bool order_spy_glass::Execute(unit_object &unit) {
 }
 
 bool order_lay_mine::Execute(unit_object &unit) {
-  if (State == 1) {
-    unit.Facing = DirectionToPoint(unit, Point.x, Point.y);
-    if (unit.Ammo < 1) return true;
-    SetPending(unit, ACT_Mine);
-    Delay = unit.UnitType()->Params[PARAM_MineDelay];
-    State = 2;
-    return false;
-  }
+  if (State == 1) return StartMining(*this, unit, DirectionToPoint(unit, Point.x, Point.y));
   if (State != 2 || !MiningDelay(*this, unit)) return false;
   world *host = WorldOf(unit);
   object_type *mine = host ? host->FindType(unit.UnitType()->Params[PARAM_MineType]) : nullptr;
@@ -259,14 +264,7 @@ bool order_lay_mine::Execute(unit_object &unit) {
 bool order_clear_mine::Execute(unit_object &unit) {
   world_object *mine = Find(unit, MineID);
   if (!mine) return true;
-  if (State == 1) {
-    unit.Facing = DirectionTo(unit, *mine);
-    if (unit.Ammo < 1) return true;
-    SetPending(unit, ACT_Mine);
-    Delay = unit.UnitType()->Params[PARAM_MineDelay];
-    State = 2;
-    return false;
-  }
+  if (State == 1) return StartMining(*this, unit, DirectionTo(unit, *mine));
   if (State != 2 || !MiningDelay(*this, unit)) return false;
   WorldOf(unit)->RemoveObject(*mine);
   SetPending(unit, ACT_Stand);

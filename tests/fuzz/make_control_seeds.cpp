@@ -1,5 +1,6 @@
-// Writes the seed corpus of the unit control fuzzers with the program's own
-// writers: tests/fuzz/corpus/<reader>/<n>. Built by hand after tools/fuzz.sh
+// Writes the seed corpus of the unit control fuzzers, and the unit and
+// weapon types of the type fuzzer, with the program's own writers:
+// tests/fuzz/corpus/<reader>/<n>. Built by hand after tools/fuzz.sh
 // has run, from the same sources as the control fuzzers:
 //   clang++-14 -std=c++20 -fsanitize=address,undefined -I. tests/fuzz/make_control_seeds.cpp \
 //       tests/fuzz/reader_stubs.cpp tests/fuzz/object_stubs.cpp \
@@ -10,6 +11,7 @@
 #include "control/orders/movement_orders.h"
 #include "control/orders/order_slot.h"
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/timer.h"
 #include "engine/trig_tables.h"
 #include "tests/fuzz/fuzz_units.h"
@@ -82,5 +84,17 @@ int main(int argc, char **argv) {
   b->Health = 3000;
   b->Action.SetAction(*b, unit_action(ACT_FireLying, a->ID), true);
   Put(out + "/units", 1, [&](file_stream *f) { b->Write(*f); });
+  // The unit, variant and weapon types for the type fuzzer: a kind code,
+  // then the record.
+  unit_type *soldier = static_cast<unit_type *>(w.FindType(1));
+  soldier->StartItems.PushBack({3, {1, 0, 0, 0}});
+  unit_variant_type variant;
+  variant.unit_type::CopyFrom(*soldier);
+  const base_type *types[] = {soldier, &variant, w.FindType(2)};
+  for (int i = 0; i < 3; ++i)
+    Put(out + "/types", 10 + i, [&](file_stream *f) {
+      WriteU32(f, uint32_t(types[i]->GetKind()));
+      types[i]->Write(*f);
+    });
   return 0;
 }

@@ -108,7 +108,7 @@ void UseTable(object_table &table, fuzz_world &world) {
   spatial_grid grid(fixed(-4096), fixed(-4096), fixed(-256), 64, 64, 2);
   UseGrid(grid, live);
   // Written and read again, the table must come back.
-  file_stream *m = FileCreate(nullptr, nullptr, 3);
+  file_stream *m = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   if (m && table.Write(*m) == RES_Ok && FileSeek(m, 0)) {
     object_table again(&world);
     if (again.Read(*m) != RES_Ok) __builtin_trap();
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         middle.SizeX = middle.SizeY = fixed(300);
         beyond.Init(&world.Passive, b.x1 - fixed(10), b.y1 - fixed(10), b.z1 - fixed(10), &world);
         UseGrid(grid, {&corner, &middle, &beyond});
-        file_stream *m = FileCreate(nullptr, nullptr, 3);
+        file_stream *m = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
         if (m && grid.Write(*m) == RES_Ok && FileSeek(m, 0)) {
           spatial_grid again;
           if (again.Read(*m) != RES_Ok) __builtin_trap();

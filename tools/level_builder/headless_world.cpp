@@ -1,5 +1,6 @@
 #include "tools/level_builder/headless_world.h"
 
+#include "control/units/unit_mind.h"
 #include "engine/audio/audio_system.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
@@ -12,6 +13,7 @@ headless_world::headless_world(int randomPosition, int32_t sizeX, int32_t sizeY,
       Audio(std::make_unique<audio_system>(platform::CreateSoundLibrary(platform::sound_backend::Silent))) {
   SetRandomPosition(randomPosition);
   World = std::make_unique<world>(world_services{Timers, Script.get(), Audio.get()}, sizeX, sizeY, sizeZ);
+  World->UnitControls = std::make_unique<unit_minds>();
 }
 
 headless_world::~headless_world() {

@@ -1,8 +1,9 @@
 #pragma once
 // A world run without a display or a real clock, for tests and benchmarks:
 // its own timers on a fake clock that moves exactly one world step per
-// Tick, a silent sound device, a script interpreter of its own, and the
-// random table's positions set to a fixed place. Two runs of the same level
+// Tick, a silent sound device, a script interpreter of its own, unit
+// control for its units, and the random table's positions set to a fixed
+// place. Two runs of the same level
 // with the same steps and the same start give the same state hash.
 #include <cstdint>
 #include <memory>

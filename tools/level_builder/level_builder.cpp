@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "control/units/unit_mind.h"
 #include "engine/audio/sound_list.h"
 #include "engine/files/archive.h"
 #include "engine/files/file_stream.h"
@@ -49,6 +50,7 @@ level_builder::level_builder(const char *baseName, int32_t sizeX, int32_t sizeY,
     : BaseName(baseName ? baseName : ""),
       Built(std::make_unique<world>(world_services{Timers}, sizeX, sizeY, sizeZ)) {
   std::snprintf(Built->BaseName, sizeof Built->BaseName, "%s", BaseName.c_str());
+  Built->UnitControls = std::make_unique<unit_minds>();
 }
 
 level_builder::~level_builder() = default;

@@ -1,7 +1,8 @@
 #pragma once
 // Levels made in code. A level_builder holds a world of the size asked for
 // and lets its user add what a level has (types with frames, sounds, sides
-// and their relations, objects, texts, a script), then writes it the way the
+// and their relations, objects (units with unit control's orders and
+// behaviours), texts, a script), then writes it the way the
 // level loader reads it, through the program's own writers:
 //
 //   <dir>/<level file>        the world state, then the object table

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "world/units/unit_object.h"
+#include "world/world.h"
 
 namespace {
 
@@ -48,4 +49,25 @@ bool IsDead(const world_object *obj) {
 
 bool IsShown(const world_object *obj) {
   return obj && !(obj->Flags & OF_Hidden);
+}
+
+int32_t GetRelation(const world_object &a, const world_object &b) {
+  const world *host = dynamic_cast<const world *>(a.World);
+  return host ? host->Sides.Relation(a.Side, b.Side) : 0;
+}
+
+int FindEnemiesInBox(const world_object &searcher, object_array<world_object> &result, box3d box) {
+  result.Clear();
+  world *host = dynamic_cast<world *>(searcher.World);
+  if (searcher.Side == 0 || !host) return 0;
+  host->ClampBox(box);
+  object_array<world_object> found;
+  host->Grid.Query(box, found, TF_Active, TF_Active);
+  for (world_object *obj : found) {
+    const uint32_t kind = obj->Type->Flags & TF_ClassMask;
+    if (kind != CLASS_Infantry && kind != CLASS_Building && kind != CLASS_Vehicle) continue;
+    if (obj->Side == 0 || obj->Side == searcher.Side || IsDead(obj) || (obj->Flags & OF_Hidden)) continue;
+    if (GetRelation(searcher, *obj) < 0) result.PushBack(obj);
+  }
+  return int(result.Size());
 }

@@ -6,6 +6,7 @@
 // larger x is 128, at larger y 192.
 #include <cstdint>
 
+#include "engine/containers/array.h"
 #include "engine/fixed.h"
 
 class world_object;
@@ -23,3 +24,11 @@ uint8_t DirectionToPoint(const world_object &obj, fixed x, fixed y);
 bool IsDead(const world_object *obj);
 // The object exists and is not hidden.
 bool IsShown(const world_object *obj);
+// The relation of a's side toward b's in their world's side table; 0
+// (neutral) when either side has no entry or the objects are in no world.
+int32_t GetRelation(const world_object &a, const world_object &b);
+// Fills result with the live, shown infantry, buildings and vehicles of
+// the active types whose box overlaps the box (strictly) and whose side
+// the searcher's side is hostile toward, in the order the spatial grid's
+// scan meets them: their number. A neutral searcher (side 0) finds none.
+int FindEnemiesInBox(const world_object &searcher, object_array<world_object> &result, box3d box);

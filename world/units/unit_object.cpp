@@ -294,6 +294,23 @@ int unit_object::FindObjectsAround(object_array<world_object> &result, fixed hal
   return result.Empty() ? RES_Fail : RES_Ok;
 }
 
+int unit_object::FindEnemiesInView(object_array<world_object> &result, fixed halfSize) {
+  world *host = Host();
+  if (Side == 0 || !host) return 0;
+  const fixed cx = X + (SizeX >> 1), cy = Y + (SizeY >> 1);
+  FindEnemiesInBox(
+      *this, result,
+      box3d(cx - halfSize, cy - halfSize, fixed(0), cx + halfSize, cy + halfSize, host->Bounds.z1));
+  std::size_t kept = 0;
+  for (world_object *obj : result) {
+    const uint8_t off = uint8_t(DirectionTo(*this, *obj) - Facing);
+    if (off < 57 || off > 199) result[kept++] = obj;
+  }
+  while (result.Size() > kept)
+    result.PopBack();
+  return int(kept);
+}
+
 void unit_object::AlertAllies(world_object *attacker) {
   object_array<world_object> near;
   if (FindObjectsAround(near, KAlertReach) != RES_Ok) return;

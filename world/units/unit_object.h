@@ -76,6 +76,11 @@ public:
   // unit's centre (over the whole world height): 0 when some were found,
   // 255 when none.
   int FindObjectsAround(object_array<world_object> &result, fixed halfSize);
+  // The enemies (FindEnemiesInBox) in the same square that lie within the
+  // unit's field of view, 56 steps of 256 to either side of its facing, in
+  // the order found: their number. A neutral unit sees none and leaves
+  // result as it was.
+  int FindEnemiesInView(object_array<world_object> &result, fixed halfSize);
   // Tells the allies within 256 px (infantry of the unit's side, not the
   // unit itself) that it was attacked.
   void AlertAllies(world_object *attacker);

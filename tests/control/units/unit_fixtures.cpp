@@ -24,7 +24,6 @@ constexpr int32_t KActions[] = {
 
 mini_world::mini_world(int cellsX, int cellsY) : Headless(0, cellsX * 16, cellsY * 16) {
   BuildTrigTables();
-  W().UnitControls = std::make_unique<unit_minds>();
 }
 
 unit_object &mini_world::Spawn(object_type &type, int x, int y) {

@@ -285,3 +285,38 @@ TEST_F(Units, HidingTakesTheUnitOffThePathGridAndShowingPutsItBack) {
   u.SetMover(nullptr);
   EXPECT_FALSE(u.Hide());
 }
+
+TEST_F(Units, EnemiesInViewAreTheHostileLiveOnesWithinTheFieldOfView) {
+  // Sides 1, 2 and 3: 1 is hostile toward 2 only.
+  for (int32_t side : {1, 2, 3}) {
+    fog_map &m = World.W().Sides.Maps.emplace_back(4, 4);
+    m.SideId = side;
+  }
+  World.W().Sides.Relations = {{0, -1, 0}, {-1, 0, 0}, {0, 0, 0}};
+  unit_object &u = Spawn(0, 0, 1);
+  u.Facing = 128; // toward larger x
+  unit_object &ahead = Spawn(80, 0, 2);
+  unit_object &aside = Spawn(80, 60, 2); // 26 steps off the facing
+  unit_object &behind = Spawn(-80, 0, 2);
+  unit_object &dead = Spawn(60, 10, 2);
+  dead.Health = 0;
+  unit_object &hidden = Spawn(70, -10, 2);
+  hidden.Flags |= OF_Hidden;
+  Spawn(90, 0, 3);  // not hostile
+  Spawn(100, 0, 1); // a friend
+  Spawn(0, 0, 0);   // neutral
+  unit_object &far = Spawn(300, 0, 2);
+  (void)far;
+  object_array<world_object> seen;
+  EXPECT_EQ(u.FindEnemiesInView(seen, fixed(256)), 2);
+  std::vector<world_object *> list(seen.begin(), seen.end());
+  EXPECT_EQ(list, (std::vector<world_object *>{&ahead, &aside}));
+  // Facing away, the one behind is the one seen.
+  u.Facing = 0;
+  EXPECT_EQ(u.FindEnemiesInView(seen, fixed(256)), 1);
+  EXPECT_EQ(seen[0], &behind);
+  // A neutral unit sees nothing and leaves the list alone.
+  u.Side = 0;
+  EXPECT_EQ(u.FindEnemiesInView(seen, fixed(256)), 0);
+  EXPECT_EQ(seen.Size(), 1u);
+}
