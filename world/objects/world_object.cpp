@@ -14,6 +14,7 @@
 #include "world/objects/object_world.h"
 #include "world/types/object_type.h"
 #include "world/units/unit_object.h"
+#include "world/weapons/projectile_object.h"
 
 int world_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) {
   if (!type || !FitsType(*type)) {
@@ -97,6 +98,12 @@ void world_object::Draw(renderer &out, int screenX, int screenY) {
   out.DrawSpriteTracks(image, screenX - Type->HotX, screenY - Type->HotY, 0, &Effects, false);
 }
 
+void world_object::DrawHeldFrame(renderer &out, int screenX, int screenY) {
+  if (!Type || (Flags & OF_Hidden)) return;
+  sprite *image = Type->FrameSprite(Frame);
+  if (image) out.DrawSpriteTracks(image, screenX - Type->HotX, screenY - Type->HotY, 0, &Effects, false);
+}
+
 world_object *world_object::Clone() const {
   world_object *copy = new (std::nothrow) world_object;
   if (copy) copy->CopyFrom(*this);
@@ -171,6 +178,10 @@ world_object *CreateObject(int32_t kind) {
     return new (std::nothrow) unit_object;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_object;
+  case KIND_Ammo:
+    return new (std::nothrow) ammo_object;
+  case KIND_Projectile:
+    return new (std::nothrow) projectile_object;
   default:
     return nullptr;
   }

@@ -18,6 +18,7 @@
 #include "world/objects/world_object.h"
 #include "world/types/ground_type.h"
 #include "world/units/unit_type.h"
+#include "world/weapons/ammo_type.h"
 #include "world/weapons/weapon_type.h"
 
 namespace {
@@ -266,6 +267,10 @@ base_type *CreateType(int32_t kind) {
     return new (std::nothrow) unit_variant_type;
   case KIND_Weapon:
     return new (std::nothrow) weapon_type;
+  case KIND_Ammo:
+    return new (std::nothrow) ammo_type;
+  case KIND_Projectile:
+    return new (std::nothrow) projectile_type;
   default:
     return nullptr;
   }
