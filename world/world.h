@@ -217,10 +217,10 @@ public:
 private:
   // The path finder as every world sets it up: a ring of 128 requests served
   // 9 a step, an open list of 128 cells and 65536 movers.
-  static constexpr int KPathRing = 128;
-  static constexpr int KPathOpenList = 128;
-  static constexpr int KPathPerTick = 8;
-  static constexpr int KPathMovers = 0x10000;
+  static constexpr int WORLD_PathRing = 128;
+  static constexpr int WORLD_PathOpenList = 128;
+  static constexpr int WORLD_PathPerTick = 8;
+  static constexpr int WORLD_PathMovers = 0x10000;
 
   void StepOnce();
   int WriteState(file_stream &f, bool withClock);
