@@ -66,7 +66,8 @@ public:
     Ammo.TypeID = 3;
     Shell.TypeID = 4;
     Shell.Flags = WithSubclass(WithClass(TF_Active, CLASS_Projectile), FLIGHT_Aimed);
-    for (object_type *t : {&Passive, &Active, static_cast<object_type *>(&Ammo), static_cast<object_type *>(&Shell)}) {
+    for (object_type *t :
+         {&Passive, &Active, static_cast<object_type *>(&Ammo), static_cast<object_type *>(&Shell)}) {
       t->Frames.Add("f.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
       t->Frames.Add("g.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
       t->Anims.PushBack(anim_record(1, 0, 2, 100));

@@ -70,7 +70,8 @@ int64_t Truncated(double v) {
 }
 
 shot_damage ammo_type::Damage(int first) const {
-  return {fixed::FromRaw(WholeToFixed(DamageBlock[first])), fixed::FromRaw(WholeToFixed(DamageBlock[first + 1])),
+  return {fixed::FromRaw(WholeToFixed(DamageBlock[first])),
+          fixed::FromRaw(WholeToFixed(DamageBlock[first + 1])),
           fixed::FromRaw(WholeToFixed(DamageBlock[first + 2]))};
 }
 

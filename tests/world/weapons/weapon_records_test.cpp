@@ -97,9 +97,12 @@ TEST(ShotTypes, DefaultsAreInertAmmunitionAndOnlyProjectileClassesFly) {
   struct flight_case {
     uint32_t Class, Subclass, Flight;
   } cases[] = {
-      {CLASS_Projectile, FLIGHT_Aimed, FLIGHT_Aimed},    {CLASS_Projectile, FLIGHT_Ballistic, FLIGHT_Ballistic},
-      {CLASS_Projectile, FLIGHT_Mine, FLIGHT_Mine},      {CLASS_Projectile, 0, 0},
-      {CLASS_Projectile, 4, 0},                          {CLASS_Ammo, FLIGHT_Aimed, 0},
+      {CLASS_Projectile, FLIGHT_Aimed, FLIGHT_Aimed},
+      {CLASS_Projectile, FLIGHT_Ballistic, FLIGHT_Ballistic},
+      {CLASS_Projectile, FLIGHT_Mine, FLIGHT_Mine},
+      {CLASS_Projectile, 0, 0},
+      {CLASS_Projectile, 4, 0},
+      {CLASS_Ammo, FLIGHT_Aimed, 0},
       {CLASS_Weapon, FLIGHT_Mine, 0},
   };
   for (const flight_case &c : cases) {
