@@ -16,6 +16,7 @@
 #include "world/objects/object_workers.h"
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
+#include "world/particles/particle_type.h"
 #include "world/types/ground_type.h"
 #include "world/units/unit_type.h"
 #include "world/weapons/weapon_type.h"
@@ -266,6 +267,10 @@ base_type *CreateType(int32_t kind) {
     return new (std::nothrow) unit_variant_type;
   case KIND_Weapon:
     return new (std::nothrow) weapon_type;
+  case KIND_Particle:
+    return new (std::nothrow) particle_type;
+  case KIND_Emitter:
+    return new (std::nothrow) emitter_type;
   default:
     return nullptr;
   }
