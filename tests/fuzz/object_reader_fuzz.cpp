@@ -52,7 +52,7 @@ void UseType(object_type &t) {
       for (int facing = 0; facing < 256; facing += 15)
         t.FrameSprite(static_cast<dir_anim_record &>(r).DirectionalFrame(facing, ANIM_Cycle));
   }
-  std::unique_ptr<object_type> copy(t.Clone());
+  std::unique_ptr<base_type> copy = t.Clone();
 }
 
 class fuzz_world : public object_world {
@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         o->Draw(screen, 10, 10);
         std::unique_ptr<world_object> copy(o->Clone());
         RoundTrip(*o, [kind, &world] {
-          world_object *again = CreateObject(kind);
+          std::unique_ptr<world_object> again = CreateObject(kind);
           if (again) again->World = &world;
           return again;
         });
