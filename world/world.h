@@ -27,6 +27,7 @@
 #include "engine/text/text_table.h"
 #include "engine/timer.h"
 #include "graphics/sprites/sprite.h"
+#include "world/combat/damage_lists.h"
 #include "world/grid/spatial_grid.h"
 #include "world/height_grid.h"
 #include "world/objects/object_table.h"
@@ -208,6 +209,8 @@ public:
   // Milliseconds of real time spent in running ticks.
   int32_t PlayTime = 0;
   uint32_t PlayTimeStamp = 0;
+  // The victims' lists of the area damages that run (ApplyAreaDamage).
+  damage_lists DamageLists;
   // Makes the control part of units (unit control gives it to the world).
   std::unique_ptr<unit_control_maker> UnitControls;
 

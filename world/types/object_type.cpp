@@ -13,9 +13,11 @@
 #include "graphics/effects/effect_record.h"
 #include "platform/directories.h"
 #include "platform/sound_library.h"
+#include "world/buildings/building_type.h"
 #include "world/objects/object_workers.h"
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
+#include "world/particles/particle_type.h"
 #include "world/types/ground_type.h"
 #include "world/units/unit_type.h"
 #include "world/weapons/weapon_type.h"
@@ -264,8 +266,14 @@ base_type *NewType(int32_t kind) {
     return new (std::nothrow) unit_type;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_type;
+  case KIND_Building:
+    return new (std::nothrow) building_type;
   case KIND_Weapon:
     return new (std::nothrow) weapon_type;
+  case KIND_Particle:
+    return new (std::nothrow) particle_type;
+  case KIND_Emitter:
+    return new (std::nothrow) emitter_type;
   default:
     return nullptr;
   }
