@@ -11,6 +11,7 @@
 #include "graphics/effects/effect_record.h"
 #include "graphics/renderer.h"
 #include "platform/sound_library.h"
+#include "world/buildings/building_object.h"
 #include "world/objects/object_world.h"
 #include "world/particles/particle_object.h"
 #include "world/types/object_type.h"
@@ -173,6 +174,8 @@ world_object *CreateObject(int32_t kind) {
     return new (std::nothrow) unit_object;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_object;
+  case KIND_Building:
+    return new (std::nothrow) building_object;
   case KIND_Particle:
     return new (std::nothrow) particle_object;
   case KIND_Emitter:

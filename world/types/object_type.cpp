@@ -13,6 +13,7 @@
 #include "graphics/effects/effect_record.h"
 #include "platform/directories.h"
 #include "platform/sound_library.h"
+#include "world/buildings/building_type.h"
 #include "world/objects/object_workers.h"
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
@@ -265,6 +266,8 @@ base_type *CreateType(int32_t kind) {
     return new (std::nothrow) unit_type;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_type;
+  case KIND_Building:
+    return new (std::nothrow) building_type;
   case KIND_Weapon:
     return new (std::nothrow) weapon_type;
   case KIND_Particle:
