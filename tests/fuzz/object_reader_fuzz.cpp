@@ -1,15 +1,18 @@
 // libFuzzer entry for the readers of object type and world object records,
 // chosen at compile time by FUZZ_READER: types (a kind code and a type
 // record, as the type library holds them), objects (a kind code and an
-// object record, as the object table holds them, in a world of a passive,
-// an active, an ammunition and a projectile type), table (an object table
-// record in that world) or grid (a spatial grid
+// object record, as the object table holds them, in a world of five
+// types: a passive and an active object type, a building type, an
+// ammunition and a projectile type), table (an object table record in that
+// world) or grid (a spatial grid
 // record). What reads is used the way the game uses it: drawn, cloned,
 // filed in a grid, queried, moved, purged, written and read again.
 // Built by tools/fuzz.sh.
 #include "engine/files/file_stream.h"
 #include "engine/result.h"
 #include "graphics/renderer.h"
+#include "world/buildings/building_object.h"
+#include "world/buildings/building_type.h"
 #include "world/grid/spatial_grid.h"
 #include "world/objects/object_table.h"
 #include "world/objects/object_world.h"
@@ -54,7 +57,10 @@ void UseType(object_type &t) {
       for (int facing = 0; facing < 256; facing += 15)
         t.FrameSprite(static_cast<dir_anim_record &>(r).DirectionalFrame(facing, ANIM_Cycle));
   }
-  std::unique_ptr<object_type> copy(t.Clone());
+  std::unique_ptr<base_type> copy = t.Clone();
+  if (auto *b = dynamic_cast<building_type *>(&t))
+    for (uint32_t mask : {0u, uint32_t(SEAT_Firing), uint32_t(SEAT_Door)})
+      SeatAt(b->Seats, FindRandomSeat(b->Seats, mask));
 }
 
 class fuzz_world : public object_world {
@@ -63,8 +69,8 @@ public:
     Passive.TypeID = 1;
     Active.TypeID = 2;
     Active.Flags = TF_Active;
-    Ammo.TypeID = 3;
-    Shell.TypeID = 4;
+    Ammo.TypeID = 4;
+    Shell.TypeID = 5;
     Shell.Flags = WithSubclass(WithClass(TF_Active, CLASS_Projectile), FLIGHT_Aimed);
     for (object_type *t :
          {&Passive, &Active, static_cast<object_type *>(&Ammo), static_cast<object_type *>(&Shell)}) {
@@ -72,6 +78,12 @@ public:
       t->Frames.Add("g.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
       t->Anims.PushBack(anim_record(1, 0, 2, 100));
     }
+    House.TypeID = 3;
+    House.Flags = WithClass(TF_Active, CLASS_Building);
+    House.Capacity = 2;
+    seat_record door;
+    door.Mask = SEAT_Door;
+    House.Seats.PushBack(door);
   }
   int32_t TickCount() const override { return 12345; }
   object_type *FindType(int32_t id) override {
@@ -81,8 +93,10 @@ public:
     case 2:
       return &Active;
     case 3:
-      return &Ammo;
+      return &House;
     case 4:
+      return &Ammo;
+    case 5:
       return &Shell;
     default:
       return nullptr;
@@ -93,6 +107,7 @@ public:
   object_workers *Workers() override { return nullptr; }
 
   object_type Passive, Active;
+  building_type House;
   ammo_type Ammo;
   projectile_type Shell;
 };
@@ -198,8 +213,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         screen.Height = 64;
         o->Draw(screen, 10, 10);
         std::unique_ptr<world_object> copy(o->Clone());
+        if (building_object *b = AsBuilding(o.get())) {
+          b->FindRandomSeat(SEAT_Door);
+          for (int32_t id : b->Occupants)
+            b->ResolveOccupant(id);
+          b->Tick();
+        }
         RoundTrip(*o, [kind, &world] {
-          world_object *again = CreateObject(kind);
+          std::unique_ptr<world_object> again = CreateObject(kind);
           if (again) again->World = &world;
           return again;
         });

@@ -42,10 +42,8 @@ void ammo_type::SetDefaults() {
     v = 0;
 }
 
-ammo_type *ammo_type::Clone() const {
-  ammo_type *copy = new (std::nothrow) ammo_type;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<base_type> ammo_type::Clone() const {
+  return MakeCopy(*this);
 }
 
 void ammo_type::CopyFrom(const ammo_type &other) {
@@ -79,10 +77,8 @@ fixed ammo_type::Radius() const {
   return fixed::FromRaw(WholeToFixed(DamageBlock[DAMAGE_Radius]));
 }
 
-projectile_type *projectile_type::Clone() const {
-  projectile_type *copy = new (std::nothrow) projectile_type;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<base_type> projectile_type::Clone() const {
+  return MakeCopy(*this);
 }
 
 uint32_t projectile_type::Flight() const {

@@ -65,7 +65,7 @@ public:
   int32_t GetKind() const override { return KIND_Ammo; }
   // The object_type defaults, class CLASS_Ammo and a block of zeros.
   void SetDefaults() override;
-  ammo_type *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
 
   void CopyFrom(const ammo_type &other);
 
@@ -81,7 +81,7 @@ public:
 class projectile_type : public ammo_type {
 public:
   int32_t GetKind() const override { return KIND_Projectile; }
-  projectile_type *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
 
   // The flight's subclass when the type steers its objects, else 0.
   uint32_t Flight() const;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/containers/clone_list.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "graphics/effects/effect_record.h"
@@ -55,10 +56,8 @@ void ammo_object::Draw(renderer &out, int screenX, int screenY) {
   DrawHeldFrame(out, screenX, screenY);
 }
 
-world_object *ammo_object::Clone() const {
-  ammo_object *copy = new (std::nothrow) ammo_object;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<world_object> ammo_object::Clone() const {
+  return MakeCopy(*this);
 }
 
 void ammo_object::CopyFrom(const ammo_object &other) {
@@ -129,10 +128,8 @@ void projectile_object::Draw(renderer &out, int screenX, int screenY) {
   DrawHeldFrame(out, screenX, screenY);
 }
 
-world_object *projectile_object::Clone() const {
-  projectile_object *copy = new (std::nothrow) projectile_object;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<world_object> projectile_object::Clone() const {
+  return MakeCopy(*this);
 }
 
 void projectile_object::CopyFrom(const projectile_object &other) {

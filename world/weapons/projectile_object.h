@@ -12,6 +12,7 @@
 //                      AimZ, 3 x f32 VelX, VelY, VelZ, i32 Ticks; version
 //                      1 ends after Progress.
 #include <cstdint>
+#include <memory>
 
 #include "world/objects/world_object.h"
 #include "world/types/object_kinds.h"
@@ -28,7 +29,7 @@ public:
   // record or a failing world_object record (fields read before stay).
   int Read(file_stream &f) override;
   void Draw(renderer &out, int screenX, int screenY) override;
-  world_object *Clone() const override;
+  std::unique_ptr<world_object> Clone() const override;
   int32_t GetKind() const override { return KIND_Ammo; }
 
   void CopyFrom(const ammo_object &other);
@@ -48,7 +49,7 @@ public:
   // finite number (fields read before stay).
   int Read(file_stream &f) override;
   void Draw(renderer &out, int screenX, int screenY) override;
-  world_object *Clone() const override;
+  std::unique_ptr<world_object> Clone() const override;
   int32_t GetKind() const override { return KIND_Projectile; }
 
   void CopyFrom(const projectile_object &other);

@@ -54,7 +54,7 @@ TEST(ShotTypeRecords, BothKindsRoundTripThroughTheFactory) {
   for (ammo_type *t : {ammo.get(), static_cast<ammo_type *>(shell.get())}) {
     SCOPED_TRACE(t->GetKind());
     const bytes record = Written(*t);
-    std::unique_ptr<base_type> read(CreateType(t->GetKind()));
+    std::unique_ptr<base_type> read = CreateType(t->GetKind());
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->GetKind(), t->GetKind());
     ASSERT_EQ(ReadBytes(record, [&](file_stream &f) { return read->Read(f); }), RES_Ok);
@@ -63,7 +63,7 @@ TEST(ShotTypeRecords, BothKindsRoundTripThroughTheFactory) {
     ASSERT_NE(back, nullptr);
     ExpectSameType(*back, *t);
     EXPECT_EQ(back->DamageBlock[7], 693);
-    std::unique_ptr<object_type> copy(back->Clone());
+    std::unique_ptr<base_type> copy = back->Clone();
     ASSERT_EQ(copy->GetKind(), t->GetKind());
     EXPECT_EQ(Unhandled(Written(*copy)), Unhandled(record));
   }
@@ -163,8 +163,8 @@ protected:
 };
 
 TEST_F(ShotObjects, InitZeroesTheStateAndTakesTheFirstFrameOfAnimationOne) {
-  std::unique_ptr<world_object> a(CreateObject(KIND_Ammo));
-  std::unique_ptr<world_object> p(CreateObject(KIND_Projectile));
+  std::unique_ptr<world_object> a = CreateObject(KIND_Ammo);
+  std::unique_ptr<world_object> p = CreateObject(KIND_Projectile);
   ASSERT_TRUE(a && p);
   EXPECT_EQ(a->GetKind(), KIND_Ammo);
   ASSERT_EQ(p->GetKind(), KIND_Projectile);
@@ -194,7 +194,7 @@ TEST_F(ShotObjects, ProjectileRecordsRoundTripInBothVersions) {
   back.World = &World;
   ASSERT_EQ(ReadBytes(v2, [&](file_stream &f) { return back.Read(f); }), RES_Ok);
   EXPECT_EQ(Written(back), v2);
-  std::unique_ptr<world_object> copy(p.Clone());
+  std::unique_ptr<world_object> copy = p.Clone();
   copy->ID = p.ID;
   copy->RefCount = p.RefCount;
   EXPECT_EQ(Written(*copy), v2);
