@@ -18,6 +18,7 @@
 #include "world/objects/world_object.h"
 #include "world/types/ground_type.h"
 #include "world/units/unit_type.h"
+#include "world/vehicles/vehicle_type.h"
 #include "world/weapons/weapon_type.h"
 
 namespace {
@@ -264,6 +265,9 @@ base_type *CreateType(int32_t kind) {
     return new (std::nothrow) unit_type;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_type;
+  case KIND_Vehicle:
+  case KIND_VehicleAlias:
+    return new (std::nothrow) vehicle_type;
   case KIND_Weapon:
     return new (std::nothrow) weapon_type;
   default:
