@@ -110,3 +110,6 @@ private:
 
 // The object as a vehicle: null when it is null or not a vehicle.
 vehicle_object *AsVehicle(world_object *obj);
+inline const vehicle_object *AsVehicle(const world_object *obj) {
+  return AsVehicle(const_cast<world_object *>(obj));
+}

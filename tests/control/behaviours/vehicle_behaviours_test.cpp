@@ -187,7 +187,8 @@ TEST_F(VehicleBehaviours, UnloadCountsCrewMembersThatAreNoPassengers) {
   struct unload_case {
     int32_t Count;
     std::vector<bool> Leaving; // of the second and third crew member
-  } cases[] = {{2, {true, false}}, {0, {false, false}}, {-1, {true, true}}, {1, {false, false}}, {5, {true, true}}};
+  } cases[] = {
+      {2, {true, false}}, {0, {false, false}}, {-1, {true, true}}, {1, {false, false}}, {5, {true, true}}};
   for (const unload_case &c : cases) {
     SCOPED_TRACE(c.Count);
     vehicle_object &car = Car(4, 200, -200);
@@ -240,9 +241,8 @@ TEST_F(VehicleBehaviours, APassengerFiresFromAFiringSeatAtEnemiesInItsArc) {
 }
 
 TEST_F(VehicleBehaviours, PassengersChangeSeatsEvery128TicksUnlessThereIsOnlyOne) {
-  vehicle_type &two =
-      World.Hold(MakeVehicle(50, VEHICLE_Car, 2,
-                             {Place(0, 40, 0, SEAT_Door | SEAT_Firing), Place(-10, 0, 0, SEAT_Firing)}));
+  vehicle_type &two = World.Hold(MakeVehicle(
+      50, VEHICLE_Car, 2, {Place(0, 40, 0, SEAT_Door | SEAT_Firing), Place(-10, 0, 0, SEAT_Firing)}));
   vehicle_type &one = World.Hold(MakeVehicle(51, VEHICLE_Car, 2, {Place(0, 40, 0, SEAT_Door | SEAT_Firing)}));
   vehicle_object &a = *AsVehicle(&World.Spawn(two, -200, 0));
   vehicle_object &b = *AsVehicle(&World.Spawn(one, 200, 0));
