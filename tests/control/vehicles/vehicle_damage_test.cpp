@@ -95,10 +95,10 @@ TEST_F(VehicleDamage, HitsTheCoverLetsThroughPassWholeToOneCrewMember) {
   int passed = 0;
   const int hits = 256;
   for (int i = 0; i < hits; ++i) {
-    const int32_t before = a.Health + b.Health;
+    const int64_t before = int64_t(a.Health) + b.Health;
     v.Health = fixed(100).Raw;
     Hit(v, 20, 5, 1);
-    const int32_t lost = before - (a.Health + b.Health);
+    const int64_t lost = before - (int64_t(a.Health) + b.Health);
     // The whole damage or none of it.
     if (lost != 0) {
       EXPECT_EQ(lost, fixed(26).Raw);
