@@ -106,8 +106,8 @@ int vehicle_object::Read(file_stream &f) {
   return RES_Ok;
 }
 
-world_object *vehicle_object::Clone() const {
-  vehicle_object *copy = new (std::nothrow) vehicle_object;
+std::unique_ptr<world_object> vehicle_object::Clone() const {
+  std::unique_ptr<vehicle_object> copy(new (std::nothrow) vehicle_object);
   if (!copy) return nullptr;
   copy->CopyFrom(*this);
   copy->CrewIds = CrewIds;

@@ -54,7 +54,7 @@ public:
   void Draw(renderer &out, int screenX, int screenY) override;
   // The unit's copy (with a mover of its own), the crew and the turret.
   // The engine channel stays with this vehicle: the copy starts its own.
-  world_object *Clone() const override;
+  std::unique_ptr<world_object> Clone() const override;
   int32_t GetKind() const override { return KIND_Vehicle; }
 
   // The vehicle's tick (see above), which vehicle_type::Work runs in

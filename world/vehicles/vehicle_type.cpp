@@ -38,10 +38,8 @@ void vehicle_type::SetDefaults() {
   CrewCover = VEHICLE_DefaultCrewCover;
 }
 
-vehicle_type *vehicle_type::Clone() const {
-  vehicle_type *copy = new (std::nothrow) vehicle_type;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<base_type> vehicle_type::Clone() const {
+  return MakeCopy(*this);
 }
 
 void vehicle_type::CopyFrom(const vehicle_type &other) {

@@ -35,7 +35,7 @@ public:
   // The object type's defaults, then the vehicle class and the default
   // crew cover.
   void SetDefaults() override;
-  vehicle_type *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
   // EV_Tick runs the vehicle's tick (vehicle_object.h); every other event
   // goes to the unit type.
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;

@@ -15,8 +15,8 @@ namespace {
 // A vehicle type that notes the damage of each EV_Hit it is sent.
 class hit_noting_type : public vehicle_type {
 public:
-  hit_noting_type *Clone() const override {
-    auto *copy = new (std::nothrow) hit_noting_type;
+  std::unique_ptr<base_type> Clone() const override {
+    std::unique_ptr<hit_noting_type> copy(new (std::nothrow) hit_noting_type);
     if (copy) copy->CopyFrom(*this);
     return copy;
   }

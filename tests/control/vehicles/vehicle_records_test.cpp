@@ -74,7 +74,7 @@ TEST(VehicleTypeRecords, RoundTripUnderBothKindsAndVersionOne) {
   EXPECT_EQ(old.Capacity, 3);
   EXPECT_EQ(old.Seats.Size(), 2u);
   EXPECT_EQ(old.DamageThreshold, 700);
-  std::unique_ptr<vehicle_type> copy(t->Clone());
+  std::unique_ptr<base_type> copy = t->Clone();
   EXPECT_EQ(Unhandled(Written(*copy)), Unhandled(v2));
 }
 
