@@ -228,12 +228,23 @@ public:
   int32_t Seat = BEHAVIOUR_NoSeat;
 };
 
-// Drives across the map and back. Record: version 2, the base, State,
-// Timer; version 1 is the base alone.
+// The states of a shuttle.
+enum : int32_t {
+  SHUTTLE_Start = 0,   // sets off driving straight on
+  SHUTTLE_Driving = 1, // fires at enemies it runs into
+  SHUTTLE_Away = 2,    // hidden beyond the map's edge, Timer steps
+};
+
+// Drives a vehicle straight across the map until it would leave the world,
+// stays away hidden for 512 steps, turns about and drives back; while it
+// drives it fires at a random one of the enemies its own box overlaps
+// (every 32nd tick). Ends only by its rules or the unit's death.
+// Record: version 2, the base, State, Timer; version 1 is the base alone.
 class behaviour_shuttle : public behaviour_kind<behaviour_shuttle, BEHAVIOUR_Shuttle> {
 public:
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
+  bool Update(behaviour_unit &unit) override;
   int32_t Timer = 0;
 };
 
