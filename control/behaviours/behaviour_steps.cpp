@@ -84,7 +84,7 @@ bool InRange(const unit_object &unit, const weapon_type &weapon, const world_obj
 }
 
 bool IsSearchStep(const unit_object &unit) {
-  return unit.TickCount % KSearchTicks == 0;
+  return unit.TickCount % STEP_SearchTicks == 0;
 }
 
 int SearchEnemies(behaviour_unit &unit, unit_object &self) {

@@ -22,10 +22,10 @@ class world_object;
 namespace behaviour_steps {
 
 // A unit searches for enemies on the ticks that are multiples of this.
-constexpr int32_t KSearchTicks = 32;
+constexpr int32_t STEP_SearchTicks = 32;
 // Within this of a point (raw 24.8 units on each axis: 32 px) a unit is
 // there.
-constexpr int64_t KNear = 8192;
+constexpr int64_t STEP_Near = 8192;
 
 // The kind of the order the unit holds; ORDER_None for an empty slot or a
 // unit that takes no orders.

@@ -25,21 +25,21 @@ namespace {
 using namespace behaviour_steps;
 
 // A move ends this near its point (raw 24.8 units on each axis: 32 px).
-constexpr int64_t KMoveArrived = KNear - 1;
+constexpr int64_t MOVE_ArrivedReach = STEP_Near - 1;
 // A patrol looks about on ticks that are multiples of this.
-constexpr int32_t KLookAboutTicks = 64;
+constexpr int32_t MOVE_LookAboutTicks = 64;
 // A turn of the head while looking about.
-constexpr uint8_t KLookTurn = 32;
+constexpr uint8_t MOVE_LookTurn = 32;
 // The type class byte of a command indicator, which a hide never shows.
-constexpr uint32_t KIndicatorClassByte = 0x48;
+constexpr uint32_t MOVE_IndicatorClassByte = 0x48;
 // The sound category a unit coming out of hiding may give.
-constexpr int KShownSound = 1;
+constexpr int MOVE_ShownSound = 1;
 
 } // namespace
 
 bool behaviour_move::Update(behaviour_unit &unit) {
   if (!RunRules(unit) || unit.IsDead()) return true;
-  if (DistanceToPoint(unit.Object(), Point) <= KMoveArrived) return true;
+  if (DistanceToPoint(unit.Object(), Point) <= MOVE_ArrivedReach) return true;
   if (State == WALK_Start) {
     Give<order_move>(unit, Point);
     State = WALK_Walking;
@@ -86,8 +86,8 @@ bool behaviour_patrol::Update(behaviour_unit &unit) {
     if (OrderKind(unit) != ORDER_Idle) {
       Give<order_idle>(unit);
     } else if (unit_object *u = AsUnit(&unit.Object())) {
-      if ((u->TickCount & (KLookAboutTicks - 1)) == 0 && Class(u->Type->Flags) != CLASS_Vehicle)
-        u->Facing = uint8_t(u->Facing + ((GetRandom().Raw & 1) ? KLookTurn : -KLookTurn));
+      if ((u->TickCount & (MOVE_LookAboutTicks - 1)) == 0 && Class(u->Type->Flags) != CLASS_Vehicle)
+        u->Facing = uint8_t(u->Facing + ((GetRandom().Raw & 1) ? MOVE_LookTurn : -MOVE_LookTurn));
     }
     break;
   default:
@@ -100,9 +100,9 @@ bool behaviour_hide::Update(behaviour_unit &unit) {
   if (unit.IsDead()) return false;
   unit_object *u = AsUnit(&unit.Object());
   if (!RunRules(unit)) {
-    if (u && (u->Type->Flags & 0xFF) != KIndicatorClassByte) {
+    if (u && (u->Type->Flags & 0xFF) != MOVE_IndicatorClassByte) {
       u->Show();
-      if (GetRandom2().Raw & 1) u->PlaySound(KShownSound);
+      if (GetRandom2().Raw & 1) u->PlaySound(MOVE_ShownSound);
     }
     return true;
   }
@@ -117,11 +117,11 @@ bool behaviour_hide::Update(behaviour_unit &unit) {
 namespace {
 
 // The steps a shuttle stays away beyond the map's edge.
-constexpr int32_t KShuttleAway = 512;
+constexpr int32_t SHUTTLE_AwaySteps = 512;
 // The height of the box in which a shuttle hits what it runs into (16 px).
-constexpr int32_t KShuttleReachZ = 4096;
+constexpr int32_t SHUTTLE_ReachZ = 4096;
 // Half a turn, to drive back the way it came.
-constexpr uint8_t KHalfTurn = 128;
+constexpr uint8_t SHUTTLE_HalfTurn = 128;
 
 } // namespace
 
@@ -141,11 +141,11 @@ bool behaviour_shuttle::Update(behaviour_unit &unit) {
       u->Flags |= OF_Hidden;
       Idle(unit);
       State = SHUTTLE_Away;
-      Timer = KShuttleAway;
+      Timer = SHUTTLE_AwaySteps;
     }
     if (!IsSearchStep(*u)) break;
     object_array<world_object> &found = unit.SearchList();
-    const box3d own(u->X, u->Y, fixed(0), u->X + u->SizeX, u->Y + u->SizeY, fixed::FromRaw(KShuttleReachZ));
+    const box3d own(u->X, u->Y, fixed(0), u->X + u->SizeX, u->Y + u->SizeY, fixed::FromRaw(SHUTTLE_ReachZ));
     const int n = FindEnemiesInBox(*u, found, own);
     weapon_type *weapon = WeaponOf(*u, ATTACK_Primary);
     world *host = u->Host();
@@ -157,7 +157,7 @@ bool behaviour_shuttle::Update(behaviour_unit &unit) {
   case SHUTTLE_Away:
     Timer = Decrement(Timer);
     if (Timer > 0) break;
-    u->Facing = uint8_t(u->Facing + KHalfTurn);
+    u->Facing = uint8_t(u->Facing + SHUTTLE_HalfTurn);
     u->Flags &= ~OF_Hidden;
     State = SHUTTLE_Start;
     break;

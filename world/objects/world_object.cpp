@@ -17,8 +17,8 @@
 
 int world_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) {
   if (!type || !FitsType(*type)) {
-    LogPrint(3, "world_object::Init : type %d does not make objects of kind 0x%X", type ? type->TypeID : 0,
-             unsigned(GetKind()));
+    LogPrint(LOG_Error, "world_object::Init : type %d does not make objects of kind 0x%X",
+             type ? type->TypeID : 0, unsigned(GetKind()));
     return RES_Fail;
   }
   World = world;
@@ -66,18 +66,19 @@ int world_object::Read(file_stream &f) {
   Side = v[11];
   Type = nullptr;
   if (Effects.Read(f) != RES_Ok) {
-    LogPrint(3, "world_object::Read : the effects of object %d are unreadable", ID);
+    LogPrint(LOG_Error, "world_object::Read : the effects of object %d are unreadable", ID);
     return RES_Fail;
   }
   NameText = 0;
   if (version == 2 && !ReadI32(f, NameText)) return RES_Fail;
   object_type *type = World ? World->FindType(typeId) : nullptr;
   if (!type) {
-    LogPrint(3, "world_object::Read : object %d names type %d, which the level does not hold", ID, typeId);
+    LogPrint(LOG_Error, "world_object::Read : object %d names type %d, which the level does not hold", ID,
+             typeId);
     return RES_Fail;
   }
   if (!FitsType(*type)) {
-    LogPrint(3, "world_object::Read : object %d of kind 0x%X names type %d of kind 0x%X", ID,
+    LogPrint(LOG_Error, "world_object::Read : object %d of kind 0x%X names type %d of kind 0x%X", ID,
              unsigned(GetKind()), typeId, unsigned(type->GetKind()));
     return RES_Fail;
   }
