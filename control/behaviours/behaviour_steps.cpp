@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 
 #include "control/orders/combat_orders.h"
 #include "control/orders/movement_orders.h"
@@ -49,12 +48,6 @@ void MoveTo(behaviour_unit &unit, point2d point) {
   Give<order_move>(unit, point);
 }
 
-int64_t DistanceToPoint(const world_object &obj, const point2d &p) {
-  const int64_t cx = int64_t(obj.X.Raw) + (obj.SizeX.Raw >> 1);
-  const int64_t cy = int64_t(obj.Y.Raw) + (obj.SizeY.Raw >> 1);
-  return std::max(std::llabs(cx - p.x.Raw), std::llabs(cy - p.y.Raw));
-}
-
 int32_t Decrement(int32_t value) {
   return value == INT32_MIN ? INT32_MIN : value - 1;
 }
@@ -81,6 +74,10 @@ weapon_type *WeaponOf(const unit_object &unit, int32_t weapon) {
 
 bool InRange(const unit_object &unit, const weapon_type &weapon, const world_object &target) {
   return ObjectDistance(unit, target).Raw <= int64_t(weapon.Range) * 256;
+}
+
+bool InReach(const unit_object &unit, const weapon_type &weapon, const world_object &target) {
+  return InRange(unit, weapon, target) && HasLineOfSight(unit, target);
 }
 
 bool IsSearchStep(const unit_object &unit) {

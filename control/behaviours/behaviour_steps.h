@@ -48,9 +48,6 @@ void Fire(behaviour_unit &unit, const world_object &target, int32_t weapon);
 void FireUnlessFiring(behaviour_unit &unit, const world_object &target, int32_t weapon);
 void MoveTo(behaviour_unit &unit, point2d point);
 
-// The larger of the two axis distances from the object's centre to the
-// point, in raw units.
-int64_t DistanceToPoint(const world_object &obj, const point2d &p);
 // value - 1, staying at INT32_MIN.
 int32_t Decrement(int32_t value);
 // A raw value computed in 64 bits, clamped into 32.
@@ -66,6 +63,8 @@ world_object *ObjectOf(behaviour_unit &unit, int32_t id);
 weapon_type *WeaponOf(const unit_object &unit, int32_t weapon);
 // Within the weapon's range of the unit.
 bool InRange(const unit_object &unit, const weapon_type &weapon, const world_object &target);
+// In range and in the unit's line of sight.
+bool InReach(const unit_object &unit, const weapon_type &weapon, const world_object &target);
 
 // Whether the unit searches for enemies this tick.
 bool IsSearchStep(const unit_object &unit);

@@ -32,6 +32,8 @@ constexpr int32_t MOVE_LookAboutTicks = 64;
 constexpr uint8_t MOVE_LookTurn = 32;
 // The type class byte of a command indicator, which a hide never shows.
 constexpr uint32_t MOVE_IndicatorClassByte = 0x48;
+// The steps an unarmed patrol stands still when it sees an enemy.
+constexpr int32_t MOVE_UnarmedWait = 64;
 // The sound category a unit coming out of hiding may give.
 constexpr int MOVE_ShownSound = 1;
 
@@ -39,7 +41,7 @@ constexpr int MOVE_ShownSound = 1;
 
 bool behaviour_move::Update(behaviour_unit &unit) {
   if (!RunRules(unit) || unit.IsDead()) return true;
-  if (DistanceToPoint(unit.Object(), Point) <= MOVE_ArrivedReach) return true;
+  if (DistanceToPoint(unit.Object(), Point.x, Point.y).Raw <= MOVE_ArrivedReach) return true;
   if (State == WALK_Start) {
     Give<order_move>(unit, Point);
     State = WALK_Walking;
@@ -82,16 +84,44 @@ bool behaviour_patrol::Update(behaviour_unit &unit) {
     break;
   case WALK_Waiting:
     waitCount = Decrement(waitCount);
-    if (waitCount <= 0) return !WalkOn(unit);
-    if (OrderKind(unit) != ORDER_Idle) {
+    if (waitCount <= 0) {
+      if (!WalkOn(unit)) return true;
+    } else if (OrderKind(unit) != ORDER_Idle) {
       Give<order_idle>(unit);
     } else if (unit_object *u = AsUnit(&unit.Object())) {
       if ((u->TickCount & (MOVE_LookAboutTicks - 1)) == 0 && Class(u->Type->Flags) != CLASS_Vehicle)
         u->Facing = uint8_t(u->Facing + ((GetRandom().Raw & 1) ? MOVE_LookTurn : -MOVE_LookTurn));
     }
     break;
+  case WALK_Fighting: {
+    unit_object *u = UnitOf(unit);
+    const weapon_type *arms = u ? WeaponOf(*u, ATTACK_Primary) : nullptr;
+    world_object *target = ObjectOf(unit, Target);
+    if (arms && IsTargetable(target) && InReach(*u, *arms, *target)) {
+      FireUnlessFiring(unit, *target, ATTACK_Primary);
+    } else {
+      Idle(unit);
+      State = WALK_Waiting;
+      waitCount = 1;
+    }
+    break;
+  }
   default:
     break;
+  }
+  // Whatever it does, on a search step it looks out for enemies (one that
+  // has just lost its target may find the next at once).
+  unit_object *u = UnitOf(unit);
+  if (!u || State == WALK_Fighting || !IsSearchStep(*u) || SearchEnemies(unit, *u) == 0) return false;
+  // The interrupted leg is walked again.
+  if (State == WALK_Walking) Waypoint = Decrement(Waypoint);
+  if (WeaponOf(*u, ATTACK_Primary)) {
+    Target = FindNearest(*u, unit.SearchList())->ID;
+    State = WALK_Fighting;
+  } else {
+    // Without a weapon it stands still a while.
+    State = WALK_Waiting;
+    waitCount = MOVE_UnarmedWait;
   }
   return false;
 }
