@@ -1,7 +1,8 @@
 // libFuzzer entry for the readers of object type and world object records,
 // chosen at compile time by FUZZ_READER: types (a kind code and a type
 // record, as the type library holds them), objects (a kind code and an
-// object record, as the object table holds them, in a world of two types),
+// object record, as the object table holds them, in a world of three
+// types: a passive and an active object type and a building type),
 // table (an object table record in that world) or grid (a spatial grid
 // record). What reads is used the way the game uses it: drawn, cloned,
 // filed in a grid, queried, moved, purged, written and read again.
@@ -9,6 +10,8 @@
 #include "engine/files/file_stream.h"
 #include "engine/result.h"
 #include "graphics/renderer.h"
+#include "world/buildings/building_object.h"
+#include "world/buildings/building_type.h"
 #include "world/grid/spatial_grid.h"
 #include "world/objects/object_table.h"
 #include "world/objects/object_world.h"
@@ -52,7 +55,10 @@ void UseType(object_type &t) {
       for (int facing = 0; facing < 256; facing += 15)
         t.FrameSprite(static_cast<dir_anim_record &>(r).DirectionalFrame(facing, ANIM_Cycle));
   }
-  std::unique_ptr<object_type> copy(t.Clone());
+  std::unique_ptr<base_type> copy = t.Clone();
+  if (auto *b = dynamic_cast<building_type *>(&t))
+    for (uint32_t mask : {0u, uint32_t(SEAT_Firing), uint32_t(SEAT_Door)})
+      SeatAt(b->Seats, FindRandomSeat(b->Seats, mask));
 }
 
 class fuzz_world : public object_world {
@@ -66,14 +72,23 @@ public:
       t->Frames.Add("g.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
       t->Anims.PushBack(anim_record(1, 0, 2, 100));
     }
+    House.TypeID = 3;
+    House.Flags = WithClass(TF_Active, CLASS_Building);
+    House.Capacity = 2;
+    seat_record door;
+    door.Mask = SEAT_Door;
+    House.Seats.PushBack(door);
   }
   int32_t TickCount() const override { return 12345; }
-  object_type *FindType(int32_t id) override { return id == 1 ? &Passive : id == 2 ? &Active : nullptr; }
+  object_type *FindType(int32_t id) override {
+    return id == 1 ? &Passive : id == 2 ? &Active : id == 3 ? &House : nullptr;
+  }
   sound_list *Sounds() override { return nullptr; }
   audio_system *Audio() override { return nullptr; }
   object_workers *Workers() override { return nullptr; }
 
   object_type Passive, Active;
+  building_type House;
 };
 
 // What the world does with filed objects: queries, the visible list, moves
@@ -177,8 +192,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         screen.Height = 64;
         o->Draw(screen, 10, 10);
         std::unique_ptr<world_object> copy(o->Clone());
+        if (building_object *b = AsBuilding(o.get())) {
+          b->FindRandomSeat(SEAT_Door);
+          for (int32_t id : b->Occupants)
+            b->ResolveOccupant(id);
+          b->Tick();
+        }
         RoundTrip(*o, [kind, &world] {
-          world_object *again = CreateObject(kind);
+          std::unique_ptr<world_object> again = CreateObject(kind);
           if (again) again->World = &world;
           return again;
         });

@@ -11,7 +11,9 @@
 #include "graphics/effects/effect_record.h"
 #include "graphics/renderer.h"
 #include "platform/sound_library.h"
+#include "world/buildings/building_object.h"
 #include "world/objects/object_world.h"
+#include "world/particles/particle_object.h"
 #include "world/types/object_type.h"
 #include "world/units/unit_object.h"
 
@@ -98,10 +100,8 @@ void world_object::Draw(renderer &out, int screenX, int screenY) {
   out.DrawSpriteTracks(image, screenX - Type->HotX, screenY - Type->HotY, 0, &Effects, false);
 }
 
-world_object *world_object::Clone() const {
-  world_object *copy = new (std::nothrow) world_object;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<world_object> world_object::Clone() const {
+  return MakeCopy(*this);
 }
 
 int32_t world_object::GetKind() const {
@@ -163,7 +163,9 @@ int world_object::PlayLoopSound(int, int channel, float vx, float vy, float vz) 
   return audio->Play3D(chosen, X, Y, Z, platform::SOUND_GroupEffects, true, &velocity);
 }
 
-world_object *CreateObject(int32_t kind) {
+namespace {
+
+world_object *NewObject(int32_t kind) {
   switch (kind) {
   case KIND_Object:
   case KIND_Ground:
@@ -172,7 +174,19 @@ world_object *CreateObject(int32_t kind) {
     return new (std::nothrow) unit_object;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_object;
+  case KIND_Building:
+    return new (std::nothrow) building_object;
+  case KIND_Particle:
+    return new (std::nothrow) particle_object;
+  case KIND_Emitter:
+    return new (std::nothrow) emitter_object;
   default:
     return nullptr;
   }
+}
+
+} // namespace
+
+std::unique_ptr<world_object> CreateObject(int32_t kind) {
+  return std::unique_ptr<world_object>(NewObject(kind));
 }

@@ -13,9 +13,11 @@
 #include "graphics/effects/effect_record.h"
 #include "platform/directories.h"
 #include "platform/sound_library.h"
+#include "world/buildings/building_type.h"
 #include "world/objects/object_workers.h"
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
+#include "world/particles/particle_type.h"
 #include "world/types/ground_type.h"
 #include "world/units/unit_type.h"
 #include "world/weapons/weapon_type.h"
@@ -148,10 +150,8 @@ void object_type::SetDefaults() {
   Anims.PushBack(anim_record(1, 0, 0, ANIM_Cycle));
 }
 
-object_type *object_type::Clone() const {
-  object_type *copy = new (std::nothrow) object_type;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<base_type> object_type::Clone() const {
+  return MakeCopy(*this);
 }
 
 int object_type::Work(event_arg, int, event_arg, event_arg) {
@@ -252,7 +252,9 @@ int object_type::SendEvent(world_object &object, int event, event_arg a, event_a
   return SendEvent(*object.World, EventArg(&object), event, a, b);
 }
 
-base_type *CreateType(int32_t kind) {
+namespace {
+
+base_type *NewType(int32_t kind) {
   switch (kind) {
   case KIND_Base:
     return new (std::nothrow) base_type;
@@ -264,9 +266,21 @@ base_type *CreateType(int32_t kind) {
     return new (std::nothrow) unit_type;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_type;
+  case KIND_Building:
+    return new (std::nothrow) building_type;
   case KIND_Weapon:
     return new (std::nothrow) weapon_type;
+  case KIND_Particle:
+    return new (std::nothrow) particle_type;
+  case KIND_Emitter:
+    return new (std::nothrow) emitter_type;
   default:
     return nullptr;
   }
+}
+
+} // namespace
+
+std::unique_ptr<base_type> CreateType(int32_t kind) {
+  return std::unique_ptr<base_type>(NewType(kind));
 }

@@ -29,8 +29,8 @@ struct hit {
 // and may run a handler of the test inside the hit.
 template <typename Base> class hit_recorder : public Base {
 public:
-  hit_recorder *Clone() const override {
-    auto *copy = new (std::nothrow) hit_recorder;
+  std::unique_ptr<base_type> Clone() const override {
+    std::unique_ptr<hit_recorder> copy(new (std::nothrow) hit_recorder);
     if (!copy) return nullptr;
     copy->CopyFrom(*this);
     copy->OnHit = OnHit;
@@ -433,7 +433,7 @@ TEST(CombatRules, AreaDamageSetOffInsideAHitKeepsTheOuterBlastsVictims) {
     EXPECT_EQ(w.DamagesTo(*u).size(), 1u) << "near soldier at " << u->X.ToInt();
   for (unit_object *u : far)
     EXPECT_EQ(w.DamagesTo(*u).size(), 1u) << "far soldier at " << u->X.ToInt();
-  EXPECT_EQ(w.World.DamageLists.Depth(), 0u);
+  EXPECT_EQ(w.World.Searches.Depth(), 0u);
 }
 
 // Shots of a weapon from a soldier at the origin at a target dist px away,
