@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/containers/clone_list.h"
 #include "tests/control/units/unit_fixtures.h"
 #include "world/objects/object_events.h"
 
@@ -28,11 +29,7 @@ public:
   struct shot {
     world_object *Shooter, *Target;
   };
-  noting_weapon *Clone() const override {
-    auto *copy = new (std::nothrow) noting_weapon;
-    if (copy) copy->CopyFrom(*this);
-    return copy;
-  }
+  std::unique_ptr<base_type> Clone() const override { return MakeCopy(*this); }
   int Work(event_arg subject, int event, event_arg a, event_arg b) override {
     if (event == EV_Fire) Shots.push_back({EventPointer<world_object>(a), EventPointer<world_object>(b)});
     return weapon_type::Work(subject, event, a, b);
