@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -28,12 +29,11 @@ public:
     Calls->push_back({subject, event, a, b});
     return 7;
   }
-  recording_type *Clone() const override {
-    auto *copy = new (std::nothrow) recording_type;
-    if (copy) {
-      copy->CopyFrom(*this);
-      copy->Calls = Calls;
-    }
+  std::unique_ptr<base_type> Clone() const override {
+    std::unique_ptr<recording_type> copy(new (std::nothrow) recording_type);
+    if (!copy) return nullptr;
+    copy->CopyFrom(*this);
+    copy->Calls = Calls;
     return copy;
   }
   std::vector<call> *Calls = nullptr;
