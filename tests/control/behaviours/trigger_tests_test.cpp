@@ -36,10 +36,12 @@ public:
   order_slot *OrderSlot() override { return nullptr; }
   behaviour_unit *FindUnit(int32_t id) override { return id == 0 ? this : nullptr; }
   mission_front *Front() override { return nullptr; }
+  object_array<world_object> &SearchList() override { return Found; }
 
   unit_object &Unit;
   world *Host;
   behaviour_list List;
+  object_array<world_object> Found;
 };
 
 // On a world of 1024 px centred on the origin, sides 1 and 2 hostile and
