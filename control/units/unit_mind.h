@@ -44,6 +44,7 @@ public:
   order_slot *OrderSlot() override { return &Orders; }
   behaviour_unit *FindUnit(int32_t id) override;
   mission_front *Front() override { return Mission; }
+  object_array<world_object> &SearchList() override { return Found; }
 
   order_slot Orders;
   behaviour_list List;
@@ -57,6 +58,8 @@ private:
 
   unit_object *Owner = nullptr;
   mission_front *Mission;
+  // What the last enemy search found; not copied, not saved.
+  object_array<world_object> Found;
 };
 
 // Makes the control part of the units of a world.
