@@ -127,7 +127,7 @@ int FindEnemiesInBox(const world_object &searcher, object_array<world_object> &r
     const uint32_t kind = obj->Type->Flags & TF_ClassMask;
     if (kind != CLASS_Infantry && kind != CLASS_Building && kind != CLASS_Vehicle) continue;
     if (obj->Side == 0 || obj->Side == searcher.Side || IsDead(obj) || (obj->Flags & OF_Hidden)) continue;
-    if (GetRelation(searcher, *obj) < 0) *kept++ = obj;
+    if (host->Sides.Relation(searcher.Side, obj->Side) < 0) *kept++ = obj;
   }
   while (result.end() != kept)
     result.PopBack();

@@ -108,7 +108,9 @@ TEST_F(Fighting, GuardAndSentrySearchOnTheThirtySecondTickInsideTheirFieldOfView
     const int32_t seen = r.Found ? enemy.ID : 0;
     EXPECT_EQ(targets, (std::vector<int32_t>{0, 0, 0, 0, 0, seen, seen, seen}));
     EXPECT_EQ(s.FiringAt(u), seen);
-    if (!r.Found) EXPECT_EQ(OrdersOf(u).CurrentKind(), ORDER_Idle);
+    if (!r.Found) {
+      EXPECT_EQ(OrdersOf(u).CurrentKind(), ORDER_Idle);
+    }
   }
 }
 
