@@ -34,8 +34,8 @@ fixed DistanceToPoint(const world_object &obj, fixed x, fixed y);
 // vehicle) whose health is below 1 (raw); false for every other object.
 bool IsDead(const world_object *obj);
 // Worth attacking: not dead, and, by the kind of its type, holding what
-// an attack is aimed at. Every live object of the kinds that have no rule
-// of their own below is.
+// an attack is aimed at: a building only while it has occupants. Every
+// live object of the other kinds is.
 bool IsTargetable(const world_object *obj);
 // The object exists and is not hidden.
 bool IsShown(const world_object *obj);
@@ -69,6 +69,11 @@ bool HasLineOfSight(const world_object &a, const world_object &b);
 // damage dealt), by the kind of the target's type:
 //   infantry and variants  health falls by first + second + third, never
 //                          below 0; EV_Hit carries that total
+//   buildings              the building loses nothing; when it has
+//                          occupants and a draw passes its type's
+//                          OccupantCover (r x 100 > cover x 256), one
+//                          occupant drawn at random takes the whole damage;
+//                          EV_Hit carries first
 //   every other kind       nothing happens, nothing is sent
 // A null or removed target, or one without a type, takes nothing. The
 // answer is the hit handler's (callers do not rely on it), else 0. source
