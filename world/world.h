@@ -27,12 +27,12 @@
 #include "engine/text/text_table.h"
 #include "engine/timer.h"
 #include "graphics/sprites/sprite.h"
-#include "world/combat/damage_lists.h"
 #include "world/grid/spatial_grid.h"
 #include "world/height_grid.h"
 #include "world/objects/object_table.h"
 #include "world/objects/object_workers.h"
 #include "world/objects/object_world.h"
+#include "world/objects/search_lists.h"
 #include "world/sides/side_table.h"
 #include "world/types/type_library.h"
 #include "world/units/unit_control.h"
@@ -209,8 +209,8 @@ public:
   // Milliseconds of real time spent in running ticks.
   int32_t PlayTime = 0;
   uint32_t PlayTimeStamp = 0;
-  // The victims' lists of the area damages that run (ApplyAreaDamage).
-  damage_lists DamageLists;
+  // The lists that area damage and trigger tests search the world with.
+  search_lists Searches;
   // Makes the control part of units (unit control gives it to the world).
   std::unique_ptr<unit_control_maker> UnitControls;
 

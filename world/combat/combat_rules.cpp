@@ -8,7 +8,6 @@
 #include "engine/random_table.h"
 #include "world/buildings/building_object.h"
 #include "world/buildings/building_type.h"
-#include "world/combat/damage_lists.h"
 #include "world/objects/object_events.h"
 #include "world/units/unit_object.h"
 #include "world/weapons/weapon_type.h"
@@ -121,14 +120,17 @@ int FindEnemiesInBox(const world_object &searcher, object_array<world_object> &r
   world *host = dynamic_cast<world *>(searcher.World);
   if (searcher.Side == 0 || !host) return 0;
   host->ClampBox(box);
-  object_array<world_object> found;
-  host->Grid.Query(box, found, TF_Active, TF_Active);
-  for (world_object *obj : found) {
+  // The active objects, then only the enemies among them kept in place.
+  host->Grid.Query(box, result, TF_Active, TF_Active);
+  world_object **kept = result.begin();
+  for (world_object *obj : result) {
     const uint32_t kind = obj->Type->Flags & TF_ClassMask;
     if (kind != CLASS_Infantry && kind != CLASS_Building && kind != CLASS_Vehicle) continue;
     if (obj->Side == 0 || obj->Side == searcher.Side || IsDead(obj) || (obj->Flags & OF_Hidden)) continue;
-    if (GetRelation(searcher, *obj) < 0) result.PushBack(obj);
+    if (GetRelation(searcher, *obj) < 0) *kept++ = obj;
   }
+  while (result.end() != kept)
+    result.PopBack();
   return int(result.Size());
 }
 
@@ -231,7 +233,7 @@ int ApplyDamage(world_object *target, world_object *source, fixed first, fixed s
 
 void ApplyAreaDamage(world &host, fixed x, fixed y, fixed z, fixed radius, world_object *source, fixed first,
                      fixed second, fixed third) {
-  damage_lists::lease lease(host.DamageLists);
+  search_lists::lease lease(host.Searches);
   if (!lease.List) return;
   object_array<world_object> &victims = *lease.List;
   box3d box(ClampedFixed(int64_t(x.Raw) - radius.Raw), ClampedFixed(int64_t(y.Raw) - radius.Raw), z,

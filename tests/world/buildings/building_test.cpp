@@ -392,21 +392,21 @@ TEST(BuildingCombat, AHitPassesWholeToARandomOccupantWhenItGetsPastTheCover) {
     unit_object &a = t.Spawn(1), &b = t.Spawn(1);
     ASSERT_TRUE(house.Admit(a));
     ASSERT_TRUE(house.Admit(b));
-    a.Health = b.Health = 1 << 30;
+    a.Health = b.Health = 1 << 28;
     random_index = 0;
     int reached = 0;
     for (int i = 0; i < KHits; ++i) {
-      const int32_t before = a.Health + b.Health;
+      const int64_t before = int64_t(a.Health) + b.Health;
       ApplyDamage(&house, nullptr, fixed(3), fixed(2), fixed(1));
-      const int32_t lost = before - (a.Health + b.Health);
+      const int64_t lost = before - (int64_t(a.Health) + b.Health);
       EXPECT_TRUE(lost == 0 || lost == fixed(6).Raw) << "the whole damage or none";
       reached += lost != 0;
     }
     EXPECT_GE(reached, r.Least);
     EXPECT_LE(reached, r.Most);
     if (r.Least > 0) {
-      EXPECT_LT(a.Health, 1 << 30);
-      EXPECT_LT(b.Health, 1 << 30) << "both occupants are drawn";
+      EXPECT_LT(a.Health, 1 << 28);
+      EXPECT_LT(b.Health, 1 << 28) << "both occupants are drawn";
     }
     ASSERT_EQ(t.House->Hits.size(), std::size_t(KHits));
     EXPECT_EQ(t.House->Hits[0], fixed(3).Raw) << "the building is told the first part";

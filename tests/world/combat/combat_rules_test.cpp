@@ -433,7 +433,7 @@ TEST(CombatRules, AreaDamageSetOffInsideAHitKeepsTheOuterBlastsVictims) {
     EXPECT_EQ(w.DamagesTo(*u).size(), 1u) << "near soldier at " << u->X.ToInt();
   for (unit_object *u : far)
     EXPECT_EQ(w.DamagesTo(*u).size(), 1u) << "far soldier at " << u->X.ToInt();
-  EXPECT_EQ(w.World.DamageLists.Depth(), 0u);
+  EXPECT_EQ(w.World.Searches.Depth(), 0u);
 }
 
 // Shots of a weapon from a soldier at the origin at a target dist px away,

@@ -1,9 +1,11 @@
 #pragma once
-// The object lists that area damage gathers its victims in, kept by the
-// world so that a blast allocates nothing once the lists have grown. A hit
-// handler may set off another blast while the first one still walks its
-// list: each blast running at the same time takes a list of its own (one
-// per depth of nesting), so an inner blast never touches an outer one's.
+// The object lists that searches of the world gather objects in (the
+// victims of area damage, the objects trigger tests count), kept by the
+// world so that a search allocates nothing once the lists have grown. A
+// search may start another while it still walks its list (a hit handler
+// inside area damage sets off another blast): each search running at the
+// same time takes a list of its own, one per depth of nesting, so an inner
+// search never touches an outer one's.
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -13,13 +15,13 @@
 
 class world_object;
 
-class damage_lists {
+class search_lists {
 public:
-  // The list of one running blast, empty when taken; given back when the
+  // The list of one running search, empty when taken; given back when the
   // lease ends.
   class lease {
   public:
-    explicit lease(damage_lists &owner) : Owner(owner), List(owner.Take()) {}
+    explicit lease(search_lists &owner) : Owner(owner), List(owner.Take()) {}
     ~lease() {
       if (List) Owner.Give();
     }
@@ -27,14 +29,14 @@ public:
     lease &operator=(const lease &) = delete;
 
   private:
-    damage_lists &Owner;
+    search_lists &Owner;
 
   public:
     // Null when memory ran out.
     object_array<world_object> *const List;
   };
 
-  // How many blasts run now.
+  // How many searches hold a list now.
   std::size_t Depth() const { return InUse; }
 
 private:
