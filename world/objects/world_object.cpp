@@ -100,10 +100,8 @@ void world_object::Draw(renderer &out, int screenX, int screenY) {
   out.DrawSpriteTracks(image, screenX - Type->HotX, screenY - Type->HotY, 0, &Effects, false);
 }
 
-world_object *world_object::Clone() const {
-  world_object *copy = new (std::nothrow) world_object;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<world_object> world_object::Clone() const {
+  return MakeCopy(*this);
 }
 
 int32_t world_object::GetKind() const {
@@ -165,7 +163,9 @@ int world_object::PlayLoopSound(int, int channel, float vx, float vy, float vz) 
   return audio->Play3D(chosen, X, Y, Z, platform::SOUND_GroupEffects, true, &velocity);
 }
 
-world_object *CreateObject(int32_t kind) {
+namespace {
+
+world_object *NewObject(int32_t kind) {
   switch (kind) {
   case KIND_Object:
   case KIND_Ground:
@@ -183,4 +183,10 @@ world_object *CreateObject(int32_t kind) {
   default:
     return nullptr;
   }
+}
+
+} // namespace
+
+std::unique_ptr<world_object> CreateObject(int32_t kind) {
+  return std::unique_ptr<world_object>(NewObject(kind));
 }

@@ -150,10 +150,8 @@ void object_type::SetDefaults() {
   Anims.PushBack(anim_record(1, 0, 0, ANIM_Cycle));
 }
 
-object_type *object_type::Clone() const {
-  object_type *copy = new (std::nothrow) object_type;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<base_type> object_type::Clone() const {
+  return MakeCopy(*this);
 }
 
 int object_type::Work(event_arg, int, event_arg, event_arg) {
@@ -254,7 +252,9 @@ int object_type::SendEvent(world_object &object, int event, event_arg a, event_a
   return SendEvent(*object.World, EventArg(&object), event, a, b);
 }
 
-base_type *CreateType(int32_t kind) {
+namespace {
+
+base_type *NewType(int32_t kind) {
   switch (kind) {
   case KIND_Base:
     return new (std::nothrow) base_type;
@@ -277,4 +277,10 @@ base_type *CreateType(int32_t kind) {
   default:
     return nullptr;
   }
+}
+
+} // namespace
+
+std::unique_ptr<base_type> CreateType(int32_t kind) {
+  return std::unique_ptr<base_type>(NewType(kind));
 }
