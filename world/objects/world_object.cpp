@@ -16,6 +16,7 @@
 #include "world/particles/particle_object.h"
 #include "world/types/object_type.h"
 #include "world/units/unit_object.h"
+#include "world/vehicles/vehicle_object.h"
 
 int world_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) {
   if (!type || !FitsType(*type)) {
@@ -174,6 +175,8 @@ world_object *NewObject(int32_t kind) {
     return new (std::nothrow) unit_object;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_object;
+  case KIND_Vehicle:
+    return new (std::nothrow) vehicle_object;
   case KIND_Building:
     return new (std::nothrow) building_object;
   case KIND_Particle:
