@@ -238,9 +238,7 @@ int unit_object::Read(file_stream &f) {
 }
 
 void unit_object::Draw(renderer &out, int screenX, int screenY) {
-  if (!Type || (Flags & OF_Hidden)) return;
-  sprite *image = Type->FrameSprite(Frame);
-  if (image) out.DrawSpriteTracks(image, screenX - Type->HotX, screenY - Type->HotY, 0, &Effects, false);
+  DrawHeldFrame(out, screenX, screenY);
 }
 
 void unit_object::Tick() {
