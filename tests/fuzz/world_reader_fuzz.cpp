@@ -3,18 +3,22 @@
 // and a decay of every map), heights (the height grid, then a line across
 // it), world (a world state and then an object table, as a level file holds
 // them, read by a small world that knows two types; what reads is stepped,
-// drawn, costed, hashed and written and read again) or library (a type
-// library, then looked up and written and read again). Built by
-// tools/fuzz.sh.
+// drawn, costed, hashed and written and read again), library (a type
+// library, then looked up and written and read again) or projectiles (a
+// projectile record, flown in a small world of soldiers and the types of
+// every flight, then written). Built by tools/fuzz.sh.
 #include "engine/files/file_stream.h"
 #include "engine/result.h"
 #include "engine/timer.h"
+#include "engine/trig_tables.h"
 #include "graphics/renderer.h"
+#include "tests/fuzz/fuzz_weapons.h"
 #include "world/height_grid.h"
 #include "world/objects/world_object.h"
 #include "world/sides/side_table.h"
 #include "world/types/object_type.h"
 #include "world/types/type_library.h"
+#include "world/weapons/projectile_object.h"
 #include "world/world.h"
 
 #include <cstddef>
@@ -95,6 +99,39 @@ void UseLibrary(file_stream &f) {
             });
 }
 
+// A projectile record read into a small world of soldiers, projectile and
+// effect types, stored and flown (mines wait their 16 steps), then written.
+void UseProjectile(file_stream &f) {
+  static timer_list timers;
+  static world *w = [] {
+    BuildTrigTables();
+    world *made = new world(world_services{timers}, 512, 512, 256);
+    fuzz_weapons::Populate(*made);
+    return made;
+  }();
+  fuzz_weapons::PlaceSoldiers(*w);
+  {
+    projectile_object read;
+    read.World = w;
+    if (read.Read(f) == RES_Ok) {
+      RoundTrip([&](file_stream &out) { return read.Write(out); },
+                [&](file_stream &in) {
+                  projectile_object again;
+                  again.World = w;
+                  return again.Read(in);
+                });
+      if (world_object *stored = w->AddObject(read)) {
+        const int32_t id = stored->ID;
+        for (int step = 0; step < 40; ++step)
+          w->Step(1);
+        if (world_object *left = w->Objects.GetObject(id)) left->Write(f);
+      }
+    }
+  }
+  w->Grid.Clear();
+  w->Objects.Clear();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
@@ -122,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   }
   if (!std::strcmp(reader, "world")) UseWorld(*f);
   if (!std::strcmp(reader, "library")) UseLibrary(*f);
+  if (!std::strcmp(reader, "projectiles")) UseProjectile(*f);
   FileClose(f);
   return 0;
 }

@@ -190,7 +190,13 @@ private:
                                        HeldFixed(c.Z - (type.SizeZ.Raw >> 1))));
   }
 
-  static int64_t StepOf(float v) { return Truncated(256.0 * double(v)); }
+  // A velocity component as the step it makes in fixed units; steps longer
+  // than any world are held at a length that still leaves it, so that
+  // positions plus steps cannot overflow.
+  static int64_t StepOf(float v) {
+    constexpr int64_t KLongest = int64_t(1) << 40;
+    return std::clamp<int64_t>(Truncated(256.0 * double(v)), -KLongest, KLongest);
+  }
 
   bool Inside(int64_t x, int64_t y, int64_t z) const {
     const box3d &b = Host.Bounds;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/random_table.h"
 #include "tests/world/weapons/weapon_fixtures.h"
@@ -98,6 +99,22 @@ TEST(AimedFlights, ADirectProjectileHitsOnlyItsTargetAndAnAreaOneHitsAFriendlyTa
     ASSERT_GT(StepsUntilLanded(r, 50), 0);
     EXPECT_EQ(int(r.HitsOn(target.ID).size()), c.HitsOnTarget);
     EXPECT_EQ(!r.HitsOn(beside.ID).empty(), c.Beside);
+  }
+}
+
+TEST(AimedFlights, TheFastestProjectileARecordMayHoldLeavesTheWorldInOneStep) {
+  for (float speed : {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), 1.0e12f}) {
+    SCOPED_TRACE(speed);
+    range r;
+    Projectiles(r, 8);
+    unit_object &shooter = r.Soldier(100, 100, 1);
+    unit_object &target = r.Soldier(300, 300, 2);
+    r.Fire(shooter, target);
+    ASSERT_EQ(r.Projectiles().size(), 1u);
+    for (projectile_object *p : r.Projectiles())
+      p->VelX = p->VelY = p->VelZ = speed;
+    EXPECT_EQ(StepsUntilLanded(r, 3), 1);
+    EXPECT_EQ(target.Health, 25600);
   }
 }
 
