@@ -264,7 +264,13 @@ public:
   int32_t Entrance = BEHAVIOUR_NoSeat;
 };
 class behaviour_enter_building : public behaviour_entry<behaviour_enter_building, BEHAVIOUR_EnterBuilding> {};
-class behaviour_board : public behaviour_entry<behaviour_board, BEHAVIOUR_Board> {};
+// Walks up to a vehicle (an enemy-held one is attacked first) and, near
+// it, hands over to a passenger of it; done when the vehicle is gone or
+// full.
+class behaviour_board : public behaviour_entry<behaviour_board, BEHAVIOUR_Board> {
+public:
+  bool Update(behaviour_unit &unit) override;
+};
 
 // Sits in a building's seat. Record: version 1, the base, State, Building,
 // Seat, Target.
@@ -278,8 +284,12 @@ public:
   int32_t Seat = BEHAVIOUR_NoSeat;
 };
 
-// Sits in a vehicle's seat. Record: version 1, the base, State, Vehicle,
-// Seat, Target.
+// Rides in a vehicle: gets in (hidden, aboard, giving the vehicle its
+// side) unless another side holds it or it is full, changes seats now and
+// then, fires from a firing seat at enemies in its arc, and gets out
+// through a free door when State is set to PASSENGER_Leaving. Its rules
+// are not evaluated. Record: version 1, the base, State, Vehicle, Seat,
+// Target.
 class behaviour_passenger : public behaviour_kind<behaviour_passenger, BEHAVIOUR_Passenger> {
 public:
   int Write(file_stream &f) const override;
@@ -318,6 +328,14 @@ public:
   int Read(file_stream &f) override;
   point2d Point;
   int32_t Mine = 0;
+};
+
+// The states of a passenger.
+enum : int32_t {
+  PASSENGER_GettingIn = 0,
+  PASSENGER_Riding = 1,
+  PASSENGER_Leaving = 2,
+  PASSENGER_Firing = 3,
 };
 
 // The states of the walking behaviours.

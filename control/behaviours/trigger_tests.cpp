@@ -27,7 +27,7 @@
 //   23    P0 infantry of type P1 in sight
 //   24-25 object P0 in the box, near
 //   26    object P0 is infantry in sight
-//   27    object P0 (a building) holds at least P1 occupants
+//   27    object P0 holds at least P1 crew members or occupants
 //   28    side P1 (0: the unit's) is hostile toward object P0's side
 //   3, 16, 17 never hold.
 #include <algorithm>
@@ -40,6 +40,7 @@
 #include "world/combat/combat_rules.h"
 #include "world/objects/search_lists.h"
 #include "world/units/unit_object.h"
+#include "world/vehicles/vehicle_object.h"
 #include "world/world.h"
 
 namespace {
@@ -193,12 +194,17 @@ private:
     return false;
   }
 
-  // At least count units aboard: a building's occupants (the ids that
-  // still name one of its units); no object of another kind passes
-  // (infantry fails whatever the count).
+  // At least count units aboard: a vehicle's crew members or a building's
+  // occupants (the ids that still name one of its units); no object of
+  // another kind passes (infantry fails whatever the count).
   static bool HoldsAtLeast(world_object *obj, int32_t count) {
+    int64_t aboard = 0;
+    if (const vehicle_object *vehicle = AsVehicle(obj)) {
+      for (std::size_t i = 0; i < vehicle->Crew().Size(); ++i)
+        aboard += vehicle->CrewMember(i) != nullptr;
+      return aboard >= count;
+    }
     if (const building_object *building = AsBuilding(obj)) {
-      int64_t aboard = 0;
       for (int32_t id : building->Occupants)
         aboard += building->ResolveOccupant(id) != nullptr;
       return aboard >= count;

@@ -30,6 +30,11 @@ public:
   void Attacked(unit_object &unit, unit_object &attacker) override;
   void AllyAttacked(unit_object &unit, unit_object &ally, world_object *attacker) override;
   int32_t OrderKind() const override { return Orders.CurrentKind(); }
+  bool Dying() const override { return Orders.CurrentKind() == ORDER_Die; }
+  bool Idling() const override { return Orders.CurrentKind() == ORDER_Idle; }
+  void Idle(unit_object &unit) override;
+  // The Seat of a running passenger behaviour in that vehicle.
+  int32_t SeatAboard(int32_t vehicleId) const override;
 
   // The unit as its behaviours see it (the one this part last served).
   world_object &Object() override;

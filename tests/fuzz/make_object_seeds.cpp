@@ -16,6 +16,8 @@
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
 #include "world/types/object_type.h"
+#include "world/weapons/ammo_type.h"
+#include "world/weapons/projectile_object.h"
 
 #include <filesystem>
 #include <fstream>
@@ -42,7 +44,8 @@ template <typename Fn> void Put(const std::string &dir, int n, int32_t kind, Fn 
       .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// The fuzzer's world holds types 1 (passive) and 2 (active).
+// The fuzzer's world holds types 1 (passive), 2 (active), 3 (a building),
+// 4 (ammunition) and 5 (projectile).
 class seed_world : public object_world {
 public:
   int32_t TickCount() const override { return 0; }
@@ -77,6 +80,40 @@ int main(int argc, char **argv) {
   world_fixtures::FillObject(active, full, world);
   active.Effects.Clear();
   Put(out + "/objects", 1, KIND_Ground, [&](file_stream &f) { active.Write(f); });
+
+  // Ammunition and projectile types, and an object of each of the types
+  // the fuzzer's world holds for them (4 and 5).
+  ammo_type ammo;
+  world_fixtures::FillType(ammo, 4);
+  ammo.SetDefaults();
+  ammo.DamageBlock[DAMAGE_Radius] = 20;
+  ammo.DamageBlock[DAMAGE_Parts] = 15;
+  Put(out + "/types", 20, KIND_Ammo, [&](file_stream &f) { ammo.Write(f); });
+  projectile_type shell;
+  world_fixtures::FillType(shell, 5);
+  shell.Flags = WithSubclass(WithClass(TF_Active, CLASS_Projectile), FLIGHT_Aimed);
+  for (int i = 0; i < DAMAGE_BlockSize; ++i)
+    shell.DamageBlock[i] = 3 * i + 1;
+  Put(out + "/types", 21, KIND_Projectile, [&](file_stream &f) { shell.Write(f); });
+  ammo_object box;
+  world_fixtures::FillObject(box, ammo, world);
+  for (int i = 0; i < AMMO_StateSize; ++i)
+    box.AmmoState[i] = i - 4;
+  Put(out + "/objects", 20, KIND_Ammo, [&](file_stream &f) { box.Write(f); });
+  projectile_object flying;
+  world_fixtures::FillObject(flying, shell, world);
+  flying.Progress = 6400;
+  flying.TargetID = 5;
+  flying.ShooterID = 6;
+  flying.WeaponID = 7;
+  flying.AimX = 100;
+  flying.AimY = -40;
+  flying.AimZ = 8;
+  flying.VelX = 4.5f;
+  flying.VelY = -2.0f;
+  flying.VelZ = 0.5f;
+  flying.Ticks = 3;
+  Put(out + "/objects", 21, KIND_Projectile, [&](file_stream &f) { flying.Write(f); });
 
   // A table of the fuzzer's two types: active slots with an object, an
   // empty slot and a removed object waiting for the purge; other slots with

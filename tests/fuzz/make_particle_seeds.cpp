@@ -2,7 +2,7 @@
 // a kind code and a particle or emitter type record, then a kind code and
 // an object record of that type, type 3, or of the fuzzer's own types) and
 // the particle and emitter type seeds of the type fuzzer
-// (tests/fuzz/corpus/types/20 and on: every version). Built by hand after
+// (tests/fuzz/corpus/types/particle_v1 and emitter_v1 to emitter_v3). Built by hand after
 // tools/fuzz.sh has run, from the sources it builds the world fuzzers from:
 //   clang++-14 -std=c++20 -I. tests/fuzz/make_particle_seeds.cpp tests/world/sample_types.cpp \
 //       tests/fuzz/reader_stubs.cpp tests/fuzz/object_stubs.cpp \
@@ -33,10 +33,9 @@ std::vector<char> Bytes(const auto &write) {
   return bytes;
 }
 
-void Put(const std::string &dir, int n, const std::vector<char> &bytes) {
+void Put(const std::string &dir, const std::string &name, const std::vector<char> &bytes) {
   std::filesystem::create_directories(dir);
-  std::ofstream(dir + "/" + std::to_string(n), std::ios::binary)
-      .write(bytes.data(), std::streamsize(bytes.size()));
+  std::ofstream(dir + "/" + name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 // A kind code and what a writer puts after it.
@@ -58,19 +57,19 @@ int main(int argc, char **argv) {
   emitter_type burst;
   particle_fixtures::FillEmitterType(burst, fuzz_particles::FUZZ_FuzzedType, 1);
   burst.SetWorker(nullptr);
-  Put(out + "/types", 20, Kinded(KIND_Particle, [&](file_stream &f) { spark.Write(f); }));
+  Put(out + "/types", "particle_v1", Kinded(KIND_Particle, [&](file_stream &f) { spark.Write(f); }));
   const std::vector<char> v3 = Kinded(KIND_Emitter, [&](file_stream &f) { burst.Write(f); });
-  Put(out + "/types", 21, v3);
+  Put(out + "/types", "emitter_v3", v3);
   // Version 2 ends before Spin; version 1 also lacks OnTicks (the fifth word
   // after the particle record).
   std::vector<char> v2(v3.begin(), v3.end() - 12);
   v2[4] = 2;
-  Put(out + "/types", 22, v2);
+  Put(out + "/types", "emitter_v2", v2);
   const std::size_t particle = Bytes([&](file_stream &f) { burst.particle_type::Write(f); }).size();
   std::vector<char> v1 = v2;
   v1[4] = 1;
   v1.erase(v1.begin() + std::ptrdiff_t(8 + particle + 16), v1.begin() + std::ptrdiff_t(8 + particle + 20));
-  Put(out + "/types", 23, v1);
+  Put(out + "/types", "emitter_v1", v1);
 
   timer_list timers;
   world w(world_services{timers}, 512, 512, 512);
@@ -80,7 +79,7 @@ int main(int argc, char **argv) {
   p.Init(&spark, fixed(10), fixed(-20), fixed(30), &w);
   p.Velocity.Set(fixed(1), fixed(0), fixed(-1));
   p.Spin.Set(fixed(0), fixed(0), fixed(7));
-  Put(out + "/particles", 0, Bytes([&](file_stream &f) {
+  Put(out + "/particles", "0", Bytes([&](file_stream &f) {
         WriteI32(&f, KIND_Particle);
         spark.Write(f);
         WriteI32(&f, KIND_Particle);
@@ -89,7 +88,7 @@ int main(int argc, char **argv) {
   // The fuzzer's own emitter beside a fuzzed particle type.
   emitter_object smoke;
   smoke.Init(w.FindType(2), fixed(0), fixed(0), fixed(0), &w);
-  Put(out + "/particles", 1, Bytes([&](file_stream &f) {
+  Put(out + "/particles", "1", Bytes([&](file_stream &f) {
         WriteI32(&f, KIND_Particle);
         spark.Write(f);
         WriteI32(&f, KIND_Emitter);
@@ -102,7 +101,7 @@ int main(int argc, char **argv) {
   emitter_object e;
   e.Init(&stored, fixed(-100), fixed(50), fixed(0), &other);
   e.Spawned = 2;
-  Put(out + "/particles", 2, Bytes([&](file_stream &f) {
+  Put(out + "/particles", "2", Bytes([&](file_stream &f) {
         WriteI32(&f, KIND_Emitter);
         burst.Write(f);
         WriteI32(&f, KIND_Emitter);

@@ -1,9 +1,10 @@
 // libFuzzer entry for the readers of object type and world object records,
 // chosen at compile time by FUZZ_READER: types (a kind code and a type
 // record, as the type library holds them), objects (a kind code and an
-// object record, as the object table holds them, in a world of three
-// types: a passive and an active object type and a building type),
-// table (an object table record in that world) or grid (a spatial grid
+// object record, as the object table holds them, in a world of five
+// types: a passive and an active object type, a building type, an
+// ammunition and a projectile type), table (an object table record in that
+// world) or grid (a spatial grid
 // record). What reads is used the way the game uses it: drawn, cloned,
 // filed in a grid, queried, moved, purged, written and read again.
 // Built by tools/fuzz.sh.
@@ -17,6 +18,7 @@
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
 #include "world/types/object_type.h"
+#include "world/weapons/ammo_type.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,7 +69,11 @@ public:
     Passive.TypeID = 1;
     Active.TypeID = 2;
     Active.Flags = TF_Active;
-    for (object_type *t : {&Passive, &Active}) {
+    Ammo.TypeID = 4;
+    Shell.TypeID = 5;
+    Shell.Flags = WithSubclass(WithClass(TF_Active, CLASS_Projectile), FLIGHT_Aimed);
+    for (object_type *t :
+         {&Passive, &Active, static_cast<object_type *>(&Ammo), static_cast<object_type *>(&Shell)}) {
       t->Frames.Add("f.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
       t->Frames.Add("g.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
       t->Anims.PushBack(anim_record(1, 0, 2, 100));
@@ -81,7 +87,20 @@ public:
   }
   int32_t TickCount() const override { return 12345; }
   object_type *FindType(int32_t id) override {
-    return id == 1 ? &Passive : id == 2 ? &Active : id == 3 ? &House : nullptr;
+    switch (id) {
+    case 1:
+      return &Passive;
+    case 2:
+      return &Active;
+    case 3:
+      return &House;
+    case 4:
+      return &Ammo;
+    case 5:
+      return &Shell;
+    default:
+      return nullptr;
+    }
   }
   sound_list *Sounds() override { return nullptr; }
   audio_system *Audio() override { return nullptr; }
@@ -89,6 +108,8 @@ public:
 
   object_type Passive, Active;
   building_type House;
+  ammo_type Ammo;
+  projectile_type Shell;
 };
 
 // What the world does with filed objects: queries, the visible list, moves

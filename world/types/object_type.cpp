@@ -20,6 +20,8 @@
 #include "world/particles/particle_type.h"
 #include "world/types/ground_type.h"
 #include "world/units/unit_type.h"
+#include "world/vehicles/vehicle_type.h"
+#include "world/weapons/ammo_type.h"
 #include "world/weapons/weapon_type.h"
 
 namespace {
@@ -266,6 +268,9 @@ base_type *NewType(int32_t kind) {
     return new (std::nothrow) unit_type;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_type;
+  case KIND_Vehicle:
+  case KIND_VehicleAlias:
+    return new (std::nothrow) vehicle_type;
   case KIND_Building:
     return new (std::nothrow) building_type;
   case KIND_Weapon:
@@ -274,6 +279,10 @@ base_type *NewType(int32_t kind) {
     return new (std::nothrow) particle_type;
   case KIND_Emitter:
     return new (std::nothrow) emitter_type;
+  case KIND_Ammo:
+    return new (std::nothrow) ammo_type;
+  case KIND_Projectile:
+    return new (std::nothrow) projectile_type;
   default:
     return nullptr;
   }

@@ -108,7 +108,9 @@ TEST_F(Fighting, GuardAndSentrySearchOnTheThirtySecondTickInsideTheirFieldOfView
     const int32_t seen = r.Found ? enemy.ID : 0;
     EXPECT_EQ(targets, (std::vector<int32_t>{0, 0, 0, 0, 0, seen, seen, seen}));
     EXPECT_EQ(s.FiringAt(u), seen);
-    if (!r.Found) EXPECT_EQ(OrdersOf(u).CurrentKind(), ORDER_Idle);
+    if (!r.Found) {
+      EXPECT_EQ(OrdersOf(u).CurrentKind(), ORDER_Idle);
+    }
   }
 }
 
@@ -428,4 +430,54 @@ TEST(CombatBehaviours, EachKindRunsTheSameTwice) {
     }
     EXPECT_EQ(hashes[0], hashes[1]);
   }
+}
+
+namespace {
+
+// Six sentries of side 1 facing five of side 2 across 80 px, their shots
+// always hitting for a fifth of a soldier's health: the steps until one
+// side is all dead (or 4000), how many of each side live then, and the
+// state hash.
+struct fight_result {
+  int Steps = 0;
+  int Alive[3] = {};
+  uint64_t Hash = 0;
+};
+
+fight_result SquadFight() {
+  headless_world::SetRandomPosition(11);
+  fight_scene s;
+  s.World.W().Types.Add(*combat_fixtures::MakeSureShotWeapon(4, 100, 5120));
+  s.Soldier->WeaponType = 4;
+  std::vector<unit_object *> units;
+  for (int i = 0; i < 6; ++i)
+    units.push_back(&s.Put(-40, -40 + 16 * i, 1, BEHAVIOUR_Sentry, i * 5));
+  for (int i = 0; i < 5; ++i) {
+    unit_object &u = s.Put(40, -32 + 16 * i, 2, BEHAVIOUR_Sentry, i * 3);
+    u.Facing = 0;
+    units.push_back(&u);
+  }
+  fight_result r;
+  auto count = [&] {
+    r.Alive[1] = r.Alive[2] = 0;
+    for (unit_object *u : units)
+      if (!IsDead(u)) ++r.Alive[u->Side];
+  };
+  for (count(); r.Alive[1] > 0 && r.Alive[2] > 0 && r.Steps < 4000; count()) {
+    s.World.Step();
+    ++r.Steps;
+  }
+  r.Hash = s.World.StateHash();
+  return r;
+}
+
+} // namespace
+
+TEST(SquadFight, TwoSquadsFightUntilOneIsDeadTheSameWayTwice) {
+  const fight_result a = SquadFight(), b = SquadFight();
+  EXPECT_LT(a.Steps, 4000) << "the fight never ended";
+  EXPECT_TRUE((a.Alive[1] == 0) != (a.Alive[2] == 0)) << a.Alive[1] << " against " << a.Alive[2];
+  EXPECT_EQ(a.Steps, b.Steps);
+  EXPECT_EQ(a.Alive[1], b.Alive[1]);
+  EXPECT_EQ(a.Hash, b.Hash);
 }
