@@ -108,11 +108,12 @@ public:
     case TEST_SideInSight:
       return HasSight() && Query(Sight(), KInfantryMask, KInfantryValue) && CountsTo(p[0], SideMember(p[1]));
     case TEST_TypeInBox:
-      return Query(Box(p), 0, 0) && CountsTo(p[0], OfType(p[1]));
+      return QueryType(Box(p), p[1], 0, 0) && CountsTo(p[0], OfType(p[1]));
     case TEST_TypeNear:
-      return Query(Square(p[2]), 0, 0) && CountsTo(p[0], OfType(p[1]));
+      return QueryType(Square(p[2]), p[1], 0, 0) && CountsTo(p[0], OfType(p[1]));
     case TEST_InfantryTypeInSight:
-      return HasSight() && Query(Sight(), KInfantryMask, KInfantryValue) && CountsTo(p[0], OfType(p[1]));
+      return HasSight() && QueryType(Sight(), p[1], KInfantryMask, KInfantryValue) &&
+             CountsTo(p[0], OfType(p[1]));
     case TEST_ObjectInBox:
       return Query(Box(p), 0, 0) && Any([&](world_object &o) { return o.ID == p[0]; });
     case TEST_ObjectNear:
@@ -156,6 +157,14 @@ private:
   bool Query(box3d box, uint32_t mask, uint32_t value) {
     Host.Grid.Query(box, List, mask, value);
     return !List.Empty();
+  }
+  // The same for a count of a type: objects of a type of the level all
+  // carry its flags word, so the grid is asked for that word alone and
+  // passes over the rest (the ground, most of all) without listing them.
+  bool QueryType(box3d box, int32_t typeId, uint32_t mask, uint32_t value) {
+    const object_type *type = Host.Types.GetType(typeId);
+    if (!type) return Query(box, mask, value);
+    return (type->Flags & mask) == value && Query(box, ~uint32_t(0), type->Flags);
   }
   bool EnemiesIn(const box3d &box, int32_t count) { return FindEnemiesInBox(Self, List, box) >= count; }
 

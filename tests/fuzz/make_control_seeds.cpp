@@ -1,5 +1,5 @@
-// Writes the seed corpus of the unit control fuzzers, and the unit and
-// weapon types of the type fuzzer, with the program's own writers:
+// Writes the seed corpus of the unit control fuzzers, and the unit,
+// weapon and vehicle types of the type fuzzer, with the program's own writers:
 // tests/fuzz/corpus/<reader>/<n>. Built by hand after tools/fuzz.sh
 // has run, from the same sources as the control fuzzers:
 //   clang++-14 -std=c++20 -fsanitize=address,undefined -I. tests/fuzz/make_control_seeds.cpp \
@@ -17,6 +17,7 @@
 #include "tests/fuzz/fuzz_units.h"
 #include "tests/graphics/memory_stream.h"
 #include "world/units/unit_object.h"
+#include "world/vehicles/vehicle_object.h"
 
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,26 @@ int main(int argc, char **argv) {
   b->Health = 3000;
   b->Action.SetAction(*b, unit_action(ACT_FireLying, a->ID), true);
   Put(out + "/units", 1, [&](file_stream *f) { b->Write(*f); });
+  // Vehicles of the fuzzer's world: an empty tank, and one manned by the
+  // two soldiers above with its turret turned and its crew seated.
+  vehicle_object *empty = AsVehicle(w.SpawnObject(*w.FindType(4), fixed(200), fixed(200), fixed(0)));
+  Put(out + "/vehicles", 0, [&](file_stream *f) { empty->Write(*f); });
+  vehicle_object *tank = AsVehicle(w.SpawnObject(*w.FindType(4), fixed(-200), fixed(100), fixed(0)));
+  for (unit_object *u : {a, b}) {
+    u->Side = 1;
+    tank->Side = 1;
+    tank->TakeAboard(*u);
+    behaviour_list &riders = MindOf(*u)->List;
+    riders.Clear();
+    auto p = std::make_unique<behaviour_passenger>();
+    p->Vehicle = tank->ID;
+    p->State = PASSENGER_Riding;
+    p->Seat = u == a ? 0 : 1;
+    riders.Append(std::move(p));
+  }
+  tank->Turret = 130;
+  tank->Facing = 70;
+  Put(out + "/vehicles", 1, [&](file_stream *f) { tank->Write(*f); });
   // The unit, variant and weapon types for the type fuzzer: a kind code,
   // then the record.
   unit_type *soldier = static_cast<unit_type *>(w.FindType(1));
@@ -134,6 +155,13 @@ int main(int argc, char **argv) {
     Put(out + "/types", 10 + i, [&](file_stream *f) {
       WriteU32(f, uint32_t(types[i]->GetKind()));
       types[i]->Write(*f);
+    });
+  // The tank under both vehicle kinds.
+  const int32_t vehicleKinds[] = {KIND_Vehicle, KIND_VehicleAlias};
+  for (int i = 0; i < 2; ++i)
+    Put(out + "/types", 13 + i, [&](file_stream *f) {
+      WriteU32(f, uint32_t(vehicleKinds[i]));
+      w.FindType(4)->Write(*f);
     });
   return 0;
 }

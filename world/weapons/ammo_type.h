@@ -82,6 +82,10 @@ class projectile_type : public ammo_type {
 public:
   int32_t GetKind() const override { return KIND_Projectile; }
   std::unique_ptr<base_type> Clone() const override;
+  // EV_Tick of a projectile object of a type of CLASS_Projectile: one step
+  // of its flight (projectile_flight.cpp). A step that ends the projectile
+  // answers 0 at once; everything else goes on to object_type::Work.
+  int Work(event_arg subject, int event, event_arg a, event_arg b) override;
 
   // The flight's subclass when the type steers its objects, else 0.
   uint32_t Flight() const;

@@ -209,6 +209,18 @@ TEST_F(TriggerTests, SideCountsPassOverTheDeadAndHiddenTypeCountsDoNot) {
   }
 }
 
+TEST_F(TriggerTests, TypeCountsTellTypesOfTheSameFlagsApart) {
+  unit_type &twin = World.Hold(MakeInfantry(5));
+  twin.Flags = World.FindType(KRifleman)->Flags;
+  Soldier(twin, 30, 30, 1);
+  Soldier(twin, -30, 30, 1);
+  EXPECT_FALSE(Test(TEST_TypeNear, {3, KRifleman, Px(80)}));
+  EXPECT_TRUE(Test(TEST_TypeNear, {2, 5, Px(80)}));
+  EXPECT_FALSE(Test(TEST_InfantryTypeInSight, {3, 5}));
+  EXPECT_TRUE(Test(TEST_TypeInBox, {3, KRifleman, Px(-512), Px(-512), Px(512), Px(512)}));
+  EXPECT_FALSE(Test(TEST_TypeInBox, {4, KRifleman, Px(-512), Px(-512), Px(512), Px(512)}));
+}
+
 TEST_F(TriggerTests, CarriesAndLacksAlwaysDisagree) {
   Enemy->Items.PushBack(carried_item{KMedkit, {}});
   Unit->Items.PushBack(carried_item{KCrate, {}});
