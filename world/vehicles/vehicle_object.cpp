@@ -239,9 +239,9 @@ void vehicle_object::SubclassRules() {
   case VEHICLE_Tank:
     if (CrewIds.Empty() && Side != 0) {
       Side = 0;
-      if (Control) Control->Idle(*this);
+      if (Control) Control->SetIdle(*this);
     }
-    if (!(Abilities & CAP_Move) && Control && !Control->Idling()) Control->Idle(*this);
+    if (!(Abilities & CAP_Move) && Control && !Control->Idling()) Control->SetIdle(*this);
     if (Action.Current.Code == ACT_Walk) Turret = TurretBack(Turret);
     break;
   case VEHICLE_Mount:
