@@ -133,9 +133,10 @@ void vehicle_object::Draw(renderer &out, int screenX, int screenY) {
     }
   }
   if (subclass == VEHICLE_Mount && !CrewIds.Empty()) {
-    world *host = Host();
-    world_object *rider = host ? host->Objects.GetObject(CrewIds[0]) : nullptr;
-    if (!rider || rider == this) return;
+    // Only a crew member: a stale id may name anything, which would be
+    // left hidden.
+    unit_object *rider = CrewMember(0);
+    if (!rider) return;
     // The world's isometric projection of the rider's offset.
     const float k = std::bit_cast<float>(0x3B5DF3B6u); // 0.0033867187
     const int64_t dx = int64_t(rider->X.Raw) - X.Raw, dy = int64_t(rider->Y.Raw) - Y.Raw;
