@@ -28,8 +28,6 @@ const fixed KBoardingReach = fixed(32);
 constexpr int32_t KSeatChangeTicks = 128;
 // A rider tries a door on ticks that are multiples of this.
 constexpr int32_t KDoorTicks = 32;
-// The half of the firing arc on either side of the facing.
-constexpr uint8_t KFiringArc = 56;
 // How far a unit that got out walks on along the door's facing (64 px).
 constexpr int64_t KWalkOut = 64 * 256;
 
@@ -44,11 +42,6 @@ vehicle_object *LiveVehicle(behaviour_unit &unit, int32_t id) {
 const weapon_type *SearchingWeapon(const unit_object &unit) {
   const weapon_type *weapon = WeaponOf(unit, ATTACK_Primary);
   return weapon && weapon->Mode == 0 ? weapon : nullptr;
-}
-
-bool InFiringArc(const unit_object &unit, const world_object &enemy) {
-  const uint8_t d = uint8_t(DirectionTo(unit, enemy) - unit.Facing);
-  return d <= KFiringArc || d >= 256 - KFiringArc;
 }
 
 // The first enemy in view for a unit with a searching weapon; 0 for none.
@@ -98,15 +91,15 @@ bool behaviour_passenger::Update(behaviour_unit &unit) {
   switch (State) {
   case PASSENGER_GettingIn: {
     if (vehicle->Side != self->Side && !vehicle->Crew().Empty()) return true;
-    // Two units that came up in the same step find the same room: the
-    // one that gets in second finds it full and stays outside.
-    if (!vehicle->HasRoom()) return true;
+    // Two units that came up in the same step found the same room: the one
+    // that gets in second finds the vehicle full and stays outside. Only
+    // infantry gets in.
+    if (!vehicle->Carries(self->ID) && !vehicle->TakeAboard(*self)) return true;
     Idle(unit);
     self->Hide();
     State = PASSENGER_Riding;
     Seat = vehicle->FindRandomSeat(SEAT_Door);
     vehicle->Side = self->Side;
-    vehicle->TakeAboard(*self);
     return false;
   }
   case PASSENGER_Riding: {
