@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of fighting behaviours share: two sides hostile toward
 // each other on a headless world, a weapon that notes the shots its type
-// is sent, and a rifle with its ammunition.
+// is sent, one whose shots always hit, and a rifle with its ammunition.
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -9,6 +9,7 @@
 
 #include "engine/containers/clone_list.h"
 #include "tests/control/units/unit_fixtures.h"
+#include "world/combat/combat_rules.h"
 #include "world/objects/object_events.h"
 #include "world/weapons/ammo_type.h"
 
@@ -58,6 +59,36 @@ inline void AddRifle(world &w, int32_t typeId, int32_t range, int32_t accuracy, 
   rifle.ShotDelay = 6;
   rifle.AmmoType = typeId + 1;
   w.Types.Add(rifle);
+}
+
+// A weapon whose every shot hits its target at once with Damage (the
+// first part of the damage; raw fixed, 25600 is 100.0).
+class sure_shot_weapon : public weapon_type {
+public:
+  std::unique_ptr<base_type> Clone() const override { return MakeCopy(*this); }
+  void CopyFrom(const sure_shot_weapon &other) {
+    weapon_type::CopyFrom(other);
+    Damage = other.Damage;
+  }
+  int Work(event_arg subject, int event, event_arg a, event_arg b) override {
+    if (event == EV_Fire)
+      ApplyDamage(EventPointer<world_object>(b), EventPointer<world_object>(a), fixed::FromRaw(Damage),
+                  fixed(0), fixed(0));
+    return weapon_type::Work(subject, event, a, b);
+  }
+  int32_t Damage = 0;
+};
+
+inline std::unique_ptr<sure_shot_weapon> MakeSureShotWeapon(int32_t typeId, int32_t range, int32_t damage) {
+  auto w = std::make_unique<sure_shot_weapon>();
+  w->SetDefaults();
+  w->TypeID = typeId;
+  w->Range = range;
+  w->Magazine = 1000;
+  w->AmmoPerShot = 1;
+  w->ShotDelay = 6;
+  w->Damage = damage;
+  return w;
 }
 
 inline std::unique_ptr<noting_weapon> MakeNotingWeapon(int32_t typeId, int32_t range = 100) {
