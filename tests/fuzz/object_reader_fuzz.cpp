@@ -1,15 +1,17 @@
 // libFuzzer entry for the readers of object type and world object records,
 // chosen at compile time by FUZZ_READER: types (a kind code and a type
 // record, as the type library holds them), objects (a kind code and an
-// object record, as the object table holds them, in a world of two types),
-// table (an object table record in that world) or grid (a spatial grid
-// record). What reads is used the way the game uses it: drawn, cloned,
-// filed in a grid, queried, moved, purged, written and read again.
+// object record, as the object table holds them, in a world of a passive
+// and an active object type and an item type), table (an object table
+// record in that world) or grid (a spatial grid record). What reads is used
+// the way the game uses it: ticked, drawn, cloned, filed in a grid,
+// queried, moved, purged, written and read again.
 // Built by tools/fuzz.sh.
 #include "engine/files/file_stream.h"
 #include "engine/result.h"
 #include "graphics/renderer.h"
 #include "world/grid/spatial_grid.h"
+#include "world/items/item_type.h"
 #include "world/objects/object_table.h"
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
@@ -58,22 +60,29 @@ void UseType(object_type &t) {
 class fuzz_world : public object_world {
 public:
   fuzz_world() {
+    Item.SetDefaults();
+    Item.Anims.Clear();
     Passive.TypeID = 1;
     Active.TypeID = 2;
+    Item.TypeID = 3;
     Active.Flags = TF_Active;
-    for (object_type *t : {&Passive, &Active}) {
+    Item.Flags |= TF_Active;
+    for (object_type *t : {&Passive, &Active, static_cast<object_type *>(&Item)}) {
       t->Frames.Add("f.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
       t->Frames.Add("g.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
       t->Anims.PushBack(anim_record(1, 0, 2, 100));
     }
   }
   int32_t TickCount() const override { return 12345; }
-  object_type *FindType(int32_t id) override { return id == 1 ? &Passive : id == 2 ? &Active : nullptr; }
+  object_type *FindType(int32_t id) override {
+    return id == 1 ? &Passive : id == 2 ? &Active : id == 3 ? &Item : nullptr;
+  }
   sound_list *Sounds() override { return nullptr; }
   audio_system *Audio() override { return nullptr; }
   object_workers *Workers() override { return nullptr; }
 
   object_type Passive, Active;
+  item_type Item;
 };
 
 // What the world does with filed objects: queries, the visible list, moves
@@ -175,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         renderer screen(nullptr, 16, 16, nullptr);
         screen.Width = 64;
         screen.Height = 64;
+        o->Type->SendEvent(*o, EV_Tick);
         o->Draw(screen, 10, 10);
         std::unique_ptr<world_object> copy(o->Clone());
         RoundTrip(*o, [kind, &world] {

@@ -11,6 +11,7 @@
 #include "graphics/effects/effect_record.h"
 #include "graphics/renderer.h"
 #include "platform/sound_library.h"
+#include "world/items/item_object.h"
 #include "world/objects/object_world.h"
 #include "world/types/object_type.h"
 #include "world/units/unit_object.h"
@@ -171,6 +172,8 @@ world_object *CreateObject(int32_t kind) {
     return new (std::nothrow) unit_object;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_object;
+  case KIND_Item:
+    return new (std::nothrow) item_object;
   default:
     return nullptr;
   }

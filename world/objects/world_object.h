@@ -90,6 +90,6 @@ public:
 
 // A new object of the class of a kind code, constructed but not
 // initialised: world_object for KIND_Object and KIND_Ground, the unit
-// objects for the unit kinds; null for
+// objects for the unit kinds, item_object for KIND_Item; null for
 // KIND_Base, weapons, codes of no object class and without memory.
 world_object *CreateObject(int32_t kind);

@@ -13,6 +13,7 @@
 #include "graphics/effects/effect_record.h"
 #include "platform/directories.h"
 #include "platform/sound_library.h"
+#include "world/items/item_type.h"
 #include "world/objects/object_workers.h"
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
@@ -264,6 +265,8 @@ base_type *CreateType(int32_t kind) {
     return new (std::nothrow) unit_type;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_type;
+  case KIND_Item:
+    return new (std::nothrow) item_type;
   case KIND_Weapon:
     return new (std::nothrow) weapon_type;
   default:
