@@ -2,17 +2,17 @@
 // the way: move, patrol and hide.
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "control/behaviours/behaviour.h"
 #include "control/behaviours/behaviour_list.h"
+#include "control/behaviours/behaviour_steps.h"
 #include "control/behaviours/behaviour_unit.h"
 #include "control/orders/combat_orders.h"
 #include "control/orders/movement_orders.h"
 #include "control/orders/order_slot.h"
 #include "engine/random_table.h"
+#include "world/combat/combat_rules.h"
 #include "world/types/object_kinds.h"
 #include "world/units/unit_object.h"
 
@@ -29,33 +29,17 @@ constexpr uint32_t KIndicatorClassByte = 0x48;
 // The sound category a unit coming out of hiding may give.
 constexpr int KShownSound = 1;
 
-int32_t OrderKind(behaviour_unit &unit) {
-  order_slot *slot = unit.OrderSlot();
-  return slot ? slot->CurrentKind() : ORDER_None;
-}
-
-template <typename T, typename... Args> void Give(behaviour_unit &unit, Args &&...args) {
-  if (order_slot *slot = unit.OrderSlot())
-    slot->SetOrder(std::unique_ptr<order>(new (std::nothrow) T(std::forward<Args>(args)...)));
-}
-
-// The larger of the two axis distances from the object's centre to the
-// point, in raw units.
-int64_t DistanceToPoint(const world_object &obj, const point2d &p) {
-  const int64_t cx = int64_t(obj.X.Raw) + (obj.SizeX.Raw >> 1);
-  const int64_t cy = int64_t(obj.Y.Raw) + (obj.SizeY.Raw >> 1);
-  return std::max(std::llabs(cx - p.x.Raw), std::llabs(cy - p.y.Raw));
-}
-
 int32_t Decrement(int32_t value) {
   return value == INT32_MIN ? INT32_MIN : value - 1;
 }
 
 } // namespace
 
+using namespace behaviour_steps;
+
 bool behaviour_move::Update(behaviour_unit &unit) {
   if (!RunRules(unit) || unit.IsDead()) return true;
-  if (DistanceToPoint(unit.Object(), Point) <= KMoveArrived) return true;
+  if (DistanceToPoint(unit.Object(), Point.x, Point.y).Raw <= KMoveArrived) return true;
   if (State == WALK_Start) {
     Give<order_move>(unit, Point);
     State = WALK_Walking;

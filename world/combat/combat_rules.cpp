@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "world/units/unit_object.h"
 #include "world/world.h"
@@ -22,6 +23,19 @@ fixed ObjectDistance(const world_object &a, const world_object &b) {
   int64_t g = std::max(
       {Gap(a.X, a.SizeX, b.X, b.SizeX), Gap(a.Y, a.SizeY, b.Y, b.SizeY), Gap(a.Z, a.SizeZ, b.Z, b.SizeZ)});
   return fixed::FromRaw(int32_t(std::min<int64_t>(g, INT32_MAX)));
+}
+
+fixed DistanceToPoint(const world_object &obj, fixed x, fixed y) {
+  const int64_t cx = int64_t(obj.X.Raw) + (obj.SizeX.Raw >> 1);
+  const int64_t cy = int64_t(obj.Y.Raw) + (obj.SizeY.Raw >> 1);
+  const int64_t d = std::max(std::llabs(cx - x.Raw), std::llabs(cy - y.Raw));
+  return fixed::FromRaw(int32_t(std::min<int64_t>(d, INT32_MAX)));
+}
+
+void SortByDistance(fixed x, fixed y, object_array<world_object> &list) {
+  std::stable_sort(list.begin(), list.end(), [x, y](const world_object *a, const world_object *b) {
+    return DistanceToPoint(*a, x, y) < DistanceToPoint(*b, x, y);
+  });
 }
 
 uint8_t DirectionBetween(fixed x0, fixed y0, fixed x1, fixed y1) {
