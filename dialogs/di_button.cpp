@@ -32,7 +32,7 @@ void di_button::SetCaption(const font *captionFont, const char16_t *text, int ha
 }
 
 void di_button::Fade(int32_t value, int32_t duration) {
-  effect_track *track = Effects.Find(EFFECT_Brightness, KHighlightTrack);
+  effect_track *track = Effects.Find(EFFECT_Brightness, BUTTON_HighlightTrack);
   if (!track) return;
   brightness_key now;
   track->EvaluateKey(now);
@@ -75,7 +75,7 @@ void di_button::Release() {
 void di_button::ChangeState(int32_t state, bool fade) {
   State = state;
   Notify(state == BS_Down ? NTF_StateDown : NTF_StateUp);
-  if (fade) Fade(state == BS_Down ? KHighlightPressed : 0, KFadeState);
+  if (fade) Fade(state == BS_Down ? BUTTON_HighlightPressed : 0, BUTTON_FadeState);
   if (Type != BT_Radio || State != BS_Down) return;
   // The other pressed buttons of the group are released; the group is the
   // run of buttons (of either class) from its first member.
@@ -91,7 +91,7 @@ void di_button::Pointer(int msg, intptr_t a, bool extended) {
     if (extended)
       static_cast<di_ext_button *>(this)->Hover = enter ? 1 : 0;
     else
-      Fade(enter ? KHighlightHover : 0, KFadeHover);
+      Fade(enter ? BUTTON_HighlightHover : 0, BUTTON_FadeHover);
     Notify(enter ? NTF_MouseEnter : NTF_MouseLeave);
     break;
   }
@@ -120,7 +120,7 @@ int di_button::DefaultWorkFunction(dialog_item *item, int msg, intptr_t a, intpt
   case MSG_Attach: {
     // The highlight track: brightness 0 at time 0, forwards, clamped.
     effect_track track;
-    track.ID = KHighlightTrack;
+    track.ID = BUTTON_HighlightTrack;
     track.SetEffect(std::make_unique<brightness_effect>());
     brightness_key key;
     track.AddKey(key);

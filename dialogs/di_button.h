@@ -27,12 +27,12 @@ enum : int {
 
 // The highlight of a button (percent x 256) and its fades (time units; the
 // animation pass moves 5 at a time).
-constexpr int32_t KHighlightHover = 5120;
-constexpr int32_t KHighlightPressed = 7680;
-constexpr int32_t KFadeHover = 10;
-constexpr int32_t KFadeState = 20;
+constexpr int32_t BUTTON_HighlightHover = 5120;
+constexpr int32_t BUTTON_HighlightPressed = 7680;
+constexpr int32_t BUTTON_FadeHover = 10;
+constexpr int32_t BUTTON_FadeState = 20;
 // The ID of the brightness track in a button's Effects.
-constexpr int32_t KHighlightTrack = 1;
+constexpr int32_t BUTTON_HighlightTrack = 1;
 
 class di_button : public di_static {
 public:

@@ -16,7 +16,7 @@
 #include "platform/sound_library.h"
 
 namespace {
-constexpr std::size_t KNowhere = ~std::size_t(0);
+constexpr std::size_t DIALOG_Nowhere = ~std::size_t(0);
 
 // The class defaults that do nothing with MSG_Update (the cursor's moves
 // on to its next frame). An item whose work function is one of them is
@@ -74,7 +74,7 @@ int dialog_system::Call(dialog_item *item, int msg, intptr_t a, intptr_t b) {
 std::size_t dialog_system::IndexOf(const dialog_item *item) const {
   for (std::size_t i = 0; i < Items.size(); ++i)
     if (Items[i].get() == item) return i;
-  return KNowhere;
+  return DIALOG_Nowhere;
 }
 
 void dialog_system::Remove(std::size_t index) {
@@ -118,7 +118,7 @@ template <typename Each> void dialog_system::WalkTree(dialog_item *root, Each ea
   // (ParentID links may form cycles). No work function runs meanwhile, so
   // the indices stay.
   const std::size_t start = IndexOf(root);
-  if (start == KNowhere) return;
+  if (start == DIALOG_Nowhere) return;
   std::vector<bool> seen(Items.size(), false);
   struct frame {
     std::size_t Item, Scan;
@@ -129,7 +129,7 @@ template <typename Each> void dialog_system::WalkTree(dialog_item *root, Each ea
   while (!stack.empty()) {
     frame &top = stack.back();
     const int32_t id = Items[top.Item]->ID;
-    std::size_t child = KNowhere;
+    std::size_t child = DIALOG_Nowhere;
     for (; top.Scan < Items.size(); ++top.Scan) {
       const dialog_item &c = *Items[top.Scan];
       if (!seen[top.Scan] && c.ParentID == id && !(c.Flags & IF_Deleted)) {
@@ -137,7 +137,7 @@ template <typename Each> void dialog_system::WalkTree(dialog_item *root, Each ea
         break;
       }
     }
-    if (child == KNowhere) {
+    if (child == DIALOG_Nowhere) {
       order.push_back(top.Item);
       stack.pop_back();
     } else {
@@ -158,7 +158,7 @@ dialog_item *dialog_system::AddItem(const dialog_item &prototype, intptr_t a, in
   call_scope scope(*this);
   Call(item, MSG_Attach, a, b);
   // Its attach may already have removed it.
-  if (item->Detached || IndexOf(item) == KNowhere) return nullptr;
+  if (item->Detached || IndexOf(item) == DIALOG_Nowhere) return nullptr;
   if (item->Flags == (IF_Enabled | IF_Visible) && !IsDialogActive(item->ParentID))
     Active.push_back(item->ParentID);
   return item;
@@ -167,7 +167,7 @@ dialog_item *dialog_system::AddItem(const dialog_item &prototype, intptr_t a, in
 int dialog_system::DeleteItem(int id) {
   if (IsDialogActive(id)) ActivateDialog(id, false);
   dialog_item *item = FindItem(id);
-  if (!item) return KNoItem;
+  if (!item) return DIALOG_NoItem;
   return DeleteItemTree(item);
 }
 
@@ -203,7 +203,7 @@ void dialog_system::PurgeDeleted() {
     Detach(item);
     const bool moved = Changes != before;
     const std::size_t at = moved ? IndexOf(item) : i;
-    if (at != KNowhere) Remove(at);
+    if (at != DIALOG_Nowhere) Remove(at);
     if (moved) i = 0;
   }
 }
@@ -284,7 +284,7 @@ dialog_item *dialog_system::FindChild(int parentID, int kind, work_function func
 dialog_item *dialog_system::GroupFirst(dialog_item *item) const {
   if (item->Flags & IF_GroupStart) return item;
   std::size_t i = IndexOf(item);
-  if (i == KNowhere) return nullptr;
+  if (i == DIALOG_Nowhere) return nullptr;
   while (i-- > 0) {
     dialog_item *before = Items[i].get();
     if (before->ParentID != item->ParentID) return nullptr;
@@ -295,7 +295,7 @@ dialog_item *dialog_system::GroupFirst(dialog_item *item) const {
 
 dialog_item *dialog_system::GroupNext(dialog_item *item) const {
   const std::size_t i = IndexOf(item);
-  if (i == KNowhere || i + 1 >= Items.size()) return nullptr;
+  if (i == DIALOG_Nowhere || i + 1 >= Items.size()) return nullptr;
   dialog_item *next = Items[i + 1].get();
   if (next->ParentID != item->ParentID || (next->Flags & IF_GroupStart)) return nullptr;
   return next;
@@ -350,12 +350,12 @@ int dialog_system::ProcessInput() {
     DispatchMouse(x, y, MSG_WheelUp, dz, 0);
   else if (dz < 0)
     DispatchMouse(x, y, MSG_WheelDown, -intptr_t(dz), 0);
-  static constexpr int KDown[3] = {MSG_LButtonDown, MSG_RButtonDown, MSG_MButtonDown};
-  static constexpr int KUp[3] = {MSG_LButtonUp, MSG_RButtonUp, MSG_MButtonUp};
+  static constexpr int DIALOG_ButtonDown[3] = {MSG_LButtonDown, MSG_RButtonDown, MSG_MButtonDown};
+  static constexpr int DIALOG_ButtonUp[3] = {MSG_LButtonUp, MSG_RButtonUp, MSG_MButtonUp};
   for (int button = 0; button < 3; ++button) {
     const uint8_t state = input->Buttons[button];
-    if (state == KEY_Pressed) DispatchMouse(x, y, KDown[button], x, y);
-    if (state == KEY_Released) DispatchMouse(x, y, KUp[button], x, y);
+    if (state == KEY_Pressed) DispatchMouse(x, y, DIALOG_ButtonDown[button], x, y);
+    if (state == KEY_Released) DispatchMouse(x, y, DIALOG_ButtonUp[button], x, y);
   }
   for (int key = 0; key < 256; ++key) {
     const uint8_t state = input->Keys[key];
@@ -436,12 +436,12 @@ di_static *dialog_system::CreateStaticFromSprite(int id, int parentID, int x, in
 }
 
 int dialog_system::AddCursor(int slot, int first, int last) {
-  if (slot >= 0 && slot < KCursorSlots) Cursors[slot] = {first, last};
+  if (slot >= 0 && slot < DIALOG_CursorSlots) Cursors[slot] = {first, last};
   return slot;
 }
 
 void dialog_system::SetCursor(int show, int slot) {
-  if (slot < 0 || slot >= KCursorSlots) return;
+  if (slot < 0 || slot >= DIALOG_CursorSlots) return;
   di_cursor proto;
   proto.ID = ID_Cursor;
   proto.FirstFrame = proto.CurFrame = Cursors[slot].FirstFrame;

@@ -63,7 +63,7 @@ struct dialog_services {
 
 class dialog_system {
 public:
-  static constexpr int KCursorSlots = 4;
+  static constexpr int DIALOG_CursorSlots = 4;
 
   struct modal_entry {
     int32_t ReturnID; // the dialog to activate again when this level closes
@@ -89,7 +89,7 @@ public:
   // dialog. Answers the new item; null without memory.
   dialog_item *AddItem(const dialog_item &prototype, intptr_t a = 0, intptr_t b = 0);
   // Deactivates the dialog id when it is active, then deletes the tree of
-  // the item; 0, or KNoItem when no live item has the ID.
+  // the item; 0, or DIALOG_NoItem when no live item has the ID.
   int DeleteItem(int id);
   // Flags the item and its descendants deleted (children first), dropping
   // the focus and the capture they hold; they go at the next purge. 0.
@@ -221,7 +221,7 @@ public:
   bool Calling() const { return Depth > 0; }
 
   // DeleteItem's answer for an ID that no live item has.
-  static constexpr int KNoItem = 8;
+  static constexpr int DIALOG_NoItem = 8;
 
   dialog_services Services;
   work_function_table WorkFunctions;
@@ -239,7 +239,7 @@ public:
   font *SmallFont = nullptr;
   font *NormalFont = nullptr;
   int32_t UpdateCount = 0; // its low bits drive blinking
-  cursor_slot Cursors[KCursorSlots];
+  cursor_slot Cursors[DIALOG_CursorSlots];
   int32_t CurCursor = -1; // slot of the cursor made last
 
 private:

@@ -9,18 +9,18 @@
 
 namespace {
 // The loaders' own arithmetic is single precision.
-constexpr float KPercent = 0.01f;
+constexpr float PROGRESS_Percent = 0.01f;
 } // namespace
 
 void progress_indicator::SetPercent(float pct) {
   const range &r = Stack.back();
-  Current = (r.Max - r.Min) * pct * KPercent + r.Min;
+  Current = (r.Max - r.Min) * pct * PROGRESS_Percent + r.Min;
   Redraw();
 }
 
 void progress_indicator::PushRange(float pct) {
   const range &r = Stack.back();
-  const float end = std::min((r.Max - r.Min) * KPercent * pct + Current, r.Max);
+  const float end = std::min((r.Max - r.Min) * PROGRESS_Percent * pct + Current, r.Max);
   Stack.push_back({Current, end});
 }
 
@@ -31,14 +31,14 @@ void progress_indicator::PopRange() {
 
 void progress_indicator::SetText(const char16_t *text, float pct) {
   std::size_t n = 0;
-  for (; text && n < KTextSize - 1 && text[n]; ++n)
+  for (; text && n < PROGRESS_TextSize - 1 && text[n]; ++n)
     Caption[n] = text[n];
   Caption[n] = 0;
   SetPercent(pct);
 }
 
 void progress_indicator::SetTextAnsi(const char *text, float pct) {
-  const std::u16string wide = CodePageToUtf16(text ? text : "", KTextSize);
+  const std::u16string wide = CodePageToUtf16(text ? text : "", PROGRESS_TextSize);
   SetText(wide.c_str(), pct);
 }
 
@@ -69,7 +69,7 @@ void progress_indicator::Redraw() {
   sprite *frame = Dialogs.BankSprite(FrameIndex());
   if (first && frame) {
     const int x = static_cast<int>(static_cast<unsigned>(Output->ScreenWidth() - first->Width) / 2u);
-    const int y = Output->ScreenHeight() - first->Height - KBarLift;
+    const int y = Output->ScreenHeight() - first->Height - PROGRESS_BarLift;
     target->DrawSprite(frame, x, y, 1, nullptr, false);
   }
   Output->Render();

@@ -35,9 +35,9 @@ public:
 // owner has installed it (SetLoadProgress).
 class progress_indicator : public load_progress {
 public:
-  static constexpr int KTextSize = 128;
+  static constexpr int PROGRESS_TextSize = 128;
   // The bar stands this far above the bottom of the screen.
-  static constexpr int KBarLift = 90;
+  static constexpr int PROGRESS_BarLift = 90;
 
   struct range {
     float Min, Max;
@@ -57,7 +57,7 @@ public:
   // Fills the innermost range and closes it; the outermost range is filled
   // but never closed.
   void PopRange() override;
-  // Keeps a caption (at most KTextSize - 1 units; it is not drawn), then
+  // Keeps a caption (at most PROGRESS_TextSize - 1 units; it is not drawn), then
   // SetPercent.
   void SetText(const char16_t *text, float pct);
   // The same from the program's code page.
@@ -87,5 +87,5 @@ private:
   std::vector<range> Stack{{0.0f, 100.0f}};
   float Current = 0;
   float Drawn = 0;
-  char16_t Caption[KTextSize] = {};
+  char16_t Caption[PROGRESS_TextSize] = {};
 };

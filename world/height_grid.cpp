@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t KVersion = 1;
+constexpr uint32_t HEIGHT_Version = 1;
 
 int Refuse(const char *why) {
   LogPrint(LOG_Error, "height_grid::Read : %s", why);
@@ -22,7 +22,7 @@ int Refuse(const char *why) {
 
 bool height_grid::Init(int width, int height) {
   Free();
-  if (width <= 0 || height <= 0 || width > KMaxSize || height > KMaxSize) return false;
+  if (width <= 0 || height <= 0 || width > HEIGHT_MaxSize || height > HEIGHT_MaxSize) return false;
   uint8_t *cells = new (std::nothrow) uint8_t[static_cast<size_t>(width) * static_cast<size_t>(height)]();
   if (!cells) return false;
   Bytes.reset(cells);
@@ -73,7 +73,7 @@ bool height_grid::TraceLine(int x0, int y0, int x1, int y1, int *outX, int *outY
 }
 
 int height_grid::Write(file_stream *f) const {
-  if (!WriteU32(f, KVersion) || !WriteU32(f, static_cast<uint32_t>(W)) ||
+  if (!WriteU32(f, HEIGHT_Version) || !WriteU32(f, static_cast<uint32_t>(W)) ||
       !WriteU32(f, static_cast<uint32_t>(H)))
     return RES_Fail;
   const size_t n = static_cast<size_t>(W) * static_cast<size_t>(H);
@@ -84,14 +84,14 @@ int height_grid::Write(file_stream *f) const {
 int height_grid::Read(file_stream *f) {
   uint32_t version, width, height;
   if (!ReadU32(f, version)) return Refuse("short record");
-  if (version != KVersion) {
+  if (version != HEIGHT_Version) {
     LogPrint(LOG_Error, "height_grid::Read : unsupported version %u", version);
     return RES_Version;
   }
   if (!ReadU32(f, width) || !ReadU32(f, height)) return Refuse("short record");
   height_grid read;
   if (width != 0 || height != 0) {
-    if (width == 0 || height == 0 || width > KMaxSize || height > KMaxSize ||
+    if (width == 0 || height == 0 || width > HEIGHT_MaxSize || height > HEIGHT_MaxSize ||
         static_cast<uint64_t>(width) * height > FileSize(f))
       return Refuse("grid size out of range");
     if (!read.Init(static_cast<int>(width), static_cast<int>(height)))

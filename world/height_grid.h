@@ -13,7 +13,7 @@ struct file_stream;
 class height_grid {
 public:
   // Largest width or height a stored grid may have, in cells.
-  static constexpr int KMaxSize = 1 << 16;
+  static constexpr int HEIGHT_MaxSize = 1 << 16;
 
   height_grid() = default;
   height_grid(const height_grid &) = delete;

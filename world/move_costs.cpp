@@ -12,7 +12,7 @@
 namespace {
 
 // Raw fixed extent of one 16 px cell.
-constexpr int32_t KCellRaw = WORLD_CellPixels * 256;
+constexpr int32_t COST_CellRaw = WORLD_CellPixels * 256;
 
 // The cells of a rectangle, counted from a lower corner, from the cell of
 // its lower edge up to (not including) the cell of its upper edge, limited
@@ -38,9 +38,10 @@ void ForEachCellUnder(const world &w, spatial_grid &grid, const rect2d &rect, in
   object_array<world_object> found;
   for (int64_t cy = ys.First; cy < ys.End; ++cy)
     for (int64_t cx = xs.First; cx < xs.End; ++cx) {
-      const fixed x = w.Bounds.x0 + fixed::FromRaw(static_cast<int32_t>(cx * KCellRaw));
-      const fixed y = w.Bounds.y0 + fixed::FromRaw(static_cast<int32_t>(cy * KCellRaw));
-      box3d box(x, y, w.Bounds.z0, x + fixed::FromRaw(KCellRaw), y + fixed::FromRaw(KCellRaw), w.Bounds.z1);
+      const fixed x = w.Bounds.x0 + fixed::FromRaw(static_cast<int32_t>(cx * COST_CellRaw));
+      const fixed y = w.Bounds.y0 + fixed::FromRaw(static_cast<int32_t>(cy * COST_CellRaw));
+      box3d box(x, y, w.Bounds.z0, x + fixed::FromRaw(COST_CellRaw), y + fixed::FromRaw(COST_CellRaw),
+                w.Bounds.z1);
       grid.Query(box, found, 0, 0);
       visit(static_cast<int>(cx), static_cast<int>(cy), found);
     }

@@ -37,8 +37,8 @@ world::world(const world_services &services, int32_t sizeX, int32_t sizeY, int32
               z0 = fixed::FromRaw((-sz.Raw) >> 1);
   Bounds.Set(x0, y0, z0, sx + x0, sy + y0, sz + z0);
   Grid.Init(x0, y0, z0, CellsOver(sizeX, 128), CellsOver(sizeY, 128), CellsOver(sizeZ, 256));
-  PathFinder->Init(sizeX / WORLD_CellPixels, sizeY / WORLD_CellPixels, KPathRing, KPathOpenList, KPathPerTick,
-                   KPathMovers);
+  PathFinder->Init(sizeX / WORLD_CellPixels, sizeY / WORLD_CellPixels, WORLD_PathRing, WORLD_PathOpenList,
+                   WORLD_PathPerTick, WORLD_PathMovers);
   if (Heights.Init(sizeX / WORLD_CellPixels, sizeY / WORLD_CellPixels)) Heights.Fill(3);
   if (Services.Script) ObjectWorkers = std::make_unique<object_workers>(*Services.Script);
   PlayTimeStamp = PlatformTimeMs();

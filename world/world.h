@@ -32,6 +32,7 @@
 #include "world/objects/object_table.h"
 #include "world/objects/object_workers.h"
 #include "world/objects/object_world.h"
+#include "world/objects/search_lists.h"
 #include "world/sides/side_table.h"
 #include "world/types/type_library.h"
 #include "world/units/unit_control.h"
@@ -208,16 +209,18 @@ public:
   // Milliseconds of real time spent in running ticks.
   int32_t PlayTime = 0;
   uint32_t PlayTimeStamp = 0;
+  // The lists that area damage and trigger tests search the world with.
+  search_lists Searches;
   // Makes the control part of units (unit control gives it to the world).
   std::unique_ptr<unit_control_maker> UnitControls;
 
 private:
   // The path finder as every world sets it up: a ring of 128 requests served
   // 9 a step, an open list of 128 cells and 65536 movers.
-  static constexpr int KPathRing = 128;
-  static constexpr int KPathOpenList = 128;
-  static constexpr int KPathPerTick = 8;
-  static constexpr int KPathMovers = 0x10000;
+  static constexpr int WORLD_PathRing = 128;
+  static constexpr int WORLD_PathOpenList = 128;
+  static constexpr int WORLD_PathPerTick = 8;
+  static constexpr int WORLD_PathMovers = 0x10000;
 
   void StepOnce();
   int WriteState(file_stream &f, bool withClock);

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int32_t KVersion = 1;
+constexpr int32_t STATE_Version = 1;
 // The same record without the height grid.
-constexpr int32_t KVersionWithoutHeights = 4;
+constexpr int32_t STATE_VersionWithoutHeights = 4;
 
 int Refuse(const char *why) {
   LogPrint(LOG_Error, "world::Read : %s", why);
@@ -49,7 +49,7 @@ int world::Write(file_stream &f) {
 }
 
 int world::WriteState(file_stream &f, bool withClock) {
-  const int32_t head[] = {KVersion,      Bounds.x0.Raw, Bounds.y0.Raw, Bounds.z0.Raw,
+  const int32_t head[] = {STATE_Version, Bounds.x0.Raw, Bounds.y0.Raw, Bounds.z0.Raw,
                           Bounds.x1.Raw, Bounds.y1.Raw, Bounds.z1.Raw, Ticks};
   char name[WORLD_NameSize] = {};
   std::memcpy(name, BaseName, sizeof name - 1);
@@ -76,7 +76,7 @@ int world::Read(file_stream &f) {
   Visible.Clear();
   int32_t version;
   if (!ReadI32(f, version)) return Refuse("short record");
-  if (version != KVersion && version != KVersionWithoutHeights) {
+  if (version != STATE_Version && version != STATE_VersionWithoutHeights) {
     LogPrint(LOG_Error, "world::Read : unsupported version %d", version);
     return RES_Version;
   }
@@ -93,10 +93,10 @@ int world::Read(file_stream &f) {
   // keep them as they are; every record brings its own grid, so the grid
   // made here is the least there can be.
   auto finder = std::make_unique<path_finder>();
-  finder->Init(1, 1, KPathRing, KPathOpenList, KPathPerTick, KPathMovers);
+  finder->Init(1, 1, WORLD_PathRing, WORLD_PathOpenList, WORLD_PathPerTick, WORLD_PathMovers);
   if (finder->Load(&f) != RES_Ok) return Refuse("the path finder is unreadable");
   height_grid heights;
-  if (version == KVersion && heights.Read(&f) != RES_Ok) return Refuse("the height grid is unreadable");
+  if (version == STATE_Version && heights.Read(&f) != RES_Ok) return Refuse("the height grid is unreadable");
   sprite minimap;
   if (minimap.ReadDesc(&f) != RES_Ok || minimap.ReadBits(&f) != RES_Ok)
     return Refuse("the minimap is unreadable");
@@ -104,7 +104,7 @@ int world::Read(file_stream &f) {
   if (!ReadI32s(f, tail, 7)) return Refuse("short record");
   // Without stored heights the grid covers the path finder's cells as open
   // ground until the heights are brought up to date.
-  if (version == KVersionWithoutHeights) heights.Init(finder->Width, finder->Height);
+  if (version == STATE_VersionWithoutHeights) heights.Init(finder->Width, finder->Height);
 
   Bounds.Set(fixed::FromRaw(head[0]), fixed::FromRaw(head[1]), fixed::FromRaw(head[2]),
              fixed::FromRaw(head[3]), fixed::FromRaw(head[4]), fixed::FromRaw(head[5]));

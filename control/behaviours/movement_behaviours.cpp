@@ -19,15 +19,15 @@
 namespace {
 
 // A move ends this near its point (raw 24.8 units on each axis: 32 px).
-constexpr int64_t KMoveArrived = 8191;
+constexpr int64_t MOVE_ArrivedReach = 8191;
 // A patrol looks about on ticks that are multiples of this.
-constexpr int32_t KLookAboutTicks = 64;
+constexpr int32_t MOVE_LookAboutTicks = 64;
 // A turn of the head while looking about.
-constexpr uint8_t KLookTurn = 32;
+constexpr uint8_t MOVE_LookTurn = 32;
 // The type class byte of a command indicator, which a hide never shows.
-constexpr uint32_t KIndicatorClassByte = 0x48;
+constexpr uint32_t MOVE_IndicatorClassByte = 0x48;
 // The sound category a unit coming out of hiding may give.
-constexpr int KShownSound = 1;
+constexpr int MOVE_ShownSound = 1;
 
 int32_t Decrement(int32_t value) {
   return value == INT32_MIN ? INT32_MIN : value - 1;
@@ -39,7 +39,7 @@ using namespace behaviour_steps;
 
 bool behaviour_move::Update(behaviour_unit &unit) {
   if (!RunRules(unit) || unit.IsDead()) return true;
-  if (DistanceToPoint(unit.Object(), Point.x, Point.y).Raw <= KMoveArrived) return true;
+  if (DistanceToPoint(unit.Object(), Point.x, Point.y).Raw <= MOVE_ArrivedReach) return true;
   if (State == WALK_Start) {
     Give<order_move>(unit, Point);
     State = WALK_Walking;
@@ -86,8 +86,8 @@ bool behaviour_patrol::Update(behaviour_unit &unit) {
     if (OrderKind(unit) != ORDER_Idle) {
       Give<order_idle>(unit);
     } else if (unit_object *u = AsUnit(&unit.Object())) {
-      if ((u->TickCount & (KLookAboutTicks - 1)) == 0 && Class(u->Type->Flags) != CLASS_Vehicle)
-        u->Facing = uint8_t(u->Facing + ((GetRandom().Raw & 1) ? KLookTurn : -KLookTurn));
+      if ((u->TickCount & (MOVE_LookAboutTicks - 1)) == 0 && Class(u->Type->Flags) != CLASS_Vehicle)
+        u->Facing = uint8_t(u->Facing + ((GetRandom().Raw & 1) ? MOVE_LookTurn : -MOVE_LookTurn));
     }
     break;
   default:
@@ -100,9 +100,9 @@ bool behaviour_hide::Update(behaviour_unit &unit) {
   if (unit.IsDead()) return false;
   unit_object *u = AsUnit(&unit.Object());
   if (!RunRules(unit)) {
-    if (u && (u->Type->Flags & 0xFF) != KIndicatorClassByte) {
+    if (u && (u->Type->Flags & 0xFF) != MOVE_IndicatorClassByte) {
       u->Show();
-      if (GetRandom2().Raw & 1) u->PlaySound(KShownSound);
+      if (GetRandom2().Raw & 1) u->PlaySound(MOVE_ShownSound);
     }
     return true;
   }

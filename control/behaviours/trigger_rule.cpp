@@ -15,6 +15,12 @@
 #include "world/units/unit_object.h"
 #include "world/world.h"
 
+world_object *NamedObject(behaviour_unit &unit, int32_t id) {
+  if (id == 0) return &unit.Object();
+  world *w = unit.World();
+  return w ? w->Objects.GetObject(id) : nullptr;
+}
+
 bool CountDown(int32_t &counter, int32_t reload) {
   const int32_t was = counter;
   // Counted in 64 bits: the smallest int stays where it is.
@@ -23,22 +29,6 @@ bool CountDown(int32_t &counter, int32_t reload) {
   if (was != 0) return false;
   counter = reload;
   return true;
-}
-
-bool trigger_rule::Test(behaviour_unit &) {
-  bool holds = false;
-  switch (Kind) {
-  case TEST_Countdown:
-    holds = CountDown(Params[0], Params[1]);
-    break;
-  case TEST_Never3:
-  case TEST_Never16:
-  case TEST_Never17:
-  default:
-    holds = false;
-    break;
-  }
-  return Negate ? !holds : holds;
 }
 
 namespace {
@@ -65,14 +55,6 @@ void DropBehaviours(behaviour_unit &unit, int32_t id, int32_t extra) {
   end.Actions.push_back(stop);
   placeholder->Rules.push_back(std::move(end));
   list.Append(std::move(placeholder));
-}
-
-// The object an action names: the unit for id 0, else the object of the
-// id in the unit's world; null when there is none.
-world_object *NamedObject(behaviour_unit &unit, int32_t id) {
-  if (id == 0) return &unit.Object();
-  world *w = unit.World();
-  return w ? w->Objects.GetObject(id) : nullptr;
 }
 
 // The move costs over the object's box, widened by margin on each side.

@@ -13,6 +13,7 @@
 #include <vector>
 
 class behaviour_unit;
+class world_object;
 struct file_stream;
 
 // The test kinds of a rule.
@@ -99,8 +100,11 @@ public:
 
 class trigger_rule {
 public:
-  // The rule's test for the unit, inverted when Negate is set. A countdown
-  // changes its counter.
+  // The rule's test for the unit, inverted when Negate is set (a kind
+  // outside the list fails before the inversion). A countdown changes its
+  // counter. What each kind asks is listed with the kinds' code
+  // (trigger_tests.cpp); the tests that need the world fail for a unit in
+  // none.
   bool Test(behaviour_unit &unit);
 
   // 0, or 255 at the first failing write; always version 2.
@@ -115,6 +119,10 @@ public:
   std::vector<trigger_action> Actions;
   int32_t Params[TRIGGER_RuleParams] = {};
 };
+
+// The object an action or a test names: the unit for id 0, else the
+// object of the id in the unit's world; null when there is none.
+world_object *NamedObject(behaviour_unit &unit, int32_t id);
 
 // One evaluation of a countdown counter: true when it stood at 0, which
 // reloads it from reload; otherwise it is counted down (never below the

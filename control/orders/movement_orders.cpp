@@ -14,13 +14,13 @@
 namespace {
 
 // Entries of a version 1 move record that nothing reads any more.
-constexpr int KOldEntrySize = 8;
+constexpr int ORDER_OldEntrySize = 8;
 
 // Skips n old entries; false when the stream ends first.
 bool SkipOldEntries(file_stream &f, int32_t n) {
-  unsigned char entry[KOldEntrySize];
+  unsigned char entry[ORDER_OldEntrySize];
   for (int32_t i = 0; i < n; ++i)
-    if (!FileRead(&f, entry, KOldEntrySize)) return false;
+    if (!FileRead(&f, entry, ORDER_OldEntrySize)) return false;
   return true;
 }
 

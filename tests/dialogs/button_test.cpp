@@ -16,17 +16,17 @@ using dialog_testing::CheckInvariants;
 
 namespace {
 
-constexpr uint32_t KShown = IF_Enabled | IF_Visible;
-constexpr int KParent = 50;
+constexpr uint32_t SCENE_Shown = IF_Enabled | IF_Visible;
+constexpr int SCENE_Parent = 50;
 
-// The scene of a menu: the dialog KParent (watched, so its notifications
+// The scene of a menu: the dialog SCENE_Parent (watched, so its notifications
 // are seen) with buttons of one 20 x 10 picture, a script that counts the
 // chunks, and the sounds 5 (sample 11) and 6 (sample 12).
 struct menu : scene {
   menu() {
     Picture = Shell->Add(dialog_fixtures::Picture(20, 10, [](int, int) { return Rgb(200, 100, 50); }));
-    Watch(Dialogs.CreateItem(KParent, 0, 0, 0, KShown));
-    Dialogs.ActivateDialog(KParent, true);
+    Watch(Dialogs.CreateItem(SCENE_Parent, 0, 0, 0, SCENE_Shown));
+    Dialogs.ActivateDialog(SCENE_Parent, true);
     for (int id : {5, 6}) {
       Shell->Sounds.Records.PushBack(sound_record());
       Shell->Sounds.Records[Shell->Sounds.Records.Size() - 1].ID = id;
@@ -38,13 +38,13 @@ struct menu : scene {
         "b0, b1, b2 = 0, 0, 0\n"
         "function chunks(i) if i == 0 then return b0 elseif i == 1 then return b1 end return b2 end");
   }
-  di_button *MakeButton(int id, int x, int type, uint32_t flags = KShown) {
-    di_button *b = Dialogs.CreateButton(id, KParent, x, 10, flags, Picture);
+  di_button *MakeButton(int id, int x, int type, uint32_t flags = SCENE_Shown) {
+    di_button *b = Dialogs.CreateButton(id, SCENE_Parent, x, 10, flags, Picture);
     b->Type = type;
     return b;
   }
-  di_ext_button *MakeExtButton(int id, int x, int type, uint32_t flags = KShown) {
-    di_ext_button *b = Dialogs.CreateExtButton(id, KParent, x, 10, flags, Picture, Picture, Picture);
+  di_ext_button *MakeExtButton(int id, int x, int type, uint32_t flags = SCENE_Shown) {
+    di_ext_button *b = Dialogs.CreateExtButton(id, SCENE_Parent, x, 10, flags, Picture, Picture, Picture);
     b->Type = type;
     return b;
   }
@@ -81,7 +81,7 @@ struct menu : scene {
 };
 
 int32_t Highlight(const di_button &b) {
-  const effect_track *t = b.Effects.Find(EFFECT_Brightness, KHighlightTrack);
+  const effect_track *t = b.Effects.Find(EFFECT_Brightness, BUTTON_HighlightTrack);
   return t ? static_cast<const brightness_effect *>(t->Effect.get())->Value : -1;
 }
 
@@ -134,7 +134,7 @@ TEST(Buttons, APushButtonReleasedElsewhereStaysDownUntilAReleaseReachesIt) {
   b->PushSound = 6;
   Play(m, {a, b},
        {
-           {"hover A", 15, 15, KEY_Up, {1, 1}, {{NTF_MouseEnter, 1}}, {}, {0, 0}, {KHighlightHover, 0}},
+           {"hover A", 15, 15, KEY_Up, {1, 1}, {{NTF_MouseEnter, 1}}, {}, {0, 0}, {BUTTON_HighlightHover, 0}},
            {"press A",
             15,
             15,
@@ -143,7 +143,7 @@ TEST(Buttons, APushButtonReleasedElsewhereStaysDownUntilAReleaseReachesIt) {
             {{NTF_Pressed, 1}, {NTF_StateDown, 1}},
             {},
             {0, 0},
-            {KHighlightPressed, 0}},
+            {BUTTON_HighlightPressed, 0}},
            {"drag to B",
             55,
             15,
@@ -152,7 +152,7 @@ TEST(Buttons, APushButtonReleasedElsewhereStaysDownUntilAReleaseReachesIt) {
             {{NTF_MouseLeave, 1}, {NTF_MouseEnter, 2}},
             {},
             {0, 0},
-            {0, KHighlightHover}},
+            {0, BUTTON_HighlightHover}},
            // B never saw the press, yet it plays its own sound and runs its
            // chunk; A stays down.
            {"release over B", 55, 15, KEY_Released, {2, 1}, {{NTF_StateUp, 2}}, {12}, {0, 1}, {0, 0}},
@@ -164,7 +164,7 @@ TEST(Buttons, APushButtonReleasedElsewhereStaysDownUntilAReleaseReachesIt) {
             {{NTF_MouseLeave, 2}, {NTF_MouseEnter, 1}},
             {},
             {0, 1},
-            {KHighlightHover, 0}},
+            {BUTTON_HighlightHover, 0}},
            {"release over A", 15, 15, KEY_Released, {1, 1}, {{NTF_StateUp, 1}}, {11}, {1, 1}, {0, 0}},
            {"leave", 150, 100, KEY_Up, {1, 1}, {{NTF_MouseLeave, 1}}, {}, {1, 1}, {0, 0}},
        });
@@ -184,8 +184,8 @@ TEST(Buttons, AToggleButtonFlipsOnEachPressAndNeverRunsItsChunk) {
             {{NTF_MouseEnter, 1}, {NTF_Pressed, 1}, {NTF_StateDown, 1}},
             {},
             {0},
-            {KHighlightPressed}},
-           {"release", 15, 15, KEY_Released, {2}, {}, {11}, {0}, {KHighlightPressed}},
+            {BUTTON_HighlightPressed}},
+           {"release", 15, 15, KEY_Released, {2}, {}, {11}, {0}, {BUTTON_HighlightPressed}},
            {"press again", 15, 15, KEY_Pressed, {1}, {{NTF_Pressed, 1}, {NTF_StateUp, 1}}, {}, {0}, {0}},
            {"release again", 15, 15, KEY_Released, {1}, {}, {11}, {0}, {0}},
        });
@@ -199,14 +199,14 @@ TEST(Buttons, PressingARadioButtonReleasesTheOthersOfItsGroup) {
     auto make = [&](int id, int x, uint32_t flags) -> di_button * {
       return extended ? m.MakeExtButton(id, x, BT_Radio, flags) : m.MakeButton(id, x, BT_Radio, flags);
     };
-    di_button *r1 = make(1, 10, KShown | IF_GroupStart);
-    di_button *r2 = make(2, 50, KShown);
-    di_button *r3 = make(3, 90, KShown);
+    di_button *r1 = make(1, 10, SCENE_Shown | IF_GroupStart);
+    di_button *r2 = make(2, 50, SCENE_Shown);
+    di_button *r3 = make(3, 90, SCENE_Shown);
     // A button of the next group is left alone.
-    di_button *other = make(4, 130, KShown | IF_GroupStart);
+    di_button *other = make(4, 130, SCENE_Shown | IF_GroupStart);
     r2->State = other->State = BS_Down;
     const std::vector<int> light =
-        extended ? std::vector<int>{} : std::vector<int>{0, 0, KHighlightPressed, 0};
+        extended ? std::vector<int>{} : std::vector<int>{0, 0, BUTTON_HighlightPressed, 0};
     Play(m, {r1, r2, r3, other},
          {
              {"press the third",
@@ -254,8 +254,8 @@ TEST(Buttons, AFunctionSwallowingTheReleaseSilencesItAndCodeCanPressLikeTheMouse
             {{NTF_MouseEnter, 1}, {NTF_Pressed, 1}, {NTF_StateDown, 1}},
             {},
             {0},
-            {KHighlightPressed}},
-           {"swallowed release", 15, 15, KEY_Released, {2}, {}, {}, {0}, {KHighlightPressed}},
+            {BUTTON_HighlightPressed}},
+           {"swallowed release", 15, 15, KEY_Released, {2}, {}, {}, {0}, {BUTTON_HighlightPressed}},
        });
   // Front-end code presses the button from the keyboard: a release at (0, 0)
   // reaching the default does exactly what the mouse's would.
@@ -276,7 +276,7 @@ TEST(Buttons, ExtendedButtonsShowThePictureOfHoverAndState) {
   menu m;
   sprite *act = m.Shell->BankSprite(m.Shell->Add(Picture(20, 10, [](int, int) { return uint16_t(2); })));
   sprite *push = m.Shell->BankSprite(m.Shell->Add(Picture(20, 10, [](int, int) { return uint16_t(3); })));
-  di_ext_button *b = m.Dialogs.CreateExtButtonFromSprites(1, KParent, 10, 10, KShown,
+  di_ext_button *b = m.Dialogs.CreateExtButtonFromSprites(1, SCENE_Parent, 10, 10, SCENE_Shown,
                                                           m.Shell->BankSprite(m.Picture), act, push);
   b->Type = BT_Toggle;
   EXPECT_EQ(b->Effects.Size(), 0u) << "no highlight track";
@@ -302,8 +302,8 @@ TEST(Buttons, ExtendedButtonsShowThePictureOfHoverAndState) {
   // The extended button's hit test is its box, not its picture's pixels.
   b->MainSprite = m.Shell->BankSprite(m.Shell->Add(Picture(20, 10, [](int, int) { return uint16_t(0); })));
   EXPECT_EQ(m.Dialogs.HitTest(15, 15), b);
-  EXPECT_EQ(m.Dialogs.CreateExtButton(2, KParent, 0, 0, KShown, 99, m.Picture, m.Picture), nullptr);
-  di_ext_button *partial = m.Dialogs.CreateExtButton(3, KParent, 0, 0, KShown, m.Picture, 99, -1);
+  EXPECT_EQ(m.Dialogs.CreateExtButton(2, SCENE_Parent, 0, 0, SCENE_Shown, 99, m.Picture, m.Picture), nullptr);
+  di_ext_button *partial = m.Dialogs.CreateExtButton(3, SCENE_Parent, 0, 0, SCENE_Shown, m.Picture, 99, -1);
   ASSERT_NE(partial, nullptr);
   EXPECT_EQ(partial->ActSprite, nullptr);
   EXPECT_EQ(partial->PushSprite, nullptr);
@@ -333,14 +333,14 @@ TEST(Buttons, CaptionsArePlacedByTheirAlignmentOnce) {
   b->SetText(9, 0, 1, 3);
   b->SetText(1, 5, 1, 3);
   EXPECT_EQ(b->CaptionX, 16) << "moving the button or a missing font or text leaves the caption";
-  EXPECT_EQ(m.Dialogs.CreateButton(3, KParent, 0, 0, KShown, 0), nullptr);
+  EXPECT_EQ(m.Dialogs.CreateButton(3, SCENE_Parent, 0, 0, SCENE_Shown, 0), nullptr);
 }
 
 namespace {
 dialog_system *TheDialogs = nullptr;
 int LuaDeleteAll(lua_State *) {
   TheDialogs->DeleteAllItems();
-  TheDialogs->CreateItem(77, 0, 0, 0, KShown);
+  TheDialogs->CreateItem(77, 0, 0, 0, SCENE_Shown);
   return 0;
 }
 void RegisterDeleteAll(lua_State *L) {

@@ -17,7 +17,7 @@ struct glyph_rows {
   const char *Rows[5];
 };
 
-constexpr glyph_rows KGlyphs[] = {
+constexpr glyph_rows SCENE_Glyphs[] = {
     {u'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {u'B', {"##.", "#.#", "##.", "#.#", "##."}},
     {u'C', {".##", "#..", "#..", "#..", ".##"}}, {u'D', {"##.", "#.#", "#.#", "#.#", "##."}},
     {u'E', {"###", "#..", "##.", "#..", "###"}}, {u'F', {"###", "#..", "##.", "#..", "#.."}},
@@ -46,7 +46,7 @@ constexpr glyph_rows KGlyphs[] = {
 
 font PixelFont(uint16_t ink) {
   font f;
-  for (const glyph_rows &g : KGlyphs) {
+  for (const glyph_rows &g : SCENE_Glyphs) {
     // Run-length glyphs, as fonts built from their images have.
     auto s = Picture(3, 5, [&](int x, int y) { return g.Rows[y][x] == '#' ? ink : uint16_t(0); });
     s->Convert(SPR_FormatRle);
@@ -133,7 +133,7 @@ scene::scene() : scene(std::make_unique<platform::headless_display>(false)) {}
 
 scene::scene(std::unique_ptr<platform::display> display)
     : Display(dynamic_cast<platform::headless_display *>(display.get())),
-      Video(std::move(display), true, KWidth, KHeight) {
+      Video(std::move(display), true, SCENE_Width, SCENE_Height) {
   Config.SetDefaults();
   auto shell = std::make_unique<test_shell>();
   Shell = shell.get();

@@ -76,7 +76,7 @@ void Attach(dialog_item *item, probe &p);
 
 // A headless screen, the services and a dialog system wired to them.
 struct scene {
-  static constexpr int KWidth = 160, KHeight = 120;
+  static constexpr int SCENE_Width = 160, SCENE_Height = 120;
 
   // On a headless display, or on the given one (owned by the video device).
   scene();

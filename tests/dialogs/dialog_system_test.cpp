@@ -15,10 +15,11 @@ using dialog_testing::CheckInvariants;
 
 namespace {
 
-constexpr uint32_t KShown = IF_Enabled | IF_Visible;
+constexpr uint32_t SCENE_Shown = IF_Enabled | IF_Visible;
 
 // A plain item that takes the mouse on its box.
-dialog_item *Box(dialog_system &d, int id, int parent, int x, int y, int w, int h, uint32_t flags = KShown) {
+dialog_item *Box(dialog_system &d, int id, int parent, int x, int y, int w, int h,
+                 uint32_t flags = SCENE_Shown) {
   dialog_item *item = d.CreateItem(id, parent, x, y, flags);
   item->W = w;
   item->H = h;
@@ -48,7 +49,7 @@ TEST(DialogSystem, AddItemClonesAttachesAndActivatesShownDialogsOnly) {
   dialog_item proto;
   proto.ID = 10;
   proto.ParentID = 3;
-  proto.Flags = KShown;
+  proto.Flags = SCENE_Shown;
   Attach(&proto, p);
   dialog_item *item = s.Dialogs.AddItem(proto);
   ASSERT_NE(item, &proto);
@@ -59,10 +60,10 @@ TEST(DialogSystem, AddItemClonesAttachesAndActivatesShownDialogsOnly) {
 
   // With IF_GroupStart too the dialog stays inactive; a top-level item made
   // shown activates dialog 0.
-  s.Dialogs.CreateItem(11, 4, 0, 0, KShown | IF_GroupStart);
+  s.Dialogs.CreateItem(11, 4, 0, 0, SCENE_Shown | IF_GroupStart);
   EXPECT_FALSE(s.Dialogs.IsDialogActive(4));
-  s.Dialogs.CreateItem(12, 0, 0, 0, KShown);
-  s.Dialogs.CreateItem(13, 0, 0, 0, KShown);
+  s.Dialogs.CreateItem(12, 0, 0, 0, SCENE_Shown);
+  s.Dialogs.CreateItem(13, 0, 0, 0, SCENE_Shown);
   EXPECT_EQ(s.Dialogs.ActiveDialogs(), (std::vector<int32_t>{3, 0}));
   EXPECT_TRUE(CheckInvariants(s.Dialogs));
 }
@@ -85,7 +86,7 @@ TEST(DialogSystem, LookupsTakeTheFirstLiveItemAndMissingIdsAnswerTheirCodes) {
   EXPECT_EQ(s.Dialogs.FindChild(0, DLG_Item, di_static::DefaultWorkFunction), nullptr);
 
   EXPECT_EQ(s.Dialogs.SendMessage(99, MSG_Refresh), -1);
-  EXPECT_EQ(s.Dialogs.DeleteItem(99), dialog_system::KNoItem);
+  EXPECT_EQ(s.Dialogs.DeleteItem(99), dialog_system::DIALOG_NoItem);
   EXPECT_EQ(s.Dialogs.RaiseItem(99), RES_Fail);
   EXPECT_EQ(s.Dialogs.PopModal(), 0);
   EXPECT_EQ(s.Dialogs.ShowItem(99, true), nullptr);
@@ -153,10 +154,10 @@ TEST(DialogSystem, TreeWalksVisitEachItemOnceThroughCycles) {
   dialog_item *a = Box(s.Dialogs, 6, 7, 0, 0, 1, 1, 0);
   dialog_item *b = Box(s.Dialogs, 7, 6, 0, 0, 1, 1, 0);
   s.Dialogs.ShowItemTree(self, true);
-  EXPECT_EQ(self->Flags, KShown);
+  EXPECT_EQ(self->Flags, SCENE_Shown);
   s.Dialogs.ShowItemTree(a, true);
-  EXPECT_EQ(a->Flags, KShown);
-  EXPECT_EQ(b->Flags, KShown);
+  EXPECT_EQ(a->Flags, SCENE_Shown);
+  EXPECT_EQ(b->Flags, SCENE_Shown);
   s.Dialogs.DeleteItemTree(b);
   EXPECT_TRUE(a->IsDeleted() && b->IsDeleted());
   s.Dialogs.Update();
@@ -169,8 +170,8 @@ TEST(DialogSystem, ModalLevelsAndActivationFollowTheMenuPattern) {
   dialog_item *entry = Box(s.Dialogs, 101, 100, 0, 0, 1, 1, 0);
   dialog_item *box = Box(s.Dialogs, 200, 0, 0, 0, 1, 1, 0);
   s.Dialogs.ActivateDialog(100, true);
-  EXPECT_EQ(menu->Flags & KShown, KShown);
-  EXPECT_EQ(entry->Flags & KShown, KShown);
+  EXPECT_EQ(menu->Flags & SCENE_Shown, SCENE_Shown);
+  EXPECT_EQ(entry->Flags & SCENE_Shown, SCENE_Shown);
   s.Dialogs.SetModal(100);
 
   // Opening the box from the menu, then closing it.
@@ -178,8 +179,8 @@ TEST(DialogSystem, ModalLevelsAndActivationFollowTheMenuPattern) {
   s.Dialogs.PushModal(100);
   s.Dialogs.ActivateDialog(200, true);
   s.Dialogs.SetModal(200);
-  EXPECT_EQ(entry->Flags & KShown, 0u);
-  EXPECT_EQ(box->Flags & KShown, KShown);
+  EXPECT_EQ(entry->Flags & SCENE_Shown, 0u);
+  EXPECT_EQ(box->Flags & SCENE_Shown, SCENE_Shown);
   EXPECT_EQ(s.Dialogs.FocusID, 200);
   s.Dialogs.ActivateDialog(200, false);
   const int back = s.Dialogs.PopModal();
@@ -196,10 +197,10 @@ TEST(DialogSystem, ModalLevelsAndActivationFollowTheMenuPattern) {
 TEST(DialogSystem, GroupsAreRunsOfOneDialogFromTheirStart) {
   scene s;
   dialog_item *before = Box(s.Dialogs, 1, 9, 0, 0, 1, 1);
-  dialog_item *head = Box(s.Dialogs, 2, 9, 0, 0, 1, 1, KShown | IF_GroupStart);
+  dialog_item *head = Box(s.Dialogs, 2, 9, 0, 0, 1, 1, SCENE_Shown | IF_GroupStart);
   dialog_item *second = Box(s.Dialogs, 3, 9, 0, 0, 1, 1);
   dialog_item *third = Box(s.Dialogs, 4, 9, 0, 0, 1, 1);
-  dialog_item *next = Box(s.Dialogs, 5, 9, 0, 0, 1, 1, KShown | IF_GroupStart);
+  dialog_item *next = Box(s.Dialogs, 5, 9, 0, 0, 1, 1, SCENE_Shown | IF_GroupStart);
   dialog_item *stranger = Box(s.Dialogs, 6, 8, 0, 0, 1, 1);
   EXPECT_EQ(s.Dialogs.GroupFirst(third), head);
   EXPECT_EQ(s.Dialogs.GroupFirst(head), head);
@@ -256,7 +257,8 @@ TEST(DialogPasses, FunctionsChainedToAClassDefaultGetTheUpdateAndAnimationOfEver
                                       s.Dialogs.CreateText(id + 4, 0, 0, 0, flags, 4, 0),
                                       s.Dialogs.CreateEdit(id + 5, 0, 0, 0, 20, 8, flags, 4, 5)};
   };
-  const std::vector<dialog_item *> watched = all(10, KShown), hidden = all(20, 0), plain = all(30, KShown);
+  const std::vector<dialog_item *> watched = all(10, SCENE_Shown), hidden = all(20, 0),
+                                   plain = all(30, SCENE_Shown);
   for (const std::vector<dialog_item *> *items : {&watched, &hidden})
     for (dialog_item *item : *items) {
       ASSERT_NE(item, nullptr);
@@ -341,7 +343,7 @@ TEST(DialogPasses, DeleteAllItemsFromAWorkFunctionDetachesAtOnceAndTheCallerLive
     item->Owner->DeleteAllItems();
     // The item is out of the list but not destroyed under its function.
     seenId = item->ID;
-    item->Owner->CreateItem(9, 0, 0, 0, KShown);
+    item->Owner->CreateItem(9, 0, 0, 0, SCENE_Shown);
     return true;
   };
   s.Frame();
@@ -410,7 +412,7 @@ TEST(DialogRouting, AModalDialogTakesTheMouseOnlyForItsDirectChildren) {
 
 TEST(DialogRouting, OnlyShownItemsOfActiveDialogsAreHit) {
   scene s;
-  dialog_item *item = Box(s.Dialogs, 1, 7, 0, 0, 10, 10, KShown | IF_GroupStart);
+  dialog_item *item = Box(s.Dialogs, 1, 7, 0, 0, 10, 10, SCENE_Shown | IF_GroupStart);
   EXPECT_EQ(s.Dialogs.HitTest(5, 5), nullptr) << "dialog 7 is not active";
   s.Dialogs.ActivateDialog(7, true);
   EXPECT_EQ(s.Dialogs.HitTest(5, 5), item);
@@ -422,7 +424,7 @@ TEST(DialogRouting, OnlyShownItemsOfActiveDialogsAreHit) {
   EXPECT_EQ(s.Dialogs.HitTest(5, 5), nullptr);
   // A plain item made by CreateItem has no size until the script gives it
   // one.
-  s.Dialogs.CreateItem(2, 7, 0, 0, KShown);
+  s.Dialogs.CreateItem(2, 7, 0, 0, SCENE_Shown);
   EXPECT_EQ(s.Dialogs.HitTest(0, 0), nullptr);
 }
 

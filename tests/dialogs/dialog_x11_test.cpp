@@ -20,7 +20,7 @@ TEST(DialogsOnX, TheWindowShowsTheHeadlessFrame) {
   setenv("DISPLAY", x.Display.c_str(), 1);
   unsetenv("SDL_VIDEODRIVER");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  const int w = scene::KWidth, h = scene::KHeight;
+  const int w = scene::SCENE_Width, h = scene::SCENE_Height;
   for (const golden_scene &g : GoldenScenes()) {
     SCOPED_TRACE(g.Name);
     std::vector<uint16_t> expected;

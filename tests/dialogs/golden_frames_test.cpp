@@ -11,7 +11,7 @@ class GoldenFrames : public ::testing::TestWithParam<golden_scene> {};
 TEST_P(GoldenFrames, MatchTheStoredPicture) {
   scene s;
   GetParam().Build(s);
-  EXPECT_TRUE(MatchesGolden(GetParam().Name, s.Frame(), scene::KWidth, scene::KHeight));
+  EXPECT_TRUE(MatchesGolden(GetParam().Name, s.Frame(), scene::SCENE_Width, scene::SCENE_Height));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, GoldenFrames, ::testing::ValuesIn(GoldenScenes()),

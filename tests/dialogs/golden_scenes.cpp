@@ -14,7 +14,7 @@ namespace dialog_fixtures {
 
 namespace {
 
-constexpr uint32_t KShown = IF_Enabled | IF_Visible;
+constexpr uint32_t SCENE_Shown = IF_Enabled | IF_Visible;
 
 // A rounded box of the colour, lighter at the top, with a light rim.
 std::unique_ptr<sprite> Box(int w, int h, int r, int g, int b) {
@@ -68,7 +68,7 @@ bank Prepare(scene &s) {
   };
   b.Arrow = s.Shell->Add(arrow(Rgb(255, 255, 255)));
   b.Arrow2 = s.Shell->Add(arrow(Rgb(255, 220, 120)));
-  s.Dialogs.CreateItem(1, 0, 0, 0, KShown);
+  s.Dialogs.CreateItem(1, 0, 0, 0, SCENE_Shown);
   s.Dialogs.ActivateDialog(1, true);
   return b;
 }
@@ -108,9 +108,9 @@ bool WriteFile(const std::filesystem::path &path, const std::string &bytes) {
 
 void BuildTooltip(scene &s) {
   const bank b = Prepare(s);
-  di_static *icon = s.Dialogs.CreateStatic(2, 1, 10, 10, KShown, b.Icon);
+  di_static *icon = s.Dialogs.CreateStatic(2, 1, 10, 10, SCENE_Shown, b.Icon);
   icon->SetTooltip(100, 30, 3, 1, b.Template);
-  di_button *button = s.Dialogs.CreateButton(3, 1, 20, 70, KShown, b.Button);
+  di_button *button = s.Dialogs.CreateButton(3, 1, 20, 70, SCENE_Shown, b.Button);
   button->SetText(1, 0, 0, 0);
   button->SetTooltip(150, 66, 3, 1, b.Template);
   s.Mouse(30, 75);
@@ -126,9 +126,9 @@ void BuildButtons(scene &s) {
   } buttons[] = {{2, 10, 10, 0, false}, {3, 10, 34, 1, false}, {4, 10, 58, 2, false},
                  {5, 90, 10, 6, true},  {6, 90, 34, 7, true},  {7, 90, 58, 8, true}};
   for (const auto &d : buttons) {
-    di_button *button = d.Extended
-                            ? s.Dialogs.CreateExtButton(d.ID, 1, d.X, d.Y, KShown, b.Button, b.Act, b.Push)
-                            : s.Dialogs.CreateButton(d.ID, 1, d.X, d.Y, KShown, b.Button);
+    di_button *button =
+        d.Extended ? s.Dialogs.CreateExtButton(d.ID, 1, d.X, d.Y, SCENE_Shown, b.Button, b.Act, b.Push)
+                   : s.Dialogs.CreateButton(d.ID, 1, d.X, d.Y, SCENE_Shown, b.Button);
     button->SetText(1, d.Text, 0, 0);
   }
   // LOAD hovered by the mouse, EXIT pressed by code; the extended buttons
@@ -144,15 +144,15 @@ void BuildButtons(scene &s) {
 
 void BuildText(scene &s) {
   Prepare(s);
-  s.Dialogs.CreateText(2, 1, 6, 20, KShown, 1, 4);
-  s.Dialogs.CreateText(3, 1, 6, 40, KShown, 1, 5);
+  s.Dialogs.CreateText(2, 1, 6, 20, SCENE_Shown, 1, 4);
+  s.Dialogs.CreateText(3, 1, 6, 40, SCENE_Shown, 1, 5);
 }
 
 void BuildEdit(scene &s) {
   const bank b = Prepare(s);
-  s.Dialogs.CreateStatic(2, 1, 20, 20, KShown, b.Panel);
-  s.Dialogs.CreateEdit(3, 1, 30, 30, 80, 8, KShown, 1, 0);
-  s.Dialogs.CreateEdit(4, 1, 30, 50, 80, 8, KShown, 1, 0);
+  s.Dialogs.CreateStatic(2, 1, 20, 20, SCENE_Shown, b.Panel);
+  s.Dialogs.CreateEdit(3, 1, 30, 30, 80, 8, SCENE_Shown, 1, 0);
+  s.Dialogs.CreateEdit(4, 1, 30, 50, 80, 8, SCENE_Shown, 1, 0);
   s.Dialogs.SendMessage(3, MSG_SetText, reinterpret_cast<intptr_t>(u"NAME"));
   s.Dialogs.SendMessage(4, MSG_SetText, reinterpret_cast<intptr_t>(u"SAVE 1"));
   s.Dialogs.SetFocus(3);
@@ -163,7 +163,7 @@ void BuildEdit(scene &s) {
 
 void BuildCursor(scene &s) {
   const bank b = Prepare(s);
-  s.Dialogs.CreateButton(2, 1, 40, 40, KShown, b.Button)->SetText(1, 0, 0, 0);
+  s.Dialogs.CreateButton(2, 1, 40, 40, SCENE_Shown, b.Button)->SetText(1, 0, 0, 0);
   s.Dialogs.AddCursor(0, b.Arrow, b.Arrow2);
   s.Dialogs.SetCursor(1, 0);
   s.Mouse(70, 48);

@@ -35,7 +35,7 @@ struct loading : scene {
     auto out = std::make_unique<test_output>(*this);
     Output = out.get();
     Progress.SetOutput(std::move(out));
-    Background = Shell->Add(Picture(KWidth, KHeight, [](int, int) { return Rgb(0, 0, 80); }));
+    Background = Shell->Add(Picture(SCENE_Width, SCENE_Height, [](int, int) { return Rgb(0, 0, 80); }));
     // Bar frames 10..20 in the bank, 40 x 6, each its own colour.
     while (Shell->Bank.size() < 10)
       Shell->Add(Picture(1, 1, [](int, int) { return uint16_t(1); }));
@@ -125,8 +125,8 @@ TEST(Progress, RedrawsWhenTheValueMovedOnePercentAndAlwaysAtTheEnd) {
     EXPECT_EQ(s.Output->Queued[0].Image, s.Shell->BankSprite(s.Background));
     EXPECT_EQ(s.Output->Queued[0].X, 0);
     EXPECT_EQ(s.Output->Queued[1].Image, s.Shell->BankSprite(r.Frame));
-    EXPECT_EQ(s.Output->Queued[1].X, (scene::KWidth - 40) / 2);
-    EXPECT_EQ(s.Output->Queued[1].Y, scene::KHeight - 6 - 90);
+    EXPECT_EQ(s.Output->Queued[1].X, (scene::SCENE_Width - 40) / 2);
+    EXPECT_EQ(s.Output->Queued[1].Y, scene::SCENE_Height - 6 - 90);
   }
 }
 

@@ -13,8 +13,8 @@ using namespace dialog_fixtures;
 
 namespace {
 
-constexpr uint32_t KShown = IF_Enabled | IF_Visible;
-const uint16_t KInk = Rgb(255, 255, 255);
+constexpr uint32_t SCENE_Shown = IF_Enabled | IF_Visible;
+const uint16_t SCENE_Ink = Rgb(255, 255, 255);
 
 uint16_t WordAt(const sprite &s, int x, int y) {
   uint16_t v;
@@ -41,11 +41,11 @@ TEST(StaticItem, IsMadeOnlyFromBankPicturesAndHitOnlyOnOpaquePixels) {
   const int ring = s.Shell->Add(Ring());
   s.Dialogs.ActivateDialog(0, true);
   for (int index : {0, -1, ring + 1})
-    EXPECT_EQ(s.Dialogs.CreateStatic(1, 0, 0, 0, KShown, index), nullptr) << index;
-  EXPECT_EQ(s.Dialogs.CreateStaticFromSprite(1, 0, 0, 0, KShown, nullptr), nullptr);
+    EXPECT_EQ(s.Dialogs.CreateStatic(1, 0, 0, 0, SCENE_Shown, index), nullptr) << index;
+  EXPECT_EQ(s.Dialogs.CreateStaticFromSprite(1, 0, 0, 0, SCENE_Shown, nullptr), nullptr);
   EXPECT_EQ(s.Dialogs.ItemCount(), 0u);
 
-  di_static *item = s.Dialogs.CreateStatic(1, 0, 20, 30, KShown, ring);
+  di_static *item = s.Dialogs.CreateStatic(1, 0, 20, 30, SCENE_Shown, ring);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->GetKind(), DLG_Static);
   EXPECT_EQ(item->W, 9);
@@ -66,7 +66,7 @@ TEST(StaticItem, IsMadeOnlyFromBankPicturesAndHitOnlyOnOpaquePixels) {
 TEST(StaticItem, DrawsItsPictureWithItsEffectsAndAnimatesThem) {
   scene s;
   const int ring = s.Shell->Add(Ring());
-  di_static *item = s.Dialogs.CreateStatic(1, 0, 20, 30, KShown, ring);
+  di_static *item = s.Dialogs.CreateStatic(1, 0, 20, 30, SCENE_Shown, ring);
   effect_track track;
   track.SetEffect(std::make_unique<brightness_effect>());
   brightness_key k0, k1;
@@ -92,7 +92,7 @@ TEST(StaticItem, DrawsItsPictureWithItsEffectsAndAnimatesThem) {
 TEST(StaticItem, ClonesOwnTheirTooltipAndTracks) {
   scene s;
   const int ring = s.Shell->Add(Ring());
-  di_static *item = s.Dialogs.CreateStatic(1, 0, 0, 0, KShown, ring);
+  di_static *item = s.Dialogs.CreateStatic(1, 0, 0, 0, SCENE_Shown, ring);
   item->Tooltip = Ring();
   effect_track track;
   track.SetEffect(std::make_unique<brightness_effect>());
@@ -110,7 +110,7 @@ TEST(StaticItem, ClonesOwnTheirTooltipAndTracks) {
 
 TEST(StaticItem, TooltipIsTheTextInAStretchedTemplateEndingAtThePoint) {
   scene s;
-  font f = PixelFont(KInk);
+  font f = PixelFont(SCENE_Ink);
   f.ID = 3;
   s.Fonts.PushBack(f);
   const char16_t texts[] = u"\"ABCDEFGHIJKL\\nA\"";
@@ -120,7 +120,7 @@ TEST(StaticItem, TooltipIsTheTextInAStretchedTemplateEndingAtThePoint) {
     return x < 10 || y < 10 || x >= 20 || y >= 20 ? Rgb(0, 0, 255) : Rgb(0, 128, 0);
   }));
   const int ring = s.Shell->Add(Ring());
-  di_static *item = s.Dialogs.CreateStatic(1, 0, 0, 0, KShown, ring);
+  di_static *item = s.Dialogs.CreateStatic(1, 0, 0, 0, SCENE_Shown, ring);
 
   // The text measures 48 x 12.
   ASSERT_EQ(item->SetTooltip(400, 300, 0, 3, tpl), RES_Ok);
@@ -130,7 +130,7 @@ TEST(StaticItem, TooltipIsTheTextInAStretchedTemplateEndingAtThePoint) {
   EXPECT_EQ(item->TooltipX, 332);
   EXPECT_EQ(item->TooltipY, 268);
   // The 'A' starts 10 right and 10 down: its top row is ".#.".
-  EXPECT_EQ(WordAt(*item->Tooltip, 11, 10), KInk);
+  EXPECT_EQ(WordAt(*item->Tooltip, 11, 10), SCENE_Ink);
   EXPECT_EQ(WordAt(*item->Tooltip, 10, 10), Rgb(0, 128, 0));
   EXPECT_EQ(WordAt(*item->Tooltip, 0, 0), Rgb(0, 0, 255));
 
@@ -148,7 +148,7 @@ TEST(StaticItem, TooltipIsTheTextInAStretchedTemplateEndingAtThePoint) {
 
 TEST(WorkFunctions, SetWorkFunctionDetachesTheOldAndAttachesTheNewEvenWhenTheSame) {
   scene s;
-  dialog_item *item = s.Dialogs.CreateItem(1, 0, 0, 0, KShown);
+  dialog_item *item = s.Dialogs.CreateItem(1, 0, 0, 0, SCENE_Shown);
   s.Watch(item);
   item->SetWorkFunction(Probe);
   EXPECT_EQ(s.TakeAll(), (std::vector<seen>{{1, MSG_Detach, 0, 0}, {1, MSG_Attach, 0, 0}}));
@@ -169,8 +169,8 @@ TEST(WorkFunctions, TheTableHandsOutHandlesAndRefusesEverythingElse) {
   EXPECT_EQ(table.HandleOf("Nothing"), 0);
 
   const int ring = s.Shell->Add(Ring());
-  di_button *b = s.Dialogs.CreateButton(1, 0, 0, 0, KShown, ring);
-  di_static *st = s.Dialogs.CreateStatic(2, 0, 0, 0, KShown, ring);
+  di_button *b = s.Dialogs.CreateButton(1, 0, 0, 0, SCENE_Shown, ring);
+  di_static *st = s.Dialogs.CreateStatic(2, 0, 0, 0, SCENE_Shown, ring);
   // Numbers that are no handle, and a button's function on a static item:
   // refused, logged, nothing called or changed.
   for (int handle : {0, -1, 3, 0x401000})

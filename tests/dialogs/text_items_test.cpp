@@ -14,16 +14,16 @@ using dialog_testing::CheckInvariants;
 
 namespace {
 
-constexpr uint32_t KShown = IF_Enabled | IF_Visible;
-constexpr int KParent = 50;
-const uint16_t KInk = Rgb(255, 255, 255);
+constexpr uint32_t SCENE_Shown = IF_Enabled | IF_Visible;
+constexpr int SCENE_Parent = 50;
+const uint16_t SCENE_Ink = Rgb(255, 255, 255);
 
 // The pixel font with one glyph ten wide ('@'), as font 1; a font without
 // glyphs as font 2.
 struct texts : scene {
   texts() {
-    font f = PixelFont(KInk);
-    auto wide = Picture(10, 5, [](int, int) { return KInk; });
+    font f = PixelFont(SCENE_Ink);
+    auto wide = Picture(10, 5, [](int, int) { return SCENE_Ink; });
     f.Glyphs.Sprites.PushBack(*wide);
     f.Codes.PushBack(u'@');
     f.UpdateMetrics();
@@ -34,8 +34,8 @@ struct texts : scene {
     Fonts.PushBack(empty);
     const char16_t table[] = u"\"AB\" \"A\\c<50 0 0>B\"";
     Texts.Parse(table, sizeof table - 2);
-    Watch(Dialogs.CreateItem(KParent, 0, 0, 0, KShown));
-    Dialogs.ActivateDialog(KParent, true);
+    Watch(Dialogs.CreateItem(SCENE_Parent, 0, 0, 0, SCENE_Shown));
+    Dialogs.ActivateDialog(SCENE_Parent, true);
   }
   font &Font() { return *Fonts.Find(1); }
 };
@@ -44,14 +44,14 @@ struct texts : scene {
 
 TEST(TextItem, IsMeasuredOverEveryCharacterEscapesIncluded) {
   texts s;
-  di_text *plain = s.Dialogs.CreateText(1, KParent, 5, 6, KShown, 1, 0);
+  di_text *plain = s.Dialogs.CreateText(1, SCENE_Parent, 5, 6, SCENE_Shown, 1, 0);
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->Text, u"AB");
   EXPECT_EQ(plain->W, 8);
   EXPECT_EQ(plain->H, 7);
   // "A\c<50 0 0>B" draws two glyphs but counts twelve characters (the
   // escape's characters without a glyph count as '?').
-  di_text *tinted = s.Dialogs.CreateText(2, KParent, 5, 6, KShown, 1, 1);
+  di_text *tinted = s.Dialogs.CreateText(2, SCENE_Parent, 5, 6, SCENE_Shown, 1, 1);
   EXPECT_EQ(tinted->W, 12 * 4);
   s.Dialogs.Draw(*s.Video.Renderer);
   EXPECT_EQ(s.Video.Renderer->Current->Size(), 4u) << "two glyphs each";
@@ -61,7 +61,7 @@ TEST(TextItem, IsMeasuredOverEveryCharacterEscapesIncluded) {
   EXPECT_EQ(plain->W, 12);
 
   // Without a font: no text, no size, and the text operations refuse.
-  di_text *bare = s.Dialogs.CreateText(3, KParent, 0, 0, KShown, 9, 0);
+  di_text *bare = s.Dialogs.CreateText(3, SCENE_Parent, 0, 0, SCENE_Shown, 9, 0);
   ASSERT_NE(bare, nullptr);
   EXPECT_TRUE(bare->Text.empty());
   EXPECT_EQ(bare->W, 0);
@@ -74,16 +74,16 @@ TEST(TextItem, IsMeasuredOverEveryCharacterEscapesIncluded) {
 TEST(EditField, IsRefusedWithoutAFontOrWithAFontWithoutGlyphs) {
   log_capture log;
   texts s;
-  EXPECT_EQ(s.Dialogs.CreateEdit(1, KParent, 0, 0, 160, 10, KShown, 2, 0), nullptr);
+  EXPECT_EQ(s.Dialogs.CreateEdit(1, SCENE_Parent, 0, 0, 160, 10, SCENE_Shown, 2, 0), nullptr);
   EXPECT_TRUE(log.Logged({"CreateEdit", "no glyphs"}));
-  EXPECT_EQ(s.Dialogs.CreateEdit(1, KParent, 0, 0, 160, 10, KShown, 9, 0), nullptr);
+  EXPECT_EQ(s.Dialogs.CreateEdit(1, SCENE_Parent, 0, 0, 160, 10, SCENE_Shown, 9, 0), nullptr);
   EXPECT_EQ(s.Dialogs.ItemCount(), 1u);
-  di_edit *e = s.Dialogs.CreateEdit(1, KParent, 0, 0, 160, 10, KShown, 1, 20);
+  di_edit *e = s.Dialogs.CreateEdit(1, SCENE_Parent, 0, 0, 160, 10, SCENE_Shown, 1, 20);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->MaxLength, 16) << "160 over the widest glyph, 10";
   EXPECT_EQ(e->Text, std::u16string(20, u' '));
   EXPECT_EQ(e->W, 160);
-  di_edit *narrow = s.Dialogs.CreateEdit(2, KParent, 0, 0, -30, 10, KShown, 1, 0);
+  di_edit *narrow = s.Dialogs.CreateEdit(2, SCENE_Parent, 0, 0, -30, 10, SCENE_Shown, 1, 0);
   ASSERT_NE(narrow, nullptr);
   EXPECT_EQ(narrow->MaxLength, 0);
 }
@@ -131,7 +131,7 @@ TEST(EditField, ScanCodes) {
   for (const row &r : rows) {
     SCOPED_TRACE(r.What);
     texts s;
-    di_edit *e = s.Dialogs.CreateEdit(1, KParent, 10, 10, 160, 10, KShown, 1, 0);
+    di_edit *e = s.Dialogs.CreateEdit(1, SCENE_Parent, 10, 10, 160, 10, SCENE_Shown, 1, 0);
     s.Mouse(15, 15);
     s.Button(0, KEY_Pressed);
     s.Step();
@@ -150,8 +150,8 @@ TEST(EditField, ScanCodes) {
     int changes = 0;
     std::vector<int> forwarded;
     for (const seen &m : s.TakeAll()) {
-      if (m.ID == KParent && m.Msg == MSG_Notify && m.A == NTF_TextChanged && m.B == 1) ++changes;
-      if (m.ID == KParent && m.Msg == MSG_KeyDown) forwarded.push_back(static_cast<int>(m.A));
+      if (m.ID == SCENE_Parent && m.Msg == MSG_Notify && m.A == NTF_TextChanged && m.B == 1) ++changes;
+      if (m.ID == SCENE_Parent && m.Msg == MSG_KeyDown) forwarded.push_back(static_cast<int>(m.A));
     }
     EXPECT_EQ(changes, r.Changes);
     EXPECT_EQ(forwarded, r.Forwarded);
@@ -161,7 +161,7 @@ TEST(EditField, ScanCodes) {
 
 TEST(EditField, SetTextRebuildsTheBufferAndTheCaretBlinksUnderTheTextWhileFocused) {
   texts s;
-  di_edit *e = s.Dialogs.CreateEdit(1, KParent, 10, 20, 50, 10, KShown, 1, 9);
+  di_edit *e = s.Dialogs.CreateEdit(1, SCENE_Parent, 10, 20, 50, 10, SCENE_Shown, 1, 9);
   ASSERT_EQ(e->MaxLength, 5);
   EXPECT_EQ(s.Dialogs.SendMessage(1, MSG_SetText, reinterpret_cast<intptr_t>(u"AB")), 1);
   EXPECT_EQ(e->Text, u"AB   ");
@@ -242,7 +242,7 @@ TEST(Cursor, AnimatesThroughItsSlotFollowsTheMouseAndIsDrawnOnTop) {
   EXPECT_EQ(s.Dialogs.HitTest(71, 81), nullptr) << "never enabled, never hit";
 
   // Drawn in its list place and once more after an item made later.
-  s.Dialogs.CreateStatic(5, 0, 70, 80, KShown, 1);
+  s.Dialogs.CreateStatic(5, 0, 70, 80, SCENE_Shown, 1);
   s.Dialogs.Draw(*s.Video.Renderer);
   const draw_list &items = *s.Video.Renderer->Current;
   ASSERT_EQ(items.Size(), 3u);
@@ -272,7 +272,7 @@ TEST(Cursor, ReplacedWhileItIsDrawnItLivesUntilTheDrawEnds) {
     }
     return false;
   };
-  s.Dialogs.CreateItem(9, 0, 0, 0, KShown);
+  s.Dialogs.CreateItem(9, 0, 0, 0, SCENE_Shown);
   s.Dialogs.Draw(*s.Video.Renderer);
   EXPECT_EQ(drawnFrame, 1);
   EXPECT_EQ(s.Take(MSG_Draw).size(), 1u) << "the old cursor is not drawn again";

@@ -72,7 +72,7 @@ int main(int argc, char **argv) {
   // Item types of the three record versions: as written (3), and the
   // older layouts with eight parameters (2) and with 16 bytes (1).
   item_type item;
-  world_fixtures::FillType(item, 3);
+  world_fixtures::FillType(item, 4);
   for (int i = 0; i < ITEM_ParamCount; ++i)
     item.Params[i] = i * 7 - 20;
   Put(out + "/types", 20, KIND_Item, [&](file_stream &f) { item.Write(f); });
@@ -99,7 +99,7 @@ int main(int argc, char **argv) {
   world_fixtures::FillObject(active, full, world);
   active.Effects.Clear();
   Put(out + "/objects", 1, KIND_Ground, [&](file_stream &f) { active.Write(f); });
-  // An item of the fuzzer's item type 3, part way through its animation.
+  // An item of the fuzzer's item type 4, part way through its animation.
   item_object lying;
   world_fixtures::FillObject(lying, item, world);
   lying.Effects.Clear();

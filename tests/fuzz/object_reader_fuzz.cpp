@@ -1,15 +1,17 @@
 // libFuzzer entry for the readers of object type and world object records,
 // chosen at compile time by FUZZ_READER: types (a kind code and a type
 // record, as the type library holds them), objects (a kind code and an
-// object record, as the object table holds them, in a world of a passive
-// and an active object type and an item type), table (an object table
-// record in that world) or grid (a spatial grid record). What reads is used
-// the way the game uses it: ticked, drawn, cloned, filed in a grid,
-// queried, moved, purged, written and read again.
+// object record, as the object table holds them, in a world of four
+// types: a passive and an active object type, a building type and an item
+// type), table (an object table record in that world) or grid (a spatial
+// grid record). What reads is used the way the game uses it: ticked, drawn,
+// cloned, filed in a grid, queried, moved, purged, written and read again.
 // Built by tools/fuzz.sh.
 #include "engine/files/file_stream.h"
 #include "engine/result.h"
 #include "graphics/renderer.h"
+#include "world/buildings/building_object.h"
+#include "world/buildings/building_type.h"
 #include "world/grid/spatial_grid.h"
 #include "world/items/item_type.h"
 #include "world/objects/object_table.h"
@@ -55,6 +57,9 @@ void UseType(object_type &t) {
         t.FrameSprite(static_cast<dir_anim_record &>(r).DirectionalFrame(facing, ANIM_Cycle));
   }
   std::unique_ptr<object_type> copy(t.Clone());
+  if (auto *b = dynamic_cast<building_type *>(&t))
+    for (uint32_t mask : {0u, uint32_t(SEAT_Firing), uint32_t(SEAT_Door)})
+      SeatAt(b->Seats, FindRandomSeat(b->Seats, mask));
 }
 
 class fuzz_world : public object_world {
@@ -64,7 +69,7 @@ public:
     Item.Anims.Clear();
     Passive.TypeID = 1;
     Active.TypeID = 2;
-    Item.TypeID = 3;
+    Item.TypeID = 4;
     Active.Flags = TF_Active;
     Item.Flags |= TF_Active;
     for (object_type *t : {&Passive, &Active, static_cast<object_type *>(&Item)}) {
@@ -72,16 +77,23 @@ public:
       t->Frames.Add("g.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
       t->Anims.PushBack(anim_record(1, 0, 2, 100));
     }
+    House.TypeID = 3;
+    House.Flags = WithClass(TF_Active, CLASS_Building);
+    House.Capacity = 2;
+    seat_record door;
+    door.Mask = SEAT_Door;
+    House.Seats.PushBack(door);
   }
   int32_t TickCount() const override { return 12345; }
   object_type *FindType(int32_t id) override {
-    return id == 1 ? &Passive : id == 2 ? &Active : id == 3 ? &Item : nullptr;
+    return id == 1 ? &Passive : id == 2 ? &Active : id == 3 ? &House : id == 4 ? &Item : nullptr;
   }
   sound_list *Sounds() override { return nullptr; }
   audio_system *Audio() override { return nullptr; }
   object_workers *Workers() override { return nullptr; }
 
   object_type Passive, Active;
+  building_type House;
   item_type Item;
 };
 
@@ -187,6 +199,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         o->Type->SendEvent(*o, EV_Tick);
         o->Draw(screen, 10, 10);
         std::unique_ptr<world_object> copy(o->Clone());
+        if (building_object *b = AsBuilding(o.get())) {
+          b->FindRandomSeat(SEAT_Door);
+          for (int32_t id : b->Occupants)
+            b->ResolveOccupant(id);
+          b->Tick();
+        }
         RoundTrip(*o, [kind, &world] {
           world_object *again = CreateObject(kind);
           if (again) again->World = &world;

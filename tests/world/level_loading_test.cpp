@@ -26,13 +26,13 @@ using testing_support::temp_dir;
 
 namespace {
 
-constexpr int32_t KSize = 512;
+constexpr int32_t LEVEL_Size = 512;
 
 // A small level: ground tiles with frames, four active objects, a scenery
 // type no object uses (its frames load all the same), two sounds, two
 // hostile sides, two texts and a script. The files go into Dir.
 struct LevelLoading : ::testing::Test {
-  LevelLoading() : Built("marsh", KSize, KSize) {
+  LevelLoading() : Built("marsh", LEVEL_Size, LEVEL_Size) {
     Built.AddGround(1, "turf", 0, 2);
     Built.CoverWithGround(1);
     Built.AddType(KIND_Object, 2, "post", uint32_t(TF_Active) | WithSubclass(CLASS_Obstacle, 1), 16, 16, 130,
@@ -70,12 +70,12 @@ struct LevelLoading : ::testing::Test {
 };
 
 TEST_F(LevelLoading, ABuiltLevelLoadsWhole) {
-  headless_world h(0, KSize, KSize);
+  headless_world h(0, LEVEL_Size, LEVEL_Size);
   ASSERT_EQ(h.Load(Dir.Path(), "marsh.lvl"), RES_Ok);
   world &w = *h.World;
   EXPECT_STREQ(w.LevelFile, "marsh.lvl");
   EXPECT_STREQ(w.BaseName, "marsh");
-  EXPECT_EQ(w.Bounds.x0, fixed(-KSize / 2));
+  EXPECT_EQ(w.Bounds.x0, fixed(-LEVEL_Size / 2));
   ASSERT_EQ(w.Texts.Count(), 2u);
   EXPECT_EQ(std::u16string(w.Texts.Get(1)), u"Post");
   EXPECT_EQ(w.Types.TypeList.Size(), 3u);
@@ -86,7 +86,7 @@ TEST_F(LevelLoading, ABuiltLevelLoadsWhole) {
   box3d all = w.Bounds;
   object_array<world_object> found;
   w.Grid.Query(all, found, 0, 0);
-  EXPECT_EQ(found.Size(), static_cast<size_t>((KSize / 32) * (KSize / 32) + 4));
+  EXPECT_EQ(found.Size(), static_cast<size_t>((LEVEL_Size / 32) * (LEVEL_Size / 32) + 4));
   for (size_t i = 0; i < 4; ++i) {
     ASSERT_NE(w.Objects.ActiveSlot(i), nullptr);
     EXPECT_EQ(w.Objects.ActiveSlot(i)->ID, Built.World().Objects.ActiveSlot(i)->ID);
@@ -137,7 +137,7 @@ struct no_control_maker : unit_control_maker {
 };
 
 TEST_F(LevelLoading, TheFramesOfTheItemsUnitsCarry) {
-  level_builder built("kit", KSize, KSize);
+  level_builder built("kit", LEVEL_Size, LEVEL_Size);
   built.World().UnitControls = std::make_unique<no_control_maker>();
   built.AddType(KIND_Unit, 1, "soldier", uint32_t(TF_Active) | CLASS_Infantry, 16, 16, 40, 2);
   built.AddType(KIND_Object, 2, "medkit", CLASS_Weapon, 8, 8, 8, 3);
@@ -148,7 +148,7 @@ TEST_F(LevelLoading, TheFramesOfTheItemsUnitsCarry) {
   unit->Items.PushBack({2, {}});
   unit->Items.PushBack({99, {}});
   ASSERT_EQ(built.Write(Dir.Path(), "kit.lvl"), RES_Ok);
-  headless_world h(0, KSize, KSize);
+  headless_world h(0, LEVEL_Size, LEVEL_Size);
   h.World->UnitControls = std::make_unique<no_control_maker>();
   ASSERT_EQ(h.Load(Dir.Path(), "kit.lvl"), RES_Ok);
   EXPECT_EQ(h.World->Types.GetType(1)->GraphicsLoaded, 1);
@@ -169,7 +169,7 @@ struct share_log : load_progress {
 };
 
 TEST_F(LevelLoading, TheBarAdvancesInFixedShares) {
-  headless_world h(0, KSize, KSize);
+  headless_world h(0, LEVEL_Size, LEVEL_Size);
   share_log log;
   SetLoadProgress(&log);
   const int result = h.Load(Dir.Path(), "marsh.lvl");
@@ -232,7 +232,7 @@ TEST_F(LevelLoading, LevelsBrokenAtEachFileFailAndLeaveNothingRegistered) {
       std::filesystem::copy_file(saved + "/" + name, dir + "/" + name,
                                  std::filesystem::copy_options::overwrite_existing);
     c.Break();
-    headless_world h(0, KSize, KSize);
+    headless_world h(0, LEVEL_Size, LEVEL_Size);
     EXPECT_EQ(h.Load(dir, "marsh.lvl"), c.Code);
     ExpectNothingRegistered(h);
   }
@@ -244,7 +244,7 @@ TEST_F(LevelLoading, ALevelWithSoundsLoadsWithoutAnAudioDevice) {
   audio_system audio(
       platform::CreateSoundLibrary(platform::sound_backend::Automatic, "no such audio device"));
   ASSERT_STREQ(audio.Library()->BackendName(), "silent");
-  world w(world_services{timers, nullptr, &audio}, KSize, KSize);
+  world w(world_services{timers, nullptr, &audio}, LEVEL_Size, LEVEL_Size);
   testing_support::scoped_cwd cwd(Dir.Path());
   ASSERT_EQ(w.LoadLevel("marsh.lvl"), RES_Ok);
   ASSERT_EQ(w.Types.LevelSounds.Records.Size(), 2u);
@@ -255,7 +255,7 @@ TEST_F(LevelLoading, ALevelWithSoundsLoadsWithoutAnAudioDevice) {
 TEST_F(LevelLoading, TextsAndScriptMayBeMissing) {
   std::filesystem::remove(Dir.File("marsh.txt"));
   std::filesystem::remove(Dir.File("scripts/marsh.lua"));
-  headless_world h(0, KSize, KSize);
+  headless_world h(0, LEVEL_Size, LEVEL_Size);
   ASSERT_EQ(h.Load(Dir.Path(), "marsh.lvl"), RES_Ok);
   EXPECT_EQ(h.World->Texts.Count(), 0u);
   EXPECT_EQ(h.World->Texts.Get(0), nullptr);
@@ -263,7 +263,7 @@ TEST_F(LevelLoading, TextsAndScriptMayBeMissing) {
 }
 
 TEST_F(LevelLoading, TheAmbientTrackPlaysUntilItIsStoppedOrTheWorldIsRead) {
-  headless_world h(0, KSize, KSize);
+  headless_world h(0, LEVEL_Size, LEVEL_Size);
   ASSERT_EQ(h.Load(Dir.Path(), "marsh.lvl"), RES_Ok);
   world &w = *h.World;
   const sound_record &wind = w.Types.LevelSounds.Records[0];
@@ -288,7 +288,7 @@ TEST_F(LevelLoading, TheAmbientTrackPlaysUntilItIsStoppedOrTheWorldIsRead) {
 }
 
 TEST_F(LevelLoading, TheLevelsSamplesGoWithTheWorld) {
-  headless_world h(0, KSize, KSize);
+  headless_world h(0, LEVEL_Size, LEVEL_Size);
   ASSERT_EQ(h.Load(Dir.Path(), "marsh.lvl"), RES_Ok);
   std::vector<int> samples;
   for (const sound_record &r : h.World->Types.LevelSounds.Records)

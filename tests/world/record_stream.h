@@ -12,7 +12,7 @@ using bytes = std::string;
 
 // Everything fn writes into a fresh memory stream.
 template <typename Fn> bytes Written(Fn fn) {
-  file_stream *f = FileCreate(nullptr, nullptr, 3);
+  file_stream *f = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   fn(f);
   bytes out(FileSize(f), '\0');
   FileSeek(f, 0);
@@ -23,7 +23,7 @@ template <typename Fn> bytes Written(Fn fn) {
 
 // What fn answers when reading from a stream holding the bytes.
 template <typename Fn> int ReadFrom(const bytes &data, Fn fn) {
-  file_stream *f = FileCreate(nullptr, nullptr, 3);
+  file_stream *f = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   if (!data.empty()) FileWrite(f, data.data(), static_cast<unsigned>(data.size()));
   FileSeek(f, 0);
   const int res = fn(f);

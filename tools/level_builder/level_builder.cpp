@@ -20,8 +20,8 @@
 namespace {
 
 // Ground tiles are 32 px square and 2 px thick, lying just below z = 0.
-constexpr int32_t KTile = 32;
-constexpr int32_t KTileThickness = 2;
+constexpr int32_t BUILDER_Tile = 32;
+constexpr int32_t BUILDER_TileThickness = 2;
 
 // Everything written to a fresh memory stream, or nothing when the writer
 // fails.
@@ -74,7 +74,8 @@ object_type *level_builder::AddType(int32_t kind, int32_t typeId, const char *na
 
 ground_type *level_builder::AddGround(int32_t typeId, const char *name, uint8_t passability, int frames) {
   auto *ground = static_cast<ground_type *>(AddType(KIND_Ground, typeId, name, WithSubclass(CLASS_Ground, 1),
-                                                    KTile, KTile, KTileThickness, frames, KTile, KTile / 2));
+                                                    BUILDER_Tile, BUILDER_Tile, BUILDER_TileThickness, frames,
+                                                    BUILDER_Tile, BUILDER_Tile / 2));
   if (ground) std::memset(ground->Quarters, passability, sizeof ground->Quarters);
   return ground;
 }
@@ -126,9 +127,9 @@ world_object *level_builder::AddObject(int32_t typeId, int32_t x, int32_t y, int
 
 void level_builder::CoverWithGround(int32_t typeId) {
   const box3d &b = Built->Bounds;
-  for (int32_t y = b.y0.ToInt(); y + KTile <= b.y1.ToInt(); y += KTile)
-    for (int32_t x = b.x0.ToInt(); x + KTile <= b.x1.ToInt(); x += KTile)
-      AddObject(typeId, x, y, -KTileThickness);
+  for (int32_t y = b.y0.ToInt(); y + BUILDER_Tile <= b.y1.ToInt(); y += BUILDER_Tile)
+    for (int32_t x = b.x0.ToInt(); x + BUILDER_Tile <= b.x1.ToInt(); x += BUILDER_Tile)
+      AddObject(typeId, x, y, -BUILDER_TileThickness);
 }
 
 void level_builder::AddText(const std::u16string &text) {

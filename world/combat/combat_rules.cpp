@@ -2,12 +2,46 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <utility>
+#include <vector>
 
+#include "engine/random_table.h"
+#include "world/objects/object_events.h"
 #include "world/units/unit_object.h"
+#include "world/weapons/weapon_type.h"
 #include "world/world.h"
 
 namespace {
+
+int32_t Clamp32(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+fixed ClampedFixed(int64_t raw) {
+  return fixed::FromRaw(Clamp32(raw));
+}
+
+int64_t CentreX(const world_object &obj) {
+  return int64_t(obj.X.Raw) + (obj.SizeX.Raw >> 1);
+}
+int64_t CentreY(const world_object &obj) {
+  return int64_t(obj.Y.Raw) + (obj.SizeY.Raw >> 1);
+}
+
+// a x b / 256 (the product shifted arithmetically), limited to 64 bits.
+int64_t MulShift8(int64_t a, int64_t b) {
+  const __int128 p = (static_cast<__int128>(a) * b) >> 8;
+  return p > INT64_MAX ? INT64_MAX : p < INT64_MIN ? INT64_MIN : int64_t(p);
+}
+
+// The distance from the shooter to the target and the weapon's range as
+// the aim rules use them: raw fixed, and whole pixels of at least 1.
+int64_t AimDistance(const world_object &shooter, const world_object &target) {
+  return ObjectDistance(shooter, target).Raw;
+}
+int64_t AimRange(const weapon_type &weapon) {
+  return std::max<int64_t>(weapon.Range, 1);
+}
 
 // The gap between [p0, p0 + s0) and [p1, p1 + s1), 0 when they overlap.
 int64_t Gap(fixed p0, fixed s0, fixed p1, fixed s1) {
@@ -23,19 +57,6 @@ fixed ObjectDistance(const world_object &a, const world_object &b) {
   int64_t g = std::max(
       {Gap(a.X, a.SizeX, b.X, b.SizeX), Gap(a.Y, a.SizeY, b.Y, b.SizeY), Gap(a.Z, a.SizeZ, b.Z, b.SizeZ)});
   return fixed::FromRaw(int32_t(std::min<int64_t>(g, INT32_MAX)));
-}
-
-fixed DistanceToPoint(const world_object &obj, fixed x, fixed y) {
-  const int64_t cx = int64_t(obj.X.Raw) + (obj.SizeX.Raw >> 1);
-  const int64_t cy = int64_t(obj.Y.Raw) + (obj.SizeY.Raw >> 1);
-  const int64_t d = std::max(std::llabs(cx - x.Raw), std::llabs(cy - y.Raw));
-  return fixed::FromRaw(int32_t(std::min<int64_t>(d, INT32_MAX)));
-}
-
-void SortByDistance(fixed x, fixed y, object_array<world_object> &list) {
-  std::stable_sort(list.begin(), list.end(), [x, y](const world_object *a, const world_object *b) {
-    return DistanceToPoint(*a, x, y) < DistanceToPoint(*b, x, y);
-  });
 }
 
 uint8_t DirectionBetween(fixed x0, fixed y0, fixed x1, fixed y1) {
@@ -61,6 +82,19 @@ bool IsDead(const world_object *obj) {
   return unit && unit->Health < 1;
 }
 
+fixed DistanceToPoint(const world_object &obj, fixed x, fixed y) {
+  const int64_t dx = CentreX(obj) - x.Raw, dy = CentreY(obj) - y.Raw;
+  return ClampedFixed(std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy));
+}
+
+bool IsTargetable(const world_object *obj) {
+  if (IsDead(obj)) return false;
+  switch (obj->Type ? obj->Type->GetKind() : KIND_Base) {
+  default:
+    return true;
+  }
+}
+
 bool IsShown(const world_object *obj) {
   return obj && !(obj->Flags & OF_Hidden);
 }
@@ -70,18 +104,145 @@ int32_t GetRelation(const world_object &a, const world_object &b) {
   return host ? host->Sides.Relation(a.Side, b.Side) : 0;
 }
 
+bool IsHostile(int32_t side, const world_object &obj) {
+  const world *host = dynamic_cast<const world *>(obj.World);
+  return host && host->Sides.Relation(side, obj.Side) < 0;
+}
+
 int FindEnemiesInBox(const world_object &searcher, object_array<world_object> &result, box3d box) {
   result.Clear();
   world *host = dynamic_cast<world *>(searcher.World);
   if (searcher.Side == 0 || !host) return 0;
   host->ClampBox(box);
-  object_array<world_object> found;
-  host->Grid.Query(box, found, TF_Active, TF_Active);
-  for (world_object *obj : found) {
+  // The active objects, then only the enemies among them kept in place.
+  host->Grid.Query(box, result, TF_Active, TF_Active);
+  world_object **kept = result.begin();
+  for (world_object *obj : result) {
     const uint32_t kind = obj->Type->Flags & TF_ClassMask;
     if (kind != CLASS_Infantry && kind != CLASS_Building && kind != CLASS_Vehicle) continue;
     if (obj->Side == 0 || obj->Side == searcher.Side || IsDead(obj) || (obj->Flags & OF_Hidden)) continue;
-    if (GetRelation(searcher, *obj) < 0) result.PushBack(obj);
+    if (GetRelation(searcher, *obj) < 0) *kept++ = obj;
   }
+  while (result.end() != kept)
+    result.PopBack();
   return int(result.Size());
+}
+
+world_object *FindNearest(const world_object &obj, const object_array<world_object> &list) {
+  world_object *nearest = nullptr;
+  fixed best;
+  for (world_object *entry : list) {
+    const fixed d = ObjectDistance(obj, *entry);
+    if (!nearest || d < best) {
+      nearest = entry;
+      best = d;
+    }
+  }
+  return nearest;
+}
+
+void SortByDistance(fixed x, fixed y, object_array<world_object> &list) {
+  // Each distance taken once; the stable sort keeps the order of equals,
+  // as picking the nearest remaining entry again and again would.
+  std::vector<std::pair<int32_t, world_object *>> keyed;
+  keyed.reserve(list.Size());
+  for (world_object *entry : list)
+    keyed.emplace_back(DistanceToPoint(*entry, x, y).Raw, entry);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < keyed.size(); ++i)
+    list[i] = keyed[i].second;
+}
+
+bool HasLineOfSightPoints(const world &host, fixed x0, fixed y0, fixed x1, fixed y1) {
+  int cx0 = x0.ToInt(), cy0 = y0.ToInt(), cx1 = x1.ToInt(), cy1 = y1.ToInt();
+  host.PointToHeightCell(&cx0, &cy0);
+  host.PointToHeightCell(&cx1, &cy1);
+  const int h = std::max(host.Heights.At(cx0, cy0), host.Heights.At(cx1, cy1));
+  int endX = 0, endY = 0;
+  return host.Heights.TraceLine(cx0, cy0, cx1, cy1, &endX, &endY, h);
+}
+
+bool HasLineOfSight(const world_object &a, const world_object &b) {
+  const world *host = dynamic_cast<const world *>(b.World);
+  if (!host) return false;
+  return HasLineOfSightPoints(*host, ClampedFixed(CentreX(a)), ClampedFixed(CentreY(a)),
+                              ClampedFixed(CentreX(b)), ClampedFixed(CentreY(b)));
+}
+
+namespace {
+
+// Infantry and variants: the whole damage off the health, which stops at 0.
+int DamageInfantry(world_object &target, world_object *source, fixed first, fixed second, fixed third) {
+  unit_object *unit = AsUnit(&target);
+  if (!unit) return 0;
+  const int64_t total = int64_t(first.Raw) + second.Raw + third.Raw;
+  unit->Health = Clamp32(std::max<int64_t>(int64_t(unit->Health) - total, 0));
+  return target.Type->SendEvent(target, EV_Hit, EventArg(source), event_arg(Clamp32(total)));
+}
+
+} // namespace
+
+int ApplyDamage(world_object *target, world_object *source, fixed first, fixed second, fixed third) {
+  if (!target || (target->Flags & OF_Removed) || !target->Type) return 0;
+  switch (target->Type->GetKind()) {
+  case KIND_Unit:
+  case KIND_UnitVariant:
+    return DamageInfantry(*target, source, first, second, third);
+  default:
+    return 0;
+  }
+}
+
+void ApplyAreaDamage(world &host, fixed x, fixed y, fixed z, fixed radius, world_object *source, fixed first,
+                     fixed second, fixed third) {
+  search_lists::lease lease(host.Searches);
+  if (!lease.List) return;
+  object_array<world_object> &victims = *lease.List;
+  box3d box(ClampedFixed(int64_t(x.Raw) - radius.Raw), ClampedFixed(int64_t(y.Raw) - radius.Raw), z,
+            ClampedFixed(int64_t(x.Raw) + radius.Raw), ClampedFixed(int64_t(y.Raw) + radius.Raw),
+            ClampedFixed(int64_t(z.Raw) + fixed(32).Raw));
+  host.Grid.Query(box, victims, TF_Active, TF_Active);
+  const double r = double(radius.Raw) / 256.0;
+  for (world_object *obj : victims) {
+    if ((obj->Flags & OF_Hidden) || IsDead(obj)) continue;
+    // The share of the damage in 256ths, kept from falling below 0 before
+    // it becomes an integer (far beyond a small radius it would not fit).
+    double share = 0.0;
+    if (radius.Raw != 0) {
+      const double d = double(DistanceToPoint(*obj, x, y).Raw) / 256.0;
+      share = std::max(256.0 * (1.0 - (d * d) / (r * r)), 0.0);
+    }
+    const int64_t f = int64_t(share);
+    ApplyDamage(obj, source, fixed::FromRaw(int32_t((int64_t(first.Raw) * f) >> 8)),
+                fixed::FromRaw(int32_t((int64_t(second.Raw) * f) >> 8)),
+                fixed::FromRaw(int32_t((int64_t(third.Raw) * f) >> 8)));
+  }
+}
+
+int32_t DirectHitLimit(const weapon_type &weapon, const world_object &shooter, const world_object &target) {
+  int64_t accuracy = weapon.Accuracy;
+  if (target.Type && target.Type->GetKind() == KIND_Unit)
+    if (const unit_object *unit = AsUnit(&target); unit && unit->Lying) accuracy = (accuracy * 76) >> 8;
+  const int64_t slope = (25600 - 256 * accuracy) / AimRange(weapon);
+  return Clamp32(25600 - MulShift8(slope, AimDistance(shooter, target)));
+}
+
+bool RollDirectHit(const weapon_type &weapon, const world_object &shooter, const world_object &target) {
+  const int32_t limit = DirectHitLimit(weapon, shooter, target);
+  return int64_t(GetRandom().Raw) * 100 < limit;
+}
+
+fixed ScatterRadius(const weapon_type &weapon, const world_object &shooter, const world_object &target) {
+  const int64_t perPixel = int64_t(256.0 * double(weapon.Accuracy) / double(AimRange(weapon)));
+  return ClampedFixed(MulShift8(perPixel, AimDistance(shooter, target)));
+}
+
+point3d ScatterAimPoint(const weapon_type &weapon, const world_object &shooter, const world_object &target,
+                        fixed z) {
+  const int64_t e = ScatterRadius(weapon, shooter, target).Raw;
+  const int64_t rx = GetRandom2().Raw;
+  const int64_t ry = GetRandom2().Raw;
+  return point3d(ClampedFixed(CentreX(target) + ((rx * 2 * e) >> 8) - e),
+                 ClampedFixed(CentreY(target) + ((ry * 2 * e) >> 8) - e), z);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int64_t KPixel = 256;
+constexpr int64_t GRID_Pixel = 256;
 
 // Coordinates and sums in 64 bits, so that no position or size read from
 // a file can wrap the cell arithmetic.
@@ -35,7 +35,7 @@ bool CountsFit(int64_t x, int64_t y, int64_t z) {
   return x * y * z <= GRID_MaxCells;
 }
 
-const grid_cell_list KNoEntries;
+const grid_cell_list GRID_NoEntries;
 
 } // namespace
 
@@ -82,17 +82,17 @@ spatial_grid::cell_range spatial_grid::Intersect(grid_cell lo, grid_cell hi) con
 // gives the same cells as cutting the range at the grid's border.
 spatial_grid::cell_range spatial_grid::ObjectCells(const world_object &obj) const {
   const grid_cell lo = CellOf(obj.X, obj.Y, obj.Z);
-  const grid_cell hi{CellIndex(Raw(obj.X) + Raw(obj.SizeX) - KPixel, Box.x0, GRID_CellShiftXY),
-                     CellIndex(Raw(obj.Y) + Raw(obj.SizeY) - KPixel, Box.y0, GRID_CellShiftXY),
-                     CellIndex(Raw(obj.Z) + Raw(obj.SizeZ) - KPixel, Box.z0, GRID_CellShiftZ)};
+  const grid_cell hi{CellIndex(Raw(obj.X) + Raw(obj.SizeX) - GRID_Pixel, Box.x0, GRID_CellShiftXY),
+                     CellIndex(Raw(obj.Y) + Raw(obj.SizeY) - GRID_Pixel, Box.y0, GRID_CellShiftXY),
+                     CellIndex(Raw(obj.Z) + Raw(obj.SizeZ) - GRID_Pixel, Box.z0, GRID_CellShiftZ)};
   return Intersect(lo, hi);
 }
 
 spatial_grid::cell_range spatial_grid::BoxCells(const box3d &box) const {
   const grid_cell lo = CellOf(box.x0, box.y0, box.z0);
-  const grid_cell hi{CellIndex(Raw(box.x1) - KPixel, Box.x0, GRID_CellShiftXY),
-                     CellIndex(Raw(box.y1) - KPixel, Box.y0, GRID_CellShiftXY),
-                     CellIndex(Raw(box.z1) - KPixel, Box.z0, GRID_CellShiftZ)};
+  const grid_cell hi{CellIndex(Raw(box.x1) - GRID_Pixel, Box.x0, GRID_CellShiftXY),
+                     CellIndex(Raw(box.y1) - GRID_Pixel, Box.y0, GRID_CellShiftXY),
+                     CellIndex(Raw(box.z1) - GRID_Pixel, Box.z0, GRID_CellShiftZ)};
   return Intersect(lo, hi);
 }
 
@@ -141,9 +141,9 @@ void spatial_grid::Move(world_object &obj, fixed x, fixed y, fixed z) {
   // The cells of both corners, unclamped: equal corners, equal cells.
   auto corners = [&](fixed px, fixed py, fixed pz) {
     const grid_cell lo = CellOf(px, py, pz);
-    const grid_cell hi{CellIndex(Raw(px) + Raw(obj.SizeX) - KPixel, Box.x0, GRID_CellShiftXY),
-                       CellIndex(Raw(py) + Raw(obj.SizeY) - KPixel, Box.y0, GRID_CellShiftXY),
-                       CellIndex(Raw(pz) + Raw(obj.SizeZ) - KPixel, Box.z0, GRID_CellShiftZ)};
+    const grid_cell hi{CellIndex(Raw(px) + Raw(obj.SizeX) - GRID_Pixel, Box.x0, GRID_CellShiftXY),
+                       CellIndex(Raw(py) + Raw(obj.SizeY) - GRID_Pixel, Box.y0, GRID_CellShiftXY),
+                       CellIndex(Raw(pz) + Raw(obj.SizeZ) - GRID_Pixel, Box.z0, GRID_CellShiftZ)};
     return std::pair{lo, hi};
   };
   if (corners(obj.X, obj.Y, obj.Z) == corners(x, y, z)) {
@@ -173,8 +173,8 @@ namespace {
 
 // What a query has taken and not yet appended to its result.
 struct taken_list {
-  static constexpr std::size_t KRoom = 256;
-  world_object *Objects[KRoom];
+  static constexpr std::size_t GRID_Room = 256;
+  world_object *Objects[GRID_Room];
   std::size_t Count = 0;
   void Flush(object_array<world_object> &result) {
     for (std::size_t i = 0; i < Count; ++i)
@@ -200,7 +200,7 @@ void TakeFromCell(const grid_cell_list &cell, const int64_t (&from)[3], const in
       take &= (x < hi[0]) & (lo[0] < x + e.SizeX) & (y < hi[1]) & (lo[1] < y + e.SizeY) & (z < hi[2]) &
               (lo[2] < z + e.SizeZ);
     if constexpr (Masked) take &= (e.Type->Flags & mask) == value;
-    if (taken.Count == taken_list::KRoom) taken.Flush(result);
+    if (taken.Count == taken_list::GRID_Room) taken.Flush(result);
     taken.Objects[taken.Count] = e.Object;
     taken.Count += take;
   }
@@ -281,8 +281,8 @@ void spatial_grid::BuildVisibleList(box3d view, object_array<world_object> &visi
       const grid_cell_list &cell = Cell(x, y, 0);
       for (std::size_t i = cell.Size(); i-- > 0;) {
         const grid_entry &e = cell[i];
-        if (x != std::min(r.X1, CellIndex(int64_t(e.X) + e.SizeX - KPixel, Box.x0, GRID_CellShiftXY)) ||
-            y != std::min(r.Y1, CellIndex(int64_t(e.Y) + e.SizeY - KPixel, Box.y0, GRID_CellShiftXY)))
+        if (x != std::min(r.X1, CellIndex(int64_t(e.X) + e.SizeX - GRID_Pixel, Box.x0, GRID_CellShiftXY)) ||
+            y != std::min(r.Y1, CellIndex(int64_t(e.Y) + e.SizeY - GRID_Pixel, Box.y0, GRID_CellShiftXY)))
           continue;
         visible.PushBack(e.Object);
       }
@@ -322,7 +322,7 @@ void spatial_grid::PlaceUpper(const upper_key &o, int64_t x, int64_t y) {
     }
   }
   const std::size_t last = RunOrder.Size();
-  if (last && Runs[std::size_t(RunOrder[last - 1])].Count < KRunLength)
+  if (last && Runs[std::size_t(RunOrder[last - 1])].Count < GRID_RunLength)
     InsertIntoRun(last - 1, Runs[std::size_t(RunOrder[last - 1])].Count, o);
   else
     InsertIntoRun(last, 0, o);
@@ -345,17 +345,17 @@ void spatial_grid::InsertIntoRun(std::size_t at, int32_t k, const upper_key &key
     }
   };
   if (at == RunOrder.Size()) fresh(at);
-  if (Runs[std::size_t(RunOrder[at])].Count == KRunLength) {
+  if (Runs[std::size_t(RunOrder[at])].Count == GRID_RunLength) {
     fresh(at + 1);
     upper_run &full = Runs[std::size_t(RunOrder[at])], &half = Runs[std::size_t(RunOrder[at + 1])];
-    half.Count = KRunLength / 2;
-    std::copy(full.Keys + KRunLength / 2, full.Keys + KRunLength, half.Keys);
-    full.Count = KRunLength / 2;
+    half.Count = GRID_RunLength / 2;
+    std::copy(full.Keys + GRID_RunLength / 2, full.Keys + GRID_RunLength, half.Keys);
+    full.Count = GRID_RunLength / 2;
     recount(full);
     recount(half);
-    if (k > KRunLength / 2) {
+    if (k > GRID_RunLength / 2) {
       ++at;
-      k -= KRunLength / 2;
+      k -= GRID_RunLength / 2;
     }
   }
   upper_run &run = Runs[std::size_t(RunOrder[at])];
@@ -379,7 +379,7 @@ void spatial_grid::Free() {
 }
 
 const grid_cell_list &spatial_grid::CellEntries(int32_t cx, int32_t cy, int32_t cz) const {
-  if (cx < 0 || cy < 0 || cz < 0 || cx >= CountX || cy >= CountY || cz >= CountZ) return KNoEntries;
+  if (cx < 0 || cy < 0 || cz < 0 || cx >= CountX || cy >= CountY || cz >= CountZ) return GRID_NoEntries;
   return const_cast<spatial_grid *>(this)->Cell(cx, cy, cz);
 }
 
@@ -421,8 +421,8 @@ int spatial_grid::Read(file_stream &f) {
   int64_t countX = v[6], countY = v[7];
   const int64_t countZ = v[8];
   if (version == 1) {
-    countX = (Raw(box.x1) - Raw(box.x0)) / KPixel / 128;
-    countY = (Raw(box.y1) - Raw(box.y0)) / KPixel / 128;
+    countX = (Raw(box.x1) - Raw(box.x0)) / GRID_Pixel / 128;
+    countY = (Raw(box.y1) - Raw(box.y0)) / GRID_Pixel / 128;
   }
   if (!CountsFit(countX, countY, countZ)) {
     LogPrint(LOG_Error, "spatial_grid::Read : %lld x %lld x %lld cells are out of range",

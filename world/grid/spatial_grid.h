@@ -152,12 +152,12 @@ private:
     int32_t Z;
     world_object *Object;
   };
-  static constexpr int32_t KRunLength = 32;
+  static constexpr int32_t GRID_RunLength = 32;
   struct upper_run {
     int64_t MaxX1, MaxY1;
     int32_t MaxZ;
     int32_t Count;
-    upper_key Keys[KRunLength];
+    upper_key Keys[GRID_RunLength];
   };
   void PlaceUpper(const upper_key &key, int64_t x, int64_t y);
   void InsertIntoRun(std::size_t at, int32_t k, const upper_key &key);

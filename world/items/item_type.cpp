@@ -10,6 +10,8 @@
 #include "graphics/effects/effect_record.h"
 #include "world/items/item_object.h"
 #include "world/objects/world_object.h"
+#include "world/particles/particle_object.h"
+#include "world/particles/particle_type.h"
 #include "world/world.h"
 
 namespace {
@@ -94,10 +96,16 @@ int item_type::Work(event_arg subject, int event, event_arg, event_arg b) {
     world_object *target = EventPointer<world_object>(b);
     world *host = target ? dynamic_cast<world *>(target->World) : nullptr;
     object_type *effect = host ? host->FindType(Params[ITEM_EffectType]) : nullptr;
-    if (effect)
-      host->SpawnObject(*effect, CentredOn(target->X, target->SizeX, effect->SizeX),
-                        CentredOn(target->Y, target->SizeY, effect->SizeY),
-                        CentredOn(target->Z, target->SizeZ, effect->SizeZ));
+    if (!effect) return 0;
+    world_object *made = host->SpawnObject(*effect, CentredOn(target->X, target->SizeX, effect->SizeX),
+                                           CentredOn(target->Y, target->SizeY, effect->SizeY),
+                                           CentredOn(target->Z, target->SizeZ, effect->SizeZ));
+    // A particle lives ITEM_ParticleLife steps, an emitter its type's life.
+    if (particle_object *particle = AsParticle(made)) {
+      const emitter_type *emitter =
+          effect->GetKind() == KIND_Emitter ? static_cast<emitter_type *>(effect) : nullptr;
+      particle->LifeTotal = particle->LifeLeft = emitter ? emitter->Life : ITEM_ParticleLife;
+    }
   }
   return 0;
 }

@@ -40,7 +40,8 @@ public:
 
   // EV_Tick (subject an item object of the type): the next frame of
   // animation 1. EV_Fire (subject this type, b the target object): a new
-  // object of the effect type centred on the target's box. Always 0.
+  // object of the effect type centred on the target's box; a particle made
+  // so lives ITEM_ParticleLife steps, an emitter its type's life. Always 0.
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;
 
   void CopyFrom(const item_type &other);

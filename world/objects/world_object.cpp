@@ -11,15 +11,17 @@
 #include "graphics/effects/effect_record.h"
 #include "graphics/renderer.h"
 #include "platform/sound_library.h"
+#include "world/buildings/building_object.h"
 #include "world/items/item_object.h"
 #include "world/objects/object_world.h"
+#include "world/particles/particle_object.h"
 #include "world/types/object_type.h"
 #include "world/units/unit_object.h"
 
 int world_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) {
   if (!type || !FitsType(*type)) {
-    LogPrint(3, "world_object::Init : type %d does not make objects of kind 0x%X", type ? type->TypeID : 0,
-             unsigned(GetKind()));
+    LogPrint(LOG_Error, "world_object::Init : type %d does not make objects of kind 0x%X",
+             type ? type->TypeID : 0, unsigned(GetKind()));
     return RES_Fail;
   }
   World = world;
@@ -67,18 +69,19 @@ int world_object::Read(file_stream &f) {
   Side = v[11];
   Type = nullptr;
   if (Effects.Read(f) != RES_Ok) {
-    LogPrint(3, "world_object::Read : the effects of object %d are unreadable", ID);
+    LogPrint(LOG_Error, "world_object::Read : the effects of object %d are unreadable", ID);
     return RES_Fail;
   }
   NameText = 0;
   if (version == 2 && !ReadI32(f, NameText)) return RES_Fail;
   object_type *type = World ? World->FindType(typeId) : nullptr;
   if (!type) {
-    LogPrint(3, "world_object::Read : object %d names type %d, which the level does not hold", ID, typeId);
+    LogPrint(LOG_Error, "world_object::Read : object %d names type %d, which the level does not hold", ID,
+             typeId);
     return RES_Fail;
   }
   if (!FitsType(*type)) {
-    LogPrint(3, "world_object::Read : object %d of kind 0x%X names type %d of kind 0x%X", ID,
+    LogPrint(LOG_Error, "world_object::Read : object %d of kind 0x%X names type %d of kind 0x%X", ID,
              unsigned(GetKind()), typeId, unsigned(type->GetKind()));
     return RES_Fail;
   }
@@ -172,6 +175,12 @@ world_object *CreateObject(int32_t kind) {
     return new (std::nothrow) unit_object;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_object;
+  case KIND_Building:
+    return new (std::nothrow) building_object;
+  case KIND_Particle:
+    return new (std::nothrow) particle_object;
+  case KIND_Emitter:
+    return new (std::nothrow) emitter_object;
   case KIND_Item:
     return new (std::nothrow) item_object;
   default:

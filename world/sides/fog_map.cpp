@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr uint32_t KVersion = 1;
-constexpr uint32_t KHalfSizeVersion = 3;
+constexpr uint32_t FOG_Version = 1;
+constexpr uint32_t FOG_HalfSizeVersion = 3;
 // Side, block, width, height, stride and rows.
-constexpr unsigned KHeaderSize = 4 + fog_map::KBlockSize + 16;
+constexpr unsigned FOG_HeaderSize = 4 + fog_map::FOG_BlockSize + 16;
 
 int Refuse(const char *why) {
   LogPrint(LOG_Error, "fog_map::Read : %s", why);
@@ -30,8 +30,8 @@ fog_map::fog_map(int width, int height) {
 
 bool fog_map::Allocate(int width, int height) {
   Free();
-  if (width <= 0 || height <= 0 || width > KMaxSize || height > KMaxSize) return false;
-  const int stride = width + 2 * KBorder, rows = height + 2 * KBorder;
+  if (width <= 0 || height <= 0 || width > FOG_MaxSize || height > FOG_MaxSize) return false;
+  const int stride = width + 2 * FOG_Border, rows = height + 2 * FOG_Border;
   uint8_t *cells = new (std::nothrow) uint8_t[static_cast<size_t>(stride) * static_cast<size_t>(rows)]();
   if (!cells) return false;
   Bytes.reset(cells);
@@ -65,7 +65,7 @@ void fog_map::Reveal(int x, int y, int r) {
   // (a radius of -5 or less) reveals nothing.
   const int64_t radius = static_cast<int64_t>(r) + 5;
   if (radius <= 0) return;
-  const int64_t centreX = cx + KBorder, centreY = cy + KBorder;
+  const int64_t centreX = cx + FOG_Border, centreY = cy + FOG_Border;
   const float radiusF = static_cast<float>(radius);
   const int64_t firstColumn = std::max<int64_t>(centreX - radius, 0);
   const int64_t lastColumn = std::min<int64_t>(centreX + radius, StrideBytes - 1);
@@ -91,7 +91,7 @@ namespace {
 uint8_t DecayByte(uint8_t b) {
   const uint8_t counter = b & FOG_Counter;
   const uint8_t next =
-      counter >= fog_map::KDecayStep ? static_cast<uint8_t>(counter - fog_map::KDecayStep) : 0;
+      counter >= fog_map::FOG_DecayStep ? static_cast<uint8_t>(counter - fog_map::FOG_DecayStep) : 0;
   return (b & FOG_Permanent) ? b : static_cast<uint8_t>((b & FOG_Explored) | next);
 }
 
@@ -100,7 +100,7 @@ uint8_t DecayByte(uint8_t b) {
 // leaves the decayed counter in the low six bits.
 uint64_t DecayWord(uint64_t w) {
   constexpr uint64_t ones = 0x0101010101010101ull;
-  const uint64_t shifted = (w & ones * FOG_Counter) + ones * (64 - fog_map::KDecayStep);
+  const uint64_t shifted = (w & ones * FOG_Counter) + ones * (64 - fog_map::FOG_DecayStep);
   const uint64_t fading = (shifted >> 6) & ones;
   const uint64_t counters = shifted & ones * FOG_Counter & (fading * 0xFF);
   const uint64_t decayed = (w & ones * FOG_Explored) | counters;
@@ -125,14 +125,14 @@ void fog_map::Decay() {
 }
 
 int fog_map::Write(file_stream *f) const {
-  uint8_t head[4 + KHeaderSize];
-  PutU32(head, KVersion);
+  uint8_t head[4 + FOG_HeaderSize];
+  PutU32(head, FOG_Version);
   PutU32(head + 4, static_cast<uint32_t>(SideId));
-  std::memcpy(head + 8, Block, KBlockSize);
-  PutU32(head + 8 + KBlockSize, static_cast<uint32_t>(W));
-  PutU32(head + 12 + KBlockSize, static_cast<uint32_t>(H));
-  PutU32(head + 16 + KBlockSize, static_cast<uint32_t>(StrideBytes));
-  PutU32(head + 20 + KBlockSize, static_cast<uint32_t>(RowCount));
+  std::memcpy(head + 8, Block, FOG_BlockSize);
+  PutU32(head + 8 + FOG_BlockSize, static_cast<uint32_t>(W));
+  PutU32(head + 12 + FOG_BlockSize, static_cast<uint32_t>(H));
+  PutU32(head + 16 + FOG_BlockSize, static_cast<uint32_t>(StrideBytes));
+  PutU32(head + 20 + FOG_BlockSize, static_cast<uint32_t>(RowCount));
   if (!FileWrite(f, head, sizeof head)) return RES_Fail;
   const size_t n = static_cast<size_t>(StrideBytes) * static_cast<size_t>(RowCount);
   if (n && !FileWrite(f, Bytes.get(), static_cast<unsigned>(n))) return RES_Fail;
@@ -142,36 +142,36 @@ int fog_map::Write(file_stream *f) const {
 int fog_map::Read(file_stream *f) {
   uint32_t version;
   if (!ReadU32(f, version)) return Refuse("short record");
-  if (version != KVersion && version != KHalfSizeVersion) {
+  if (version != FOG_Version && version != FOG_HalfSizeVersion) {
     LogPrint(LOG_Error, "fog_map::Read : unsupported version %u", version);
     return RES_Version;
   }
-  uint8_t head[KHeaderSize];
+  uint8_t head[FOG_HeaderSize];
   if (!FileRead(f, head, sizeof head)) return Refuse("short record");
-  const int32_t width = static_cast<int32_t>(GetU32(head + 4 + KBlockSize));
-  const int32_t height = static_cast<int32_t>(GetU32(head + 8 + KBlockSize));
-  const int32_t stride = static_cast<int32_t>(GetU32(head + 12 + KBlockSize));
-  const int32_t rows = static_cast<int32_t>(GetU32(head + 16 + KBlockSize));
+  const int32_t width = static_cast<int32_t>(GetU32(head + 4 + FOG_BlockSize));
+  const int32_t height = static_cast<int32_t>(GetU32(head + 8 + FOG_BlockSize));
+  const int32_t stride = static_cast<int32_t>(GetU32(head + 12 + FOG_BlockSize));
+  const int32_t rows = static_cast<int32_t>(GetU32(head + 16 + FOG_BlockSize));
   const bool empty = width == 0 && height == 0 && stride == 0 && rows == 0;
   if (!empty) {
-    if (width <= 0 || height <= 0 || width > KMaxSize || height > KMaxSize)
+    if (width <= 0 || height <= 0 || width > FOG_MaxSize || height > FOG_MaxSize)
       return Refuse("map size out of range");
-    if (stride != width + 2 * KBorder || rows != height + 2 * KBorder)
+    if (stride != width + 2 * FOG_Border || rows != height + 2 * FOG_Border)
       return Refuse("stride or rows do not match the map size");
   }
   const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(rows);
   if (bytes > FileSize(f)) return Refuse("cells beyond the end of the stream");
   fog_map read;
   read.SideId = static_cast<int32_t>(GetU32(head));
-  std::memcpy(read.Block, head + 4, KBlockSize);
+  std::memcpy(read.Block, head + 4, FOG_BlockSize);
   if (!empty) {
     if (!read.Allocate(width, height)) return Refuse("no memory for the cells");
     if (!FileRead(f, read.Bytes.get(), static_cast<unsigned>(bytes))) return Refuse("short cells");
   }
   // A half-size map: the stored fog is dropped for a cleared map of twice
   // the size.
-  if (version == KHalfSizeVersion && !empty) {
-    if (2 * width > KMaxSize || 2 * height > KMaxSize) return Refuse("map size out of range");
+  if (version == FOG_HalfSizeVersion && !empty) {
+    if (2 * width > FOG_MaxSize || 2 * height > FOG_MaxSize) return Refuse("map size out of range");
     if (!read.Allocate(2 * width, 2 * height)) return Refuse("no memory for the cells");
   }
   *this = std::move(read);

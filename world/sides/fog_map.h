@@ -1,13 +1,13 @@
 #pragma once
 // One side's fog of war: a byte per 16 x 16 px cell of the map, with a
-// border of KBorder cells on every side so that revealing and decaying run
+// border of FOG_Border cells on every side so that revealing and decaying run
 // over whole rows without edge tests.
 //
 // Fog byte: FOG_Permanent never fades; FOG_Explored once the side has seen
 // the cell; the low six bits count down how long the side still sees it.
 //
 // Invariants: either every size is 0 and there are no cells, or Width and
-// Height are positive, Stride = Width + 2 KBorder, Rows = Height + 2 KBorder
+// Height are positive, Stride = Width + 2 FOG_Border, Rows = Height + 2 FOG_Border
 // and Cells holds Stride x Rows bytes. Readers take a stored map only when
 // its sizes keep them.
 #include <cstdint>
@@ -25,12 +25,12 @@ enum : uint8_t {
 
 class fog_map {
 public:
-  static constexpr int KBorder = 7;
+  static constexpr int FOG_Border = 7;
   // A decay takes this much off every counter.
-  static constexpr int KDecayStep = 15;
+  static constexpr int FOG_DecayStep = 15;
   // Largest width or height a map may have, in cells (a world of 2^20 px).
-  static constexpr int KMaxSize = 1 << 16;
-  static constexpr int KBlockSize = 64;
+  static constexpr int FOG_MaxSize = 1 << 16;
+  static constexpr int FOG_BlockSize = 64;
 
   fog_map() = default;
   // A map of width x height cells, all 0; all sizes 0 when either is not
@@ -59,7 +59,7 @@ public:
   // The byte of cell (cx, cy); null outside 0..Width-1, 0..Height-1.
   uint8_t *GetCell(int cx, int cy) {
     if (cx < 0 || cy < 0 || cx >= W || cy >= H) return nullptr;
-    return Bytes.get() + static_cast<long>(cy + KBorder) * StrideBytes + cx + KBorder;
+    return Bytes.get() + static_cast<long>(cy + FOG_Border) * StrideBytes + cx + FOG_Border;
   }
   const uint8_t *GetCell(int cx, int cy) const { return const_cast<fog_map *>(this)->GetCell(cx, cy); }
 
@@ -69,7 +69,7 @@ public:
   // explored. Nothing happens when the centre's cell lies outside the map
   // or the disc's radius is not positive.
   void Reveal(int x, int y, int r);
-  // Takes KDecayStep off every counter (down to 0) of every byte without
+  // Takes FOG_DecayStep off every counter (down to 0) of every byte without
   // FOG_Permanent, the border included.
   void Decay();
 
@@ -81,7 +81,7 @@ public:
 
   int SideId = 0;
   // Carried through copies and files unchanged.
-  uint8_t Block[KBlockSize] = {};
+  uint8_t Block[FOG_BlockSize] = {};
 
 private:
   bool Allocate(int width, int height);

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr uint32_t KVersion = 1;
+constexpr uint32_t SIDE_Version = 1;
 // The least a stored fog map takes: its version and header.
-constexpr uint64_t KMinMapRecord = 4 + 4 + fog_map::KBlockSize + 16;
+constexpr uint64_t SIDE_MinMapRecord = 4 + 4 + fog_map::FOG_BlockSize + 16;
 
 int Refuse(const char *why) {
   LogPrint(LOG_Error, "side_table::Read : %s", why);
@@ -51,7 +51,7 @@ void side_table::Clear() {
 }
 
 int side_table::Write(file_stream *f) const {
-  if (!WriteU32(f, KVersion) || !WriteU32(f, static_cast<uint32_t>(Maps.size()))) return RES_Fail;
+  if (!WriteU32(f, SIDE_Version) || !WriteU32(f, static_cast<uint32_t>(Maps.size()))) return RES_Fail;
   for (const fog_map &m : Maps)
     if (m.Write(f) != RES_Ok) return RES_Fail;
   if (!WriteU32(f, static_cast<uint32_t>(Relations.size()))) return RES_Fail;
@@ -66,14 +66,14 @@ int side_table::Write(file_stream *f) const {
 int side_table::Read(file_stream *f) {
   uint32_t version, mapCount;
   if (!ReadU32(f, version)) return Refuse("short record");
-  if (version != KVersion) {
+  if (version != SIDE_Version) {
     LogPrint(LOG_Error, "side_table::Read : unsupported version %u", version);
     return RES_Version;
   }
   if (!ReadU32(f, mapCount)) return Refuse("short record");
   // A count of 0 or less holds no maps.
   const int32_t maps = static_cast<int32_t>(mapCount);
-  if (maps > KMaxSides || (maps > 0 && static_cast<uint64_t>(maps) * KMinMapRecord > FileSize(f)))
+  if (maps > SIDE_MaxSides || (maps > 0 && static_cast<uint64_t>(maps) * SIDE_MinMapRecord > FileSize(f)))
     return Refuse("map count out of range");
   side_table read;
   for (int32_t i = 0; i < maps; ++i) {
@@ -83,13 +83,13 @@ int side_table::Read(file_stream *f) {
   uint32_t rowCount;
   if (!ReadU32(f, rowCount)) return Refuse("short record");
   const int32_t rows = static_cast<int32_t>(rowCount);
-  if (rows > KMaxSides || (rows > 0 && static_cast<uint64_t>(rows) * 4 > FileSize(f)))
+  if (rows > SIDE_MaxSides || (rows > 0 && static_cast<uint64_t>(rows) * 4 > FileSize(f)))
     return Refuse("row count out of range");
   for (int32_t i = 0; i < rows; ++i) {
     uint32_t n;
     if (!ReadU32(f, n)) return Refuse("short relation row");
     const int32_t entries = static_cast<int32_t>(n);
-    if (entries > KMaxSides || (entries > 0 && static_cast<uint64_t>(entries) * 4 > FileSize(f)))
+    if (entries > SIDE_MaxSides || (entries > 0 && static_cast<uint64_t>(entries) * 4 > FileSize(f)))
       return Refuse("relation count out of range");
     std::vector<int32_t> &row = read.Relations.emplace_back();
     for (int32_t k = 0; k < entries; ++k) {

@@ -13,7 +13,7 @@ struct file_stream;
 class side_table {
 public:
   // Largest number of sides (maps and relation rows) a stored table may hold.
-  static constexpr int KMaxSides = 1024;
+  static constexpr int SIDE_MaxSides = 1024;
 
   // The first map of the side; null for a side the table does not hold
   // (it has no fog and no relations).

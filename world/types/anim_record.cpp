@@ -11,8 +11,8 @@
 namespace {
 
 // The smallest record of a list: its kind, its id and a plain record.
-constexpr unsigned KSmallestListedRecord = 8 + 20;
-constexpr unsigned KEntryBytes = 20;
+constexpr unsigned ANIM_SmallestListedRecord = 8 + 20;
+constexpr unsigned ANIM_EntryBytes = 20;
 
 // The whole part of (count - 1) x p / ANIM_Cycle: the frame offset into a
 // run of count frames at progress p. The fixed-point steps that have always
@@ -88,7 +88,7 @@ int dir_anim_record::Read(file_stream &f) {
   uint8_t bias[2];
   if (!ReadI32(f, directions) || !FileRead(&f, bias, version == 1 ? 2 : 1)) return RES_Fail;
   if (directions < 1 || directions > ANIM_MaxDirections) {
-    LogPrint(3, "dir_anim_record::Read : %d directions in animation %d", directions, ID);
+    LogPrint(LOG_Error, "dir_anim_record::Read : %d directions in animation %d", directions, ID);
     return RES_Fail;
   }
   Directions = directions;
@@ -129,8 +129,8 @@ int anim_list_record::Read(file_stream &f) {
   if (r != RES_Ok) return r;
   uint32_t count;
   if (!ReadU32(&f, count)) return RES_Fail;
-  if (count > uint32_t(ANIM_MaxEntries) || count > FileSize(&f) / KEntryBytes) {
-    LogPrint(3, "anim_list_record::Read : %u entries cannot be in the record", count);
+  if (count > uint32_t(ANIM_MaxEntries) || count > FileSize(&f) / ANIM_EntryBytes) {
+    LogPrint(LOG_Error, "anim_list_record::Read : %u entries cannot be in the record", count);
     return RES_Fail;
   }
   Entries.Clear();
@@ -182,8 +182,8 @@ int ReadAnimList(anim_list &anims, file_stream &f) {
   if (!ReadI32(f, version)) return RES_Fail;
   if (version != 1) return RES_Version;
   if (!ReadI32(f, count)) return RES_Fail;
-  if (count < 0 || count > ANIM_MaxRecords || uint32_t(count) > FileSize(&f) / KSmallestListedRecord) {
-    LogPrint(3, "ReadAnimList : %d animation records cannot be in the list", count);
+  if (count < 0 || count > ANIM_MaxRecords || uint32_t(count) > FileSize(&f) / ANIM_SmallestListedRecord) {
+    LogPrint(LOG_Error, "ReadAnimList : %d animation records cannot be in the list", count);
     return RES_Fail;
   }
   for (int32_t i = 0; i < count; ++i) {
@@ -191,14 +191,14 @@ int ReadAnimList(anim_list &anims, file_stream &f) {
     if (!ReadI32(f, kind) || !ReadI32(f, id)) return RES_Fail;
     anim_record *made = CreateAnimRecord(kind, id);
     if (!made) {
-      LogPrint(3, "ReadAnimList : animation record %d of %d has kind %d", i, count, kind);
+      LogPrint(LOG_Error, "ReadAnimList : animation record %d of %d has kind %d", i, count, kind);
       return RES_Fail;
     }
     auto stored = anims.PushBack(*made);
     delete made;
     if (stored == anims.End()) return RES_Fail;
     if (stored->Read(f) != RES_Ok) {
-      LogPrint(3, "ReadAnimList : animation record %d of %d unreadable", i, count);
+      LogPrint(LOG_Error, "ReadAnimList : animation record %d of %d unreadable", i, count);
       return RES_Fail;
     }
   }

@@ -13,10 +13,10 @@ namespace {
 
 // A freed slot holds the stamp of its release; it may serve again once the
 // heap's stamp has moved on by more than this.
-constexpr uintptr_t KHandleReuseDistance = 1024;
+constexpr uintptr_t TYPE_HandleReuseDistance = 1024;
 
 // "Новый тип" (new type) in the program's code page.
-const char KNewTypeName[] = "\xCD\xEE\xE2\xFB\xE9 \xF2\xE8\xEF";
+const char TYPE_NewName[] = "\xCD\xEE\xE2\xFB\xE9 \xF2\xE8\xEF";
 
 bool IsFreeSlot(intptr_t slot) {
   return (slot & 1) != 0;
@@ -29,10 +29,10 @@ int32_t TakeTypeHandle(int32_t *field) {
   intptr_t address = reinterpret_cast<intptr_t>(field);
   // Stamps only grow and a freed slot holds one of at least 1: while the
   // heap's stamp is this low no slot can qualify, and the search is skipped.
-  bool reusable = uintptr_t(heap.Stamp) > KHandleReuseDistance + 1;
+  bool reusable = uintptr_t(heap.Stamp) > TYPE_HandleReuseDistance + 1;
   for (std::size_t i = 0; reusable && i < heap.Handles.Size(); ++i) {
     intptr_t slot = heap.Handles[i];
-    if (IsFreeSlot(slot) && uintptr_t(heap.Stamp) - uintptr_t(slot) > KHandleReuseDistance) {
+    if (IsFreeSlot(slot) && uintptr_t(heap.Stamp) - uintptr_t(slot) > TYPE_HandleReuseDistance) {
       heap.Handles[i] = address;
       return int32_t(i + 1);
     }
@@ -72,7 +72,7 @@ int base_type::Read(file_stream &f) {
   char name[TYPE_NameSize];
   if (!FileRead(&f, name, TYPE_NameSize)) return RES_Fail;
   if (!std::memchr(name, 0, TYPE_NameSize)) {
-    LogPrint(3, "base_type::Read : the name of type %d has no terminator", TypeID);
+    LogPrint(LOG_Error, "base_type::Read : the name of type %d has no terminator", TypeID);
     return RES_Fail;
   }
   std::memcpy(Name, name, TYPE_NameSize);
@@ -103,7 +103,7 @@ sprite *base_type::GetPreviewSprite() {
 }
 
 void base_type::SetDefaults() {
-  SetName(KNewTypeName);
+  SetName(TYPE_NewName);
   Tag = 0;
   NameText = 0;
 }

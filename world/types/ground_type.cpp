@@ -10,18 +10,18 @@
 
 namespace {
 
-constexpr int32_t KVersion = 1;
+constexpr int32_t GROUND_Version = 1;
 
 } // namespace
 
 int32_t PassabilityCost(uint32_t cls) {
-  constexpr int32_t KBlocked = 10000;
-  return cls == 5 || cls == 6 || cls == GROUND_MaxClass ? KBlocked : 0;
+  constexpr int32_t GROUND_Blocked = 10000;
+  return cls == 5 || cls == 6 || cls == GROUND_MaxClass ? GROUND_Blocked : 0;
 }
 
 int ground_type::Write(file_stream &f) const {
   uint8_t tail[5] = {Extra, Quarters[0], Quarters[1], Quarters[2], Quarters[3]};
-  if (!WriteI32(f, KVersion) || object_type::Write(f) != RES_Ok || !FileWrite(&f, tail, sizeof tail))
+  if (!WriteI32(f, GROUND_Version) || object_type::Write(f) != RES_Ok || !FileWrite(&f, tail, sizeof tail))
     return RES_Fail;
   return RES_Ok;
 }
@@ -29,7 +29,7 @@ int ground_type::Write(file_stream &f) const {
 int ground_type::Read(file_stream &f) {
   int32_t version;
   if (!ReadI32(f, version)) return RES_Fail;
-  if (version != KVersion) return RES_Version;
+  if (version != GROUND_Version) return RES_Version;
   const int r = object_type::Read(f);
   if (r != RES_Ok) return r == RES_Version ? RES_Version : RES_Fail;
   uint8_t tail[5];

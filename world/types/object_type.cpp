@@ -13,10 +13,12 @@
 #include "graphics/effects/effect_record.h"
 #include "platform/directories.h"
 #include "platform/sound_library.h"
+#include "world/buildings/building_type.h"
 #include "world/items/item_type.h"
 #include "world/objects/object_workers.h"
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
+#include "world/particles/particle_type.h"
 #include "world/types/ground_type.h"
 #include "world/units/unit_type.h"
 #include "world/weapons/weapon_type.h"
@@ -24,7 +26,7 @@
 namespace {
 
 // Sound ids a type may name beside what the stream holds.
-constexpr uint32_t KMaxSounds = 1 << 16;
+constexpr uint32_t TYPE_MaxSounds = 1 << 16;
 
 } // namespace
 
@@ -58,11 +60,11 @@ int object_type::Read(file_stream &f) {
   SizeY = fixed::FromRaw(sizes[1]);
   SizeZ = fixed::FromRaw(sizes[2]);
   if (ReadAnimList(Anims, f) != RES_Ok) {
-    LogPrint(3, "object_type::Read : the animations of type %d are unreadable", TypeID);
+    LogPrint(LOG_Error, "object_type::Read : the animations of type %d are unreadable", TypeID);
     return RES_Fail;
   }
   if (Frames.ReadDesc(&f) != RES_Ok) {
-    LogPrint(3, "object_type::Read : the frames of type %d are unreadable", TypeID);
+    LogPrint(LOG_Error, "object_type::Read : the frames of type %d are unreadable", TypeID);
     return RES_Fail;
   }
   int32_t hot[2];
@@ -71,8 +73,8 @@ int object_type::Read(file_stream &f) {
   HotX = hot[0];
   HotY = hot[1];
   Flags = flags;
-  if (count > KMaxSounds || count > FileSize(&f) / 4) {
-    LogPrint(3, "object_type::Read : %u sound ids cannot be in type %d", count, TypeID);
+  if (count > TYPE_MaxSounds || count > FileSize(&f) / 4) {
+    LogPrint(LOG_Error, "object_type::Read : %u sound ids cannot be in type %d", count, TypeID);
     return RES_Fail;
   }
   Sounds.Clear();
@@ -88,14 +90,14 @@ int object_type::Read(file_stream &f) {
   if (!ReadU32(&f, length)) return RES_Fail;
   if (length == 0) return RES_Ok;
   if (length > TYPE_MaxWorkerName || length > FileSize(&f)) {
-    LogPrint(3, "object_type::Read : a worker name of %u bytes in type %d", length, TypeID);
+    LogPrint(LOG_Error, "object_type::Read : a worker name of %u bytes in type %d", length, TypeID);
     return RES_Fail;
   }
   std::unique_ptr<char[]> name(new (std::nothrow) char[length]);
   if (!name) return RES_NoMemory;
   if (!FileRead(&f, name.get(), length)) return RES_Fail;
   if (name[length - 1] != 0) {
-    LogPrint(3, "object_type::Read : the worker name of type %d has no terminator", TypeID);
+    LogPrint(LOG_Error, "object_type::Read : the worker name of type %d has no terminator", TypeID);
     return RES_Fail;
   }
   Worker = std::move(name);
@@ -103,7 +105,7 @@ int object_type::Read(file_stream &f) {
 }
 
 int object_type::WriteBitData(const char *path, const char *archive) {
-  file_stream *f = FileCreate(path, archive, 0);
+  file_stream *f = FileCreate(path, archive, FILE_Anywhere);
   if (!f) return RES_NoFile;
   if (Frames.WriteBits(f) != RES_Ok) {
     FileClose(f);
@@ -113,7 +115,7 @@ int object_type::WriteBitData(const char *path, const char *archive) {
 }
 
 int object_type::ReadBitData(const char *path, const char *archive) {
-  file_stream *f = FileOpen(path, archive, 1);
+  file_stream *f = FileOpen(path, archive, FILE_ArchiveOnly);
   if (!f) return RES_NoFile;
   if (Frames.ReadBits(f) != RES_Ok) {
     FileClose(f);
@@ -199,7 +201,7 @@ int object_type::LoadGraphics(const char *baseName, const char *programDir) {
   std::string archive = MakeFileName(baseName ? baseName : "", "arh");
   std::string path = std::string(Name) + "\\" + Name + ".tgd";
   if (ReadBitData(path.c_str(), archive.c_str()) != RES_Ok && CreateBitData(archive.c_str()) != RES_Ok) {
-    LogPrint(3, "object_type::LoadGraphics : no frames for type %s (%d)", Name, TypeID);
+    LogPrint(LOG_Error, "object_type::LoadGraphics : no frames for type %s (%d)", Name, TypeID);
     return RES_Fail;
   }
   ++GraphicsLoaded;
@@ -237,7 +239,7 @@ int object_type::SendEvent(object_world &world, event_arg subject, int event, ev
   if (!Worker) return Work(subject, event, a, b);
   object_workers *workers = world.Workers();
   if (!workers) {
-    LogPrint(3, "object_type::SendEvent : no script for worker %s of type %s", Worker.get(), Name);
+    LogPrint(LOG_Error, "object_type::SendEvent : no script for worker %s of type %s", Worker.get(), Name);
     return 0;
   }
   return workers->Call(Worker.get(), subject, event, a, b);
@@ -247,7 +249,7 @@ int object_type::SendEvent(world_object &object, int event, event_arg a, event_a
   if (!object.World) {
     // An object outside any world has no script to hand events to.
     if (!Worker) return Work(EventArg(&object), event, a, b);
-    LogPrint(3, "object_type::SendEvent : event %d for an object outside any world", event);
+    LogPrint(LOG_Error, "object_type::SendEvent : event %d for an object outside any world", event);
     return 0;
   }
   return SendEvent(*object.World, EventArg(&object), event, a, b);
@@ -265,10 +267,16 @@ base_type *CreateType(int32_t kind) {
     return new (std::nothrow) unit_type;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_type;
+  case KIND_Building:
+    return new (std::nothrow) building_type;
   case KIND_Item:
     return new (std::nothrow) item_type;
   case KIND_Weapon:
     return new (std::nothrow) weapon_type;
+  case KIND_Particle:
+    return new (std::nothrow) particle_type;
+  case KIND_Emitter:
+    return new (std::nothrow) emitter_type;
   default:
     return nullptr;
   }

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int32_t KVersion = 1;
+constexpr int32_t LIBRARY_Version = 1;
 // The least a type takes in the file: its kind code and the base record.
-constexpr uint64_t KMinTypeRecord = 4 + 4 + 4 + 4 + TYPE_NameSize + 4 + 4;
+constexpr uint64_t LIBRARY_MinTypeRecord = 4 + 4 + 4 + 4 + TYPE_NameSize + 4 + 4;
 
 int Refuse(const char *why, long detail = 0) {
   LogPrint(LOG_Error, "type_library::Read : %s (%ld)", why, detail);
@@ -27,7 +27,7 @@ object_type *AsObjectType(base_type &t) {
 } // namespace
 
 int type_library::Load(const char *fileName, const char *archive) {
-  file_stream *f = FileOpen(fileName, archive, 0);
+  file_stream *f = FileOpen(fileName, archive, FILE_Anywhere);
   if (!f) {
     LogPrint(LOG_Error, "type_library::Load : cannot open %s", fileName ? fileName : "(null)");
     return RES_NoFile;
@@ -41,7 +41,7 @@ int type_library::Load(const char *fileName, const char *archive) {
 int type_library::Read(file_stream &f) {
   int32_t version;
   if (!ReadI32(f, version)) return Refuse("short record");
-  if (version != KVersion) {
+  if (version != LIBRARY_Version) {
     LogPrint(LOG_Error, "type_library::Read : unsupported version %d", version);
     return RES_Version;
   }
@@ -49,7 +49,8 @@ int type_library::Read(file_stream &f) {
   if (read.LevelSounds.Read(&f) != RES_Ok) return Refuse("the sound list is unreadable");
   int32_t count;
   if (!ReadI32(f, count)) return Refuse("short record");
-  if (count > TYPE_MaxTypes || (count > 0 && static_cast<uint64_t>(count) * KMinTypeRecord > FileSize(&f)))
+  if (count > TYPE_MaxTypes ||
+      (count > 0 && static_cast<uint64_t>(count) * LIBRARY_MinTypeRecord > FileSize(&f)))
     return Refuse("more types than the file can hold", count);
   for (int32_t i = 0; i < count; ++i) {
     int32_t kind;
@@ -70,7 +71,7 @@ int type_library::Read(file_stream &f) {
 }
 
 int type_library::Write(file_stream &f) const {
-  if (!WriteI32(f, KVersion) || LevelSounds.Write(&f) != RES_Ok ||
+  if (!WriteI32(f, LIBRARY_Version) || LevelSounds.Write(&f) != RES_Ok ||
       !WriteI32(f, static_cast<int32_t>(TypeList.Size())))
     return RES_Fail;
   for (const base_type &t : TypeList)

@@ -18,15 +18,15 @@
 namespace {
 
 // The progress points of a walking cycle at which a foot falls.
-constexpr int32_t KFootfalls[2] = {ANIM_Cycle / 4, ANIM_Cycle * 3 / 4};
+constexpr int32_t ACTION_Footfalls[2] = {ANIM_Cycle / 4, ANIM_Cycle * 3 / 4};
 // A vehicle is at its point within 32 px on both axes.
-constexpr int32_t KVehicleArrival = 32 * 256;
+constexpr int32_t ACTION_VehicleArrival = 32 * 256;
 // A driving vehicle turns by at most this much a step.
-constexpr int KVehicleTurn = 8;
+constexpr int ACTION_VehicleTurn = 8;
 // While a vehicle turns, it drives at most this fraction of the distance
 // left in a step: the point then never lies inside its turning circle
 // (about ten steps across), so it cannot circle the point for ever.
-constexpr int32_t KTurningShare = 12;
+constexpr int32_t ACTION_TurningShare = 12;
 
 int32_t Sign(int64_t v) {
   return v > 0 ? 1 : v < 0 ? -1 : 0;
@@ -119,7 +119,7 @@ int action_state::Read(file_stream &f) {
 }
 
 int action_state::SetAction(unit_object &unit, const unit_action &action, bool startNow) {
-  if (!unit.Type || !unit.Type->FindAnimRecord(action.Code)) return KNoAnimation;
+  if (!unit.Type || !unit.Type->FindAnimRecord(action.Code)) return ACTION_NoAnimation;
   if (startNow)
     StartAction(unit, action);
   else
@@ -192,7 +192,7 @@ bool action_state::StepAction(unit_object &unit, const anim_record &record, bool
     return Progress > moment && int64_t(Progress) - record.Speed <= moment;
   };
   auto footsteps = [&] {
-    for (int32_t fall : KFootfalls)
+    for (int32_t fall : ACTION_Footfalls)
       if (crossed(fall)) {
         int category = FootstepCategory(unit.GetSurface());
         if (category) unit.PlaySound(category);
@@ -218,17 +218,17 @@ bool action_state::StepAction(unit_object &unit, const anim_record &record, bool
     const uint8_t desired = DirectionToPoint(unit, px, py);
     if (unit.IsVehicle()) {
       const uint8_t diff = uint8_t(desired - unit.Facing);
-      if (diff <= KVehicleTurn || diff >= 256 - KVehicleTurn)
+      if (diff <= ACTION_VehicleTurn || diff >= 256 - ACTION_VehicleTurn)
         unit.Facing = desired;
       else
-        unit.Facing = uint8_t(unit.Facing + (diff > 128 ? -KVehicleTurn : KVehicleTurn));
-      if (std::abs(dx) < KVehicleArrival && std::abs(dy) < KVehicleArrival) {
+        unit.Facing = uint8_t(unit.Facing + (diff > 128 ? -ACTION_VehicleTurn : ACTION_VehicleTurn));
+      if (std::abs(dx) < ACTION_VehicleArrival && std::abs(dy) < ACTION_VehicleArrival) {
         if (Pending.Code != ACT_Walk) unit.StopEngineSound();
         return true;
       }
       const int64_t left = std::max(std::abs(dx), std::abs(dy));
       int64_t step = WalkStep(unit);
-      if (unit.Facing != desired) step = std::min(step, std::max<int64_t>(1, left / KTurningShare));
+      if (unit.Facing != desired) step = std::min(step, std::max<int64_t>(1, left / ACTION_TurningShare));
       step = std::min(step, left);
       int32_t mx = Along(CosineTable, unit.Facing, int32_t(step));
       int32_t my = Along(SineTable, unit.Facing, int32_t(step));

@@ -84,10 +84,10 @@ class action_state {
 public:
   // The animation of the action code is missing from the unit's type:
   // SetAction's answer, nothing changed.
-  static constexpr int KNoAnimation = 8;
+  static constexpr int ACTION_NoAnimation = 8;
 
   // Starts the action at once, or leaves it pending until the current one
-  // is finished: 0, or KNoAnimation.
+  // is finished: 0, or ACTION_NoAnimation.
   int SetAction(unit_object &unit, const unit_action &action, bool startNow);
   // One world step of the current action (the tick calls it after the
   // carried items and before the orders); a finished action is followed by

@@ -19,9 +19,9 @@
 namespace {
 
 // A unit carries at most this many usable items.
-constexpr int KMaxUsableItems = 8;
+constexpr int UNIT_MaxUsableItems = 8;
 // Allies within this half size around an attacked unit hear of it.
-const fixed KAlertReach = fixed(256);
+const fixed UNIT_AlertReach = fixed(256);
 
 bool IsUsableItem(const object_type *type) {
   const uint32_t low = type->Flags & 0xFF;
@@ -313,7 +313,7 @@ int unit_object::FindEnemiesInView(object_array<world_object> &result, fixed hal
 
 void unit_object::AlertAllies(world_object *attacker) {
   object_array<world_object> near;
-  if (FindObjectsAround(near, KAlertReach) != RES_Ok) return;
+  if (FindObjectsAround(near, UNIT_AlertReach) != RES_Ok) return;
   for (world_object *obj : near)
     if (obj != this && obj->Type && Class(obj->Type->Flags) == CLASS_Infantry && obj->Side == Side)
       obj->Type->SendEvent(*obj, EV_Alert, EventArg(this), EventArg(attacker));
@@ -371,7 +371,7 @@ bool unit_object::TakeItem(world_object &item) {
   int usable = 0;
   for (const carried_item &carried : Items)
     if (const object_type *type = host->FindType(carried.TypeID); type && IsUsableItem(type)) ++usable;
-  if (usable >= KMaxUsableItems) return false;
+  if (usable >= UNIT_MaxUsableItems) return false;
   carried_item taken;
   taken.TypeID = item.Type->TypeID;
   if (!Items.PushBack(taken)) return false;

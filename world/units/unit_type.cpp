@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr uint32_t KItemRecord = 20;
+constexpr uint32_t UNIT_ItemRecord = 20;
 
 } // namespace
 
 int ReadCarriedItems(file_stream &f, carried_items &out) {
   uint32_t n;
   if (!ReadU32(&f, n)) return RES_Fail;
-  if (n > UNIT_MaxItems || n > FileSize(&f) / KItemRecord) {
+  if (n > UNIT_MaxItems || n > FileSize(&f) / UNIT_ItemRecord) {
     LogPrint(LOG_Error, "ReadCarriedItems : %u carried items cannot be in the record", n);
     return RES_Fail;
   }

@@ -264,8 +264,11 @@ TEST_F(Support, ATreatmentEndsWithoutAPatientToTreat) {
     int32_t Target;
     bool Ends;
   } cases[] = {
-      {"whole", whole.ID, true},    {"dead", dead.ID, true},        {"missing", 0, true},
-      {"no unit", crate.ID, true},  {"an enemy's wounded", enemy.ID, false},
+      {"whole", whole.ID, true},
+      {"dead", dead.ID, true},
+      {"missing", 0, true},
+      {"no unit", crate.ID, true},
+      {"an enemy's wounded", enemy.ID, false},
   };
   for (const end_case &c : cases) {
     unit_object &u = Unit(*Medic, -100, 0);

@@ -17,14 +17,14 @@ using namespace unit_fixtures;
 
 namespace {
 
-constexpr int32_t KMedkit = 3;
+constexpr int32_t FIXTURE_Medkit = 3;
 
 // Two soldiers of side 1 on a headless world with a fog map for side 2;
 // the actions run for the first.
 struct WorldActions : ::testing::Test {
   WorldActions() {
     Soldier = &World.Hold(MakeInfantry(1));
-    World.Hold(MakeItem(KMedkit));
+    World.Hold(MakeItem(FIXTURE_Medkit));
     Unit = &World.Spawn(*Soldier, 0, 0);
     Other = &World.Spawn(*Soldier, 100, 0);
     Unit->Side = Other->Side = 1;
@@ -105,8 +105,8 @@ TEST_F(WorldActions, ActionsOnWhatIsMissingChangeNothing) {
       // An item of no type of the level, or for no unit.
       With(ACT_GiveItem, {0, 77}),
       With(ACT_GiveItem, {0, 0}),
-      With(ACT_GiveItem, {999, KMedkit}),
-      With(ACT_TakeItem, {0, KMedkit}),
+      With(ACT_GiveItem, {999, FIXTURE_Medkit}),
+      With(ACT_TakeItem, {0, FIXTURE_Medkit}),
       With(ACT_Sound, {999}),
   };
   for (const trigger_action &a : actions) {
@@ -147,13 +147,13 @@ TEST_F(WorldActions, ARevealUncoversTheSidesFogAroundThePoint) {
 
 TEST_F(WorldActions, ItemsAreGivenBeyondEightAndTakenFirstFirst) {
   for (int i = 0; i < 9; ++i)
-    EXPECT_TRUE(Run(With(ACT_GiveItem, {Other->ID, KMedkit})));
+    EXPECT_TRUE(Run(With(ACT_GiveItem, {Other->ID, FIXTURE_Medkit})));
   ASSERT_EQ(Other->Items.Size(), 9u);
   Other->Items[0].Data[0] = 1;
   Other->Items[1].Data[0] = 2;
   World.Hold(MakeItem(4));
   Other->Items.Insert(Other->Items.begin(), carried_item{4, {}});
-  EXPECT_TRUE(Run(With(ACT_TakeItem, {Other->ID, KMedkit})));
+  EXPECT_TRUE(Run(With(ACT_TakeItem, {Other->ID, FIXTURE_Medkit})));
   ASSERT_EQ(Other->Items.Size(), 9u);
   EXPECT_EQ(Other->Items[0].TypeID, 4);
   EXPECT_EQ(Other->Items[1].Data[0], 2);

@@ -128,7 +128,8 @@ TEST_F(UnitActions, PendingActionsWaitForTheCurrentOneAndIdleGivesWayAtOnce) {
   EXPECT_EQ(Unit->Action.Current.Code, ACT_Binoculars);
   // An action the type has no animation for is refused and changes nothing.
   Soldier->Anims.Clear();
-  EXPECT_EQ(Unit->Action.SetAction(*Unit, unit_action(ACT_Walk, 1, 2), true), action_state::KNoAnimation);
+  EXPECT_EQ(Unit->Action.SetAction(*Unit, unit_action(ACT_Walk, 1, 2), true),
+            action_state::ACTION_NoAnimation);
   EXPECT_EQ(Unit->Action.Current.Code, ACT_Binoculars);
 }
 

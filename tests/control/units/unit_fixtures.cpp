@@ -14,7 +14,7 @@ namespace unit_fixtures {
 namespace {
 
 // Every action code the units play.
-constexpr int32_t KActions[] = {
+constexpr int32_t FIXTURE_Actions[] = {
     ACT_Stand,       ACT_Lie,         ACT_LieDown,      ACT_GetUp,           ACT_Walk,   ACT_Crawl,
     ACT_DieStanding, ACT_DieLying,    ACT_Fire,         ACT_FireLying,       ACT_Second, ACT_SecondLying,
     ACT_Treat,       ACT_TreatLying,  ACT_Binoculars,   ACT_BinocularsLying, ACT_Mine,   ACT_MineLying,
@@ -50,11 +50,11 @@ std::unique_ptr<unit_type> MakeInfantry(int32_t typeId) {
   t->SizeZ = fixed(24);
   t->Flags = uint32_t(TF_Active) | CLASS_Infantry | (1u << 4);
   int32_t first = 0;
-  for (int32_t code : KActions) {
+  for (int32_t code : FIXTURE_Actions) {
     dir_anim_record r(code);
     r.FirstFrame = first;
     r.FrameCount = 16;
-    r.Speed = KActionSpeed;
+    r.Speed = FIXTURE_ActionSpeed;
     t->Anims.PushBack(r);
     first += 16;
   }

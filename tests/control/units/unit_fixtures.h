@@ -63,7 +63,7 @@ public:
 
 // An action's animation: directional, 8 directions of two frames, a cycle
 // of 8 steps (speed ANIM_Cycle / 8).
-constexpr int32_t KActionSpeed = ANIM_Cycle / 8;
+constexpr int32_t FIXTURE_ActionSpeed = ANIM_Cycle / 8;
 
 // An infantry type (class 3, active, 12 x 12 px) with an animation for
 // every action code, its frames laid one after another.

@@ -11,6 +11,8 @@
 #include "tests/world/world_support.h"
 #include "world/items/item_object.h"
 #include "world/items/item_type.h"
+#include "world/particles/particle_object.h"
+#include "world/particles/particle_type.h"
 
 using namespace world_fixtures;
 using world_testing::small_world;
@@ -248,11 +250,37 @@ TEST(ItemFire, TheEffectAppearsCentredOnTheTarget) {
   EXPECT_EQ(made->Y, fixed(205));
   EXPECT_EQ(made->Z, fixed(10));
 
+  // A particle made so lives 20 steps, an emitter its type's life.
+  particle_type spark;
+  spark.SetDefaults();
+  spark.TypeID = 10;
+  emitter_type fountain;
+  fountain.SetDefaults();
+  fountain.TypeID = 11;
+  fountain.Life = 55;
+  struct life_case {
+    object_type &Type;
+    int32_t Life;
+  } lives[] = {{spark, ITEM_ParticleLife}, {fountain, 55}};
+  for (const life_case &c : lives) {
+    object_type &held = static_cast<object_type &>(*s.World.Types.Add(c.Type));
+    tool.Params[ITEM_EffectType] = held.TypeID;
+    tool.SendEvent(s.World, EventArg(&tool), EV_Fire, 0, EventArg(target));
+    s.World.Grid.Query(s.World.Bounds, found, 0, 0);
+    const particle_object *p = nullptr;
+    for (world_object *o : found)
+      if (o->Type == &held) p = AsParticle(o);
+    ASSERT_NE(p, nullptr) << held.TypeID;
+    EXPECT_EQ(p->LifeTotal, c.Life);
+    EXPECT_EQ(p->LifeLeft, c.Life);
+    s.World.RemoveObject(*const_cast<particle_object *>(p));
+  }
+
   tool.Params[ITEM_EffectType] = 99;
   EXPECT_EQ(tool.SendEvent(s.World, EventArg(&tool), EV_Fire, 0, EventArg(target)), 0);
   tool.Params[ITEM_EffectType] = effect.TypeID;
   EXPECT_EQ(tool.SendEvent(s.World, EventArg(&tool), EV_Fire, 0, 0), 0);
-  EXPECT_EQ(count(), before + 1);
+  EXPECT_EQ(count(), before + 3);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ using world_fixtures::test_world;
 
 namespace {
 
-constexpr int32_t KActiveType = 7, KPassiveType = 8;
+constexpr int32_t TABLE_ActiveType = 7, TABLE_PassiveType = 8;
 
 // A type of the unit family: its objects are of another class than the
 // plain world objects.
@@ -32,9 +32,9 @@ public:
 // A world with an active and a passive type, and a table in it.
 struct table_scene {
   table_scene() {
-    Active.TypeID = KActiveType;
+    Active.TypeID = TABLE_ActiveType;
     Active.Flags = uint32_t(CLASS_Infantry) | TF_Active;
-    Passive.TypeID = KPassiveType;
+    Passive.TypeID = TABLE_PassiveType;
     Passive.Flags = CLASS_Scenery;
     World.Hold(Active);
     World.Hold(Passive);
@@ -258,9 +258,9 @@ TEST(ObjectTableRecord, AnEmptyRecordEmptiesTheTable) {
 
 // Offsets in the record of FillForRecord: the version, n, then the first
 // active slot's kind and that object's record.
-constexpr std::size_t KSlotCount = 4, KFirstKind = 8, KFirstObject = 12;
-constexpr std::size_t KObjectId = KFirstObject + 4, KObjectRefCount = KFirstObject + 8,
-                      KObjectType = KFirstObject + 16;
+constexpr std::size_t TABLE_SlotCount = 4, TABLE_FirstKind = 8, TABLE_FirstObject = 12;
+constexpr std::size_t TABLE_ObjectId = TABLE_FirstObject + 4, TABLE_ObjectRefCount = TABLE_FirstObject + 8,
+                      TABLE_ObjectType = TABLE_FirstObject + 16;
 
 TEST(ObjectTableRecord, SpoiledRecordsAreRefusedAndLeaveTheTable) {
   table_scene s;
@@ -270,7 +270,7 @@ TEST(ObjectTableRecord, SpoiledRecordsAreRefusedAndLeaveTheTable) {
   // m follows the three active slots: two objects and an empty one.
   const std::size_t objectSize =
       BytesWritten([&](file_stream *f) { EXPECT_EQ(s.Table.ActiveSlot(0)->Write(*f), RES_Ok); }).size();
-  const std::size_t others = KFirstObject + 2 * objectSize + 8;
+  const std::size_t others = TABLE_FirstObject + 2 * objectSize + 8;
   ASSERT_EQ(good[others], 2);
   // Each refusal is logged with its reason.
   struct row {
@@ -281,32 +281,35 @@ TEST(ObjectTableRecord, SpoiledRecordsAreRefusedAndLeaveTheTable) {
   } rows[] = {
       {"version 2", WithWord(good, 0, 2), RES_Version, "unsupported version 2"},
       {"version 0", WithWord(good, 0, 0), RES_Version, "unsupported version 0"},
-      {"n of 0xFFFFFFFF", WithWord(good, KSlotCount, 0xFFFFFFFFu), RES_Fail, "slot count beyond the record"},
-      {"n beyond the slot limit", WithWord(good, KSlotCount, TABLE_MaxSlots + 1), RES_Fail,
+      {"n of 0xFFFFFFFF", WithWord(good, TABLE_SlotCount, 0xFFFFFFFFu), RES_Fail,
        "slot count beyond the record"},
-      {"n beyond what the stream holds", WithWord(good, KSlotCount, uint32_t(good.size() / 4 + 1)), RES_Fail,
+      {"n beyond the slot limit", WithWord(good, TABLE_SlotCount, TABLE_MaxSlots + 1), RES_Fail,
        "slot count beyond the record"},
-      {"n one slot more than written", WithWord(good, KSlotCount, 4), RES_Fail, "(slot 3, 2)"},
+      {"n beyond what the stream holds", WithWord(good, TABLE_SlotCount, uint32_t(good.size() / 4 + 1)),
+       RES_Fail, "slot count beyond the record"},
+      {"n one slot more than written", WithWord(good, TABLE_SlotCount, 4), RES_Fail, "(slot 3, 2)"},
       {"m beyond what the stream holds", WithWord(good, others, 0x10000000u), RES_Fail,
        "slot count beyond the record"},
       {"m one slot more than written", WithWord(good, others, 3), RES_Fail, "short record"},
-      {"a weapon's kind, which makes no object", WithWord(good, KFirstKind, KIND_Weapon), RES_Fail,
+      {"a weapon's kind, which makes no object", WithWord(good, TABLE_FirstKind, KIND_Weapon), RES_Fail,
        "kind code without an object class"},
-      {"an unknown kind", WithWord(good, KFirstKind, 0x7777), RES_Fail, "kind code without an object class"},
-      {"the kind of another object class", WithWord(good, KFirstKind, KIND_Building), RES_Fail,
+      {"an unknown kind", WithWord(good, TABLE_FirstKind, 0x7777), RES_Fail,
+       "kind code without an object class"},
+      {"the kind of another object class", WithWord(good, TABLE_FirstKind, KIND_Building), RES_Fail,
        "(slot 0, 4864)"},
-      {"an unknown type id", WithWord(good, KObjectType, 999), RES_Fail, "object record refused"},
-      {"an object id not its slot's", WithWord(good, KObjectId, 0x80000002u), RES_Fail,
+      {"an unknown type id", WithWord(good, TABLE_ObjectType, 999), RES_Fail, "object record refused"},
+      {"an object id not its slot's", WithWord(good, TABLE_ObjectId, 0x80000002u), RES_Fail,
        "object id is not its slot's"},
-      {"an other list's id in an active slot", WithWord(good, KObjectId, 1), RES_Fail,
+      {"an other list's id in an active slot", WithWord(good, TABLE_ObjectId, 1), RES_Fail,
        "object id is not its slot's"},
-      {"a reference count past the purge", WithWord(good, KObjectRefCount, uint32_t(TABLE_PurgeCount - 1)),
+      {"a reference count past the purge",
+       WithWord(good, TABLE_ObjectRefCount, uint32_t(TABLE_PurgeCount - 1)), RES_Fail,
+       "reference count out of range"},
+      {"the lowest reference count", WithWord(good, TABLE_ObjectRefCount, 0x80000000u), RES_Fail,
+       "reference count out of range"},
+      {"a reference count beyond the limit", WithWord(good, TABLE_ObjectRefCount, TABLE_MaxRefCount + 1),
        RES_Fail, "reference count out of range"},
-      {"the lowest reference count", WithWord(good, KObjectRefCount, 0x80000000u), RES_Fail,
-       "reference count out of range"},
-      {"a reference count beyond the limit", WithWord(good, KObjectRefCount, TABLE_MaxRefCount + 1), RES_Fail,
-       "reference count out of range"},
-      {"an object record of another version", WithWord(good, KFirstObject, 3), RES_Fail,
+      {"an object record of another version", WithWord(good, TABLE_FirstObject, 3), RES_Fail,
        "object record refused"},
   };
   for (const row &r : rows) {
@@ -323,7 +326,7 @@ TEST(ObjectTableRecord, SpoiledRecordsAreRefusedAndLeaveTheTable) {
   // A type whose kind makes objects of another class.
   table_scene t;
   unit_like_type unitType;
-  unitType.TypeID = KActiveType;
+  unitType.TypeID = TABLE_ActiveType;
   unitType.Flags = TF_Active;
   t.World.Hold(unitType);
   EXPECT_EQ(ReadInto(t.Table, good), RES_Fail);

@@ -31,8 +31,8 @@ int CountNonZero(const fog_map &m) {
 
 TEST(FogMap, SizesAndCellAddressing) {
   fog_map m(20, 10);
-  EXPECT_EQ(m.Stride(), 20 + 2 * fog_map::KBorder);
-  EXPECT_EQ(m.Rows(), 10 + 2 * fog_map::KBorder);
+  EXPECT_EQ(m.Stride(), 20 + 2 * fog_map::FOG_Border);
+  EXPECT_EQ(m.Rows(), 10 + 2 * fog_map::FOG_Border);
   EXPECT_EQ(CountNonZero(m), 0);
   EXPECT_EQ(m.GetCell(0, 0), m.Cells() + 7 * m.Stride() + 7);
   EXPECT_EQ(m.GetCell(19, 9), m.Cells() + 16 * m.Stride() + 26);
@@ -188,7 +188,7 @@ TEST(FogMap, ARevealedCellFadesAtTheFifthDecay) {
 fog_map Sample() {
   fog_map m(12, 9);
   m.SideId = 7;
-  for (int i = 0; i < fog_map::KBlockSize; ++i)
+  for (int i = 0; i < fog_map::FOG_BlockSize; ++i)
     m.Block[i] = static_cast<uint8_t>(i * 3 + 1);
   m.Reveal(0, 0, 1);
   *m.GetCell(0, 0) = 0xFF;

@@ -146,11 +146,11 @@ TEST(TypeLibrary, LoadFromDiskOrArchive) {
   type_library lib;
   FillLibrary(lib);
   const std::vector<uint8_t> rec = LibraryBytes(lib);
-  file_stream *f = FileCreate("level.arh.tmp", nullptr, 2);
+  file_stream *f = FileCreate("level.arh.tmp", nullptr, FILE_DiskOnly);
   ASSERT_NE(f, nullptr);
   FileClose(f);
   // In the archive only.
-  f = FileCreate("units.tls", "level.arh", 1);
+  f = FileCreate("units.tls", "level.arh", FILE_ArchiveOnly);
   ASSERT_NE(f, nullptr);
   ASSERT_TRUE(FileWrite(f, rec.data(), unsigned(rec.size())));
   ASSERT_TRUE(FileClose(f));
@@ -160,7 +160,7 @@ TEST(TypeLibrary, LoadFromDiskOrArchive) {
   EXPECT_EQ(loaded.Load("missing.tls", "level.arh"), RES_NoFile);
   EXPECT_EQ(loaded.Load("units.tls", nullptr), RES_NoFile);
   // A broken file on disk is found first and refused.
-  f = FileCreate("units.tls", nullptr, 2);
+  f = FileCreate("units.tls", nullptr, FILE_DiskOnly);
   ASSERT_TRUE(FileWrite(f, rec.data(), 10));
   ASSERT_TRUE(FileClose(f));
   EXPECT_EQ(loaded.Load("units.tls", "level.arh"), RES_Fail);

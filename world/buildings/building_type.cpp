@@ -1,0 +1,77 @@
+#include "world/buildings/building_type.h"
+
+#include <new>
+
+#include "engine/files/file_stream.h"
+#include "engine/log/log.h"
+#include "engine/result.h"
+#include "graphics/effects/effect_record.h"
+#include "world/buildings/building_object.h"
+
+namespace {
+
+constexpr int32_t KVersion = 3;
+
+} // namespace
+
+int building_type::Write(file_stream &f) const {
+  if (!WriteI32(f, KVersion) || object_type::Write(f) != RES_Ok || !WriteI32s(f, {Capacity, OccupantCover}) ||
+      WriteSeats(f, Seats) != RES_Ok)
+    return RES_Fail;
+  return RES_Ok;
+}
+
+int building_type::Read(file_stream &f) {
+  int32_t version;
+  if (!ReadI32(f, version)) return RES_Fail;
+  if (version < 1 || version > KVersion) {
+    LogPrint(LOG_Error, "building_type::Read : unsupported version %d", version);
+    return RES_Version;
+  }
+  if (object_type::Read(f) != RES_Ok) {
+    LogPrint(LOG_Error, "building_type::Read : the type part of a building type is unreadable");
+    return RES_Fail;
+  }
+  Capacity = 0;
+  OccupantCover = 0;
+  Seats.Clear();
+  if (version == 1) return RES_Ok;
+  if (!ReadI32(f, Capacity) || (version == 3 && !ReadI32(f, OccupantCover))) return RES_Fail;
+  if (int r = ReadSeats(f, Seats)) {
+    LogPrint(LOG_Error, "building_type::Read : the places of type %d are unreadable", TypeID);
+    return r == RES_NoMemory ? r : RES_Fail;
+  }
+  return RES_Ok;
+}
+
+void building_type::SetDefaults() {
+  object_type::SetDefaults();
+  Flags = WithClass(Flags, CLASS_Building);
+  OccupantCover = 50;
+}
+
+building_type *building_type::Clone() const {
+  building_type *copy = new (std::nothrow) building_type;
+  if (copy) copy->CopyFrom(*this);
+  return copy;
+}
+
+void building_type::CopyFrom(const building_type &other) {
+  if (this == &other) return;
+  object_type::CopyFrom(other);
+  Seats = other.Seats;
+  Capacity = other.Capacity;
+  OccupantCover = other.OccupantCover;
+}
+
+int building_type::Work(event_arg subject, int event, event_arg a, event_arg b) {
+  if (event == EV_Tick)
+    if (building_object *building = AsBuilding(EventPointer<world_object>(subject));
+        building && building->Type == this)
+      building->Tick();
+  return object_type::Work(subject, event, a, b);
+}
+
+building_type *AsBuildingType(object_type *type) {
+  return type && type->GetKind() == KIND_Building ? static_cast<building_type *>(type) : nullptr;
+}
