@@ -86,7 +86,8 @@ public:
   }
   int32_t TickCount() const override { return 12345; }
   object_type *FindType(int32_t id) override {
-    return id == 1 ? &Passive : id == 2 ? &Active : id == 3 ? &House : id == 4 ? &Item : nullptr;
+    object_type *types[] = {&Passive, &Active, &House, &Item};
+    return id >= 1 && id <= 4 ? types[id - 1] : nullptr;
   }
   sound_list *Sounds() override { return nullptr; }
   audio_system *Audio() override { return nullptr; }

@@ -348,29 +348,33 @@ TEST_F(Support, ASapperWalksAgainOnlyWhenItsWalkIsGone) {
 // both, clears the one nearer to where it stands, then the other, and is
 // done. A third mine outside the search stays.
 TEST_F(Support, AClearerUncoversAndClearsTheNearestMineFirst) {
-  world_object &far = Place(*Mine, 250, 60);
-  world_object &near = Place(*Mine, 170, -40);
   world_object &beyond = Place(*Mine, 400, 0);
-  for (world_object *m : {&far, &near, &beyond})
-    m->Flags |= OF_Hidden;
+  const int32_t far = Place(*Mine, 250, 60).ID;
+  const int32_t near = Place(*Mine, 170, -40).ID;
+  beyond.Flags |= OF_Hidden;
+  for (int32_t id : {far, near})
+    World.Objects().GetObject(id)->Flags |= OF_Hidden;
   unit_object &u = Unit(*Sapper, -200, 0);
   u.Ammo = 1;
   Give(u, AtPoint<behaviour_clear_mines>(220, 0));
+  // The mines in the order they went, each looked up by its id (a cleared
+  // one is purged a while later).
   std::vector<int32_t> cleared;
   bool uncovered = false;
   for (int i = 0; i < 1500 && Runs(u, BEHAVIOUR_ClearMines); ++i) {
     World.Step();
-    if (!(far.Flags & OF_Hidden) && !(near.Flags & OF_Hidden) && !uncovered) {
+    const world_object *f = World.Objects().GetObject(far), *n = World.Objects().GetObject(near);
+    if (!uncovered && f && n && !(f->Flags & OF_Hidden) && !(n->Flags & OF_Hidden)) {
       uncovered = true;
       EXPECT_LE(DistanceToPoint(u, fixed(220), fixed(0)), fixed(100));
     }
-    for (world_object *m : {&far, &near})
-      if ((m->Flags & OF_Removed) && std::find(cleared.begin(), cleared.end(), m->ID) == cleared.end())
-        cleared.push_back(m->ID);
+    for (int32_t id : {far, near})
+      if (!World.Objects().GetObject(id) && std::find(cleared.begin(), cleared.end(), id) == cleared.end())
+        cleared.push_back(id);
   }
   EXPECT_FALSE(Runs(u, BEHAVIOUR_ClearMines));
   EXPECT_TRUE(uncovered);
-  EXPECT_EQ(cleared, (std::vector<int32_t>{near.ID, far.ID}));
+  EXPECT_EQ(cleared, (std::vector<int32_t>{near, far}));
   EXPECT_FALSE(beyond.Flags & OF_Removed);
   EXPECT_TRUE(beyond.Flags & OF_Hidden);
 }
