@@ -12,6 +12,7 @@
 #include "engine/result.h"
 #include "engine/script/script_interpreter.h"
 #include "graphics/load_progress.h"
+#include "platform/host_file.h"
 #include "world/objects/world_object.h"
 #include "world/types/object_type.h"
 #include "world/units/unit_object.h"
@@ -123,7 +124,9 @@ void world::AbandonLoad(bool thread, bool samples) {
 int world::LoadGraphics() {
   progress_share whole(100);
   const std::string archive = MakeFileName(BaseName, "arh");
-  const bool registered = RegisterArchive(archive.c_str());
+  // Opening an archive that is not there would create an empty one: a level
+  // without its archive looks for its graphics on disk only.
+  const bool registered = platform::HostExists(archive.c_str()) && RegisterArchive(archive.c_str());
   int result = RES_Ok;
   auto loadType = [&](object_type *type) {
     if (result == RES_Ok && type && type->LoadGraphics(BaseName) != RES_Ok) result = RES_Fail;

@@ -211,10 +211,6 @@ bool behaviour_garrison::Update(behaviour_unit &) {
   return false;
 }
 
-bool behaviour_passenger::Update(behaviour_unit &) {
-  return false;
-}
-
 int behaviour_shuttle::Write(file_stream &f) const {
   return WriteRecord(f, 2, {State, Timer});
 }

@@ -117,8 +117,52 @@ public:
   int32_t Target = 0;
 };
 
-class behaviour_guard : public behaviour_target<behaviour_guard, BEHAVIOUR_Guard> {};
-class behaviour_attack : public behaviour_target<behaviour_attack, BEHAVIOUR_Attack> {};
+// The states of a guard.
+enum : int32_t {
+  GUARD_Idle = 0,     // gives the idle order
+  GUARD_Watching = 1, // searches for enemies every 32nd tick
+  GUARD_Engaging = 2, // fires at Target while it is worth it and in reach
+};
+
+// The states of an attack.
+enum : int32_t {
+  HUNT_Approach = 0, // gives the order to walk to the target
+  HUNT_Closing = 1,  // walks until the target is in reach
+  HUNT_Firing = 2,   // fires until the fire order has finished
+};
+
+// The states of a roam and a sentry.
+enum : int32_t {
+  FIGHT_Start = 0,    // takes the unit's place as its home
+  FIGHT_Watching = 1, // searches every 32nd tick; wanders or walks home
+  FIGHT_Chasing = 2,  // walks after Target
+  FIGHT_Firing = 3,   // fires at Target
+};
+
+// In the steps below, an object is in reach of a unit when it lies within
+// the range of the unit's weapon (ObjectDistance) and in its line of
+// sight; the enemy search (every 32nd tick of the unit) finds the hostile
+// units, vehicles and buildings within the unit's sight range and field of
+// view.
+
+// Stands and fires at the first enemy its search finds, for as long as the
+// enemy is worth attacking and in reach; then searches again. A dead
+// unit's guard waits (not done); a unit without its weapon type gives no
+// orders. Ends only by its rules.
+class behaviour_guard : public behaviour_target<behaviour_guard, BEHAVIOUR_Guard> {
+public:
+  bool Update(behaviour_unit &unit) override;
+};
+// Walks to object Target until it is in reach, fires, and is done when
+// the fire order has finished with the target in reach; also done when the
+// unit is dead, the target no longer worth attacking (gone, dead, a
+// vehicle without crew, a building without occupants) or the unit's
+// weapon type missing. attack fires the unit's weapon, attack2 its type's
+// second weapon.
+class behaviour_attack : public behaviour_target<behaviour_attack, BEHAVIOUR_Attack> {
+public:
+  bool Update(behaviour_unit &unit) override;
+};
 // Walks to the item Target and takes it. Done when the rules end it, the
 // unit is dead, the item is gone (or no item), or once the unit stood
 // within 32 px of it and took it (or could carry no more).
@@ -135,7 +179,10 @@ class behaviour_treat : public behaviour_target<behaviour_treat, BEHAVIOUR_Treat
 public:
   bool Update(behaviour_unit &unit) override;
 };
-class behaviour_attack2 : public behaviour_target<behaviour_attack2, BEHAVIOUR_Attack2> {};
+class behaviour_attack2 : public behaviour_target<behaviour_attack2, BEHAVIOUR_Attack2> {
+public:
+  bool Update(behaviour_unit &unit) override;
+};
 // As treating, with the repair order: soldiers and vehicles alike.
 class behaviour_repair : public behaviour_target<behaviour_repair, BEHAVIOUR_Repair> {
 public:
@@ -167,23 +214,38 @@ public:
   point2d Point;
 };
 
+// Wanders about its home (where the unit stood at its first step) and
+// fights: the nearest enemy found is fired at in reach, else chased unless
+// it is farther than Radius from home (Chebyshev distance of its centre);
+// a chase that takes the unit itself farther than Radius from home stops.
+// With no enemy in sight it walks, one search in four, to a random point
+// within Radius of home. Radius 0 sets no limit (and walks lead home). A
+// unit without its weapon type waits. Ends by its rules or the unit's
+// death.
 // Record: version 2, the base, State, Home.x, Home.y, Radius, Target;
 // version 1 has no Target.
 class behaviour_roam : public behaviour_kind<behaviour_roam, BEHAVIOUR_Roam> {
 public:
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
+  bool Update(behaviour_unit &unit) override;
   int32_t Target = 0;
   point2d Home;
   int32_t Radius = 200; // whole pixels
 };
 
+// Keeps its home (where the unit stood at its first step): fires at the
+// nearest enemy found when it is in reach, else chases it without limit;
+// with no enemy in sight and farther than 32 px from home it walks back,
+// one search in four. Ends by its rules, the unit's death or a missing
+// weapon type.
 // Record: version 2, the base, State, Target, Home.x, Home.y; version 1
 // has one more word after them, dropped.
 class behaviour_sentry : public behaviour_kind<behaviour_sentry, BEHAVIOUR_Sentry> {
 public:
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
+  bool Update(behaviour_unit &unit) override;
   int32_t Target = 0;
   point2d Home;
 };
@@ -224,7 +286,13 @@ public:
   int32_t Entrance = BEHAVIOUR_NoSeat;
 };
 class behaviour_enter_building : public behaviour_entry<behaviour_enter_building, BEHAVIOUR_EnterBuilding> {};
-class behaviour_board : public behaviour_entry<behaviour_board, BEHAVIOUR_Board> {};
+// Walks up to a vehicle (an enemy-held one is attacked first) and, near
+// it, hands over to a passenger of it; done when the vehicle is gone or
+// full.
+class behaviour_board : public behaviour_entry<behaviour_board, BEHAVIOUR_Board> {
+public:
+  bool Update(behaviour_unit &unit) override;
+};
 
 // Sits in a building's seat. Record: version 1, the base, State, Building,
 // Seat, Target.
@@ -238,8 +306,12 @@ public:
   int32_t Seat = BEHAVIOUR_NoSeat;
 };
 
-// Sits in a vehicle's seat. Record: version 1, the base, State, Vehicle,
-// Seat, Target.
+// Rides in a vehicle: gets in (hidden, aboard, giving the vehicle its
+// side) unless another side holds it or it is full, changes seats now and
+// then, fires from a firing seat at enemies in its arc, and gets out
+// through a free door when State is set to PASSENGER_Leaving. Its rules
+// are not evaluated. Record: version 1, the base, State, Vehicle, Seat,
+// Target.
 class behaviour_passenger : public behaviour_kind<behaviour_passenger, BEHAVIOUR_Passenger> {
 public:
   int Write(file_stream &f) const override;
@@ -250,12 +322,23 @@ public:
   int32_t Seat = BEHAVIOUR_NoSeat;
 };
 
-// Drives across the map and back. Record: version 2, the base, State,
-// Timer; version 1 is the base alone.
+// The states of a shuttle.
+enum : int32_t {
+  SHUTTLE_Start = 0,   // sets off driving straight on
+  SHUTTLE_Driving = 1, // fires at enemies it runs into
+  SHUTTLE_Away = 2,    // hidden beyond the map's edge, Timer steps
+};
+
+// Drives a vehicle straight across the map until it would leave the world,
+// stays away hidden for 512 steps, turns about and drives back; while it
+// drives it fires at a random one of the enemies its own box overlaps
+// (every 32nd tick). Ends only by its rules or the unit's death.
+// Record: version 2, the base, State, Timer; version 1 is the base alone.
 class behaviour_shuttle : public behaviour_kind<behaviour_shuttle, BEHAVIOUR_Shuttle> {
 public:
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
+  bool Update(behaviour_unit &unit) override;
   int32_t Timer = 0;
 };
 
@@ -287,6 +370,14 @@ enum : int32_t {
   CLEAR_Clearing = 6,    // the clear order runs
 };
 
+// The states of a passenger.
+enum : int32_t {
+  PASSENGER_GettingIn = 0,
+  PASSENGER_Riding = 1,
+  PASSENGER_Leaving = 2,
+  PASSENGER_Firing = 3,
+};
+
 // The states of the walking behaviours.
 enum : int32_t {
   WALK_Start = 0,
@@ -304,12 +395,14 @@ enum : int32_t {
 
 // Walks a route of waypoints, waiting WaitTime steps at each (the list's
 // WaitCount counts them) and looking about while it waits (vehicles do
-// not). At the end of the route it finishes, starts again or walks the
-// route back as EndMode says; a route that leaves it nowhere to walk (an
-// empty one, or an end mode of none of these) ends the patrol. A Waypoint
-// outside the route, as a record may hold, is taken as its nearest end.
-// Record: version 2, the base, State, Waypoint, WaitTime, EndMode, i32 m,
-// m points (i32 x, i32 y), Target; version 1 has no Target.
+// not). An enemy its search finds (every 32nd tick) interrupts it: it
+// fires at the nearest while that is worth attacking and in reach, then
+// waits a step and walks the interrupted leg again; a unit without its
+// weapon type stands still for 64 steps instead. At the end of the route it finishes, starts again or walks
+// the route back as EndMode says; a route that leaves it nowhere to walk (an empty one, or an end mode of
+// none of these) ends the patrol. A Waypoint outside the route, as a record may hold, is taken as its nearest
+// end. Record: version 2, the base, State, Waypoint, WaitTime, EndMode, i32 m, m points (i32 x, i32 y),
+// Target; version 1 has no Target.
 class behaviour_patrol : public behaviour_kind<behaviour_patrol, BEHAVIOUR_Patrol> {
 public:
   int Write(file_stream &f) const override;

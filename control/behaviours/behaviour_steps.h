@@ -1,32 +1,80 @@
 #pragma once
-// What the steps of the behaviour kinds share: the kind of the order their
-// unit holds and giving it a new order.
+// What the steps of the behaviours share: the orders they give (all of the
+// ordinary priority, put into the unit's slot), the kind of the order the
+// unit holds, the weapon a unit fights with and whether an object is in its
+// reach, the enemy search on one step in 32, and the draws from the random
+// table.
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <utility>
 
 #include "control/behaviours/behaviour_unit.h"
+#include "control/orders/order.h"
 #include "control/orders/order_slot.h"
+#include "engine/containers/array.h"
+#include "engine/fixed.h"
+
+class unit_object;
+class weapon_type;
+class world_object;
 
 namespace behaviour_steps {
 
-// The kind of the unit's order; ORDER_None for an empty slot or a unit
-// that takes no orders.
-inline int32_t OrderKind(behaviour_unit &unit) {
-  order_slot *slot = unit.OrderSlot();
-  return slot ? slot->CurrentKind() : ORDER_None;
-}
+// A unit searches for enemies on the ticks that are multiples of this.
+constexpr int32_t STEP_SearchTicks = 32;
+// Within this of a point (raw 24.8 units on each axis: 32 px) a unit is
+// there.
+constexpr int64_t STEP_Near = 8192;
 
-// A new order of the kind into the unit's slot (which may refuse it).
+// The kind of the order the unit holds; ORDER_None for an empty slot or a
+// unit that takes no orders.
+int32_t OrderKind(behaviour_unit &unit);
+
+// Puts a new order into the unit's slot (nothing for a unit that takes no
+// orders, or without memory).
 template <typename T, typename... Args> void Give(behaviour_unit &unit, Args &&...args) {
   if (order_slot *slot = unit.OrderSlot())
     slot->SetOrder(std::unique_ptr<order>(new (std::nothrow) T(std::forward<Args>(args)...)));
 }
 
-// The order made and filled by the caller into the unit's slot.
-inline void Give(behaviour_unit &unit, std::unique_ptr<order> made) {
-  if (order_slot *slot = unit.OrderSlot()) slot->SetOrder(std::move(made));
-}
+// The orders the behaviours give: standing idle; walking to the object's
+// centre after it; firing at it with the weapon (ATTACK_Primary or
+// ATTACK_Second); the same unless the unit fires already; walking to a
+// point.
+void Idle(behaviour_unit &unit);
+void Approach(behaviour_unit &unit, const world_object &target);
+void Fire(behaviour_unit &unit, const world_object &target, int32_t weapon);
+void FireUnlessFiring(behaviour_unit &unit, const world_object &target, int32_t weapon);
+void MoveTo(behaviour_unit &unit, point2d point);
+
+// value - 1, staying at INT32_MIN.
+int32_t Decrement(int32_t value);
+// A raw value computed in 64 bits, clamped into 32.
+int32_t ClampRaw(int64_t raw);
+
+// The unit the behaviour runs for as a unit object; null when it is none.
+unit_object *UnitOf(behaviour_unit &unit);
+// The object with the id in the unit's world; null for none.
+world_object *ObjectOf(behaviour_unit &unit, int32_t id);
+// The unit's weapon type: its WeaponType (ATTACK_Primary) or the second
+// weapon of its type (ATTACK_Second); null when the level has no such
+// weapon.
+weapon_type *WeaponOf(const unit_object &unit, int32_t weapon);
+// Within the weapon's range of the unit.
+bool InRange(const unit_object &unit, const weapon_type &weapon, const world_object &target);
+// In range and in the unit's line of sight.
+bool InReach(const unit_object &unit, const weapon_type &weapon, const world_object &target);
+
+// Whether the unit searches for enemies this tick.
+bool IsSearchStep(const unit_object &unit);
+// The enemies in the field of view of the unit (self is its object) within
+// its sight range, into the unit's reusable list (unit.SearchList()), in
+// the order found: their number.
+int SearchEnemies(behaviour_unit &unit, unit_object &self);
+
+// Advances the first random position: true one time in four (the two low
+// bits of the table's value are 0).
+bool OneInFour();
 
 } // namespace behaviour_steps

@@ -1,11 +1,13 @@
 #pragma once
 // What behaviours and their trigger rules need of the unit they run for:
 // the unit as a world object and the world it is in, whether it is dead,
-// its order slot and its behaviour list, the other units and the
-// front-end of the mission.
+// its order slot and its behaviour list, the other units, the front-end of
+// the mission and a list for its enemy searches.
 // The unit's control part implements it; tests implement it over objects
 // they build.
 #include <cstdint>
+
+#include "engine/containers/array.h"
 
 class behaviour_list;
 class mission_front;
@@ -30,4 +32,7 @@ public:
   virtual behaviour_unit *FindUnit(int32_t id) = 0;
   // The front-end of the mission; null when there is none.
   virtual mission_front *Front() = 0;
+  // The list the unit's enemy searches fill, kept from one search to the
+  // next so that they do not allocate.
+  virtual object_array<world_object> &SearchList() = 0;
 };

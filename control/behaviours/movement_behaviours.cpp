@@ -1,8 +1,10 @@
 // The steps of the behaviours that walk a unit somewhere or keep it out of
-// the way: move, patrol and hide.
+// the way: move, patrol, shuttle and hide.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "control/behaviours/behaviour.h"
 #include "control/behaviours/behaviour_list.h"
@@ -15,27 +17,27 @@
 #include "world/combat/combat_rules.h"
 #include "world/types/object_kinds.h"
 #include "world/units/unit_object.h"
+#include "world/weapons/weapon_type.h"
+#include "world/world.h"
 
 namespace {
 
+using namespace behaviour_steps;
+
 // A move ends this near its point (raw 24.8 units on each axis: 32 px).
-constexpr int64_t MOVE_ArrivedReach = 8191;
+constexpr int64_t MOVE_ArrivedReach = STEP_Near - 1;
 // A patrol looks about on ticks that are multiples of this.
 constexpr int32_t MOVE_LookAboutTicks = 64;
 // A turn of the head while looking about.
 constexpr uint8_t MOVE_LookTurn = 32;
 // The type class byte of a command indicator, which a hide never shows.
 constexpr uint32_t MOVE_IndicatorClassByte = 0x48;
+// The steps an unarmed patrol stands still when it sees an enemy.
+constexpr int32_t MOVE_UnarmedWait = 64;
 // The sound category a unit coming out of hiding may give.
 constexpr int MOVE_ShownSound = 1;
 
-int32_t Decrement(int32_t value) {
-  return value == INT32_MIN ? INT32_MIN : value - 1;
-}
-
 } // namespace
-
-using namespace behaviour_steps;
 
 bool behaviour_move::Update(behaviour_unit &unit) {
   if (!RunRules(unit) || unit.IsDead()) return true;
@@ -82,16 +84,44 @@ bool behaviour_patrol::Update(behaviour_unit &unit) {
     break;
   case WALK_Waiting:
     waitCount = Decrement(waitCount);
-    if (waitCount <= 0) return !WalkOn(unit);
-    if (OrderKind(unit) != ORDER_Idle) {
+    if (waitCount <= 0) {
+      if (!WalkOn(unit)) return true;
+    } else if (OrderKind(unit) != ORDER_Idle) {
       Give<order_idle>(unit);
     } else if (unit_object *u = AsUnit(&unit.Object())) {
       if ((u->TickCount & (MOVE_LookAboutTicks - 1)) == 0 && Class(u->Type->Flags) != CLASS_Vehicle)
         u->Facing = uint8_t(u->Facing + ((GetRandom().Raw & 1) ? MOVE_LookTurn : -MOVE_LookTurn));
     }
     break;
+  case WALK_Fighting: {
+    unit_object *u = UnitOf(unit);
+    const weapon_type *arms = u ? WeaponOf(*u, ATTACK_Primary) : nullptr;
+    world_object *target = ObjectOf(unit, Target);
+    if (arms && IsTargetable(target) && InReach(*u, *arms, *target)) {
+      FireUnlessFiring(unit, *target, ATTACK_Primary);
+    } else {
+      Idle(unit);
+      State = WALK_Waiting;
+      waitCount = 1;
+    }
+    break;
+  }
   default:
     break;
+  }
+  // Whatever it does, on a search step it looks out for enemies (one that
+  // has just lost its target may find the next at once).
+  unit_object *u = UnitOf(unit);
+  if (!u || State == WALK_Fighting || !IsSearchStep(*u) || SearchEnemies(unit, *u) == 0) return false;
+  // The interrupted leg is walked again.
+  if (State == WALK_Walking) Waypoint = Decrement(Waypoint);
+  if (WeaponOf(*u, ATTACK_Primary)) {
+    Target = FindNearest(*u, unit.SearchList())->ID;
+    State = WALK_Fighting;
+  } else {
+    // Without a weapon it stands still a while.
+    State = WALK_Waiting;
+    waitCount = MOVE_UnarmedWait;
   }
   return false;
 }
@@ -110,6 +140,59 @@ bool behaviour_hide::Update(behaviour_unit &unit) {
     Give<order_idle>(unit);
     if (u) u->Hide();
     State = WALK_Walking;
+  }
+  return false;
+}
+
+namespace {
+
+// The steps a shuttle stays away beyond the map's edge.
+constexpr int32_t SHUTTLE_AwaySteps = 512;
+// The height of the box in which a shuttle hits what it runs into (16 px).
+constexpr int32_t SHUTTLE_ReachZ = 4096;
+// Half a turn, to drive back the way it came.
+constexpr uint8_t SHUTTLE_HalfTurn = 128;
+
+} // namespace
+
+bool behaviour_shuttle::Update(behaviour_unit &unit) {
+  if (!RunRules(unit) || unit.IsDead()) return true;
+  unit_object *u = UnitOf(unit);
+  if (!u) return false;
+  switch (State) {
+  case SHUTTLE_Start:
+    Give<order_drive>(unit);
+    u->Action.SetAction(*u, unit_action(ACT_DriveStraight), true);
+    State = SHUTTLE_Driving;
+    break;
+  case SHUTTLE_Driving: {
+    // The drive ends where the vehicle would leave the world.
+    if (u->Action.Current.Code != ACT_DriveStraight) {
+      u->Flags |= OF_Hidden;
+      Idle(unit);
+      State = SHUTTLE_Away;
+      Timer = SHUTTLE_AwaySteps;
+    }
+    if (!IsSearchStep(*u)) break;
+    object_array<world_object> &found = unit.SearchList();
+    const box3d own(u->X, u->Y, fixed(0), u->X + u->SizeX, u->Y + u->SizeY, fixed::FromRaw(SHUTTLE_ReachZ));
+    const int n = FindEnemiesInBox(*u, found, own);
+    weapon_type *weapon = WeaponOf(*u, ATTACK_Primary);
+    world *host = u->Host();
+    if (n == 0 || !weapon || !host) break;
+    world_object *victim = found[std::size_t(GetRandom().Raw * n / 256)];
+    weapon->SendEvent(*host, EventArg(weapon), EV_Fire, EventArg(u), EventArg(victim));
+    break;
+  }
+  case SHUTTLE_Away:
+    Timer = Decrement(Timer);
+    if (Timer > 0) break;
+    u->Facing = uint8_t(u->Facing + SHUTTLE_HalfTurn);
+    u->Flags &= ~OF_Hidden;
+    State = SHUTTLE_Start;
+    break;
+  default:
+    break;
   }
   return false;
 }

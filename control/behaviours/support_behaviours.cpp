@@ -24,27 +24,21 @@ using namespace behaviour_steps;
 namespace {
 
 // An item is taken from this near (raw: 32 px).
-constexpr int64_t KTakeReach = 8192;
+constexpr int64_t SUPPORT_TakeReach = 8192;
 // The mine search: active objects whose type's class byte is that of a
 // projectile flying as a mine.
-constexpr uint32_t KMineSubclass = 3;
-constexpr uint32_t KMineMask = TF_Active | TF_ClassMask | TF_SubclassMask;
-constexpr uint32_t KMineFlags = TF_Active | (KMineSubclass << 4) | CLASS_Projectile;
-
-// The object of an id in the unit's world; null when it names none.
-world_object *Find(behaviour_unit &unit, int32_t id) {
-  world *w = unit.World();
-  return w && id ? w->Objects.GetObject(id) : nullptr;
-}
+constexpr uint32_t MINE_Subclass = 3;
+constexpr uint32_t MINE_QueryMask = TF_Active | TF_ClassMask | TF_SubclassMask;
+constexpr uint32_t MINE_QueryFlags = TF_Active | (MINE_Subclass << 4) | CLASS_Projectile;
 
 bool IsMine(const world_object &obj) {
-  return obj.Type && (obj.Type->Flags & KMineMask) == KMineFlags;
+  return obj.Type && (obj.Type->Flags & MINE_QueryMask) == MINE_QueryFlags;
 }
 
 // A reach of the unit type's in whole pixels, as raw units (64 bits: the
 // value comes from a file).
 int64_t Reach(behaviour_unit &unit, int param) {
-  const unit_object *u = AsUnit(&unit.Object());
+  const unit_object *u = UnitOf(unit);
   return u ? int64_t(u->UnitType()->Params[param]) * 256 : 0;
 }
 
@@ -53,10 +47,9 @@ int64_t Distance(const world_object &obj, const point2d &p) {
   return DistanceToPoint(obj, p.x, p.y).Raw;
 }
 
-// Walks toward the object's centre, following it.
-void Approach(behaviour_unit &unit, const world_object &obj) {
-  const point2d centre(obj.X + (obj.SizeX >> 1), obj.Y + (obj.SizeY >> 1));
-  Give<order_move_to_object>(unit, centre, obj.ID);
+// An order made and filled here into the unit's slot.
+void GiveMade(behaviour_unit &unit, std::unique_ptr<order> made) {
+  if (order_slot *slot = unit.OrderSlot()) slot->SetOrder(std::move(made));
 }
 
 // The step of treating and repairing, with the work order of the kind.
@@ -65,7 +58,7 @@ bool TendStep(int32_t &state, int32_t target, behaviour &self, behaviour_unit &u
   if (unit.IsDead() || !self.RunRules(unit)) return true;
   // An id whose object has gone may name a newer object in the same slot:
   // only a unit is a patient.
-  unit_object *patient = AsUnit(Find(unit, target));
+  unit_object *patient = AsUnit(ObjectOf(unit, target));
   if (!patient || IsDead(patient) || patient->Health >= patient->UnitType()->MaxHealth) return true;
   const int64_t reach = Reach(unit, PARAM_TreatReach);
   const bool inReach = int64_t(ObjectDistance(unit.Object(), *patient).Raw) <= reach;
@@ -82,7 +75,7 @@ bool TendStep(int32_t &state, int32_t target, behaviour &self, behaviour_unit &u
     if (auto work = std::unique_ptr<Work>(new (std::nothrow) Work)) {
       work->TargetID = patient->ID;
       work->Side = patient->Side;
-      Give(unit, std::move(work));
+      GiveMade(unit, std::move(work));
     }
     state = SUPPORT_Working;
     break;
@@ -99,17 +92,17 @@ bool TendStep(int32_t &state, int32_t target, behaviour &self, behaviour_unit &u
 
 bool behaviour_pick_up::Update(behaviour_unit &unit) {
   if (!RunRules(unit) || unit.IsDead()) return true;
-  world_object *item = Find(unit, Target);
+  world_object *item = ObjectOf(unit, Target);
   if (!item || IsDead(item) || !item->Type || item->Type->GetKind() != KIND_Item) return true;
   if (State == SUPPORT_Approach) {
     Approach(unit, *item);
     State = SUPPORT_ClosingIn;
     return false;
   }
-  if (int64_t(ObjectDistance(unit.Object(), *item).Raw) <= KTakeReach) {
+  if (int64_t(ObjectDistance(unit.Object(), *item).Raw) <= SUPPORT_TakeReach) {
     // Taken, or refused by a unit that carries all it can: done either way.
-    if (unit_object *u = AsUnit(&unit.Object())) u->TakeItem(*item);
-    Give<order_idle>(unit);
+    if (unit_object *u = UnitOf(unit)) u->TakeItem(*item);
+    Idle(unit);
     return true;
   }
   if (OrderKind(unit) != ORDER_MoveToObject) State = SUPPORT_Approach;
@@ -126,11 +119,11 @@ bool behaviour_repair::Update(behaviour_unit &unit) {
 
 bool behaviour_lay_mine::Update(behaviour_unit &unit) {
   if (!RunRules(unit) || unit.IsDead()) return true;
-  const unit_object *u = AsUnit(&unit.Object());
+  const unit_object *u = UnitOf(unit);
   if (!u || u->Ammo == 0) return true;
   switch (State) {
   case SUPPORT_Approach:
-    Give<order_move>(unit, Point);
+    MoveTo(unit, Point);
     State = SUPPORT_ClosingIn;
     break;
   case SUPPORT_ClosingIn:
@@ -161,7 +154,7 @@ int FindMines(behaviour_unit &unit, const point2d &p, int64_t halfSize, object_a
   };
   box3d box(clamped(p.x.Raw - halfSize), clamped(p.y.Raw - halfSize), w->Bounds.z0,
             clamped(p.x.Raw + halfSize), clamped(p.y.Raw + halfSize), w->Bounds.z1);
-  w->Grid.Query(box, found, KMineMask, KMineFlags);
+  w->Grid.Query(box, found, MINE_QueryMask, MINE_QueryFlags);
   return int(found.Size());
 }
 
@@ -175,24 +168,24 @@ bool behaviour_clear_mines::Update(behaviour_unit &unit) {
   object_array<world_object> found;
   // An id whose mine has gone may name a newer object in the same slot.
   auto mine = [&]() -> world_object * {
-    world_object *m = Find(unit, Mine);
+    world_object *m = ObjectOf(unit, Mine);
     return m && !IsDead(m) && IsMine(*m) ? m : nullptr;
   };
   auto clear = [&](const world_object &m) {
     if (auto work = std::unique_ptr<order_clear_mine>(new (std::nothrow) order_clear_mine)) {
       work->State = 1;
       work->MineID = m.ID;
-      Give(unit, std::move(work));
+      GiveMade(unit, std::move(work));
     }
     State = CLEAR_Clearing;
   };
   switch (State) {
   case SUPPORT_Approach:
-    Give<order_idle>(unit);
+    Idle(unit);
     if (Distance(self, Point) <= search) {
       State = CLEAR_Uncover;
     } else {
-      Give<order_move>(unit, Point);
+      MoveTo(unit, Point);
       State = SUPPORT_ClosingIn;
     }
     break;
@@ -221,12 +214,12 @@ bool behaviour_clear_mines::Update(behaviour_unit &unit) {
       State = CLEAR_Choose;
       break;
     }
-    Give<order_idle>(unit);
+    Idle(unit);
     const point2d at(m->X, m->Y);
     if (Distance(self, at) <= reach) {
       clear(*m);
     } else {
-      Give<order_move>(unit, at);
+      MoveTo(unit, at);
       State = CLEAR_WalkToMine;
     }
     break;

@@ -13,6 +13,7 @@
 #include "engine/result.h"
 #include "platform/sound_library.h"
 #include "world/units/unit_object.h"
+#include "world/vehicles/vehicle_object.h"
 #include "world/world.h"
 
 world_object *NamedObject(behaviour_unit &unit, int32_t id) {
@@ -141,6 +142,20 @@ void PlaySound(behaviour_unit &unit, int32_t id) {
     audio->Play3D(record, at.X, at.Y, at.Z, platform::SOUND_GroupEffects, false);
 }
 
+// Makes the first count entries of a vehicle's crew get out (all of them
+// for a negative count): those that ride as passengers; the others, and
+// ids that name no crew member any more, are passed over but count.
+void Unload(behaviour_unit &unit, int32_t id, int32_t count) {
+  vehicle_object *vehicle = AsVehicle(NamedObject(unit, id));
+  if (!vehicle) return;
+  for (std::size_t i = 0; i < vehicle->Crew().Size() && int64_t(i) != int64_t(count); ++i) {
+    unit_object *member = vehicle->CrewMember(i);
+    behaviour_unit *rider = member ? unit.FindUnit(member->ID) : nullptr;
+    behaviour *running = rider ? rider->Behaviours().Running() : nullptr;
+    if (running && running->GetKind() == BEHAVIOUR_Passenger) running->State = PASSENGER_Leaving;
+  }
+}
+
 } // namespace
 
 bool trigger_action::Run(behaviour_unit &unit) const {
@@ -194,6 +209,9 @@ bool trigger_action::Run(behaviour_unit &unit) const {
     return true;
   case ACT_DropBehaviours:
     DropBehaviours(unit, Params[0], Params[1]);
+    return true;
+  case ACT_Unload:
+    Unload(unit, Params[0], Params[1]);
     return true;
   default:
     return true;

@@ -27,7 +27,7 @@
 //   23    P0 infantry of type P1 in sight
 //   24-25 object P0 in the box, near
 //   26    object P0 is infantry in sight
-//   27    object P0 holds at least P1 crew members or occupants
+//   27    object P0 (a building) holds at least P1 occupants
 //   28    side P1 (0: the unit's) is hostile toward object P0's side
 //   3, 16, 17 never hold.
 #include <algorithm>
@@ -36,6 +36,7 @@
 #include "control/behaviours/behaviour_unit.h"
 #include "control/behaviours/trigger_rule.h"
 #include "engine/result.h"
+#include "world/buildings/building_object.h"
 #include "world/combat/combat_rules.h"
 #include "world/objects/search_lists.h"
 #include "world/units/unit_object.h"
@@ -192,15 +193,17 @@ private:
     return false;
   }
 
-  // At least count crew members or occupants aboard: only vehicles and
-  // buildings take anyone aboard, and no other object passes (infantry
-  // fails whatever the count).
-  static bool HoldsAtLeast(const world_object *obj, int32_t) {
-    if (!obj || !obj->Type) return false;
-    switch (obj->Type->GetKind()) {
-    default:
-      return false;
+  // At least count units aboard: a building's occupants (the ids that
+  // still name one of its units); no object of another kind passes
+  // (infantry fails whatever the count).
+  static bool HoldsAtLeast(world_object *obj, int32_t count) {
+    if (const building_object *building = AsBuilding(obj)) {
+      int64_t aboard = 0;
+      for (int32_t id : building->Occupants)
+        aboard += building->ResolveOccupant(id) != nullptr;
+      return aboard >= count;
     }
+    return false;
   }
 
   bool Hostile(const world_object *obj, int32_t side) const {

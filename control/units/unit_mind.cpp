@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "control/orders/combat_orders.h"
 #include "control/orders/movement_orders.h"
 #include "engine/result.h"
 #include "world/combat/combat_rules.h"
@@ -117,6 +118,16 @@ void unit_mind::AllyAttacked(unit_object &unit, unit_object &ally, world_object 
   default:
     break;
   }
+}
+
+void unit_mind::Idle(unit_object &unit) {
+  Owner = &unit;
+  Orders.SetOrder(std::unique_ptr<order>(new (std::nothrow) order_idle));
+}
+
+int32_t unit_mind::SeatAboard(int32_t vehicleId) const {
+  const auto *passenger = dynamic_cast<const behaviour_passenger *>(List.Running());
+  return passenger && vehicleId != 0 && passenger->Vehicle == vehicleId ? passenger->Seat : UNIT_NoSeat;
 }
 
 std::unique_ptr<unit_control> unit_minds::Make() {

@@ -30,6 +30,11 @@ public:
   void Attacked(unit_object &unit, unit_object &attacker) override;
   void AllyAttacked(unit_object &unit, unit_object &ally, world_object *attacker) override;
   int32_t OrderKind() const override { return Orders.CurrentKind(); }
+  bool Dying() const override { return Orders.CurrentKind() == ORDER_Die; }
+  bool Idling() const override { return Orders.CurrentKind() == ORDER_Idle; }
+  void Idle(unit_object &unit) override;
+  // The Seat of a running passenger behaviour in that vehicle.
+  int32_t SeatAboard(int32_t vehicleId) const override;
 
   // The unit as its behaviours see it (the one this part last served).
   world_object &Object() override;
@@ -39,6 +44,7 @@ public:
   order_slot *OrderSlot() override { return &Orders; }
   behaviour_unit *FindUnit(int32_t id) override;
   mission_front *Front() override { return Mission; }
+  object_array<world_object> &SearchList() override { return Found; }
 
   order_slot Orders;
   behaviour_list List;
@@ -52,6 +58,8 @@ private:
 
   unit_object *Owner = nullptr;
   mission_front *Mission;
+  // What the last enemy search found; not copied, not saved.
+  object_array<world_object> Found;
 };
 
 // Makes the control part of the units of a world.

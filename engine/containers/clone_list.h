@@ -8,6 +8,7 @@
 #include "engine/containers/ring_links.h"
 
 #include <memory>
+#include <new>
 
 struct clone_link {
   clone_link *Prev = nullptr;
@@ -18,6 +19,14 @@ struct clone_link {
   clone_link(const clone_link &) {}
   clone_link &operator=(const clone_link &) { return *this; }
 };
+
+// The usual body of a Clone: a new T (null when memory runs out) made equal
+// to source by T's CopyFrom.
+template <typename T> std::unique_ptr<T> MakeCopy(const T &source) {
+  std::unique_ptr<T> copy(new (std::nothrow) T);
+  if (copy) copy->CopyFrom(source);
+  return copy;
+}
 
 template <typename T> struct clone_element {
   static T *Of(clone_link *l) { return static_cast<T *>(l); }

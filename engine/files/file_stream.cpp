@@ -19,14 +19,19 @@ file_stream *NewStream(unsigned char kind) {
   return s;
 }
 
+enum archive_use { ARCHIVE_Read, ARCHIVE_Write };
+
 // The archive of that name for one operation: the registered one (with a
-// reference added) or a private one the caller closes.
-archive *TakeArchive(const char *archiveName, bool *registered) {
+// reference added) or a private one the caller closes. Opening an archive
+// that is not there creates an empty one, which only writing may do: for
+// reading and deleting a missing archive is none.
+archive *TakeArchive(const char *archiveName, bool *registered, archive_use use) {
   if (archive *a = AcquireRegisteredArchive(archiveName)) {
     *registered = true;
     return a;
   }
   *registered = false;
+  if (use == ARCHIVE_Read && !platform::HostExists(archiveName)) return nullptr;
   return new (std::nothrow) archive(archiveName);
 }
 
@@ -90,7 +95,7 @@ file_stream *FileOpen(const char *path, const char *archiveName, unsigned mode) 
   }
   if (mode != FILE_DiskOnly && archiveName && path) {
     bool registered;
-    archive *a = TakeArchive(archiveName, &registered);
+    archive *a = TakeArchive(archiveName, &registered, ARCHIVE_Read);
     if (a) {
       if (archive_entry *e = a->OpenEntry(MakeEntryName(path).c_str()))
         return EntryStream(a, registered, e, false);
@@ -119,7 +124,7 @@ file_stream *FileCreate(const char *path, const char *archiveName, unsigned mode
   mode &= 3;
   if (mode != FILE_DiskOnly && archiveName && path) {
     bool registered;
-    archive *a = TakeArchive(archiveName, &registered);
+    archive *a = TakeArchive(archiveName, &registered, ARCHIVE_Write);
     if (a) {
       if (archive_entry *e = a->CreateEntry(MakeEntryName(path).c_str(), 0, true))
         return EntryStream(a, registered, e, true);
@@ -261,7 +266,7 @@ bool FileDelete(const char *path, const char *archiveName) {
   if (!path) return false;
   if (!archiveName) return platform::HostDelete(path);
   bool registered;
-  archive *a = TakeArchive(archiveName, &registered);
+  archive *a = TakeArchive(archiveName, &registered, ARCHIVE_Read);
   if (!a) return false;
   bool ok = a->DeleteEntry(MakeEntryName(path).c_str());
   a->Flush();

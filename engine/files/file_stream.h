@@ -47,7 +47,10 @@ struct file_stream {
   unsigned Capacity = 0;                  // STREAM_Memory: size of Block
 };
 
+// Opens for reading; an archive that is not there holds nothing (it is not
+// created).
 file_stream *FileOpen(const char *path, const char *archiveName, unsigned mode);
+// Opens for writing; a missing archive is created.
 file_stream *FileCreate(const char *path, const char *archiveName, unsigned mode);
 // The whole of a file opened as FileOpen does, read into a memory stream
 // positioned at its start (for records read a field at a time); null when
@@ -64,6 +67,8 @@ unsigned FileSize(file_stream *stream);
 bool FileSeek(file_stream *stream, unsigned pos);
 // The last-write time; false for memory streams.
 bool FileGetTime(file_stream *stream, FILETIME *out);
+// Without an archive name the disk file; in an archive the entry (a name
+// the archive lacks counts as deleted; a missing archive fails).
 bool FileDelete(const char *path, const char *archiveName);
 
 // Negative when a is earlier than b, 0 when equal, positive when later.

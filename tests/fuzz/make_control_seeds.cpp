@@ -64,6 +64,45 @@ int main(int argc, char **argv) {
   list.WaitCount = 3;
   Put(out + "/behaviours", 0, [&](file_stream *f) { list.Write(*f); });
   Put(out + "/behaviours", 1, [&](file_stream *f) { behaviour_list().Write(*f); });
+  // The older records of the fighting and shuttling kinds as level files
+  // hold them (a guard of version 3, a roam and a sentry of version 1, a
+  // shuttle of version 1), each a kind code, its version, an empty base and
+  // its fields.
+  const std::vector<std::vector<int32_t>> older = {{BEHAVIOUR_Guard, 3, 1, 0, 2, 41},
+                                                   {BEHAVIOUR_Roam, 1, 1, 0, 2, 256, 512, 150},
+                                                   {BEHAVIOUR_Sentry, 1, 1, 0, 2, 41, 256, 512, 7},
+                                                   {BEHAVIOUR_Shuttle, 1, 1, 0}};
+  Put(out + "/behaviours", 2, [&](file_stream *f) {
+    WriteI32(f, 1);
+    WriteI32(f, int32_t(older.size()));
+    for (const auto &words : older)
+      for (int32_t w : words)
+        WriteI32(f, w);
+    WriteI32(f, 0);
+  });
+  // The fighting kinds in the middle of a fight: targets, homes, a shuttle
+  // away, a patrol fighting.
+  behaviour_list fighting;
+  for (int32_t kind : {BEHAVIOUR_Guard, BEHAVIOUR_Attack, BEHAVIOUR_Attack2, BEHAVIOUR_Roam, BEHAVIOUR_Sentry,
+                       BEHAVIOUR_Shuttle, BEHAVIOUR_Patrol}) {
+    std::unique_ptr<behaviour> b = CreateBehaviour(kind);
+    b->State = 2;
+    if (auto *roam = dynamic_cast<behaviour_roam *>(b.get())) {
+      roam->Target = 41;
+      roam->Home.Set(fixed(30), fixed(-40));
+    }
+    if (auto *sentry = dynamic_cast<behaviour_sentry *>(b.get())) sentry->Target = 41;
+    if (auto *shuttle = dynamic_cast<behaviour_shuttle *>(b.get())) shuttle->Timer = 300;
+    if (auto *patrol = dynamic_cast<behaviour_patrol *>(b.get())) {
+      patrol->State = WALK_Fighting;
+      patrol->Target = 41;
+      patrol->Route = {point2d(fixed(10), fixed(10)), point2d(fixed(-10), fixed(20))};
+      patrol->Waypoint = 1;
+    }
+    fighting.Append(std::move(b));
+  }
+  fighting.WaitCount = 1;
+  Put(out + "/behaviours", 3, [&](file_stream *f) { fighting.Write(*f); });
   // The support kinds part way through their work, their fields set.
   behaviour_list working;
   for (int32_t kind :
@@ -77,7 +116,7 @@ int main(int argc, char **argv) {
     }
     working.Append(std::move(b));
   }
-  Put(out + "/behaviours", 2, [&](file_stream *f) { working.Write(*f); });
+  Put(out + "/behaviours", 3, [&](file_stream *f) { working.Write(*f); });
   trigger_rule rule = list.At(0)->Rules[0];
   Put(out + "/rules", 0, [&](file_stream *f) { rule.Write(*f); });
   rule.Actions.clear();

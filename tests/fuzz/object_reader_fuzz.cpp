@@ -56,7 +56,7 @@ void UseType(object_type &t) {
       for (int facing = 0; facing < 256; facing += 15)
         t.FrameSprite(static_cast<dir_anim_record &>(r).DirectionalFrame(facing, ANIM_Cycle));
   }
-  std::unique_ptr<object_type> copy(t.Clone());
+  std::unique_ptr<base_type> copy = t.Clone();
   if (auto *b = dynamic_cast<building_type *>(&t))
     for (uint32_t mask : {0u, uint32_t(SEAT_Firing), uint32_t(SEAT_Door)})
       SeatAt(b->Seats, FindRandomSeat(b->Seats, mask));
@@ -207,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
           b->Tick();
         }
         RoundTrip(*o, [kind, &world] {
-          world_object *again = CreateObject(kind);
+          std::unique_ptr<world_object> again = CreateObject(kind);
           if (again) again->World = &world;
           return again;
         });

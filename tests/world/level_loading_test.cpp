@@ -235,6 +235,9 @@ TEST_F(LevelLoading, LevelsBrokenAtEachFileFailAndLeaveNothingRegistered) {
     headless_world h(0, LEVEL_Size, LEVEL_Size);
     EXPECT_EQ(h.Load(dir, "marsh.lvl"), c.Code);
     ExpectNothingRegistered(h);
+    // A failed load creates no file (an empty archive in place of the
+    // missing one).
+    EXPECT_EQ(std::filesystem::exists(dir + "/marsh.arh"), std::string(c.What) != "no level archive");
   }
 }
 

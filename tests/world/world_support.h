@@ -30,8 +30,8 @@ public:
     return 0;
   }
   int32_t GetKind() const override { return Kind; }
-  scripted_type *Clone() const override {
-    auto *copy = new (std::nothrow) scripted_type;
+  std::unique_ptr<base_type> Clone() const override {
+    std::unique_ptr<scripted_type> copy(new (std::nothrow) scripted_type);
     if (!copy) return nullptr;
     copy->CopyFrom(*this);
     copy->OnEvent = OnEvent;

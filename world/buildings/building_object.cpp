@@ -64,8 +64,8 @@ int building_object::Read(file_stream &f) {
   return RES_Ok;
 }
 
-world_object *building_object::Clone() const {
-  building_object *copy = new (std::nothrow) building_object;
+std::unique_ptr<world_object> building_object::Clone() const {
+  std::unique_ptr<building_object> copy(new (std::nothrow) building_object);
   if (!copy) return nullptr;
   copy->CopyFrom(*this);
   copy->Occupants = Occupants;

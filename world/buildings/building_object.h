@@ -36,7 +36,7 @@ public:
   // when all of them were read.
   int Read(file_stream &f) override;
   // The world object's fields, the occupants in order and CapacityCopy.
-  world_object *Clone() const override;
+  std::unique_ptr<world_object> Clone() const override;
   int32_t GetKind() const override { return KIND_Building; }
 
   // The type as a building type (every building object has one once

@@ -50,10 +50,8 @@ void building_type::SetDefaults() {
   OccupantCover = 50;
 }
 
-building_type *building_type::Clone() const {
-  building_type *copy = new (std::nothrow) building_type;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<base_type> building_type::Clone() const {
+  return MakeCopy(*this);
 }
 
 void building_type::CopyFrom(const building_type &other) {

@@ -23,7 +23,7 @@ public:
   int32_t GetKind() const override { return KIND_Building; }
   // The object type's defaults, then the building class and a cover of 50.
   void SetDefaults() override;
-  building_type *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
   // The tick of a building (building_object::Tick); every event answers 0.
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;
 

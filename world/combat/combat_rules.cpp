@@ -8,6 +8,7 @@
 #include "engine/random_table.h"
 #include "world/objects/object_events.h"
 #include "world/units/unit_object.h"
+#include "world/vehicles/vehicle_object.h"
 #include "world/weapons/weapon_type.h"
 #include "world/world.h"
 
@@ -90,6 +91,11 @@ fixed DistanceToPoint(const world_object &obj, fixed x, fixed y) {
 bool IsTargetable(const world_object *obj) {
   if (IsDead(obj)) return false;
   switch (obj->Type ? obj->Type->GetKind() : KIND_Base) {
+  case KIND_Vehicle: {
+    // Only while someone rides in it.
+    const vehicle_object *vehicle = AsVehicle(obj);
+    return vehicle && !vehicle->Crew().Empty();
+  }
   default:
     return true;
   }
@@ -181,6 +187,27 @@ int DamageInfantry(world_object &target, world_object *source, fixed first, fixe
   return target.Type->SendEvent(target, EV_Hit, EventArg(source), event_arg(Clamp32(total)));
 }
 
+// A vehicle: a shuttle takes nothing and is told nothing. With a crew
+// aboard, a hit that the hull's cover lets through (a percentage drawn
+// above CrewCover) passes whole to one crew member drawn at random; the
+// hull loses what the first part has over the type's DamageThreshold; the
+// second and third parts do not touch it. EV_Hit carries the first part.
+int DamageVehicle(vehicle_object &target, world_object *source, fixed first, fixed second, fixed third) {
+  const vehicle_type *type = target.VehicleType();
+  if (!type || Subclass(type->Flags) == VEHICLE_Shuttle) return 0;
+  if (const std::size_t crew = target.Crew().Size(); crew != 0) {
+    const int64_t r = GetRandom().Raw;
+    if (r * 100 > int64_t(type->CrewCover) * 256) {
+      const int64_t pick = GetRandom().Raw;
+      // A stale id names no crew member: then nobody is hurt.
+      ApplyDamage(target.CrewMember(std::size_t((int64_t(crew) * pick) >> 8)), source, first, second, third);
+    }
+  }
+  const int64_t through = int64_t(first.Raw) - type->DamageThreshold;
+  if (through > 0) target.Health = Clamp32(std::max<int64_t>(int64_t(target.Health) - through, 0));
+  return target.Type->SendEvent(target, EV_Hit, EventArg(source), event_arg(first.Raw));
+}
+
 } // namespace
 
 int ApplyDamage(world_object *target, world_object *source, fixed first, fixed second, fixed third) {
@@ -189,6 +216,10 @@ int ApplyDamage(world_object *target, world_object *source, fixed first, fixed s
   case KIND_Unit:
   case KIND_UnitVariant:
     return DamageInfantry(*target, source, first, second, third);
+  case KIND_Vehicle:
+    if (vehicle_object *vehicle = AsVehicle(target))
+      return DamageVehicle(*vehicle, source, first, second, third);
+    return 0;
   default:
     return 0;
   }

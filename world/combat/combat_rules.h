@@ -40,8 +40,8 @@ fixed DistanceToPoint(const world_object &obj, fixed x, fixed y);
 // vehicle) whose health is below 1 (raw); false for every other object.
 bool IsDead(const world_object *obj);
 // Worth attacking: not dead, and, by the kind of its type, holding what
-// an attack is aimed at. Every live object of the kinds that have no rule
-// of their own below is.
+// an attack is aimed at: a vehicle only while it has a crew. Every live
+// object of the kinds that have no rule of their own is.
 bool IsTargetable(const world_object *obj);
 // The object exists and is not hidden.
 bool IsShown(const world_object *obj);
@@ -75,6 +75,13 @@ bool HasLineOfSight(const world_object &a, const world_object &b);
 // damage dealt), by the kind of the target's type:
 //   infantry and variants  health falls by first + second + third, never
 //                          below 0; EV_Hit carries that total
+//   vehicles               a shuttle takes nothing and is sent nothing;
+//                          with a crew aboard, when 100 r > 256 CrewCover
+//                          (r a draw of the random table) one crew member
+//                          (drawn the same way, n r / 256) takes the whole
+//                          damage; the hull loses what first has over the
+//                          type's DamageThreshold, never below 0; EV_Hit
+//                          carries first
 //   every other kind       nothing happens, nothing is sent
 // A null or removed target, or one without a type, takes nothing. The
 // answer is the hit handler's (callers do not rely on it), else 0. source

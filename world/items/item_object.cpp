@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int32_t KVersion = 1;
+constexpr int32_t ITEM_ObjectVersion = 1;
 // The default animation of an item lying on the map.
-constexpr int32_t KIdleAnim = 1;
+constexpr int32_t ITEM_IdleAnim = 1;
 
 } // namespace
 
@@ -22,12 +22,12 @@ int item_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world
   if (int r = world_object::Init(type, x, y, z, in)) return r;
   Progress = 0;
   std::memset(Spare, 0, sizeof Spare);
-  if (const anim_record *idle = Type->FindAnimRecord(KIdleAnim)) Frame = idle->FirstFrame;
+  if (const anim_record *idle = Type->FindAnimRecord(ITEM_IdleAnim)) Frame = idle->FirstFrame;
   return RES_Ok;
 }
 
 int item_object::Write(file_stream &f) const {
-  if (!WriteI32(f, KVersion) || world_object::Write(f) != RES_Ok ||
+  if (!WriteI32(f, ITEM_ObjectVersion) || world_object::Write(f) != RES_Ok ||
       !WriteI32s(f, {Progress, Spare[0], Spare[1], Spare[2], Spare[3]}))
     return RES_Fail;
   return RES_Ok;
@@ -36,7 +36,7 @@ int item_object::Write(file_stream &f) const {
 int item_object::Read(file_stream &f) {
   int32_t version;
   if (!ReadI32(f, version)) return RES_Fail;
-  if (version != KVersion) {
+  if (version != ITEM_ObjectVersion) {
     LogPrint(LOG_Error, "item_object::Read : unsupported version %d", version);
     return RES_Version;
   }
@@ -51,8 +51,8 @@ int item_object::Read(file_stream &f) {
   return RES_Ok;
 }
 
-world_object *item_object::Clone() const {
-  item_object *copy = new (std::nothrow) item_object;
+std::unique_ptr<world_object> item_object::Clone() const {
+  std::unique_ptr<item_object> copy(new (std::nothrow) item_object);
   if (!copy) return nullptr;
   copy->CopyFrom(*this);
   copy->Progress = Progress;
@@ -61,7 +61,7 @@ world_object *item_object::Clone() const {
 }
 
 void item_object::Animate() {
-  const anim_record *idle = Type ? Type->FindAnimRecord(KIdleAnim) : nullptr;
+  const anim_record *idle = Type ? Type->FindAnimRecord(ITEM_IdleAnim) : nullptr;
   if (!idle) return;
   // In 64 bits, so that a speed from a file cannot wrap the sum; whatever
   // leaves the cycle starts it again.

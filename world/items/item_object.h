@@ -5,6 +5,7 @@
 // Record (little-endian): u32 version 1, the world_object record, i32
 // Progress, then the four words of Spare.
 #include <cstdint>
+#include <memory>
 
 #include "world/objects/world_object.h"
 #include "world/types/object_kinds.h"
@@ -18,7 +19,7 @@ public:
   // World must be set first. 0; 6 for another version; 255 for a short
   // record or a failing world_object record.
   int Read(file_stream &f) override;
-  world_object *Clone() const override;
+  std::unique_ptr<world_object> Clone() const override;
   int32_t GetKind() const override { return KIND_Item; }
 
   // One world step of the animation: Progress moves on by the speed of

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr int32_t KVersion = 3;
+constexpr int32_t ITEM_Version = 3;
 // Parameters of a version 2 record; a version 1 record's bytes.
-constexpr int KVersion2Params = 8;
-constexpr unsigned KVersion1Bytes = 16;
+constexpr int ITEM_Version2Params = 8;
+constexpr unsigned ITEM_Version1Bytes = 16;
 
 int32_t I32At(const uint8_t *b) {
   return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
@@ -36,7 +36,7 @@ fixed CentredOn(fixed at, fixed size, fixed ownSize) {
 } // namespace
 
 int item_type::Write(file_stream &f) const {
-  if (!WriteI32(f, KVersion) || object_type::Write(f) != RES_Ok) return RES_Fail;
+  if (!WriteI32(f, ITEM_Version) || object_type::Write(f) != RES_Ok) return RES_Fail;
   for (int32_t p : Params)
     if (!WriteI32(f, p)) return RES_Fail;
   return RES_Ok;
@@ -45,7 +45,7 @@ int item_type::Write(file_stream &f) const {
 int item_type::Read(file_stream &f) {
   int32_t version;
   if (!ReadI32(f, version)) return RES_Fail;
-  if (version < 1 || version > KVersion) {
+  if (version < 1 || version > ITEM_Version) {
     LogPrint(LOG_Error, "item_type::Read : unsupported version %d", version);
     return RES_Version;
   }
@@ -55,7 +55,7 @@ int item_type::Read(file_stream &f) {
   }
   int32_t params[ITEM_ParamCount] = {};
   if (version == 1) {
-    uint8_t b[KVersion1Bytes];
+    uint8_t b[ITEM_Version1Bytes];
     if (!FileRead(&f, b, sizeof b)) return RES_Fail;
     params[0] = b[0];
     params[1] = I32At(b + 1);
@@ -64,7 +64,7 @@ int item_type::Read(file_stream &f) {
     params[4] = int8_t(b[7]);
     params[5] = int8_t(b[8]);
     params[6] = int8_t(b[9]);
-  } else if (!ReadI32s(f, params, version == 2 ? KVersion2Params : ITEM_ParamCount)) {
+  } else if (!ReadI32s(f, params, version == 2 ? ITEM_Version2Params : ITEM_ParamCount)) {
     return RES_Fail;
   }
   std::memcpy(Params, params, sizeof Params);
@@ -77,8 +77,8 @@ void item_type::SetDefaults() {
   Flags = WithClass(Flags, CLASS_Item);
 }
 
-item_type *item_type::Clone() const {
-  item_type *copy = new (std::nothrow) item_type;
+std::unique_ptr<base_type> item_type::Clone() const {
+  std::unique_ptr<item_type> copy(new (std::nothrow) item_type);
   if (copy) copy->CopyFrom(*this);
   return copy;
 }

@@ -36,7 +36,7 @@ public:
   int32_t GetKind() const override { return KIND_Item; }
   // The object type's defaults, every parameter 0, the item class.
   void SetDefaults() override;
-  item_type *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
 
   // EV_Tick (subject an item object of the type): the next frame of
   // animation 1. EV_Fire (subject this type, b the target object): a new

@@ -17,6 +17,7 @@
 #include "world/particles/particle_object.h"
 #include "world/types/object_type.h"
 #include "world/units/unit_object.h"
+#include "world/vehicles/vehicle_object.h"
 
 int world_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) {
   if (!type || !FitsType(*type)) {
@@ -101,10 +102,8 @@ void world_object::Draw(renderer &out, int screenX, int screenY) {
   out.DrawSpriteTracks(image, screenX - Type->HotX, screenY - Type->HotY, 0, &Effects, false);
 }
 
-world_object *world_object::Clone() const {
-  world_object *copy = new (std::nothrow) world_object;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<world_object> world_object::Clone() const {
+  return MakeCopy(*this);
 }
 
 int32_t world_object::GetKind() const {
@@ -166,7 +165,9 @@ int world_object::PlayLoopSound(int, int channel, float vx, float vy, float vz) 
   return audio->Play3D(chosen, X, Y, Z, platform::SOUND_GroupEffects, true, &velocity);
 }
 
-world_object *CreateObject(int32_t kind) {
+namespace {
+
+world_object *NewObject(int32_t kind) {
   switch (kind) {
   case KIND_Object:
   case KIND_Ground:
@@ -175,6 +176,8 @@ world_object *CreateObject(int32_t kind) {
     return new (std::nothrow) unit_object;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_object;
+  case KIND_Vehicle:
+    return new (std::nothrow) vehicle_object;
   case KIND_Building:
     return new (std::nothrow) building_object;
   case KIND_Particle:
@@ -186,4 +189,10 @@ world_object *CreateObject(int32_t kind) {
   default:
     return nullptr;
   }
+}
+
+} // namespace
+
+std::unique_ptr<world_object> CreateObject(int32_t kind) {
+  return std::unique_ptr<world_object>(NewObject(kind));
 }

@@ -9,6 +9,7 @@
 // u32 Flags, i32 type id, X, Y, Z, Frame, SizeX, SizeY, SizeZ, Side, the
 // effect track list, i32 NameText (version 2).
 #include <cstdint>
+#include <memory>
 
 #include "engine/fixed.h"
 #include "graphics/effects/effect_track.h"
@@ -52,7 +53,7 @@ public:
   virtual void Draw(renderer &out, int screenX, int screenY);
   // A new object of the same class, equal to this one but for the id and
   // the reference count; null without memory.
-  virtual world_object *Clone() const;
+  virtual std::unique_ptr<world_object> Clone() const;
   // The kind of the class (see ObjectClassKind).
   virtual int32_t GetKind() const;
 
@@ -93,4 +94,4 @@ public:
 // objects for the unit kinds, building_object for KIND_Building, item_object
 // for KIND_Item, particles and emitters; null for KIND_Base, weapons, codes of
 // no object class and without memory.
-world_object *CreateObject(int32_t kind);
+std::unique_ptr<world_object> CreateObject(int32_t kind);

@@ -240,8 +240,8 @@ void particle_object::CopyFrom(const particle_object &other) {
   Spin = other.Spin;
 }
 
-world_object *particle_object::Clone() const {
-  particle_object *copy = new (std::nothrow) particle_object;
+std::unique_ptr<world_object> particle_object::Clone() const {
+  std::unique_ptr<particle_object> copy(new (std::nothrow) particle_object);
   if (copy) copy->CopyFrom(*this);
   return copy;
 }
@@ -355,8 +355,8 @@ void emitter_object::CopyFrom(const emitter_object &other) {
   Axis = other.Axis;
 }
 
-world_object *emitter_object::Clone() const {
-  emitter_object *copy = new (std::nothrow) emitter_object;
+std::unique_ptr<world_object> emitter_object::Clone() const {
+  std::unique_ptr<emitter_object> copy(new (std::nothrow) emitter_object);
   if (copy) copy->CopyFrom(*this);
   return copy;
 }

@@ -56,7 +56,7 @@ public:
   // record or a failing world object record. Fields read before a failure
   // stay.
   int Read(file_stream &f) override;
-  world_object *Clone() const override;
+  std::unique_ptr<world_object> Clone() const override;
   int32_t GetKind() const override { return KIND_Particle; }
 
   // The life of one run through the animation that holds the current
@@ -94,7 +94,7 @@ public:
   int Write(file_stream &f) const override;
   // As the particle's, and 255 for a negative Spawned.
   int Read(file_stream &f) override;
-  world_object *Clone() const override;
+  std::unique_ptr<world_object> Clone() const override;
   int32_t GetKind() const override { return KIND_Emitter; }
 
   // The emitter's step (before its particle step); nothing outside a world.

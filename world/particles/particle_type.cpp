@@ -52,10 +52,8 @@ int particle_type::Read(file_stream &f) {
   return RES_Ok;
 }
 
-particle_type *particle_type::Clone() const {
-  particle_type *copy = new (std::nothrow) particle_type;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<base_type> particle_type::Clone() const {
+  return MakeCopy(*this);
 }
 
 void particle_type::CopyFrom(const particle_type &other) {
@@ -126,10 +124,8 @@ int emitter_type::Read(file_stream &f) {
   return RES_Ok;
 }
 
-emitter_type *emitter_type::Clone() const {
-  emitter_type *copy = new (std::nothrow) emitter_type;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<base_type> emitter_type::Clone() const {
+  return MakeCopy(*this);
 }
 
 void emitter_type::CopyFrom(const emitter_type &other) {

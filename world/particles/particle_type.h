@@ -47,7 +47,7 @@ public:
   // failure stay.
   int Read(file_stream &f) override;
   int32_t GetKind() const override { return KIND_Particle; }
-  particle_type *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
   // EV_Tick of a particle of this type runs its step; always 0.
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;
 
@@ -68,7 +68,7 @@ public:
   // failure stay.
   int Read(file_stream &f) override;
   int32_t GetKind() const override { return KIND_Emitter; }
-  emitter_type *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
   // EV_Tick of an emitter of this type: the emitter's step, then the
   // particle step on the emitter itself; always 0.
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;

@@ -55,8 +55,8 @@ int anim_record::Read(file_stream &f) {
   return ReadPlainFields(f, *this);
 }
 
-anim_record *anim_record::Clone() const {
-  return new (std::nothrow) anim_record(*this);
+std::unique_ptr<anim_record> anim_record::Clone() const {
+  return std::unique_ptr<anim_record>(new (std::nothrow) anim_record(*this));
 }
 
 int32_t anim_record::CyclicFrame(int32_t p) const {
@@ -96,8 +96,8 @@ int dir_anim_record::Read(file_stream &f) {
   return RES_Ok;
 }
 
-anim_record *dir_anim_record::Clone() const {
-  return new (std::nothrow) dir_anim_record(*this);
+std::unique_ptr<anim_record> dir_anim_record::Clone() const {
+  return std::unique_ptr<anim_record>(new (std::nothrow) dir_anim_record(*this));
 }
 
 int32_t dir_anim_record::DirectionalFrame(int facing, int32_t p) const {
@@ -146,18 +146,18 @@ int anim_list_record::Read(file_stream &f) {
   return RES_Ok;
 }
 
-anim_record *anim_list_record::Clone() const {
-  return new (std::nothrow) anim_list_record(*this);
+std::unique_ptr<anim_record> anim_list_record::Clone() const {
+  return std::unique_ptr<anim_record>(new (std::nothrow) anim_list_record(*this));
 }
 
-anim_record *CreateAnimRecord(int32_t kind, int32_t id) {
+std::unique_ptr<anim_record> CreateAnimRecord(int32_t kind, int32_t id) {
   switch (kind) {
   case ANIM_Plain:
-    return new (std::nothrow) anim_record;
+    return std::unique_ptr<anim_record>(new (std::nothrow) anim_record);
   case ANIM_Directional:
-    return new (std::nothrow) dir_anim_record(id);
+    return std::unique_ptr<anim_record>(new (std::nothrow) dir_anim_record(id));
   case ANIM_List:
-    return new (std::nothrow) anim_list_record;
+    return std::unique_ptr<anim_record>(new (std::nothrow) anim_list_record);
   default:
     return nullptr;
   }
@@ -189,13 +189,12 @@ int ReadAnimList(anim_list &anims, file_stream &f) {
   for (int32_t i = 0; i < count; ++i) {
     int32_t kind, id;
     if (!ReadI32(f, kind) || !ReadI32(f, id)) return RES_Fail;
-    anim_record *made = CreateAnimRecord(kind, id);
+    std::unique_ptr<anim_record> made = CreateAnimRecord(kind, id);
     if (!made) {
       LogPrint(LOG_Error, "ReadAnimList : animation record %d of %d has kind %d", i, count, kind);
       return RES_Fail;
     }
     auto stored = anims.PushBack(*made);
-    delete made;
     if (stored == anims.End()) return RES_Fail;
     if (stored->Read(f) != RES_Ok) {
       LogPrint(LOG_Error, "ReadAnimList : animation record %d of %d unreadable", i, count);

@@ -16,6 +16,7 @@
 //   list             u32 version 1, i32 count, per record i32 kind, i32 id,
 //                    the record
 #include <cstdint>
+#include <memory>
 
 #include "engine/containers/clone_list.h"
 #include "engine/containers/list.h"
@@ -50,7 +51,7 @@ public:
   // 0, 6 for a version it does not read, 255 for a short record.
   virtual int Read(file_stream &f);
   // A copy outside any list; null without memory.
-  virtual anim_record *Clone() const;
+  virtual std::unique_ptr<anim_record> Clone() const;
 
   // The frame a progress value p (0 to ANIM_Cycle) shows: the animation's
   // frames take equal shares of the progress, the last one only at the end.
@@ -79,7 +80,7 @@ public:
   // As the plain record's, and 255 for a count of directions outside
   // 1..ANIM_MaxDirections.
   int Read(file_stream &f) override;
-  anim_record *Clone() const override;
+  std::unique_ptr<anim_record> Clone() const override;
 
   // The frame for a facing (256 steps a turn) at progress p: direction 0 is
   // centred on facing 32, direction d on 32 + d x (256 / Directions); within
@@ -105,7 +106,7 @@ public:
   // As the plain record's; the entry count is bounded by the stream and
   // ANIM_MaxEntries (255 beyond).
   int Read(file_stream &f) override;
-  anim_record *Clone() const override;
+  std::unique_ptr<anim_record> Clone() const override;
 
   // Kept, copied and saved with the record.
   list<anim_list_entry> Entries;
@@ -116,7 +117,7 @@ using anim_list = clone_list<anim_record>;
 // A new record of a kind: plain and list records with every field 0, a
 // directional one with the id, 8 directions and bias 32; null for another
 // kind or without memory.
-anim_record *CreateAnimRecord(int32_t kind, int32_t id);
+std::unique_ptr<anim_record> CreateAnimRecord(int32_t kind, int32_t id);
 
 // The first record of the list with the id, in list order; null when none.
 anim_record *FindAnimRecord(const anim_list &anims, int32_t id);

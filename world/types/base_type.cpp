@@ -108,8 +108,8 @@ void base_type::SetDefaults() {
   NameText = 0;
 }
 
-base_type *base_type::Clone() const {
-  base_type *copy = new (std::nothrow) base_type;
+std::unique_ptr<base_type> base_type::Clone() const {
+  std::unique_ptr<base_type> copy(new (std::nothrow) base_type);
   if (copy) copy->CopyBase(*this);
   return copy;
 }

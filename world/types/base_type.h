@@ -38,7 +38,7 @@ public:
   virtual void SetDefaults();
   // A new type equal to this one with a handle of its own and no graphics
   // loaded; null without memory.
-  virtual base_type *Clone() const;
+  virtual std::unique_ptr<base_type> Clone() const;
 
   // The name with its terminator guaranteed (cut to fit).
   void SetName(const char *name);

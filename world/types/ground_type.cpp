@@ -59,8 +59,8 @@ void ground_type::SetDefaults() {
   std::memset(Quarters, 0, sizeof Quarters);
 }
 
-ground_type *ground_type::Clone() const {
-  ground_type *copy = new (std::nothrow) ground_type;
+std::unique_ptr<base_type> ground_type::Clone() const {
+  std::unique_ptr<ground_type> copy(new (std::nothrow) ground_type);
   if (!copy) return nullptr;
   copy->CopyFrom(*this);
   copy->Extra = Extra;

@@ -25,7 +25,7 @@ public:
   int Read(file_stream &f) override;
   int32_t GetKind() const override;
   void SetDefaults() override;
-  ground_type *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
 
   // The cost of the quarter (qx, qy) of the tile; 0 when qx or qy is not 0
   // or 1.

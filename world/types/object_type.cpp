@@ -21,6 +21,7 @@
 #include "world/particles/particle_type.h"
 #include "world/types/ground_type.h"
 #include "world/units/unit_type.h"
+#include "world/vehicles/vehicle_type.h"
 #include "world/weapons/weapon_type.h"
 
 namespace {
@@ -151,10 +152,8 @@ void object_type::SetDefaults() {
   Anims.PushBack(anim_record(1, 0, 0, ANIM_Cycle));
 }
 
-object_type *object_type::Clone() const {
-  object_type *copy = new (std::nothrow) object_type;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<base_type> object_type::Clone() const {
+  return MakeCopy(*this);
 }
 
 int object_type::Work(event_arg, int, event_arg, event_arg) {
@@ -255,7 +254,9 @@ int object_type::SendEvent(world_object &object, int event, event_arg a, event_a
   return SendEvent(*object.World, EventArg(&object), event, a, b);
 }
 
-base_type *CreateType(int32_t kind) {
+namespace {
+
+base_type *NewType(int32_t kind) {
   switch (kind) {
   case KIND_Base:
     return new (std::nothrow) base_type;
@@ -267,6 +268,9 @@ base_type *CreateType(int32_t kind) {
     return new (std::nothrow) unit_type;
   case KIND_UnitVariant:
     return new (std::nothrow) unit_variant_type;
+  case KIND_Vehicle:
+  case KIND_VehicleAlias:
+    return new (std::nothrow) vehicle_type;
   case KIND_Building:
     return new (std::nothrow) building_type;
   case KIND_Item:
@@ -280,4 +284,10 @@ base_type *CreateType(int32_t kind) {
   default:
     return nullptr;
   }
+}
+
+} // namespace
+
+std::unique_ptr<base_type> CreateType(int32_t kind) {
+  return std::unique_ptr<base_type>(NewType(kind));
 }

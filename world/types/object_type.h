@@ -60,7 +60,7 @@ public:
   // there is none or it lies outside the frames.
   sprite *GetPreviewSprite() override;
   void SetDefaults() override;
-  object_type *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
 
   // The native handler of the type's events; answers 0 for every event.
   virtual int Work(event_arg subject, int event, event_arg a, event_arg b);
@@ -121,4 +121,4 @@ private:
 // KIND_Ground, the unit types, the building type, the item type, the weapon
 // type, the particle and emitter types; null for a code of no type class and
 // without memory.
-base_type *CreateType(int32_t kind);
+std::unique_ptr<base_type> CreateType(int32_t kind);

@@ -13,6 +13,9 @@ class unit_object;
 class world_object;
 struct file_stream;
 
+// The seat index of a unit that rides in no seat.
+constexpr int32_t UNIT_NoSeat = -1;
+
 class unit_control {
 public:
   virtual ~unit_control() = default;
@@ -39,6 +42,17 @@ public:
 
   // The kind code of the current order (0 when there is none).
   virtual int32_t OrderKind() const = 0;
+
+  // What a vehicle asks of the control parts of its own and of its crew.
+  // Whether the current order is the unit's dying.
+  virtual bool Dying() const { return false; }
+  // Whether the current order is idling.
+  virtual bool Idling() const { return false; }
+  // Gives the unit a new idle order of ordinary priority.
+  virtual void Idle(unit_object &) {}
+  // The seat that the unit's running behaviour holds aboard the vehicle
+  // of the id (a passenger's); UNIT_NoSeat when it holds none there.
+  virtual int32_t SeatAboard(int32_t) const { return UNIT_NoSeat; }
 };
 
 // Makes the control part of new units; the world holds one, given to it

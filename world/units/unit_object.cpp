@@ -149,8 +149,8 @@ void unit_object::CopyFrom(const unit_object &other) {
   Mover = mover;
 }
 
-world_object *unit_object::Clone() const {
-  unit_object *copy = new (std::nothrow) unit_object;
+std::unique_ptr<world_object> unit_object::Clone() const {
+  std::unique_ptr<unit_object> copy(new (std::nothrow) unit_object);
   if (copy) copy->CopyFrom(*this);
   return copy;
 }
@@ -453,8 +453,8 @@ int unit_variant_object::Read(file_stream &f) {
   return unit_object::Read(f) == RES_Ok ? RES_Ok : RES_Fail;
 }
 
-world_object *unit_variant_object::Clone() const {
-  unit_variant_object *copy = new (std::nothrow) unit_variant_object;
+std::unique_ptr<world_object> unit_variant_object::Clone() const {
+  std::unique_ptr<unit_variant_object> copy(new (std::nothrow) unit_variant_object);
   if (copy) copy->CopyFrom(*this);
   return copy;
 }

@@ -63,7 +63,7 @@ public:
   // Every field copied, the control part deeply; a unit holding a mover
   // gives the copy a mover of its own sized and positioned alike but not
   // placed on the grid (none when no mover is free). Null without memory.
-  world_object *Clone() const override;
+  std::unique_ptr<world_object> Clone() const override;
   int32_t GetKind() const override { return KIND_Unit; }
 
   // The native handling of the unit's events (unit_type::Work).
@@ -188,7 +188,7 @@ public:
   // 0; 6 for a version other than 1; 255 for a short record or a failing
   // unit record.
   int Read(file_stream &f) override;
-  world_object *Clone() const override;
+  std::unique_ptr<world_object> Clone() const override;
   int32_t GetKind() const override { return KIND_UnitVariant; }
 };
 

@@ -99,10 +99,8 @@ sprite *unit_type::GetPreviewSprite() {
   return nullptr;
 }
 
-unit_type *unit_type::Clone() const {
-  unit_type *copy = new (std::nothrow) unit_type;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<base_type> unit_type::Clone() const {
+  return MakeCopy(*this);
 }
 
 void unit_type::CopyFrom(const unit_type &other) {
@@ -148,10 +146,8 @@ void unit_variant_type::SetDefaults() {
   Flags = (Flags & ~0xFFu) | 0x13;
 }
 
-unit_variant_type *unit_variant_type::Clone() const {
-  unit_variant_type *copy = new (std::nothrow) unit_variant_type;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<base_type> unit_variant_type::Clone() const {
+  return MakeCopy(*this);
 }
 
 unit_type *AsUnitType(object_type *type) {

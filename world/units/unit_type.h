@@ -76,7 +76,7 @@ public:
   // The first frame of the first standing, walking or driving animation
   // that has frames.
   sprite *GetPreviewSprite() override;
-  unit_type *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
   // EV_Tick, EV_Hit, EV_Spawned and EV_Alert of a unit (unit_object.h),
   // then every event on to object_type::Work.
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;
@@ -118,7 +118,7 @@ public:
   int Read(file_stream &f) override;
   int32_t GetKind() const override { return KIND_UnitVariant; }
   void SetDefaults() override;
-  unit_variant_type *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
 };
 
 // The type as one of the unit family (infantry, variant, vehicle): null

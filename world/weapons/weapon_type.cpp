@@ -58,10 +58,8 @@ void weapon_type::SetDefaults() {
   AmmoType = ImpactEffectType = TrailType = FlashType = 0;
 }
 
-weapon_type *weapon_type::Clone() const {
-  weapon_type *copy = new (std::nothrow) weapon_type;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<base_type> weapon_type::Clone() const {
+  return MakeCopy(*this);
 }
 
 void weapon_type::CopyFrom(const weapon_type &other) {

@@ -21,7 +21,7 @@ public:
   int Read(file_stream &f) override;
   int32_t GetKind() const override { return KIND_Weapon; }
   void SetDefaults() override;
-  weapon_type *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
 
   void CopyFrom(const weapon_type &other);
 

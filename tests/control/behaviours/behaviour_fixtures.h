@@ -41,12 +41,14 @@ public:
   }
 
   mission_front *Front() override { return FrontEnd; }
+  object_array<world_object> &SearchList() override { return Found; }
 
   world_object Obj;
   bool Dead = false;
   mission_front *FrontEnd = nullptr;
   behaviour_list List;
   std::map<int32_t, behaviour_unit *> Others;
+  object_array<world_object> Found;
 };
 
 // A rule testing a countdown: it holds now when counter is 0.

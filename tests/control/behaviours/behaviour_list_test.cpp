@@ -287,4 +287,39 @@ TEST(BehaviourRecords, OlderVersions) {
   EXPECT_EQ(ReadBytes(Record(3, {}), [&](file_stream &f) { return patrol.Read(f); }), RES_Version);
 }
 
+// Every version of the fighting and shuttling kinds' records, the older
+// ones as a level file holds them: read whole, refused when cut anywhere
+// or of a version none of them has.
+TEST(BehaviourRecords, EveryVersionOfTheFightingKindsReadsAndNoTruncationDoes) {
+  struct {
+    const char *name;
+    int32_t kind;
+    std::vector<uint8_t> record;
+  } cases[] = {
+      {"guard 1", BEHAVIOUR_Guard, Record(1, {2, 41})},
+      {"guard 3", BEHAVIOUR_Guard, Record(3, {2, 41})},
+      {"attack 1", BEHAVIOUR_Attack, Record(1, {2, 41})},
+      {"attack2 1", BEHAVIOUR_Attack2, Record(1, {2, 41})},
+      {"roam 1", BEHAVIOUR_Roam, Record(1, {2, 256, 512, 150})},
+      {"roam 2", BEHAVIOUR_Roam, Record(2, {2, 256, 512, 150, 41})},
+      {"sentry 1", BEHAVIOUR_Sentry, Record(1, {2, 41, 256, 512, 7})},
+      {"sentry 2", BEHAVIOUR_Sentry, Record(2, {2, 41, 256, 512})},
+      {"shuttle 1", BEHAVIOUR_Shuttle, Record(1, {})},
+      {"shuttle 2", BEHAVIOUR_Shuttle, Record(2, {2, 300})},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<behaviour> b = CreateBehaviour(c.kind);
+    ASSERT_EQ(ReadBytes(c.record, [&](file_stream &f) { return b->Read(f); }), RES_Ok);
+    if (c.record.size() > 12) EXPECT_EQ(b->State, 2);
+    // Written back it is the newest version, which reads the same.
+    std::vector<uint8_t> again = BytesWritten([&](file_stream *f) { ASSERT_EQ(b->Write(*f), RES_Ok); });
+    std::unique_ptr<behaviour> back = CreateBehaviour(c.kind);
+    ASSERT_EQ(ReadBytes(again, [&](file_stream &f) { return back->Read(f); }), RES_Ok);
+    EXPECT_EQ(BytesWritten([&](file_stream *f) { back->Write(*f); }), again);
+    ExpectEveryTruncationFails(c.record, [&](file_stream &f) { return CreateBehaviour(c.kind)->Read(f); });
+    EXPECT_EQ(ReadBytes(WithWord(c.record, 0, 9), [&](file_stream &f) { return b->Read(f); }), RES_Version);
+  }
+}
+
 } // namespace

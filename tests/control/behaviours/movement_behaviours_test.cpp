@@ -9,6 +9,7 @@
 #include "control/orders/combat_orders.h"
 #include "control/orders/movement_orders.h"
 #include "tests/control/behaviours/behaviour_fixtures.h"
+#include "tests/control/behaviours/combat_fixtures.h"
 #include "tests/control/units/unit_fixtures.h"
 #include "world/types/object_kinds.h"
 
@@ -211,4 +212,123 @@ TEST_F(Walking, AHidingUnitStaysHiddenUntilItsRulesEndItThenShowsUnlessAnIndicat
     EXPECT_FALSE(Runs(BEHAVIOUR_Hide));
     EXPECT_EQ(bool(Unit->Flags & OF_Hidden), classByte == 0x48u);
   }
+}
+
+namespace {
+
+// A shuttle vehicle (class byte 0x4b, 64 px square, 2 px a step) of side 1
+// with a noting weapon, facing toward larger x; an enemy on its way and
+// one beside it, both standing still.
+struct shuttle_scene {
+  shuttle_scene() {
+    combat_fixtures::MakeEnemies(World.W());
+    Gun = &World.Hold(combat_fixtures::MakeNotingWeapon(2));
+    auto type = std::make_unique<vehicle_stand_in_type>();
+    type->unit_type::CopyFrom(*MakeInfantry(1));
+    type->Flags = (type->Flags & ~0xFFu) | 0x4Bu;
+    type->SizeX = type->SizeY = fixed(64);
+    type->Speed = 5120;
+    type->WeaponType = 2;
+    Type = &World.Hold(std::move(type));
+    unit_type &soldier = World.Hold(MakeInfantry(3));
+    Ahead = &World.Spawn(soldier, 300, 20);
+    Beside = &World.Spawn(soldier, 200, 100);
+    for (unit_object *u : {Ahead, Beside}) {
+      u->Side = 2;
+      Behave(*u, BEHAVIOUR_Trigger, 0);
+    }
+  }
+  // A shuttle from (x, 0) whose ticks start at tickCount.
+  void Start(int x, int32_t tickCount = 0) {
+    if (Bus) World.RemoveObject(*Bus);
+    vehicle_stand_in made;
+    EXPECT_EQ(made.Init(Type, fixed(x), fixed(0), fixed(0), &World.W()), RES_Ok);
+    made.Side = 1;
+    made.Facing = 128;
+    made.TickCount = tickCount;
+    Bus = static_cast<vehicle_stand_in *>(World.W().AddObject(made));
+  }
+  behaviour_shuttle *Running() { return dynamic_cast<behaviour_shuttle *>(MindOf(*Bus)->List.Running()); }
+
+  mini_world World{64, 64};
+  vehicle_stand_in_type *Type;
+  vehicle_stand_in *Bus = nullptr;
+  combat_fixtures::noting_weapon *Gun;
+  unit_object *Ahead, *Beside;
+};
+
+struct Shuttles : ::testing::Test, shuttle_scene {};
+
+} // namespace
+
+TEST_F(Shuttles, AShuttleDrivesOffTheEdgeStaysAwayTurnsAboutAndComesBack) {
+  Start(0);
+  ASSERT_NE(Running(), nullptr) << "a vehicle of class byte 0x4b starts shuttling";
+  const fixed edge = World.Bounds().x1 - Type->SizeX;
+  int steps = 0;
+  while (Running()->State != SHUTTLE_Away && steps < 1000) {
+    World.Step();
+    ++steps;
+    if (Running()->State != SHUTTLE_Away) ASSERT_FALSE(Bus->Flags & OF_Hidden);
+  }
+  ASSERT_EQ(Running()->State, SHUTTLE_Away);
+  EXPECT_EQ(Bus->X, edge);
+  EXPECT_EQ(Bus->Y, fixed(0));
+  EXPECT_TRUE(Bus->Flags & OF_Hidden);
+  EXPECT_EQ(OrdersOf(*Bus).CurrentKind(), ORDER_Idle);
+  // Back 512 steps later, having stood at the edge.
+  int away = 0;
+  while (Running()->State == SHUTTLE_Away && away < 1000) {
+    World.Step();
+    ++away;
+    if (Running()->State == SHUTTLE_Away) ASSERT_TRUE(Bus->Flags & OF_Hidden);
+  }
+  EXPECT_EQ(away, 512);
+  EXPECT_EQ(Bus->X, edge);
+  EXPECT_FALSE(Bus->Flags & OF_Hidden);
+  EXPECT_EQ(Bus->Facing, 0);
+  // Back the other way.
+  World.Steps(100);
+  EXPECT_LT(Bus->X, edge - fixed(150));
+  EXPECT_EQ(OrdersOf(*Bus).CurrentKind(), ORDER_Drive);
+}
+
+TEST_F(Shuttles, AShuttleFiresEvery32TicksAtWhatItsOwnBoxRunsInto) {
+  Start(100, 5);
+  std::vector<int32_t> ticks;
+  for (int i = 0; i < 300; ++i) {
+    const size_t before = Gun->Shots.size();
+    const int32_t tick = Bus->TickCount;
+    World.Step();
+    if (Gun->Shots.size() != before) ticks.push_back(tick);
+  }
+  // The box passes over the soldier ahead for 38 steps: one or two shots,
+  // on search ticks, all at it; the one beside the way is never shot.
+  ASSERT_FALSE(ticks.empty());
+  for (int32_t t : ticks)
+    EXPECT_EQ(t % 32, 0) << t;
+  for (const auto &shot : Gun->Shots) {
+    EXPECT_EQ(shot.Shooter, Bus);
+    EXPECT_EQ(shot.Target, Ahead);
+  }
+  // Without its weapon it drives on and shoots nothing.
+  Gun->Shots.clear();
+  Start(100, 0);
+  Bus->WeaponType = 9;
+  World.Steps(300);
+  EXPECT_TRUE(Gun->Shots.empty());
+  EXPECT_GT(Bus->X, fixed(300));
+}
+
+TEST(ShuttleBehaviour, TwoRunsGiveTheSameStateHash) {
+  uint64_t hashes[2];
+  for (uint64_t &hash : hashes) {
+    headless_world::SetRandomPosition(0);
+    shuttle_scene scene;
+    scene.Start(100, 3);
+    scene.World.Steps(900);
+    EXPECT_EQ(scene.Running()->State, SHUTTLE_Driving);
+    hash = scene.World.StateHash();
+  }
+  EXPECT_EQ(hashes[0], hashes[1]);
 }

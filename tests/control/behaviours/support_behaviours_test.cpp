@@ -19,14 +19,14 @@ using namespace unit_fixtures;
 
 namespace {
 
-constexpr int32_t KMedicType = 1;
-constexpr int32_t KSapperType = 2;
-constexpr int32_t KMedkitType = 3;
-constexpr int32_t KMineType = 4;
-constexpr int32_t KCrateType = 5;
-constexpr int32_t KRockType = 6;
+constexpr int32_t FIXTURE_MedicType = 1;
+constexpr int32_t FIXTURE_SapperType = 2;
+constexpr int32_t FIXTURE_MedkitType = 3;
+constexpr int32_t FIXTURE_MineType = 4;
+constexpr int32_t FIXTURE_CrateType = 5;
+constexpr int32_t FIXTURE_RockType = 6;
 // A mine's type flags: an active projectile flying as a mine.
-constexpr uint32_t KMineFlags = TF_Active | (3u << 4) | CLASS_Projectile;
+constexpr uint32_t FIXTURE_MineFlags = TF_Active | (3u << 4) | CLASS_Projectile;
 
 // A squad's support soldiers on a headless world, walking 2 px a step:
 // medics that treat and repair from 20 px, and sappers that lay and clear
@@ -35,39 +35,39 @@ constexpr uint32_t KMineFlags = TF_Active | (3u << 4) | CLASS_Projectile;
 // mines, and active and passive scenery.
 struct support_world {
   support_world() {
-    for (int32_t id : {KMedicType, KSapperType}) {
+    for (int32_t id : {FIXTURE_MedicType, FIXTURE_SapperType}) {
       unit_type &soldier = World.Hold(MakeInfantry(id));
       soldier.Speed = 5120;
       soldier.MaxHealth = 1000;
-      if (id == KMedicType) {
+      if (id == FIXTURE_MedicType) {
         soldier.Params[PARAM_TreatReach] = 20;
         Medic = &soldier;
         continue;
       }
       soldier.Params[PARAM_MineDelay] = 3;
       soldier.Params[PARAM_MineReach] = 24;
-      soldier.Params[PARAM_MineType] = KMineType;
+      soldier.Params[PARAM_MineType] = FIXTURE_MineType;
       soldier.Params[PARAM_SearchReach] = 100;
       Sapper = &soldier;
     }
     auto medkit = std::make_unique<item_type>();
     medkit->SetDefaults();
-    medkit->TypeID = KMedkitType;
+    medkit->TypeID = FIXTURE_MedkitType;
     medkit->Flags = (medkit->Flags & ~0xFFu) | 0x46;
     medkit->SizeX = medkit->SizeY = medkit->SizeZ = fixed(8);
     Medkit = &World.Hold(std::move(medkit));
     auto mine = std::make_unique<object_type>();
-    mine->TypeID = KMineType;
-    mine->Flags = KMineFlags;
+    mine->TypeID = FIXTURE_MineType;
+    mine->Flags = FIXTURE_MineFlags;
     mine->SizeX = mine->SizeY = mine->SizeZ = fixed(6);
     Mine = &World.Hold(std::move(mine));
     auto crate = std::make_unique<object_type>();
-    crate->TypeID = KCrateType;
+    crate->TypeID = FIXTURE_CrateType;
     crate->Flags = TF_Active | CLASS_Scenery;
     crate->SizeX = crate->SizeY = crate->SizeZ = fixed(8);
     Crate = &World.Hold(std::move(crate));
     auto rock = std::make_unique<object_type>();
-    rock->TypeID = KRockType;
+    rock->TypeID = FIXTURE_RockType;
     rock->Flags = CLASS_Scenery;
     rock->SizeX = rock->SizeY = rock->SizeZ = fixed(8);
     Rock = &World.Hold(std::move(rock));
@@ -109,7 +109,7 @@ struct support_world {
   std::vector<world_object *> Mines() {
     object_array<world_object> found;
     box3d all = World.Bounds();
-    World.Grid().Query(all, found, TF_Active | 0xFF, KMineFlags);
+    World.Grid().Query(all, found, TF_Active | 0xFF, FIXTURE_MineFlags);
     return std::vector<world_object *>(found.begin(), found.end());
   }
 
@@ -147,7 +147,7 @@ TEST_F(Support, APickerWalksToTheItemAndTakesIt) {
   EXPECT_LT(StepWhile(u, BEHAVIOUR_PickUp, 400), 400);
   EXPECT_TRUE(item.Flags & OF_Removed);
   ASSERT_EQ(u.Items.Size(), 1u);
-  EXPECT_EQ(u.Items[0].TypeID, KMedkitType);
+  EXPECT_EQ(u.Items[0].TypeID, FIXTURE_MedkitType);
   EXPECT_LE(ObjectDistance(u, item), fixed(32));
   EXPECT_EQ(OrdersOf(u).CurrentKind(), ORDER_Idle);
 }
@@ -185,7 +185,7 @@ TEST_F(Support, APickUpEndsAtOnceWithoutAnItemToTake) {
 TEST_F(Support, AFullPickerLeavesTheItemLying) {
   unit_object &u = Unit(*Medic, 0, 0);
   for (int i = 0; i < 8; ++i)
-    u.Items.PushBack({KMedkitType, {}});
+    u.Items.PushBack({FIXTURE_MedkitType, {}});
   world_object &item = Place(*Medkit, 20, 0);
   Give(u, Targeting<behaviour_pick_up>(item.ID));
   EXPECT_LT(StepWhile(u, BEHAVIOUR_PickUp, 100), 100);

@@ -9,6 +9,8 @@
 #include "control/behaviours/trigger_rule.h"
 #include "tests/control/behaviours/behaviour_fixtures.h"
 #include "tests/control/units/unit_fixtures.h"
+#include "world/buildings/building_object.h"
+#include "world/buildings/building_type.h"
 #include "world/sides/fog_map.h"
 
 using namespace unit_fixtures;
@@ -34,10 +36,12 @@ public:
   order_slot *OrderSlot() override { return nullptr; }
   behaviour_unit *FindUnit(int32_t id) override { return id == 0 ? this : nullptr; }
   mission_front *Front() override { return nullptr; }
+  object_array<world_object> &SearchList() override { return Found; }
 
   unit_object &Unit;
   world *Host;
   behaviour_list List;
+  object_array<world_object> Found;
 };
 
 // On a world of 1024 px centred on the origin, sides 1 and 2 hostile and
@@ -256,6 +260,31 @@ TEST_F(TriggerTests, SeenBySideReadsTheCounterOfTheFogCellUnderTheCentre) {
   World.W().Sides.Maps.emplace_back(8, 8).SideId = 4;
   std::fill_n(World.W().Sides.Maps.back().Cells(), 22 * 22, uint8_t(1));
   EXPECT_FALSE(Test(TEST_SeenBySide, {4}));
+}
+
+TEST_F(TriggerTests, OccupantsCountTheUnitsInsideABuilding) {
+  auto house = std::make_unique<building_type>();
+  house->SetDefaults();
+  house->TypeID = 9;
+  house->Flags |= TF_Active;
+  house->Capacity = 3;
+  house->SizeX = house->SizeY = fixed(64);
+  building_object *building =
+      AsBuilding(World.SpawnObject(&World.Hold(std::move(house)), fixed(-200), fixed(200), fixed(0)));
+  ASSERT_NE(building, nullptr);
+  EXPECT_TRUE(Test(TEST_Occupants, {building->ID, 0})) << "none needed";
+  EXPECT_FALSE(Test(TEST_Occupants, {building->ID, 1}));
+  unit_type &rifleman = *AsUnitType(World.FindType(KRifleman));
+  unit_object &a = Soldier(rifleman, -300, 250, 1), &b = Soldier(rifleman, -300, 280, 1);
+  ASSERT_TRUE(building->Admit(a));
+  ASSERT_TRUE(building->Admit(b));
+  EXPECT_TRUE(Test(TEST_Occupants, {building->ID, 2}));
+  EXPECT_FALSE(Test(TEST_Occupants, {building->ID, 3}));
+  // An occupant taken out of play no longer counts, though its id is held
+  // until the building's tick.
+  World.RemoveObject(b);
+  EXPECT_FALSE(Test(TEST_Occupants, {building->ID, 2}));
+  EXPECT_TRUE(Test(TEST_Occupants, {building->ID, 1}));
 }
 
 TEST_F(TriggerTests, WithoutAWorldOnlyTheCountdownIsAnswered) {

@@ -20,11 +20,7 @@ namespace {
 // A weapon that notes the progress of its shooter's action at each shot.
 class noting_weapon : public weapon_type {
 public:
-  noting_weapon *Clone() const override {
-    auto *copy = new noting_weapon;
-    copy->CopyFrom(*this);
-    return copy;
-  }
+  std::unique_ptr<base_type> Clone() const override { return MakeCopy(*this); }
   int Work(event_arg subject, int event, event_arg a, event_arg b) override {
     if (event == EV_Fire) {
       Shots.push_back(EventPointer<unit_object>(a)->Action.Progress);

@@ -72,8 +72,8 @@ std::unique_ptr<weapon_type> MakeWeapon(int32_t typeId, int32_t range, int32_t m
   return w;
 }
 
-scripted_item *scripted_item::Clone() const {
-  auto *copy = new (std::nothrow) scripted_item;
+std::unique_ptr<base_type> scripted_item::Clone() const {
+  std::unique_ptr<scripted_item> copy(new (std::nothrow) scripted_item);
   if (!copy) return nullptr;
   copy->CopyFrom(*this);
   copy->OnCarry = OnCarry;
@@ -98,10 +98,8 @@ std::unique_ptr<scripted_item> MakeItem(int32_t typeId, uint32_t lowFlags) {
   return t;
 }
 
-vehicle_stand_in_type *vehicle_stand_in_type::Clone() const {
-  auto *copy = new (std::nothrow) vehicle_stand_in_type;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<base_type> vehicle_stand_in_type::Clone() const {
+  return MakeCopy(*this);
 }
 
 void vehicle_stand_in::RunEngineSound(float, float) {
@@ -114,18 +112,16 @@ void vehicle_stand_in::StopEngineSound() {
   Running = false;
 }
 
-world_object *vehicle_stand_in::Clone() const {
-  auto *copy = new (std::nothrow) vehicle_stand_in;
+std::unique_ptr<world_object> vehicle_stand_in::Clone() const {
+  std::unique_ptr<vehicle_stand_in> copy(new (std::nothrow) vehicle_stand_in);
   if (!copy) return nullptr;
   copy->CopyFrom(*this);
   copy->Turret = Turret;
   return copy;
 }
 
-recording_type *recording_type::Clone() const {
-  auto *copy = new (std::nothrow) recording_type;
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+std::unique_ptr<base_type> recording_type::Clone() const {
+  return MakeCopy(*this);
 }
 
 int recording_type::Work(event_arg subject, int event, event_arg a, event_arg b) {

@@ -76,7 +76,7 @@ std::unique_ptr<weapon_type> MakeWeapon(int32_t typeId, int32_t range = 100, int
 // (low flags byte 0x46) unless flags say otherwise.
 class scripted_item : public object_type {
 public:
-  scripted_item *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;
 
   // The handlers: EV_Carry and EV_Use with the record and the unit (the
@@ -91,7 +91,7 @@ std::unique_ptr<scripted_item> MakeItem(int32_t typeId, uint32_t lowFlags = 0x46
 class vehicle_stand_in_type : public unit_type {
 public:
   int32_t GetKind() const override { return KIND_Vehicle; }
-  vehicle_stand_in_type *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
 };
 class vehicle_stand_in : public unit_object {
 public:
@@ -99,7 +99,7 @@ public:
   uint8_t *TurretAim() override { return &Turret; }
   void RunEngineSound(float vx, float vy) override;
   void StopEngineSound() override;
-  world_object *Clone() const override;
+  std::unique_ptr<world_object> Clone() const override;
 
   uint8_t Turret = 0;
   // Whether an engine sound runs, and how often one was started (a new
@@ -111,7 +111,7 @@ public:
 // Events a type received, for the tests of event senders.
 class recording_type : public unit_type {
 public:
-  recording_type *Clone() const override;
+  std::unique_ptr<base_type> Clone() const override;
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;
   struct call {
     int Event;

@@ -81,6 +81,19 @@ TEST(FileStream, OpenModesChooseDiskOrArchive) {
   EXPECT_EQ(FileOpen("data\\arch.txt", nullptr, FILE_Anywhere), nullptr);
 }
 
+// Reading from or deleting in an archive that is not there finds nothing
+// and leaves no empty archive behind; writing creates it.
+TEST(FileStream, AMissingArchiveIsCreatedOnlyByWriting) {
+  temp_dir dir;
+  scoped_cwd cwd(dir.Path());
+  EXPECT_EQ(FileOpen("a.txt", "none.arh", FILE_ArchiveOnly), nullptr);
+  EXPECT_EQ(FileOpenInMemory("a.txt", "none.arh", FILE_Anywhere), nullptr);
+  EXPECT_FALSE(FileDelete("a.txt", "none.arh"));
+  EXPECT_FALSE(std::filesystem::exists("none.arh"));
+  PutEntry("none.arh", "a.txt", "made");
+  EXPECT_TRUE(std::filesystem::exists("none.arh"));
+}
+
 TEST(FileStream, CreateModesChooseArchiveDiskOrMemory) {
   temp_dir dir;
   scoped_cwd cwd(dir.Path());

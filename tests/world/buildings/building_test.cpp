@@ -119,7 +119,9 @@ TEST(BuildingType, DefaultsCloneAndTheFactory) {
 
   building_type filled;
   FillHouse(filled);
-  std::unique_ptr<building_type> copy(filled.Clone());
+  std::unique_ptr<base_type> cloned = filled.Clone();
+  auto *copy = dynamic_cast<building_type *>(cloned.get());
+  ASSERT_NE(copy, nullptr);
   ExpectSameBuildingType(*copy, filled);
 }
 

@@ -29,8 +29,8 @@ struct hit {
 // and may run a handler of the test inside the hit.
 template <typename Base> class hit_recorder : public Base {
 public:
-  hit_recorder *Clone() const override {
-    auto *copy = new (std::nothrow) hit_recorder;
+  std::unique_ptr<base_type> Clone() const override {
+    std::unique_ptr<hit_recorder> copy(new (std::nothrow) hit_recorder);
     if (!copy) return nullptr;
     copy->CopyFrom(*this);
     copy->OnHit = OnHit;

@@ -60,7 +60,9 @@ TEST(ItemType, DefaultsRecordAndClone) {
   ASSERT_EQ(ReadInto(back, rec), RES_Ok);
   ExpectSameType(back, t);
   EXPECT_EQ(std::memcmp(back.Params, t.Params, sizeof t.Params), 0);
-  std::unique_ptr<item_type> copy(t.Clone());
+  std::unique_ptr<base_type> cloned = t.Clone();
+  item_type *copy = dynamic_cast<item_type *>(cloned.get());
+  ASSERT_NE(copy, nullptr);
   ExpectSameType(*copy, t);
   EXPECT_EQ(std::memcmp(copy->Params, t.Params, sizeof t.Params), 0);
 

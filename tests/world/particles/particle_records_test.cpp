@@ -114,7 +114,9 @@ TEST(ParticleTypes, RecordsRoundTripAndCloneEveryField) {
   emitter_type e2;
   ASSERT_EQ(ReadBytes(Written(e), [&](file_stream &f) { return e2.Read(f); }), RES_Ok);
   ExpectSameEmitter(e, e2);
-  std::unique_ptr<emitter_type> clone(e.Clone());
+  std::unique_ptr<base_type> cloned = e.Clone();
+  auto *clone = dynamic_cast<emitter_type *>(cloned.get());
+  ASSERT_NE(clone, nullptr);
   ExpectSameEmitter(e, *clone);
   EXPECT_NE(clone->Handle, e.Handle);
 }

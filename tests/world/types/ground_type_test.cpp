@@ -50,7 +50,9 @@ TEST(GroundType, DefaultsRecordAndClone) {
   ExpectSameType(back, g);
   EXPECT_EQ(back.Extra, 7);
   EXPECT_EQ(std::memcmp(back.Quarters, quarters, 4), 0);
-  std::unique_ptr<ground_type> copy(g.Clone());
+  std::unique_ptr<base_type> cloned = g.Clone();
+  auto *copy = dynamic_cast<ground_type *>(cloned.get());
+  ASSERT_NE(copy, nullptr);
   ExpectSameType(*copy, g);
   EXPECT_EQ(copy->Extra, 7);
   EXPECT_EQ(copy->Quarters[3], 15);

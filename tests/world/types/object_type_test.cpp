@@ -51,7 +51,7 @@ TEST(ObjectTypes, EveryTypeTakesANewHandleThatPointsAtIt) {
   int32_t h1 = first->Handle;
   ASSERT_GT(h1, 0);
   EXPECT_EQ(heap.Handles[std::size_t(h1) - 1], reinterpret_cast<intptr_t>(&first->Handle));
-  std::unique_ptr<object_type> clone(first->Clone());
+  std::unique_ptr<base_type> clone = first->Clone();
   EXPECT_EQ(clone->Handle, h1 + 1);
   first.reset();
   EXPECT_EQ(heap.Handles[std::size_t(h1) - 1], heap.Stamp);
@@ -208,8 +208,9 @@ TEST(ObjectTypes, CloneIsDeepWithAHandleOfItsOwnAndNoGraphics) {
   FillType(t);
   sprite_fixtures::MakeRandom(t.Frames[0], 3, 4, SPR_FormatRle, 5);
   t.GraphicsLoaded = 1;
-  std::unique_ptr<object_type> c(t.Clone());
-  ASSERT_TRUE(c);
+  std::unique_ptr<base_type> made = t.Clone();
+  auto *c = dynamic_cast<object_type *>(made.get());
+  ASSERT_NE(c, nullptr);
   ExpectSameType(t, *c);
   EXPECT_NE(c->Handle, t.Handle);
   EXPECT_EQ(c->GraphicsLoaded, 0);

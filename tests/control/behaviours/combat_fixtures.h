@@ -1,0 +1,72 @@
+#pragma once
+// What the tests of fighting behaviours share: two sides hostile toward
+// each other on a headless world, a weapon that notes the shots its type
+// is sent, and one whose shots always hit.
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/containers/clone_list.h"
+#include "tests/control/units/unit_fixtures.h"
+#include "world/combat/combat_rules.h"
+#include "world/objects/object_events.h"
+
+namespace combat_fixtures {
+
+// Sides 1 and 2 are enemies; side 3 is at peace with both.
+inline void MakeEnemies(world &w) {
+  w.Sides.Maps.clear();
+  for (int32_t side : {1, 2, 3}) {
+    fog_map &m = w.Sides.Maps.emplace_back(4, 4);
+    m.SideId = side;
+  }
+  w.Sides.Relations = {{0, -1, 0}, {-1, 0, 0}, {0, 0, 0}};
+}
+
+// A weapon type that notes every EV_Fire: the shooter and the target.
+class noting_weapon : public weapon_type {
+public:
+  struct shot {
+    world_object *Shooter, *Target;
+  };
+  std::unique_ptr<base_type> Clone() const override { return MakeCopy(*this); }
+  int Work(event_arg subject, int event, event_arg a, event_arg b) override {
+    if (event == EV_Fire) Shots.push_back({EventPointer<world_object>(a), EventPointer<world_object>(b)});
+    return weapon_type::Work(subject, event, a, b);
+  }
+  std::vector<shot> Shots;
+};
+
+// A weapon whose every shot hits its target at once with Damage (the
+// first part of the damage; raw fixed, 25600 is 100.0).
+class sure_shot_weapon : public weapon_type {
+public:
+  std::unique_ptr<base_type> Clone() const override { return MakeCopy(*this); }
+  void CopyFrom(const sure_shot_weapon &other) {
+    weapon_type::CopyFrom(other);
+    Damage = other.Damage;
+  }
+  int Work(event_arg subject, int event, event_arg a, event_arg b) override {
+    if (event == EV_Fire)
+      ApplyDamage(EventPointer<world_object>(b), EventPointer<world_object>(a), fixed::FromRaw(Damage),
+                  fixed(0), fixed(0));
+    return weapon_type::Work(subject, event, a, b);
+  }
+  int32_t Damage = 0;
+};
+
+inline std::unique_ptr<sure_shot_weapon> MakeSureShotWeapon(int32_t typeId, int32_t range, int32_t damage) {
+  auto w = std::make_unique<sure_shot_weapon>();
+  w->weapon_type::CopyFrom(*unit_fixtures::MakeWeapon(typeId, range, 1000, 6));
+  w->Damage = damage;
+  return w;
+}
+
+inline std::unique_ptr<noting_weapon> MakeNotingWeapon(int32_t typeId, int32_t range = 100) {
+  auto w = std::make_unique<noting_weapon>();
+  w->CopyFrom(*unit_fixtures::MakeWeapon(typeId, range));
+  return w;
+}
+
+} // namespace combat_fixtures

@@ -1,0 +1,62 @@
+#include "world/vehicles/vehicle_type.h"
+
+#include <new>
+
+#include "engine/log/log.h"
+#include "engine/result.h"
+#include "graphics/effects/effect_record.h"
+#include "world/vehicles/vehicle_object.h"
+
+int vehicle_type::Write(file_stream &f) const {
+  if (!WriteI32(f, 2) || unit_type::Write(f) != RES_Ok || !WriteI32s(f, {Capacity, CrewCover}) ||
+      WriteSeats(f, Seats) != RES_Ok)
+    return RES_Fail;
+  return RES_Ok;
+}
+
+int vehicle_type::Read(file_stream &f) {
+  int32_t version;
+  if (!ReadI32(f, version)) return RES_Fail;
+  if (version != 1 && version != 2) {
+    LogPrint(LOG_Error, "vehicle_type::Read : unsupported version %d", version);
+    return RES_Version;
+  }
+  if (unit_type::Read(f) != RES_Ok) {
+    LogPrint(LOG_Error, "vehicle_type::Read : the unit part of a vehicle type is unreadable");
+    return RES_Fail;
+  }
+  if (!ReadI32(f, Capacity)) return RES_Fail;
+  CrewCover = 0;
+  if (version == 2 && !ReadI32(f, CrewCover)) return RES_Fail;
+  if (int r = ReadSeats(f, Seats)) return r == RES_NoMemory ? r : RES_Fail;
+  return RES_Ok;
+}
+
+void vehicle_type::SetDefaults() {
+  object_type::SetDefaults();
+  Flags = WithClass(Flags, CLASS_Vehicle);
+  CrewCover = VEHICLE_DefaultCrewCover;
+}
+
+std::unique_ptr<base_type> vehicle_type::Clone() const {
+  return MakeCopy(*this);
+}
+
+void vehicle_type::CopyFrom(const vehicle_type &other) {
+  if (this == &other) return;
+  unit_type::CopyFrom(other);
+  Seats = other.Seats;
+  Capacity = other.Capacity;
+  CrewCover = other.CrewCover;
+}
+
+int vehicle_type::Work(event_arg subject, int event, event_arg a, event_arg b) {
+  if (event != EV_Tick) return unit_type::Work(subject, event, a, b);
+  vehicle_object *vehicle = AsVehicle(EventPointer<world_object>(subject));
+  if (vehicle && vehicle->Type == this) vehicle->Tick();
+  return object_type::Work(subject, event, a, b);
+}
+
+vehicle_type *AsVehicleType(object_type *type) {
+  return type && type->GetKind() == KIND_Vehicle ? dynamic_cast<vehicle_type *>(type) : nullptr;
+}
