@@ -183,7 +183,7 @@ int renderer::QueueItem(sprite *image, int x, int y, int id, const effect_list *
     // of the same class takes the new values, others make way for clones.
     auto slot = list->Begin();
     for (const sprite_effect &effect : *effects) {
-      if (slot != list->End() && typeid(*slot) == typeid(effect)) {
+      if (slot != list->End() && typeid(static_cast<const sprite_effect &>(*slot)) == typeid(effect)) {
         slot->CopyFrom(effect);
       } else if ((slot = list->Insert(slot, effect)) == list->End()) {
         Current->Cancel();

@@ -3,6 +3,12 @@
 # .clang-format. `tools/check_format.sh --fix` formats them instead.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+# A merge left half done shows in any tracked file, prose included.
+if marks=$(git grep -n -I -E '^(<<<<<<< |>>>>>>> |=======$)' -- . ':!*.patch'); then
+  echo "Merge conflict marks left in:" >&2
+  echo "$marks" >&2
+  exit 1
+fi
 mapfile -d '' files < <(git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h' '*.c')
 if [ "${1:-}" = --fix ]; then
   clang-format-14 -i "${files[@]}"

@@ -6,7 +6,8 @@
 # maps, effect tracks), the world's records (sides and fog, heights, object
 # types, world objects, the object table and the spatial grid, the world
 # state, type libraries), unit control's (order slots, behaviour lists,
-# trigger rules, units with their orders and behaviours) and the path
+# trigger rules, units with their orders and behaviours, vehicles with
+# their crews) and the path
 # finder's saved state.
 # FUZZ_RUNS sets the number of fuzzing runs per target (default 20000).
 set -euo pipefail
@@ -57,7 +58,7 @@ done
 # sound device, the script, the message boxes and the window that reading
 # never reaches.
 object_readers=(types objects table grid)
-control_readers=(orders behaviours rules units)
+control_readers=(orders behaviours rules units vehicles)
 object_sources=($(find world control -name '*.cpp' | sort) engine/memory/memory_manager.cpp
                 engine/memory/heap_lock.cpp engine/random_table.cpp engine/trig_tables.cpp engine/audio/sound_list.cpp
                 engine/timer.cpp platform/process_barrier.cpp platform/memory_region.cpp platform/directories.cpp

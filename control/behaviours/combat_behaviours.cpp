@@ -58,6 +58,26 @@ point2d AroundHome(const point2d &home, int64_t radius) {
                  fixed::FromRaw(ClampRaw(home.y.Raw - radius + 2 * radius * r2 / 256)));
 }
 
+// The chasing state of roam and sentry: a dead target, or no approach
+// order left, sends it back to watching, one in reach to firing. A leashed
+// chase stops (the idle order replaces the approach) when the unit is
+// farther than radius (raw) from home.
+template <typename Fighter>
+void Chase(Fighter &self, behaviour_unit &unit, unit_object &u, const weapon_type &arms, bool leashed,
+           int64_t radius) {
+  world_object *target = ObjectOf(unit, self.Target);
+  if (IsDead(target)) {
+    self.State = FIGHT_Watching;
+  } else if (InReach(u, arms, *target)) {
+    self.State = FIGHT_Firing;
+  } else if (OrderKind(unit) != ORDER_MoveToObject) {
+    self.State = FIGHT_Watching;
+  } else if (leashed && DistanceToPoint(u, self.Home.x, self.Home.y).Raw > radius) {
+    // The next step finds no approach and watches again.
+    Idle(unit);
+  }
+}
+
 // The firing state of roam and sentry: on at the target while it is worth
 // it and in reach, else back to watching.
 template <typename Fighter>
@@ -145,21 +165,9 @@ bool behaviour_roam::Update(behaviour_unit &unit) {
     }
     break;
   }
-  case FIGHT_Chasing: {
-    world_object *target = ObjectOf(unit, Target);
-    if (IsDead(target)) {
-      State = FIGHT_Watching;
-    } else if (InReach(*u, *arms, *target)) {
-      State = FIGHT_Firing;
-    } else if (OrderKind(unit) == ORDER_MoveToObject) {
-      // Too far from home the chase stops; the next step finds no
-      // approach and watches again.
-      if (Radius != 0 && DistanceToPoint(*u, Home.x, Home.y).Raw > radius) Idle(unit);
-    } else {
-      State = FIGHT_Watching;
-    }
+  case FIGHT_Chasing:
+    Chase(*this, unit, *u, *arms, Radius != 0, radius);
     break;
-  }
   case FIGHT_Firing:
     HoldFire(*this, unit, *u, *arms);
     break;
@@ -197,16 +205,9 @@ bool behaviour_sentry::Update(behaviour_unit &unit) {
     }
     break;
   }
-  case FIGHT_Chasing: {
-    world_object *target = ObjectOf(unit, Target);
-    if (IsDead(target))
-      State = FIGHT_Watching;
-    else if (InReach(*u, *arms, *target))
-      State = FIGHT_Firing;
-    else if (OrderKind(unit) != ORDER_MoveToObject)
-      State = FIGHT_Watching;
+  case FIGHT_Chasing:
+    Chase(*this, unit, *u, *arms, false, 0);
     break;
-  }
   case FIGHT_Firing:
     HoldFire(*this, unit, *u, *arms);
     break;

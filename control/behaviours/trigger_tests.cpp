@@ -27,7 +27,7 @@
 //   23    P0 infantry of type P1 in sight
 //   24-25 object P0 in the box, near
 //   26    object P0 is infantry in sight
-//   27    object P0 (a building) holds at least P1 occupants
+//   27    object P0 holds at least P1 crew members or occupants
 //   28    side P1 (0: the unit's) is hostile toward object P0's side
 //   3, 16, 17 never hold.
 #include <algorithm>
@@ -40,6 +40,7 @@
 #include "world/combat/combat_rules.h"
 #include "world/objects/search_lists.h"
 #include "world/units/unit_object.h"
+#include "world/vehicles/vehicle_object.h"
 #include "world/world.h"
 
 namespace {
@@ -107,11 +108,12 @@ public:
     case TEST_SideInSight:
       return HasSight() && Query(Sight(), KInfantryMask, KInfantryValue) && CountsTo(p[0], SideMember(p[1]));
     case TEST_TypeInBox:
-      return Query(Box(p), 0, 0) && CountsTo(p[0], OfType(p[1]));
+      return QueryType(Box(p), p[1], 0, 0) && CountsTo(p[0], OfType(p[1]));
     case TEST_TypeNear:
-      return Query(Square(p[2]), 0, 0) && CountsTo(p[0], OfType(p[1]));
+      return QueryType(Square(p[2]), p[1], 0, 0) && CountsTo(p[0], OfType(p[1]));
     case TEST_InfantryTypeInSight:
-      return HasSight() && Query(Sight(), KInfantryMask, KInfantryValue) && CountsTo(p[0], OfType(p[1]));
+      return HasSight() && QueryType(Sight(), p[1], KInfantryMask, KInfantryValue) &&
+             CountsTo(p[0], OfType(p[1]));
     case TEST_ObjectInBox:
       return Query(Box(p), 0, 0) && Any([&](world_object &o) { return o.ID == p[0]; });
     case TEST_ObjectNear:
@@ -156,6 +158,14 @@ private:
     Host.Grid.Query(box, List, mask, value);
     return !List.Empty();
   }
+  // The same for a count of a type: objects of a type of the level all
+  // carry its flags word, so the grid is asked for that word alone and
+  // passes over the rest (the ground, most of all) without listing them.
+  bool QueryType(box3d box, int32_t typeId, uint32_t mask, uint32_t value) {
+    const object_type *type = Host.Types.GetType(typeId);
+    if (!type) return Query(box, mask, value);
+    return (type->Flags & mask) == value && Query(box, ~uint32_t(0), type->Flags);
+  }
   bool EnemiesIn(const box3d &box, int32_t count) { return FindEnemiesInBox(Self, List, box) >= count; }
 
   template <typename Match> bool Any(Match match) {
@@ -193,12 +203,17 @@ private:
     return false;
   }
 
-  // At least count units aboard: a building's occupants (the ids that
-  // still name one of its units); no object of another kind passes
-  // (infantry fails whatever the count).
+  // At least count units aboard: a vehicle's crew members or a building's
+  // occupants (the ids that still name one of its units); no object of
+  // another kind passes (infantry fails whatever the count).
   static bool HoldsAtLeast(world_object *obj, int32_t count) {
+    int64_t aboard = 0;
+    if (const vehicle_object *vehicle = AsVehicle(obj)) {
+      for (std::size_t i = 0; i < vehicle->Crew().Size(); ++i)
+        aboard += vehicle->CrewMember(i) != nullptr;
+      return aboard >= count;
+    }
     if (const building_object *building = AsBuilding(obj)) {
-      int64_t aboard = 0;
       for (int32_t id : building->Occupants)
         aboard += building->ResolveOccupant(id) != nullptr;
       return aboard >= count;

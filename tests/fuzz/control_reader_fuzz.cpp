@@ -1,16 +1,20 @@
 // libFuzzer entry for the readers of unit control's records, chosen at
 // compile time by FUZZ_READER: orders (an order slot record), behaviours
-// (a behaviour list record), rules (one trigger rule record) and units (a
+// (a behaviour list record), rules (one trigger rule record), units (a
 // unit record read into a small world, which then takes the unit and steps
-// a few times), each written again when it reads. Built by tools/fuzz.sh.
+// a few times) and vehicles (a vehicle record, whose crew ids name
+// whatever the world holds, read, drawn and stepped the same way), each
+// written again when it reads. Built by tools/fuzz.sh.
 #include "control/behaviours/behaviour_list.h"
 #include "control/orders/order_slot.h"
 #include "control/units/unit_mind.h"
 #include "engine/files/file_stream.h"
 #include "engine/timer.h"
 #include "engine/trig_tables.h"
+#include "graphics/renderer.h"
 #include "tests/fuzz/fuzz_units.h"
 #include "world/units/unit_object.h"
+#include "world/vehicles/vehicle_object.h"
 #include "world/world.h"
 
 #include <cstddef>
@@ -44,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   } else if (!std::strcmp(reader, "rules")) {
     trigger_rule rule;
     if (rule.Read(*f) == 0) rule.Write(*f);
-  } else if (!std::strcmp(reader, "units")) {
+  } else if (!std::strcmp(reader, "units") || !std::strcmp(reader, "vehicles")) {
     // One world for every run (it is costly to make), emptied after each.
     static timer_list timers;
     static world *w = [] {
@@ -53,13 +57,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
       fuzz_units::Populate(*made);
       return made;
     }();
-    {
+    if (!std::strcmp(reader, "units")) {
       unit_object unit;
       unit.World = w;
       if (unit.Read(*f) == 0) {
         unit.Write(*f);
         if (world_object *stored = w->AddObject(unit)) {
           w->Step(2);
+          stored->Write(*f);
+        }
+      }
+    } else {
+      // Soldiers of three sides for the crew ids to name.
+      for (int32_t side : {0, 1, 2})
+        if (world_object *u = w->SpawnObject(*w->FindType(1), fixed(100 * side), fixed(0), fixed(0)))
+          u->Side = side;
+      vehicle_object vehicle;
+      vehicle.World = w;
+      if (vehicle.Read(*f) == 0) {
+        vehicle.Write(*f);
+        if (world_object *stored = w->AddObject(vehicle)) {
+          renderer screen(nullptr, 16, 16, nullptr);
+          screen.Width = screen.Height = 64;
+          stored->Draw(screen, 10, 10);
+          w->Step(2);
+          stored->Draw(screen, 10, 10);
           stored->Write(*f);
         }
       }

@@ -1,11 +1,14 @@
 #pragma once
 // The small world of the unit fuzzer and its seed writer: a soldier type
-// with the animations its actions play (type 1), a weapon (type 2) and an
-// item (type 3), and unit control for its units.
+// with the animations its actions play (type 1), a weapon (type 2), an
+// item (type 3), a tank with a door and a firing seat (type 4), and unit
+// control for its units.
 #include <memory>
 
 #include "control/units/unit_mind.h"
+#include "world/units/unit_action.h"
 #include "world/units/unit_type.h"
+#include "world/vehicles/vehicle_type.h"
 #include "world/weapons/weapon_type.h"
 #include "world/world.h"
 
@@ -37,6 +40,25 @@ inline void Populate(world &w) {
   item.TypeID = 3;
   item.Flags = 0x46;
   w.Types.Add(item);
+  vehicle_type tank;
+  tank.SetDefaults();
+  tank.unit_type::CopyFrom(soldier);
+  tank.TypeID = 4;
+  tank.SizeX = tank.SizeY = fixed(48);
+  tank.Flags = uint32_t(TF_Active) | CLASS_Vehicle | (VEHICLE_Tank << 4);
+  tank.Capabilities = CAP_Move | CAP_Attack;
+  tank.Capacity = 2;
+  dir_anim_record turret(ACT_Turret);
+  turret.FrameCount = 8;
+  tank.Anims.PushBack(turret);
+  seat_record door, firing;
+  door.OffsetY = fixed(40);
+  door.Mask = SEAT_Door;
+  firing.OffsetX = fixed(-8);
+  firing.Mask = SEAT_Firing;
+  tank.Seats.PushBack(door);
+  tank.Seats.PushBack(firing);
+  w.Types.Add(tank);
 }
 
 } // namespace fuzz_units

@@ -1,5 +1,5 @@
-// Writes the seed corpus of the unit control fuzzers, and the unit and
-// weapon types of the type fuzzer, with the program's own writers:
+// Writes the seed corpus of the unit control fuzzers, and the unit,
+// weapon and vehicle types of the type fuzzer, with the program's own writers:
 // tests/fuzz/corpus/<reader>/<n>. Built by hand after tools/fuzz.sh
 // has run, from the same sources as the control fuzzers:
 //   clang++-14 -std=c++20 -fsanitize=address,undefined -I. tests/fuzz/make_control_seeds.cpp \
@@ -17,6 +17,7 @@
 #include "tests/fuzz/fuzz_units.h"
 #include "tests/graphics/memory_stream.h"
 #include "world/units/unit_object.h"
+#include "world/vehicles/vehicle_object.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,11 +26,14 @@ using sprite_fixtures::BytesWritten;
 
 namespace {
 
-template <typename Fn> void Put(const std::string &dir, int n, Fn write) {
+template <typename Fn> void Put(const std::string &dir, const std::string &name, Fn write) {
   std::vector<uint8_t> bytes = BytesWritten(write);
   std::filesystem::create_directories(dir);
-  std::ofstream(dir + "/" + std::to_string(n), std::ios::binary)
+  std::ofstream(dir + "/" + name, std::ios::binary)
       .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+template <typename Fn> void Put(const std::string &dir, int n, Fn write) {
+  Put(dir, std::to_string(n), write);
 }
 
 } // namespace
@@ -116,7 +120,7 @@ int main(int argc, char **argv) {
     }
     working.Append(std::move(b));
   }
-  Put(out + "/behaviours", 3, [&](file_stream *f) { working.Write(*f); });
+  Put(out + "/behaviours", "support", [&](file_stream *f) { working.Write(*f); });
   trigger_rule rule = list.At(0)->Rules[0];
   Put(out + "/rules", 0, [&](file_stream *f) { rule.Write(*f); });
   rule.Actions.clear();
@@ -137,6 +141,26 @@ int main(int argc, char **argv) {
   b->Health = 3000;
   b->Action.SetAction(*b, unit_action(ACT_FireLying, a->ID), true);
   Put(out + "/units", 1, [&](file_stream *f) { b->Write(*f); });
+  // Vehicles of the fuzzer's world: an empty tank, and one manned by the
+  // two soldiers above with its turret turned and its crew seated.
+  vehicle_object *empty = AsVehicle(w.SpawnObject(*w.FindType(4), fixed(200), fixed(200), fixed(0)));
+  Put(out + "/vehicles", 0, [&](file_stream *f) { empty->Write(*f); });
+  vehicle_object *tank = AsVehicle(w.SpawnObject(*w.FindType(4), fixed(-200), fixed(100), fixed(0)));
+  for (unit_object *u : {a, b}) {
+    u->Side = 1;
+    tank->Side = 1;
+    tank->TakeAboard(*u);
+    behaviour_list &riders = MindOf(*u)->List;
+    riders.Clear();
+    auto p = std::make_unique<behaviour_passenger>();
+    p->Vehicle = tank->ID;
+    p->State = PASSENGER_Riding;
+    p->Seat = u == a ? 0 : 1;
+    riders.Append(std::move(p));
+  }
+  tank->Turret = 130;
+  tank->Facing = 70;
+  Put(out + "/vehicles", 1, [&](file_stream *f) { tank->Write(*f); });
   // Units at their support work, each in a state that walks, works or
   // searches at the next step: picking up the unit before, treating and
   // repairing it, laying a mine and clearing the mines around a point.
@@ -163,7 +187,7 @@ int main(int argc, char **argv) {
       worker->Ammo = 4;
       MindOf(*worker)->List.Clear();
       MindOf(*worker)->List.Append(std::move(support[i]));
-      Put(out + "/units", 2 + i, [&](file_stream *f) { worker->Write(*f); });
+      Put(out + "/units", "support_" + std::to_string(i), [&](file_stream *f) { worker->Write(*f); });
     }
   }
   // The unit, variant and weapon types for the type fuzzer: a kind code,
@@ -177,6 +201,13 @@ int main(int argc, char **argv) {
     Put(out + "/types", 10 + i, [&](file_stream *f) {
       WriteU32(f, uint32_t(types[i]->GetKind()));
       types[i]->Write(*f);
+    });
+  // The tank under both vehicle kinds.
+  const int32_t vehicleKinds[] = {KIND_Vehicle, KIND_VehicleAlias};
+  for (int i = 0; i < 2; ++i)
+    Put(out + "/types", 13 + i, [&](file_stream *f) {
+      WriteU32(f, uint32_t(vehicleKinds[i]));
+      w.FindType(4)->Write(*f);
     });
   return 0;
 }

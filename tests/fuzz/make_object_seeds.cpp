@@ -18,6 +18,8 @@
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
 #include "world/types/object_type.h"
+#include "world/weapons/ammo_type.h"
+#include "world/weapons/projectile_object.h"
 
 #include <filesystem>
 #include <fstream>
@@ -34,17 +36,21 @@ template <typename Fn> void PutRecord(const std::string &dir, int n, Fn write) {
       .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-template <typename Fn> void Put(const std::string &dir, int n, int32_t kind, Fn write) {
+template <typename Fn> void Put(const std::string &dir, const std::string &name, int32_t kind, Fn write) {
   std::vector<uint8_t> bytes = BytesWritten([&](file_stream *f) {
     WriteU32(f, uint32_t(kind));
     write(*f);
   });
   std::filesystem::create_directories(dir);
-  std::ofstream(dir + "/" + std::to_string(n), std::ios::binary)
+  std::ofstream(dir + "/" + name, std::ios::binary)
       .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
+template <typename Fn> void Put(const std::string &dir, int n, int32_t kind, Fn write) {
+  Put(dir, std::to_string(n), kind, write);
+}
 
-// The fuzzer's world holds types 1 (passive) and 2 (active).
+// The fuzzer's world holds types 1 (passive), 2 (active), 3 (a building),
+// 4 (ammunition) and 5 (projectile).
 class seed_world : public object_world {
 public:
   int32_t TickCount() const override { return 0; }
@@ -72,17 +78,17 @@ int main(int argc, char **argv) {
   // Item types of the three record versions: as written (3), and the
   // older layouts with eight parameters (2) and with 16 bytes (1).
   item_type item;
-  world_fixtures::FillType(item, 4);
+  world_fixtures::FillType(item, 6);
   for (int i = 0; i < ITEM_ParamCount; ++i)
     item.Params[i] = i * 7 - 20;
-  Put(out + "/types", 20, KIND_Item, [&](file_stream &f) { item.Write(f); });
-  Put(out + "/types", 21, KIND_Item, [&](file_stream &f) {
+  Put(out + "/types", "item_v3", KIND_Item, [&](file_stream &f) { item.Write(f); });
+  Put(out + "/types", "item_v2", KIND_Item, [&](file_stream &f) {
     WriteU32(&f, 2);
     item.object_type::Write(f);
     for (int i = 0; i < 8; ++i)
       WriteU32(&f, uint32_t(item.Params[i]));
   });
-  Put(out + "/types", 22, KIND_Item, [&](file_stream &f) {
+  Put(out + "/types", "item_v1", KIND_Item, [&](file_stream &f) {
     WriteU32(&f, 1);
     item.object_type::Write(f);
     const uint8_t bytes[16] = {200, 1, 2, 0, 0, 16, 0, 0xFE, 0x80, 0x7F, 0, 0, 0x80, 1, 2, 3};
@@ -99,13 +105,47 @@ int main(int argc, char **argv) {
   world_fixtures::FillObject(active, full, world);
   active.Effects.Clear();
   Put(out + "/objects", 1, KIND_Ground, [&](file_stream &f) { active.Write(f); });
-  // An item of the fuzzer's item type 4, part way through its animation.
+  // An item of the fuzzer's item type 6, part way through its animation.
   item_object lying;
   world_fixtures::FillObject(lying, item, world);
   lying.Effects.Clear();
   lying.Progress = 12800;
   lying.Spare[1] = -5;
-  Put(out + "/objects", 2, KIND_Item, [&](file_stream &f) { lying.Write(f); });
+  Put(out + "/objects", "item", KIND_Item, [&](file_stream &f) { lying.Write(f); });
+
+  // Ammunition and projectile types, and an object of each of the types
+  // the fuzzer's world holds for them (4 and 5).
+  ammo_type ammo;
+  world_fixtures::FillType(ammo, 4);
+  ammo.SetDefaults();
+  ammo.DamageBlock[DAMAGE_Radius] = 20;
+  ammo.DamageBlock[DAMAGE_Parts] = 15;
+  Put(out + "/types", 20, KIND_Ammo, [&](file_stream &f) { ammo.Write(f); });
+  projectile_type shell;
+  world_fixtures::FillType(shell, 5);
+  shell.Flags = WithSubclass(WithClass(TF_Active, CLASS_Projectile), FLIGHT_Aimed);
+  for (int i = 0; i < DAMAGE_BlockSize; ++i)
+    shell.DamageBlock[i] = 3 * i + 1;
+  Put(out + "/types", 21, KIND_Projectile, [&](file_stream &f) { shell.Write(f); });
+  ammo_object box;
+  world_fixtures::FillObject(box, ammo, world);
+  for (int i = 0; i < AMMO_StateSize; ++i)
+    box.AmmoState[i] = i - 4;
+  Put(out + "/objects", 20, KIND_Ammo, [&](file_stream &f) { box.Write(f); });
+  projectile_object flying;
+  world_fixtures::FillObject(flying, shell, world);
+  flying.Progress = 6400;
+  flying.TargetID = 5;
+  flying.ShooterID = 6;
+  flying.WeaponID = 7;
+  flying.AimX = 100;
+  flying.AimY = -40;
+  flying.AimZ = 8;
+  flying.VelX = 4.5f;
+  flying.VelY = -2.0f;
+  flying.VelZ = 0.5f;
+  flying.Ticks = 3;
+  Put(out + "/objects", 21, KIND_Projectile, [&](file_stream &f) { flying.Write(f); });
 
   // A table of the fuzzer's two types: active slots with an object, an
   // empty slot and a removed object waiting for the purge; other slots with

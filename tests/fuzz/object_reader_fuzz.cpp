@@ -1,11 +1,12 @@
 // libFuzzer entry for the readers of object type and world object records,
 // chosen at compile time by FUZZ_READER: types (a kind code and a type
 // record, as the type library holds them), objects (a kind code and an
-// object record, as the object table holds them, in a world of four
-// types: a passive and an active object type, a building type and an item
-// type), table (an object table record in that world) or grid (a spatial
-// grid record). What reads is used the way the game uses it: ticked, drawn,
-// cloned, filed in a grid, queried, moved, purged, written and read again.
+// object record, as the object table holds them, in a world of six types:
+// a passive and an active object type, a building type, an ammunition and a
+// projectile type and an item type), table (an object table record in that
+// world) or grid (a spatial grid record). What reads is used the way the
+// game uses it: ticked, drawn, cloned, filed in a grid, queried, moved,
+// purged, written and read again.
 // Built by tools/fuzz.sh.
 #include "engine/files/file_stream.h"
 #include "engine/result.h"
@@ -18,6 +19,7 @@
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
 #include "world/types/object_type.h"
+#include "world/weapons/ammo_type.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -69,10 +71,14 @@ public:
     Item.Anims.Clear();
     Passive.TypeID = 1;
     Active.TypeID = 2;
-    Item.TypeID = 4;
+    Item.TypeID = 6;
     Active.Flags = TF_Active;
+    Ammo.TypeID = 4;
+    Shell.TypeID = 5;
+    Shell.Flags = WithSubclass(WithClass(TF_Active, CLASS_Projectile), FLIGHT_Aimed);
     Item.Flags |= TF_Active;
-    for (object_type *t : {&Passive, &Active, static_cast<object_type *>(&Item)}) {
+    for (object_type *t : {&Passive, &Active, static_cast<object_type *>(&Ammo),
+                           static_cast<object_type *>(&Shell), static_cast<object_type *>(&Item)}) {
       t->Frames.Add("f.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
       t->Frames.Add("g.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
       t->Anims.PushBack(anim_record(1, 0, 2, 100));
@@ -86,8 +92,22 @@ public:
   }
   int32_t TickCount() const override { return 12345; }
   object_type *FindType(int32_t id) override {
-    object_type *types[] = {&Passive, &Active, &House, &Item};
-    return id >= 1 && id <= 4 ? types[id - 1] : nullptr;
+    switch (id) {
+    case 1:
+      return &Passive;
+    case 2:
+      return &Active;
+    case 3:
+      return &House;
+    case 4:
+      return &Ammo;
+    case 5:
+      return &Shell;
+    case 6:
+      return &Item;
+    default:
+      return nullptr;
+    }
   }
   sound_list *Sounds() override { return nullptr; }
   audio_system *Audio() override { return nullptr; }
@@ -95,6 +115,8 @@ public:
 
   object_type Passive, Active;
   building_type House;
+  ammo_type Ammo;
+  projectile_type Shell;
   item_type Item;
 };
 

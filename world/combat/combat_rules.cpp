@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/random_table.h"
+#include "world/buildings/building_object.h"
+#include "world/buildings/building_type.h"
 #include "world/objects/object_events.h"
 #include "world/units/unit_object.h"
 #include "world/vehicles/vehicle_object.h"
@@ -91,6 +93,10 @@ fixed DistanceToPoint(const world_object &obj, fixed x, fixed y) {
 bool IsTargetable(const world_object *obj) {
   if (IsDead(obj)) return false;
   switch (obj->Type ? obj->Type->GetKind() : KIND_Base) {
+  case KIND_Building: {
+    const building_object *building = AsBuilding(const_cast<world_object *>(obj));
+    return building && building->HasOccupants();
+  }
   case KIND_Vehicle: {
     // Only while someone rides in it.
     const vehicle_object *vehicle = AsVehicle(obj);
@@ -127,7 +133,7 @@ int FindEnemiesInBox(const world_object &searcher, object_array<world_object> &r
     const uint32_t kind = obj->Type->Flags & TF_ClassMask;
     if (kind != CLASS_Infantry && kind != CLASS_Building && kind != CLASS_Vehicle) continue;
     if (obj->Side == 0 || obj->Side == searcher.Side || IsDead(obj) || (obj->Flags & OF_Hidden)) continue;
-    if (GetRelation(searcher, *obj) < 0) *kept++ = obj;
+    if (host->Sides.Relation(searcher.Side, obj->Side) < 0) *kept++ = obj;
   }
   while (result.end() != kept)
     result.PopBack();
@@ -187,6 +193,35 @@ int DamageInfantry(world_object &target, world_object *source, fixed first, fixe
   return target.Type->SendEvent(target, EV_Hit, EventArg(source), event_arg(Clamp32(total)));
 }
 
+// Whether a hit gets past a cover of the percentage: a draw r of the
+// random table's first position (0 to 255) passes when r x 100 exceeds
+// cover x 256, so a cover of 100 or more stops every hit and one of 0 or
+// less lets all but r = 0 through.
+bool PassesCover(int32_t cover) {
+  return int64_t(GetRandom().Raw) * 100 > int64_t(cover) * 256;
+}
+
+// One of n members drawn from the random table's first position: n x r /
+// 256.
+std::size_t DrawMember(std::size_t n) {
+  return std::size_t((int64_t(GetRandom().Raw) * int64_t(n)) >> 8);
+}
+
+// A building takes nothing itself; a hit that passes the cover of a
+// manned one goes whole to one occupant drawn at random (an id that names
+// no occupant any more takes it: nothing happens). EV_Hit carries the first
+// part.
+int DamageBuilding(world_object &target, world_object *source, fixed first, fixed second, fixed third) {
+  building_object *building = AsBuilding(&target);
+  const building_type *type = building ? building->BuildingType() : nullptr;
+  if (!type) return 0;
+  if (building->HasOccupants() && PassesCover(type->OccupantCover)) {
+    const int32_t id = building->Occupants[DrawMember(building->Occupants.Size())];
+    ApplyDamage(building->ResolveOccupant(id), source, first, second, third);
+  }
+  return target.Type->SendEvent(target, EV_Hit, EventArg(source), event_arg(first.Raw));
+}
+
 // A vehicle: a shuttle takes nothing and is told nothing. With a crew
 // aboard, a hit that the hull's cover lets through (a percentage drawn
 // above CrewCover) passes whole to one crew member drawn at random; the
@@ -195,13 +230,9 @@ int DamageInfantry(world_object &target, world_object *source, fixed first, fixe
 int DamageVehicle(vehicle_object &target, world_object *source, fixed first, fixed second, fixed third) {
   const vehicle_type *type = target.VehicleType();
   if (!type || Subclass(type->Flags) == VEHICLE_Shuttle) return 0;
-  if (const std::size_t crew = target.Crew().Size(); crew != 0) {
-    const int64_t r = GetRandom().Raw;
-    if (r * 100 > int64_t(type->CrewCover) * 256) {
-      const int64_t pick = GetRandom().Raw;
-      // A stale id names no crew member: then nobody is hurt.
-      ApplyDamage(target.CrewMember(std::size_t((int64_t(crew) * pick) >> 8)), source, first, second, third);
-    }
+  if (const std::size_t crew = target.Crew().Size(); crew != 0 && PassesCover(type->CrewCover)) {
+    // A stale id names no crew member: then nobody is hurt.
+    ApplyDamage(target.CrewMember(DrawMember(crew)), source, first, second, third);
   }
   const int64_t through = int64_t(first.Raw) - type->DamageThreshold;
   if (through > 0) target.Health = Clamp32(std::max<int64_t>(int64_t(target.Health) - through, 0));
@@ -216,6 +247,8 @@ int ApplyDamage(world_object *target, world_object *source, fixed first, fixed s
   case KIND_Unit:
   case KIND_UnitVariant:
     return DamageInfantry(*target, source, first, second, third);
+  case KIND_Building:
+    return DamageBuilding(*target, source, first, second, third);
   case KIND_Vehicle:
     if (vehicle_object *vehicle = AsVehicle(target))
       return DamageVehicle(*vehicle, source, first, second, third);

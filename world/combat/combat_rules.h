@@ -40,8 +40,9 @@ fixed DistanceToPoint(const world_object &obj, fixed x, fixed y);
 // vehicle) whose health is below 1 (raw); false for every other object.
 bool IsDead(const world_object *obj);
 // Worth attacking: not dead, and, by the kind of its type, holding what
-// an attack is aimed at: a vehicle only while it has a crew. Every live
-// object of the kinds that have no rule of their own is.
+// an attack is aimed at: a building only while it has occupants, a
+// vehicle only while it has a crew. Every live object of the other kinds
+// is.
 bool IsTargetable(const world_object *obj);
 // The object exists and is not hidden.
 bool IsShown(const world_object *obj);
@@ -82,6 +83,10 @@ bool HasLineOfSight(const world_object &a, const world_object &b);
 //                          damage; the hull loses what first has over the
 //                          type's DamageThreshold, never below 0; EV_Hit
 //                          carries first
+//   buildings              the building loses nothing; with occupants,
+//                          when 100 r > 256 OccupantCover one occupant
+//                          (drawn as a crew member) takes the whole damage;
+//                          EV_Hit carries first
 //   every other kind       nothing happens, nothing is sent
 // A null or removed target, or one without a type, takes nothing. The
 // answer is the hit handler's (callers do not rely on it), else 0. source

@@ -18,6 +18,7 @@
 #include "world/types/object_type.h"
 #include "world/units/unit_object.h"
 #include "world/vehicles/vehicle_object.h"
+#include "world/weapons/projectile_object.h"
 
 int world_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) {
   if (!type || !FitsType(*type)) {
@@ -102,6 +103,12 @@ void world_object::Draw(renderer &out, int screenX, int screenY) {
   out.DrawSpriteTracks(image, screenX - Type->HotX, screenY - Type->HotY, 0, &Effects, false);
 }
 
+void world_object::DrawHeldFrame(renderer &out, int screenX, int screenY) {
+  if (!Type || (Flags & OF_Hidden)) return;
+  sprite *image = Type->FrameSprite(Frame);
+  if (image) out.DrawSpriteTracks(image, screenX - Type->HotX, screenY - Type->HotY, 0, &Effects, false);
+}
+
 std::unique_ptr<world_object> world_object::Clone() const {
   return MakeCopy(*this);
 }
@@ -184,6 +191,10 @@ world_object *NewObject(int32_t kind) {
     return new (std::nothrow) particle_object;
   case KIND_Emitter:
     return new (std::nothrow) emitter_object;
+  case KIND_Ammo:
+    return new (std::nothrow) ammo_object;
+  case KIND_Projectile:
+    return new (std::nothrow) projectile_object;
   case KIND_Item:
     return new (std::nothrow) item_object;
   default:

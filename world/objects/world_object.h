@@ -57,6 +57,9 @@ public:
   // The kind of the class (see ObjectClassKind).
   virtual int32_t GetKind() const;
 
+  // Queues the frame the object holds, never cycled; nothing when it is
+  // hidden or the frame lies outside the type's frames.
+  void DrawHeldFrame(renderer &out, int screenX, int screenY);
   // Whether objects of the type are of this object's class.
   bool FitsType(const object_type &type) const;
   // Everything but ID and RefCount; the effects deep.
@@ -92,6 +95,7 @@ public:
 // A new object of the class of a kind code, constructed but not
 // initialised: world_object for KIND_Object and KIND_Ground, the unit
 // objects for the unit kinds, building_object for KIND_Building, item_object
-// for KIND_Item, particles and emitters; null for KIND_Base, weapons, codes of
-// no object class and without memory.
+// for KIND_Item, particles and emitters, the ammunition and projectile
+// objects; null for KIND_Base, weapons, codes of no object class and without
+// memory.
 std::unique_ptr<world_object> CreateObject(int32_t kind);

@@ -22,6 +22,7 @@
 #include "world/types/ground_type.h"
 #include "world/units/unit_type.h"
 #include "world/vehicles/vehicle_type.h"
+#include "world/weapons/ammo_type.h"
 #include "world/weapons/weapon_type.h"
 
 namespace {
@@ -281,6 +282,10 @@ base_type *NewType(int32_t kind) {
     return new (std::nothrow) particle_type;
   case KIND_Emitter:
     return new (std::nothrow) emitter_type;
+  case KIND_Ammo:
+    return new (std::nothrow) ammo_type;
+  case KIND_Projectile:
+    return new (std::nothrow) projectile_type;
   default:
     return nullptr;
   }

@@ -12,6 +12,7 @@
 #include "world/combat/combat_rules.h"
 #include "world/grid/spatial_grid.h"
 #include "world/objects/object_table.h"
+#include "world/particles/particle_object.h"
 #include "world/units/unit_control.h"
 #include "world/weapons/weapon_type.h"
 #include "world/world.h"
@@ -21,6 +22,8 @@ namespace {
 // A unit carries at most this many usable items.
 constexpr int UNIT_MaxUsableItems = 8;
 // Allies within this half size around an attacked unit hear of it.
+// The steps a particle spawned as a hit effect lives.
+constexpr int32_t UNIT_HitEffectLife = 15;
 const fixed UNIT_AlertReach = fixed(256);
 
 bool IsUsableItem(const object_type *type) {
@@ -235,9 +238,7 @@ int unit_object::Read(file_stream &f) {
 }
 
 void unit_object::Draw(renderer &out, int screenX, int screenY) {
-  if (!Type || (Flags & OF_Hidden)) return;
-  sprite *image = Type->FrameSprite(Frame);
-  if (image) out.DrawSpriteTracks(image, screenX - Type->HotX, screenY - Type->HotY, 0, &Effects, false);
+  DrawHeldFrame(out, screenX, screenY);
 }
 
 void unit_object::Tick() {
@@ -256,8 +257,11 @@ void unit_object::Hit(world_object *attacker, event_arg damage) {
   if (Class(Type->Flags) != CLASS_Vehicle && Control && infantry) Control->Attacked(*this, *infantry);
   world *host = Host();
   if (damage == 0 || (Flags & OF_Hidden) || !host) return;
-  if (object_type *effect = host->FindType(UnitType()->HitEffectType))
-    host->SpawnObject(*effect, X, Y, Z + (SizeZ >> 1));
+  object_type *effect = host->FindType(UnitType()->HitEffectType);
+  if (!effect) return;
+  // A hit effect made of a particle lasts a fixed 15 steps.
+  if (particle_object *puff = AsParticle(host->SpawnObject(*effect, X, Y, Z + (SizeZ >> 1))))
+    puff->LifeTotal = puff->LifeLeft = UNIT_HitEffectLife;
 }
 
 void unit_object::Spawned() {

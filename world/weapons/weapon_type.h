@@ -13,6 +13,14 @@
 
 #include "world/types/object_type.h"
 
+// The weapon's Mode.
+enum : int32_t {
+  WEAPON_Straight = 0,
+  // Its projectiles fall under gravity, launched so that the fall ends at
+  // the aim point's height.
+  WEAPON_Lobbed = 1,
+};
+
 class weapon_type : public object_type {
 public:
   int Write(file_stream &f) const override;
@@ -22,6 +30,14 @@ public:
   int32_t GetKind() const override { return KIND_Weapon; }
   void SetDefaults() override;
   std::unique_ptr<base_type> Clone() const override;
+
+  // EV_Fire (the subject the weapon type, a the shooting unit, b the
+  // target) makes the shot: from the muzzle point, with the shot sound and
+  // the muzzle flash, either an instant direct hit rolled against the hit
+  // chance, an instant blast near the target, or a projectile that flies
+  // (ShotSpeed not 0). No ammunition or projectile type of AmmoType, no
+  // shot. Every event then goes on to object_type::Work.
+  int Work(event_arg subject, int event, event_arg a, event_arg b) override;
 
   void CopyFrom(const weapon_type &other);
 

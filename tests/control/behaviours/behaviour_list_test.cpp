@@ -311,7 +311,9 @@ TEST(BehaviourRecords, EveryVersionOfTheFightingKindsReadsAndNoTruncationDoes) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<behaviour> b = CreateBehaviour(c.kind);
     ASSERT_EQ(ReadBytes(c.record, [&](file_stream &f) { return b->Read(f); }), RES_Ok);
-    if (c.record.size() > 12) EXPECT_EQ(b->State, 2);
+    if (c.record.size() > 12) {
+      EXPECT_EQ(b->State, 2);
+    }
     // Written back it is the newest version, which reads the same.
     std::vector<uint8_t> again = BytesWritten([&](file_stream *f) { ASSERT_EQ(b->Write(*f), RES_Ok); });
     std::unique_ptr<behaviour> back = CreateBehaviour(c.kind);

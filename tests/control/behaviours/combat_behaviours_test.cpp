@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <set>
 #include <utility>
@@ -108,7 +109,9 @@ TEST_F(Fighting, GuardAndSentrySearchOnTheThirtySecondTickInsideTheirFieldOfView
     const int32_t seen = r.Found ? enemy.ID : 0;
     EXPECT_EQ(targets, (std::vector<int32_t>{0, 0, 0, 0, 0, seen, seen, seen}));
     EXPECT_EQ(s.FiringAt(u), seen);
-    if (!r.Found) EXPECT_EQ(OrdersOf(u).CurrentKind(), ORDER_Idle);
+    if (!r.Found) {
+      EXPECT_EQ(OrdersOf(u).CurrentKind(), ORDER_Idle);
+    }
   }
 }
 
@@ -428,6 +431,33 @@ TEST(CombatBehaviours, EachKindRunsTheSameTwice) {
     }
     EXPECT_EQ(hashes[0], hashes[1]);
   }
+}
+
+TEST_F(Fighting, FileValuesAtTheirExtremesNeitherOverflowNorWrap) {
+  // A roam's radius of the largest value limits nothing: the enemy out of
+  // reach is chased (radius x 256 taken in 64 bits), and its walks lead to
+  // points clamped into the world's numbers.
+  Gun->Range = 30;
+  unit_object &roamer = Put(0, 0, 1, BEHAVIOUR_Roam, 0);
+  Running<behaviour_roam>(roamer).Radius = INT32_MAX;
+  Put(66, 0, 2);
+  World.Steps(33);
+  EXPECT_EQ(OrdersOf(roamer).CurrentKind(), ORDER_MoveToObject);
+  // A weapon of the largest range reaches everything in sight.
+  fight_scene s;
+  s.Gun->Range = INT32_MAX;
+  unit_object &guard = s.Put(0, 0, 1, BEHAVIOUR_Guard, 0);
+  unit_object &enemy = s.Put(90, 0, 2);
+  s.World.Steps(34);
+  EXPECT_EQ(s.FiringAt(guard), enemy.ID);
+  // A shuttle away since the smallest timer comes back at its next step.
+  auto shuttle = std::make_unique<behaviour_shuttle>();
+  shuttle->State = SHUTTLE_Away;
+  shuttle->Timer = INT32_MIN;
+  Behave(guard, 0, 0);
+  MindOf(guard)->List.Append(std::move(shuttle));
+  MindOf(guard)->UpdateBehaviours(guard);
+  EXPECT_EQ(s.Running<behaviour_shuttle>(guard).State, SHUTTLE_Start);
 }
 
 namespace {

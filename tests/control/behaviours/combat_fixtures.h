@@ -58,7 +58,12 @@ public:
 
 inline std::unique_ptr<sure_shot_weapon> MakeSureShotWeapon(int32_t typeId, int32_t range, int32_t damage) {
   auto w = std::make_unique<sure_shot_weapon>();
-  w->weapon_type::CopyFrom(*unit_fixtures::MakeWeapon(typeId, range, 1000, 6));
+  w->SetDefaults();
+  w->TypeID = typeId;
+  w->Range = range;
+  w->Magazine = 1000;
+  w->AmmoPerShot = 1;
+  w->ShotDelay = 6;
   w->Damage = damage;
   return w;
 }

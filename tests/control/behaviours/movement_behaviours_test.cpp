@@ -269,7 +269,9 @@ TEST_F(Shuttles, AShuttleDrivesOffTheEdgeStaysAwayTurnsAboutAndComesBack) {
   while (Running()->State != SHUTTLE_Away && steps < 1000) {
     World.Step();
     ++steps;
-    if (Running()->State != SHUTTLE_Away) ASSERT_FALSE(Bus->Flags & OF_Hidden);
+    if (Running()->State != SHUTTLE_Away) {
+      ASSERT_FALSE(Bus->Flags & OF_Hidden);
+    }
   }
   ASSERT_EQ(Running()->State, SHUTTLE_Away);
   EXPECT_EQ(Bus->X, edge);
@@ -281,7 +283,9 @@ TEST_F(Shuttles, AShuttleDrivesOffTheEdgeStaysAwayTurnsAboutAndComesBack) {
   while (Running()->State == SHUTTLE_Away && away < 1000) {
     World.Step();
     ++away;
-    if (Running()->State == SHUTTLE_Away) ASSERT_TRUE(Bus->Flags & OF_Hidden);
+    if (Running()->State == SHUTTLE_Away) {
+      ASSERT_TRUE(Bus->Flags & OF_Hidden);
+    }
   }
   EXPECT_EQ(away, 512);
   EXPECT_EQ(Bus->X, edge);

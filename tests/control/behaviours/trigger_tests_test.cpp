@@ -9,6 +9,7 @@
 #include "control/behaviours/trigger_rule.h"
 #include "tests/control/behaviours/behaviour_fixtures.h"
 #include "tests/control/units/unit_fixtures.h"
+#include "tests/control/vehicles/vehicle_fixtures.h"
 #include "world/buildings/building_object.h"
 #include "world/buildings/building_type.h"
 #include "world/sides/fog_map.h"
@@ -208,6 +209,18 @@ TEST_F(TriggerTests, SideCountsPassOverTheDeadAndHiddenTypeCountsDoNot) {
   }
 }
 
+TEST_F(TriggerTests, TypeCountsTellTypesOfTheSameFlagsApart) {
+  unit_type &twin = World.Hold(MakeInfantry(5));
+  twin.Flags = World.FindType(KRifleman)->Flags;
+  Soldier(twin, 30, 30, 1);
+  Soldier(twin, -30, 30, 1);
+  EXPECT_FALSE(Test(TEST_TypeNear, {3, KRifleman, Px(80)}));
+  EXPECT_TRUE(Test(TEST_TypeNear, {2, 5, Px(80)}));
+  EXPECT_FALSE(Test(TEST_InfantryTypeInSight, {3, 5}));
+  EXPECT_TRUE(Test(TEST_TypeInBox, {3, KRifleman, Px(-512), Px(-512), Px(512), Px(512)}));
+  EXPECT_FALSE(Test(TEST_TypeInBox, {4, KRifleman, Px(-512), Px(-512), Px(512), Px(512)}));
+}
+
 TEST_F(TriggerTests, CarriesAndLacksAlwaysDisagree) {
   Enemy->Items.PushBack(carried_item{KMedkit, {}});
   Unit->Items.PushBack(carried_item{KCrate, {}});
@@ -285,6 +298,25 @@ TEST_F(TriggerTests, OccupantsCountTheUnitsInsideABuilding) {
   World.RemoveObject(b);
   EXPECT_FALSE(Test(TEST_Occupants, {building->ID, 2}));
   EXPECT_TRUE(Test(TEST_Occupants, {building->ID, 1}));
+}
+
+TEST_F(TriggerTests, OccupantsCountTheCrewOfAVehicle) {
+  vehicle_type &car = World.Hold(vehicle_fixtures::MakeVehicle(10, VEHICLE_Car, 3, {}));
+  vehicle_object *vehicle = AsVehicle(World.SpawnObject(&car, fixed(200), fixed(-300), fixed(0)));
+  ASSERT_NE(vehicle, nullptr);
+  vehicle->Side = 1;
+  EXPECT_TRUE(Test(TEST_Occupants, {vehicle->ID, 0}));
+  EXPECT_FALSE(Test(TEST_Occupants, {vehicle->ID, 1}));
+  unit_type &rifleman = *AsUnitType(World.FindType(KRifleman));
+  unit_object &a = Soldier(rifleman, 300, -300, 1), &b = Soldier(rifleman, 300, -260, 1);
+  ASSERT_TRUE(vehicle->TakeAboard(a));
+  ASSERT_TRUE(vehicle->TakeAboard(b));
+  EXPECT_TRUE(Test(TEST_Occupants, {vehicle->ID, 2}));
+  EXPECT_FALSE(Test(TEST_Occupants, {vehicle->ID, 3}));
+  // A crew member gone over to another side is no longer one of its crew.
+  b.Side = 2;
+  EXPECT_FALSE(Test(TEST_Occupants, {vehicle->ID, 2}));
+  EXPECT_TRUE(Test(TEST_Occupants, {vehicle->ID, 1}));
 }
 
 TEST_F(TriggerTests, WithoutAWorldOnlyTheCountdownIsAnswered) {

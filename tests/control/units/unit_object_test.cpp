@@ -9,6 +9,7 @@
 #include "engine/result.h"
 #include "tests/control/units/unit_fixtures.h"
 #include "world/combat/combat_rules.h"
+#include "world/particles/particle_object.h"
 
 using namespace unit_fixtures;
 
@@ -95,6 +96,23 @@ TEST_F(Units, TheHitEffectAppearsForDamageOnAShownUnit) {
   u.Flags |= OF_Hidden;
   u.Hit(nullptr, 500);
   EXPECT_EQ(effects(), 1);
+
+  // A particle effect lasts 15 steps, whatever its animation says.
+  auto puffType = std::make_unique<particle_type>();
+  puffType->TypeID = 10;
+  puffType->Flags |= TF_Active;
+  particle_type &puff = World.Hold(std::move(puffType));
+  Soldier->HitEffectType = 10;
+  unit_object &v = Spawn(0, 0);
+  v.Hit(nullptr, 500);
+  int puffs = 0;
+  for (size_t i = 0; i < World.Objects().ActiveSlots(); ++i)
+    if (particle_object *p = AsParticle(World.Objects().ActiveSlot(i)); p && p->Type == &puff) {
+      ++puffs;
+      EXPECT_EQ(p->LifeTotal, 15);
+      EXPECT_EQ(p->LifeLeft, 15);
+    }
+  EXPECT_EQ(puffs, 1);
 }
 
 TEST_F(Units, HitsAndAlarmsAreAnsweredByTheRunningBehaviour) {

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/files/record_io.h"
+#include "engine/random_table.h"
 #include "engine/result.h"
 #include "tests/world/world_fixtures.h"
 #include "tools/level_builder/headless_world.h"
 #include "world/buildings/building_object.h"
 #include "world/buildings/building_type.h"
+#include "world/combat/combat_rules.h"
 #include "world/units/unit_object.h"
 
 using namespace world_fixtures;
@@ -49,6 +52,17 @@ int ReadType(const std::vector<uint8_t> &rec, building_type &into) {
   return ReadBytes(rec, [&](file_stream &f) { return into.Read(f); });
 }
 
+// A building type that notes the damage of every EV_Hit its buildings get.
+class hit_house : public building_type {
+public:
+  std::unique_ptr<base_type> Clone() const override { return MakeCopy(*this); }
+  int Work(event_arg subject, int event, event_arg a, event_arg b) override {
+    if (event == EV_Hit) Hits.push_back(b);
+    return building_type::Work(subject, event, a, b);
+  }
+  std::vector<event_arg> Hits;
+};
+
 // A world of 1024 x 1024 px with soldiers, a house of the capacity asked
 // for and a crate, all of active types.
 struct town {
@@ -58,14 +72,14 @@ struct town {
     soldier.TypeID = 1;
     soldier.Flags = WithClass(soldier.Flags | TF_Active, CLASS_Infantry);
     Soldier = static_cast<unit_type *>(W().Types.Add(soldier));
-    building_type house;
+    hit_house house;
     house.SetDefaults();
     house.TypeID = 2;
     house.Flags |= TF_Active;
     house.Capacity = capacity;
     house.SizeX = house.SizeY = fixed(64);
     house.Seats.PushBack(Place(0, 70, SEAT_Door));
-    House = static_cast<building_type *>(W().Types.Add(house));
+    House = static_cast<hit_house *>(W().Types.Add(house));
     object_type crate;
     crate.SetDefaults();
     crate.TypeID = 3;
@@ -93,7 +107,7 @@ struct town {
 
   headless_world Headless;
   unit_type *Soldier;
-  building_type *House;
+  hit_house *House;
   object_type *Crate;
 };
 
@@ -341,4 +355,82 @@ TEST(BuildingObject, ACapacityIsNeverExceededAndAHeldBuildingAdmitsOnlyItsSide) 
   house.Release(u.ID);
   house.Release(u.ID);
   EXPECT_TRUE(house.Occupants.Empty());
+}
+
+TEST(BuildingCombat, ABuildingIsWorthAttackingOnlyWhileItHasOccupants) {
+  town t;
+  building_object &house = t.Build();
+  EXPECT_FALSE(IsTargetable(&house));
+  ASSERT_TRUE(house.Admit(t.Spawn(1)));
+  EXPECT_TRUE(IsTargetable(&house));
+  t.W().RemoveObject(house);
+  EXPECT_FALSE(IsTargetable(&house));
+}
+
+TEST(BuildingCombat, AHitPassesWholeToARandomOccupantWhenItGetsPastTheCover) {
+  constexpr int KHits = 256;
+  int zeros = 0;
+  for (int32_t r : random_table)
+    zeros += r == 0;
+  struct row {
+    int32_t Cover;
+    int Least, Most; // hits that reach an occupant
+  } rows[] = {
+      {100, 0, 0},
+      {250, 0, 0},
+      {0, KHits - zeros, KHits - zeros}, // all but the draws of 0
+      {-40, KHits - zeros, KHits - zeros},
+      {50, 96, 160},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.Cover);
+    town t;
+    t.House->OccupantCover = r.Cover;
+    building_object &house = t.Build();
+    unit_object &a = t.Spawn(1), &b = t.Spawn(1);
+    ASSERT_TRUE(house.Admit(a));
+    ASSERT_TRUE(house.Admit(b));
+    a.Health = b.Health = 1 << 28;
+    random_index = 0;
+    int reached = 0;
+    for (int i = 0; i < KHits; ++i) {
+      const int64_t before = int64_t(a.Health) + b.Health;
+      ApplyDamage(&house, nullptr, fixed(3), fixed(2), fixed(1));
+      const int64_t lost = before - (int64_t(a.Health) + b.Health);
+      EXPECT_TRUE(lost == 0 || lost == fixed(6).Raw) << "the whole damage or none";
+      reached += lost != 0;
+    }
+    EXPECT_GE(reached, r.Least);
+    EXPECT_LE(reached, r.Most);
+    if (r.Least > 0) {
+      EXPECT_LT(a.Health, 1 << 28);
+      EXPECT_LT(b.Health, 1 << 28) << "both occupants are drawn";
+    }
+    ASSERT_EQ(t.House->Hits.size(), std::size_t(KHits));
+    EXPECT_EQ(t.House->Hits[0], fixed(3).Raw) << "the building is told the first part";
+  }
+}
+
+TEST(BuildingCombat, AnEmptyBuildingTakesTheHitWithoutADrawAndAStaleOccupantIsSpared) {
+  town t;
+  t.House->OccupantCover = 0;
+  building_object &house = t.Build();
+  random_index = 9;
+  ApplyDamage(&house, nullptr, fixed(5), fixed(0), fixed(0));
+  EXPECT_EQ(random_index, 9);
+  EXPECT_EQ(t.House->Hits, std::vector<event_arg>{fixed(5).Raw});
+
+  // The occupant's slot went to an enemy soldier after the purge: the hit
+  // that would have gone to the occupant hurts nobody.
+  unit_object &inside = t.Spawn(1);
+  ASSERT_TRUE(house.Admit(inside));
+  const int32_t id = inside.ID;
+  t.Forget(inside);
+  unit_object &enemy = t.Spawn(2);
+  ASSERT_EQ(enemy.ID, id);
+  const int32_t health = enemy.Health;
+  random_index = 0;
+  for (int i = 0; i < 64; ++i)
+    ApplyDamage(&house, nullptr, fixed(5), fixed(5), fixed(5));
+  EXPECT_EQ(enemy.Health, health);
 }

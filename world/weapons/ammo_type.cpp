@@ -1,0 +1,102 @@
+#include "world/weapons/ammo_type.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <new>
+
+#include "engine/log/log.h"
+#include "engine/result.h"
+#include "graphics/effects/effect_record.h"
+
+int ammo_type::Write(file_stream &f) const {
+  if (!WriteI32(f, 1) || object_type::Write(f) != RES_Ok) return RES_Fail;
+  for (int32_t v : DamageBlock)
+    if (!WriteI32(f, v)) return RES_Fail;
+  return RES_Ok;
+}
+
+int ammo_type::Read(file_stream &f) {
+  int32_t version;
+  if (!ReadI32(f, version)) return RES_Fail;
+  if (version != 1) {
+    LogPrint(LOG_Error, "ammo_type::Read : unsupported version %d", version);
+    return RES_Version;
+  }
+  if (object_type::Read(f) != RES_Ok) {
+    LogPrint(LOG_Error, "ammo_type::Read : the type part of type %d is unreadable", TypeID);
+    return RES_Fail;
+  }
+  for (int32_t &v : DamageBlock)
+    if (!ReadI32(f, v)) {
+      LogPrint(LOG_Error, "ammo_type::Read : the damage block of type %d is cut short", TypeID);
+      return RES_Fail;
+    }
+  return RES_Ok;
+}
+
+void ammo_type::SetDefaults() {
+  object_type::SetDefaults();
+  Flags = WithClass(Flags, CLASS_Ammo);
+  for (int32_t &v : DamageBlock)
+    v = 0;
+}
+
+std::unique_ptr<base_type> ammo_type::Clone() const {
+  return MakeCopy(*this);
+}
+
+void ammo_type::CopyFrom(const ammo_type &other) {
+  if (this == &other) return;
+  object_type::CopyFrom(other);
+  for (int i = 0; i < DAMAGE_BlockSize; ++i)
+    DamageBlock[i] = other.DamageBlock[i];
+}
+
+int32_t WholeToFixed(int32_t whole) {
+  return HeldFixed(int64_t(whole) * 256).Raw;
+}
+
+fixed HeldFixed(int64_t raw) {
+  return fixed::FromRaw(int32_t(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
+}
+
+int64_t Truncated(double v) {
+  if (std::isnan(v)) return 0;
+  if (v <= -9.2e18) return INT64_MIN;
+  return v < 9.2e18 ? int64_t(v) : INT64_MAX;
+}
+
+shot_damage ammo_type::Damage(int first) const {
+  return {fixed::FromRaw(WholeToFixed(DamageBlock[first])),
+          fixed::FromRaw(WholeToFixed(DamageBlock[first + 1])),
+          fixed::FromRaw(WholeToFixed(DamageBlock[first + 2]))};
+}
+
+fixed ammo_type::Radius() const {
+  return fixed::FromRaw(WholeToFixed(DamageBlock[DAMAGE_Radius]));
+}
+
+std::unique_ptr<base_type> projectile_type::Clone() const {
+  return MakeCopy(*this);
+}
+
+uint32_t projectile_type::Flight() const {
+  if (Class(Flags) != CLASS_Projectile) return 0;
+  const uint32_t s = Subclass(Flags);
+  return s == FLIGHT_Aimed || s == FLIGHT_Ballistic || s == FLIGHT_Mine ? s : 0;
+}
+
+ammo_type *AsAmmo(object_type *type) {
+  return type && type->GetKind() == KIND_Ammo ? static_cast<ammo_type *>(type) : nullptr;
+}
+
+projectile_type *AsProjectileType(object_type *type) {
+  return type && type->GetKind() == KIND_Projectile ? static_cast<projectile_type *>(type) : nullptr;
+}
+
+ammo_type *AsShotType(object_type *type) {
+  if (!type) return nullptr;
+  const int32_t kind = type->GetKind();
+  return kind == KIND_Ammo || kind == KIND_Projectile ? static_cast<ammo_type *>(type) : nullptr;
+}

@@ -1,0 +1,153 @@
+#include "world/weapons/projectile_object.h"
+
+#include <cmath>
+#include <new>
+
+#include "engine/containers/clone_list.h"
+#include "engine/log/log.h"
+#include "engine/result.h"
+#include "graphics/effects/effect_record.h"
+#include "world/types/object_type.h"
+
+namespace {
+
+// The first frame of animation 1, or the frame Init left.
+void TakeFirstFrame(world_object &obj) {
+  if (const anim_record *r = obj.Type->FindAnimRecord(1)) obj.Frame = r->FirstFrame;
+}
+
+} // namespace
+
+int ammo_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) {
+  if (world_object::Init(type, x, y, z, world) != RES_Ok) return RES_Fail;
+  for (int32_t &v : AmmoState)
+    v = 0;
+  TakeFirstFrame(*this);
+  return RES_Ok;
+}
+
+int ammo_object::Write(file_stream &f) const {
+  if (!WriteI32(f, 2) || world_object::Write(f) != RES_Ok) return RES_Fail;
+  for (int32_t v : AmmoState)
+    if (!WriteI32(f, v)) return RES_Fail;
+  return RES_Ok;
+}
+
+int ammo_object::Read(file_stream &f) {
+  int32_t version;
+  if (!ReadI32(f, version)) return RES_Fail;
+  if (version != 1 && version != 2) {
+    LogPrint(LOG_Error, "ammo_object::Read : unsupported version %d", version);
+    return RES_Version;
+  }
+  if (world_object::Read(f) != RES_Ok) {
+    LogPrint(LOG_Error, "ammo_object::Read : the object part is unreadable");
+    return RES_Fail;
+  }
+  const int count = version == 2 ? AMMO_StateSize : 5;
+  if (!ReadI32s(f, AmmoState, count)) {
+    LogPrint(LOG_Error, "ammo_object::Read : the state of object %d is cut short", ID);
+    return RES_Fail;
+  }
+  return RES_Ok;
+}
+
+void ammo_object::Draw(renderer &out, int screenX, int screenY) {
+  DrawHeldFrame(out, screenX, screenY);
+}
+
+std::unique_ptr<world_object> ammo_object::Clone() const {
+  return MakeCopy(*this);
+}
+
+void ammo_object::CopyFrom(const ammo_object &other) {
+  if (this == &other) return;
+  world_object::CopyFrom(other);
+  for (int i = 0; i < AMMO_StateSize; ++i)
+    AmmoState[i] = other.AmmoState[i];
+}
+
+int projectile_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) {
+  if (world_object::Init(type, x, y, z, world) != RES_Ok) return RES_Fail;
+  Progress = TargetID = ShooterID = WeaponID = 0;
+  AimX = AimY = AimZ = 0;
+  VelX = VelY = VelZ = 0;
+  Ticks = 0;
+  TakeFirstFrame(*this);
+  return RES_Ok;
+}
+
+int projectile_object::Write(file_stream &f) const {
+  if (!WriteI32(f, 2) || world_object::Write(f) != RES_Ok ||
+      !WriteI32s(f, {Progress, TargetID, ShooterID, WeaponID, AimX, AimY, AimZ}) || !WriteF32(f, VelX) ||
+      !WriteF32(f, VelY) || !WriteF32(f, VelZ) || !WriteI32(f, Ticks))
+    return RES_Fail;
+  return RES_Ok;
+}
+
+int projectile_object::Read(file_stream &f) {
+  int32_t version;
+  if (!ReadI32(f, version)) return RES_Fail;
+  if (version != 1 && version != 2) {
+    LogPrint(LOG_Error, "projectile_object::Read : unsupported version %d", version);
+    return RES_Version;
+  }
+  if (world_object::Read(f) != RES_Ok) {
+    LogPrint(LOG_Error, "projectile_object::Read : the object part is unreadable");
+    return RES_Fail;
+  }
+  if (!ReadI32(f, Progress)) return RES_Fail;
+  if (version == 1) return RES_Ok;
+  int32_t v[6];
+  float vel[3];
+  if (!ReadI32s(f, v, 6) || !ReadF32(f, vel[0]) || !ReadF32(f, vel[1]) || !ReadF32(f, vel[2]) ||
+      !ReadI32(f, Ticks)) {
+    LogPrint(LOG_Error, "projectile_object::Read : the flight of object %d is cut short", ID);
+    return RES_Fail;
+  }
+  TargetID = v[0];
+  ShooterID = v[1];
+  WeaponID = v[2];
+  AimX = v[3];
+  AimY = v[4];
+  AimZ = v[5];
+  // Each step turns the velocity into whole fixed steps: only finite
+  // numbers make a position.
+  for (float c : vel)
+    if (!std::isfinite(c)) {
+      LogPrint(LOG_Error, "projectile_object::Read : object %d flies at a velocity that is not a number", ID);
+      return RES_Fail;
+    }
+  VelX = vel[0];
+  VelY = vel[1];
+  VelZ = vel[2];
+  return RES_Ok;
+}
+
+void projectile_object::Draw(renderer &out, int screenX, int screenY) {
+  DrawHeldFrame(out, screenX, screenY);
+}
+
+std::unique_ptr<world_object> projectile_object::Clone() const {
+  return MakeCopy(*this);
+}
+
+void projectile_object::CopyFrom(const projectile_object &other) {
+  if (this == &other) return;
+  world_object::CopyFrom(other);
+  Progress = other.Progress;
+  TargetID = other.TargetID;
+  ShooterID = other.ShooterID;
+  WeaponID = other.WeaponID;
+  AimX = other.AimX;
+  AimY = other.AimY;
+  AimZ = other.AimZ;
+  VelX = other.VelX;
+  VelY = other.VelY;
+  VelZ = other.VelZ;
+  Ticks = other.Ticks;
+}
+
+projectile_object *AsProjectile(world_object *obj) {
+  return obj && obj->GetKind() == KIND_Projectile ? static_cast<projectile_object *>(obj) : nullptr;
+}
