@@ -285,7 +285,15 @@ public:
   int32_t Target = 0;
   int32_t Entrance = BEHAVIOUR_NoSeat;
 };
-class behaviour_enter_building : public behaviour_entry<behaviour_enter_building, BEHAVIOUR_EnterBuilding> {};
+// Walks to a door of the building Target and hands over to a garrison
+// there; a building that another side holds is attacked first (the enter
+// resumes when the attack ends). Done when its rules end it, the unit is
+// dead, Target names no building, the building has no door or is full
+// (the unit stays outside at the door).
+class behaviour_enter_building : public behaviour_entry<behaviour_enter_building, BEHAVIOUR_EnterBuilding> {
+public:
+  bool Update(behaviour_unit &unit) override;
+};
 // Walks up to a vehicle (an enemy-held one is attacked first) and, near
 // it, hands over to a passenger of it; done when the vehicle is gone or
 // full.
@@ -294,8 +302,12 @@ public:
   bool Update(behaviour_unit &unit) override;
 };
 
-// Sits in a building's seat. Record: version 1, the base, State, Building,
-// Seat, Target.
+// Sits in a building: taken in (refused when the building is full or
+// another side holds it), it keeps the unit hidden inside, moves it between
+// firing places every 128 ticks and fires from them at enemies in the
+// place's arc, and lets it out through a free door when State is set to
+// GARRISON_Leaving from outside. Its rules are never evaluated. Record: version
+// 1, the base, State, Building, Seat, Target.
 class behaviour_garrison : public behaviour_kind<behaviour_garrison, BEHAVIOUR_Garrison> {
 public:
   int Write(file_stream &f) const override;
@@ -384,6 +396,20 @@ enum : int32_t {
   WALK_Walking = 1,
   WALK_Waiting = 2, // a patrol between legs
   WALK_Fighting = 3,
+};
+
+// The states of the enter building behaviour.
+enum : int32_t {
+  ENTER_ChooseDoor = 0,
+  ENTER_Walking = 1, // to the door of Entrance
+};
+
+// The states of a garrison.
+enum : int32_t {
+  GARRISON_Entering = 0,
+  GARRISON_Inside = 1,
+  GARRISON_Leaving = 2, // set from outside to let the unit out
+  GARRISON_Firing = 3,
 };
 
 // What a patrol does at the end of its route.
