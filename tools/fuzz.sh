@@ -5,9 +5,9 @@
 # program's own records (sprites, sprite arrays, fonts and their character
 # maps, effect tracks), the world's records (sides and fog, heights, object
 # types, world objects, the object table and the spatial grid, the world
-# state, type libraries, projectiles in flight), unit control's (order slots, behaviour lists,
-# trigger rules, units with their orders and behaviours, vehicles with
-# their crews) and the path
+# state, type libraries, particles and emitters, projectiles in flight),
+# unit control's (order slots, behaviour lists, trigger rules, units with
+# their orders and behaviours, vehicles with their crews) and the path
 # finder's saved state.
 # FUZZ_RUNS sets the number of fuzzing runs per target (default 20000).
 set -euo pipefail
@@ -69,8 +69,9 @@ for r in "${object_readers[@]}"; do
     -o "$out/fuzz_$r" &
 done
 # The world's own records: sides and fog, heights, the world state with
-# its objects, the type library, projectiles in flight.
-world_readers=(sides heights world library projectiles)
+# its objects, the type library, particles and emitters with their types,
+# projectiles in flight.
+world_readers=(sides heights world library particles projectiles)
 for r in "${world_readers[@]}"; do
   "$cxx" "${flags[@]}" -DFUZZ_READER="$r" tests/fuzz/world_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp \
     tests/fuzz/object_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" "$texts" "$out/graphics.a" -lz \

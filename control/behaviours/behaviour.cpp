@@ -205,12 +205,6 @@ int behaviour_passenger::Read(file_stream &f) {
   return ReadFields(f, {&State, &Vehicle, &Seat, &Target});
 }
 
-// A unit in a seat does not evaluate rules; leaving the seat is the
-// building's and the vehicle's step.
-bool behaviour_garrison::Update(behaviour_unit &) {
-  return false;
-}
-
 int behaviour_shuttle::Write(file_stream &f) const {
   return WriteRecord(f, 2, {State, Timer});
 }

@@ -80,6 +80,12 @@ bool InReach(const unit_object &unit, const weapon_type &weapon, const world_obj
   return InRange(unit, weapon, target) && HasLineOfSight(unit, target);
 }
 
+bool InFiringArc(const unit_object &unit, const world_object &target) {
+  constexpr uint8_t KHalfArc = 56;
+  const uint8_t d = uint8_t(DirectionTo(unit, target) - unit.Facing);
+  return d <= KHalfArc || d >= uint8_t(256 - KHalfArc);
+}
+
 bool IsSearchStep(const unit_object &unit) {
   return unit.TickCount % STEP_SearchTicks == 0;
 }

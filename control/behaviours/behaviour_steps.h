@@ -66,6 +66,11 @@ bool InRange(const unit_object &unit, const weapon_type &weapon, const world_obj
 // In range and in the unit's line of sight.
 bool InReach(const unit_object &unit, const weapon_type &weapon, const world_object &target);
 
+// Whether the target lies in the arc a unit fires in from a firing place:
+// the direction toward it within 56 of the 256 steps either side of the
+// unit's facing.
+bool InFiringArc(const unit_object &unit, const world_object &target);
+
 // Whether the unit searches for enemies this tick.
 bool IsSearchStep(const unit_object &unit);
 // The enemies in the field of view of the unit (self is its object) within

@@ -6,6 +6,7 @@
 
 #include "control/behaviours/behaviour.h"
 #include "control/behaviours/behaviour_list.h"
+#include "control/behaviours/behaviour_steps.h"
 #include "control/behaviours/behaviour_unit.h"
 #include "control/orders/combat_orders.h"
 #include "control/orders/movement_orders.h"
@@ -17,73 +18,36 @@
 #include "world/weapons/weapon_type.h"
 #include "world/world.h"
 
+using namespace behaviour_steps;
+
 namespace {
 
 // A unit boards once its box is this near the vehicle's (32 px).
 const fixed KBoardingReach = fixed(32);
-// Enemies are looked for on ticks that are multiples of this.
-constexpr int32_t KSearchTicks = 32;
 // A rider changes seats on ticks that are multiples of this.
 constexpr int32_t KSeatChangeTicks = 128;
 // A rider tries a door on ticks that are multiples of this.
 constexpr int32_t KDoorTicks = 32;
-// The half of the firing arc on either side of the facing.
-constexpr uint8_t KFiringArc = 56;
 // How far a unit that got out walks on along the door's facing (64 px).
 constexpr int64_t KWalkOut = 64 * 256;
 
-int32_t OrderKind(behaviour_unit &unit) {
-  order_slot *slot = unit.OrderSlot();
-  return slot ? slot->CurrentKind() : ORDER_None;
-}
-
-template <typename T, typename... Args> void Give(behaviour_unit &unit, Args &&...args) {
-  if (order_slot *slot = unit.OrderSlot())
-    slot->SetOrder(std::unique_ptr<order>(new (std::nothrow) T(std::forward<Args>(args)...)));
-}
-
 // The vehicle an id names, when it is one that is not dead.
 vehicle_object *LiveVehicle(behaviour_unit &unit, int32_t id) {
-  world *w = unit.World();
-  vehicle_object *vehicle = w ? AsVehicle(w->Objects.GetObject(id)) : nullptr;
+  vehicle_object *vehicle = AsVehicle(ObjectOf(unit, id));
   return vehicle && vehicle->VehicleType() && !IsDead(vehicle) ? vehicle : nullptr;
 }
 
 // The unit's primary weapon when it fires straight: only such units look
 // for enemies from inside.
-const weapon_type *SearchingWeapon(unit_object &unit) {
-  world *w = unit.Host();
-  const weapon_type *weapon = w ? AsWeapon(w->FindType(unit.WeaponType)) : nullptr;
+const weapon_type *SearchingWeapon(const unit_object &unit) {
+  const weapon_type *weapon = WeaponOf(unit, ATTACK_Primary);
   return weapon && weapon->Mode == 0 ? weapon : nullptr;
 }
 
-bool InReach(const weapon_type &weapon, unit_object &unit, world_object &enemy) {
-  return int64_t(ObjectDistance(unit, enemy).Raw) <= int64_t(weapon.Range) * 256 &&
-         HasLineOfSight(unit, enemy);
-}
-
-bool InFiringArc(unit_object &unit, world_object &enemy) {
-  const uint8_t d = uint8_t(DirectionTo(unit, enemy) - unit.Facing);
-  return d <= KFiringArc || d >= 256 - KFiringArc;
-}
-
-void FireUnlessFiring(behaviour_unit &unit, const world_object &enemy) {
-  if (OrderKind(unit) == ORDER_Attack) return;
-  auto fire = std::unique_ptr<order_attack>(new (std::nothrow) order_attack);
-  if (!fire) return;
-  fire->State = 1;
-  fire->TargetID = enemy.ID;
-  fire->TargetSide = enemy.Side;
-  fire->Weapon = ATTACK_Primary;
-  if (order_slot *slot = unit.OrderSlot()) slot->SetOrder(std::move(fire));
-}
-
 // The first enemy in view for a unit with a searching weapon; 0 for none.
-int32_t SearchEnemy(unit_object &unit) {
-  if (!SearchingWeapon(unit)) return 0;
-  object_array<world_object> found;
-  if (unit.FindEnemiesInView(found, fixed::FromRaw(unit.SightRange)) == 0) return 0;
-  return found[0]->ID;
+int32_t SearchEnemy(behaviour_unit &unit, unit_object &self) {
+  if (!SearchingWeapon(self) || SearchEnemies(unit, self) == 0) return 0;
+  return unit.SearchList()[0]->ID;
 }
 
 } // namespace
@@ -100,12 +64,12 @@ bool behaviour_board::Update(behaviour_unit &unit) {
     return false;
   }
   if (State == 0) {
-    Give<order_move>(unit, vehicle->X + (vehicle->SizeX >> 1), vehicle->Y + vehicle->SizeY);
+    MoveTo(unit, point2d(vehicle->X + (vehicle->SizeX >> 1), vehicle->Y + vehicle->SizeY));
     State = 1;
     return false;
   }
   if (ObjectDistance(self, *vehicle) <= KBoardingReach) {
-    Give<order_idle>(unit);
+    Idle(unit);
     if (!vehicle->HasRoom()) return true;
     auto passenger = std::unique_ptr<behaviour_passenger>(new (std::nothrow) behaviour_passenger);
     if (!passenger) return false;
@@ -127,22 +91,21 @@ bool behaviour_passenger::Update(behaviour_unit &unit) {
   switch (State) {
   case PASSENGER_GettingIn: {
     if (vehicle->Side != self->Side && !vehicle->Crew().Empty()) return true;
-    // Two units that came up in the same step find the same room: the
-    // one that gets in second finds it full and stays outside.
-    if (!vehicle->HasRoom()) return true;
-    Give<order_idle>(unit);
+    // Two units that came up in the same step found the same room: the one
+    // that gets in second finds the vehicle full and stays outside. Only
+    // infantry gets in.
+    if (!vehicle->Carries(self->ID) && !vehicle->TakeAboard(*self)) return true;
+    Idle(unit);
     self->Hide();
     State = PASSENGER_Riding;
     Seat = vehicle->FindRandomSeat(SEAT_Door);
     vehicle->Side = self->Side;
-    vehicle->TakeAboard(*self);
     return false;
   }
   case PASSENGER_Riding: {
     const seat_record *seat = SeatAt(type.Seats, Seat);
-    const bool search = (self->TickCount % KSearchTicks) == 0;
-    if (seat && search && seat->Allows(SEAT_Firing)) {
-      Target = SearchEnemy(*self);
+    if (seat && IsSearchStep(*self) && seat->Allows(SEAT_Firing)) {
+      Target = SearchEnemy(unit, *self);
       if (Target != 0) State = PASSENGER_Firing;
     }
     if (Target != 0 || (self->TickCount % KSeatChangeTicks) != 0 || type.Seats.Size() <= 1) return false;
@@ -155,14 +118,13 @@ bool behaviour_passenger::Update(behaviour_unit &unit) {
     return false;
   }
   case PASSENGER_Firing: {
-    world_object *enemy = w->Objects.GetObject(Target);
-    const weapon_type *weapon = AsWeapon(w->FindType(self->WeaponType));
-    if (enemy && IsTargetable(enemy) && weapon && InReach(*weapon, *self, *enemy) &&
-        InFiringArc(*self, *enemy)) {
-      FireUnlessFiring(unit, *enemy);
+    world_object *enemy = ObjectOf(unit, Target);
+    const weapon_type *weapon = WeaponOf(*self, ATTACK_Primary);
+    if (IsTargetable(enemy) && weapon && InReach(*self, *weapon, *enemy) && InFiringArc(*self, *enemy)) {
+      FireUnlessFiring(unit, *enemy, ATTACK_Primary);
     } else {
       State = PASSENGER_Riding;
-      Give<order_idle>(unit);
+      Idle(unit);
     }
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "control/behaviours/behaviour_steps.h"
 #include "control/orders/combat_orders.h"
 #include "control/orders/movement_orders.h"
 #include "engine/result.h"
@@ -76,9 +77,8 @@ bool unit_mind::Idle() const {
 void unit_mind::Chase(behaviour &running, const world_object &attacker) {
   if (auto *roam = dynamic_cast<behaviour_roam *>(&running)) roam->Target = attacker.ID;
   if (auto *sentry = dynamic_cast<behaviour_sentry *>(&running)) sentry->Target = attacker.ID;
-  running.State = 2;
-  point2d centre(attacker.X + (attacker.SizeX >> 1), attacker.Y + (attacker.SizeY >> 1));
-  Orders.SetOrder(std::unique_ptr<order>(new (std::nothrow) order_move_to_object(centre, attacker.ID)));
+  running.State = FIGHT_Chasing;
+  behaviour_steps::Approach(*this, attacker);
 }
 
 void unit_mind::Attacked(unit_object &unit, unit_object &attacker) {
@@ -95,7 +95,7 @@ void unit_mind::Attacked(unit_object &unit, unit_object &attacker) {
   case BEHAVIOUR_Roam:
   case BEHAVIOUR_Sentry:
     // A watching one starts the chase; the alarm goes out in any state.
-    if (running->State == 1) Chase(*running, attacker);
+    if (running->State == FIGHT_Watching) Chase(*running, attacker);
     unit.AlertAllies(&attacker);
     break;
   default:
@@ -106,7 +106,9 @@ void unit_mind::Attacked(unit_object &unit, unit_object &attacker) {
 void unit_mind::AllyAttacked(unit_object &unit, unit_object &ally, world_object *attacker) {
   Owner = &unit;
   behaviour *running = List.Running();
-  if (!running || running->State != 1) return;
+  // A guard, a roamer and a sentry all watch in their state 1.
+  static_assert(GUARD_Watching == FIGHT_Watching);
+  if (!running || running->State != FIGHT_Watching) return;
   switch (running->GetKind()) {
   case BEHAVIOUR_Guard:
     if (Idle()) unit.Facing = ally.Facing;
@@ -120,7 +122,7 @@ void unit_mind::AllyAttacked(unit_object &unit, unit_object &ally, world_object 
   }
 }
 
-void unit_mind::Idle(unit_object &unit) {
+void unit_mind::SetIdle(unit_object &unit) {
   Owner = &unit;
   Orders.SetOrder(std::unique_ptr<order>(new (std::nothrow) order_idle));
 }

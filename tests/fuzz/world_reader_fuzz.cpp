@@ -4,17 +4,24 @@
 // it), world (a world state and then an object table, as a level file holds
 // them, read by a small world that knows two types; what reads is stepped,
 // drawn, costed, hashed and written and read again), library (a type
-// library, then looked up and written and read again) or projectiles (a
-// projectile record, flown in a small world of soldiers and the types of
-// every flight, then written). Built by tools/fuzz.sh.
+// library, then looked up and written and read again), particles (a kind
+// code and a particle or emitter type record, then a kind code and an
+// object record, read into a small world of particles that takes the type
+// and the object and steps; an emitter type spawning its own type is left
+// out, for its emitters multiply every step) or projectiles (a projectile
+// record, flown in a small world of soldiers and the types of every flight,
+// then written). Built by tools/fuzz.sh.
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/result.h"
 #include "engine/timer.h"
 #include "engine/trig_tables.h"
 #include "graphics/renderer.h"
+#include "tests/fuzz/fuzz_particles.h"
 #include "tests/fuzz/fuzz_weapons.h"
 #include "world/height_grid.h"
 #include "world/objects/world_object.h"
+#include "world/particles/particle_object.h"
 #include "world/sides/side_table.h"
 #include "world/types/object_type.h"
 #include "world/types/type_library.h"
@@ -24,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #define STR2(x) #x
 #define STR(x) STR2(x)
@@ -99,6 +107,48 @@ void UseLibrary(file_stream &f) {
             });
 }
 
+int32_t KindAt(file_stream &f) {
+  int32_t kind = 0;
+  return ReadI32(&f, kind) ? kind : 0;
+}
+
+void UseParticles(file_stream &f) {
+  static timer_list timers;
+  static world *w = [] {
+    BuildTrigTables();
+    return new world(world_services{timers}, 512, 512, 512);
+  }();
+  w->Grid.Clear();
+  w->Objects.Clear();
+  w->Types.Clear();
+  fuzz_particles::Populate(*w);
+  std::unique_ptr<base_type> type(CreateType(KindAt(f)));
+  particle_type *read = type ? AsParticleType(dynamic_cast<object_type *>(type.get())) : nullptr;
+  if (!read || read->Read(f) != RES_Ok) return;
+  read->TypeID = fuzz_particles::FUZZ_FuzzedType;
+  read->GraphicsLoaded = 1;
+  if (auto *e = dynamic_cast<emitter_type *>(read); e && e->ParticleType == fuzz_particles::FUZZ_FuzzedType)
+    return;
+  w->Types.Add(*read);
+  std::unique_ptr<world_object> obj(CreateObject(KindAt(f)));
+  if (!obj) return;
+  obj->World = w;
+  if (obj->Read(f) != RES_Ok) return;
+  world_object *stored = w->AddObject(*obj);
+  if (!stored) return;
+  const int32_t id = stored->ID;
+  if (particle_object *p = AsParticle(stored)) p->LifeFromAnimation();
+  w->Step(2);
+  w->Step(1);
+  if (world_object *still = w->Objects.GetObject(id))
+    RoundTrip([&](file_stream &out) { return still->Write(out); },
+              [&](file_stream &in) {
+                std::unique_ptr<world_object> again(CreateObject(still->GetKind()));
+                again->World = w;
+                return again->Read(in);
+              });
+}
+
 // A projectile record read into a small world of soldiers, projectile and
 // effect types, stored and flown (mines wait their 16 steps), then written.
 void UseProjectile(file_stream &f) {
@@ -159,6 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   }
   if (!std::strcmp(reader, "world")) UseWorld(*f);
   if (!std::strcmp(reader, "library")) UseLibrary(*f);
+  if (!std::strcmp(reader, "particles")) UseParticles(*f);
   if (!std::strcmp(reader, "projectiles")) UseProjectile(*f);
   FileClose(f);
   return 0;

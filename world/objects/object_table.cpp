@@ -31,6 +31,19 @@ void DeleteAll(object_array<world_object> &list) {
   list.Clear();
 }
 
+// One purge of a removed object: its count one further down once nothing
+// holds it, and deleted, its slot emptied, below TABLE_PurgeCount. Answers
+// whether it was deleted.
+bool PurgeOne(world_object *&o, std::size_t &firstFree, std::size_t slot) {
+  if (o->RefCount > 0) return false;
+  o->RefCount -= 1;
+  if (o->RefCount >= TABLE_PurgeCount) return false;
+  delete o;
+  o = nullptr;
+  firstFree = std::min(firstFree, slot);
+  return true;
+}
+
 int Refuse(const char *why, std::size_t slot, int32_t value) {
   LogPrint(LOG_Error, "object_table::Read : %s (slot %zu, %d)", why, slot, value);
   return RES_Fail;
@@ -46,6 +59,8 @@ void object_table::Clear() {
   DeleteAll(Active);
   DeleteAll(Others);
   FirstFreeActive = FirstFreeOther = 0;
+  Removed.Clear();
+  ScanAll = false;
 }
 
 world_object *object_table::Add(std::unique_ptr<world_object> obj) {
@@ -90,23 +105,61 @@ bool object_table::Remove(world_object &obj) {
   if (!slot || *slot != &obj || (obj.Flags & OF_Removed)) return false;
   obj.Flags |= OF_Removed;
   obj.RefCount -= 1;
+  if (!ScanAll && !Removed.PushBack(obj.ID)) ScanAll = true;
   return true;
 }
 
-void object_table::Purge() {
-  for (int which = 0; which < 2; ++which) {
-    object_array<world_object> &list = which == 0 ? Active : Others;
-    std::size_t &firstFree = which == 0 ? FirstFreeActive : FirstFreeOther;
-    for (std::size_t i = 0; i < list.Size(); ++i) {
-      world_object *&o = list[i];
-      if (!o || !(o->Flags & OF_Removed) || o->RefCount > 0) continue;
-      o->RefCount -= 1;
-      if (o->RefCount >= TABLE_PurgeCount) continue;
-      delete o;
-      o = nullptr;
-      firstFree = std::min(firstFree, i);
-    }
+bool object_table::AwaitsPurge(int32_t id) const {
+  if (ScanAll) return true;
+  for (int32_t queued : Removed)
+    if (queued == id) return true;
+  return false;
+}
+
+void object_table::QueueRemoved() {
+  Removed.Clear();
+  ScanAll = false;
+  for (int which = 0; which < 2 && !ScanAll; ++which) {
+    const object_array<world_object> &list = which == 0 ? Active : Others;
+    for (std::size_t i = 0; i < list.Size(); ++i)
+      if (list[i] && (list[i]->Flags & OF_Removed) && !Removed.PushBack(list[i]->ID)) {
+        ScanAll = true;
+        break;
+      }
   }
+}
+
+void object_table::Purge() {
+  if (ScanAll) QueueRemoved();
+  if (ScanAll) {
+    // Without room for the queue: the whole walk, as many times as needed.
+    for (int which = 0; which < 2; ++which) {
+      object_array<world_object> &list = which == 0 ? Active : Others;
+      for (std::size_t i = 0; i < list.Size(); ++i)
+        if (list[i] && (list[i]->Flags & OF_Removed))
+          PurgeOne(list[i], which == 0 ? FirstFreeActive : FirstFreeOther, i);
+    }
+    return;
+  }
+  if (Removed.Empty()) return;
+  // Active ids have the high bit set: the active slots come first, each
+  // list in slot order, as in a walk over the slots.
+  // Flipping the high bit of the slot part puts them in that order.
+  std::sort(Removed.begin(), Removed.end(), [](int32_t a, int32_t b) {
+    return ((uint32_t(a) - 1) ^ 0x80000000u) < ((uint32_t(b) - 1) ^ 0x80000000u);
+  });
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < Removed.Size(); ++k) {
+    const int32_t id = Removed[k];
+    const uint32_t i = uint32_t(id) - 1;
+    const bool active = i & 0x80000000u;
+    object_array<world_object> &list = active ? Active : Others;
+    const std::size_t slot = i & 0x7FFFFFFFu;
+    if (slot >= list.Size() || !list[slot] || !(list[slot]->Flags & OF_Removed)) continue;
+    if (!PurgeOne(list[slot], active ? FirstFreeActive : FirstFreeOther, slot)) Removed[kept++] = id;
+  }
+  while (Removed.Size() > kept)
+    Removed.PopBack();
 }
 
 int object_table::Write(file_stream &f) const {
@@ -167,6 +220,7 @@ int object_table::Read(file_stream &f) {
   Clear();
   Active.Assign(lists[0].Slots);
   Others.Assign(lists[1].Slots);
+  QueueRemoved();
   // Clear started the search for empty slots at slot 0.
   lists[0].Slots.Clear();
   lists[1].Slots.Clear();

@@ -72,8 +72,13 @@ public:
   bool Remove(world_object &obj);
   // Once per world step: every removed object whose count is 0 or below
   // counts one further down and is deleted below TABLE_PurgeCount (on the
-  // 33rd purge); active slots first, each list in slot order.
+  // 33rd purge); active slots first, each list in slot order. Only the
+  // removed objects are visited.
   void Purge();
+  // Whether the purge will visit the object of this id: true for every
+  // removed object still in its slot (a standing rule the table tests
+  // check).
+  bool AwaitsPurge(int32_t id) const;
 
   // 0, or 255 when a write fails (or an object has no type).
   int Write(file_stream &f) const;
@@ -112,4 +117,12 @@ private:
   // and the purge lowers them where it empties a slot.
   std::size_t FirstFreeActive = 0;
   std::size_t FirstFreeOther = 0;
+  // The ids of the removed objects still in their slots, each once. When
+  // the queue could not grow, ScanAll makes the next purge walk every slot
+  // and fill the queue anew.
+  array<int32_t, 32> Removed;
+  bool ScanAll = false;
+
+  // Fills Removed from the slots, in purge order.
+  void QueueRemoved();
 };

@@ -3,7 +3,7 @@
 // an object sits in one slot only and its ID is that slot's; its reference
 // count lies between TABLE_PurgeCount and TABLE_MaxRefCount; no object
 // keeps OF_Queried; GetObject answers an object's id with the object
-// exactly while it is not removed.
+// exactly while it is not removed; the purge will visit every removed one.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -30,6 +30,8 @@ inline ::testing::AssertionResult CheckTable(const object_table &t) {
         return ::testing::AssertionFailure() << "object " << id << " keeps OF_Queried";
       if (t.GetObject(id) != ((o->Flags & OF_Removed) ? nullptr : o))
         return ::testing::AssertionFailure() << "GetObject(" << id << ") answers another object";
+      if ((o->Flags & OF_Removed) && !t.AwaitsPurge(id))
+        return ::testing::AssertionFailure() << "removed object " << id << " is not queued for the purge";
     }
   }
   return ::testing::AssertionSuccess();

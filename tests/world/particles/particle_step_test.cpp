@@ -165,6 +165,30 @@ TEST_F(particles, EmittersOfTypesThatMakeNoParticlesSpawnNothing) {
   }
 }
 
+TEST_F(particles, EmittersTurnTheirAxisDuringOnPhasesAndEndWithTheirLife) {
+  Emitter.OnTicks = 2;
+  Emitter.OffTicks = 2;
+  Emitter.Life = 7;
+  Emitter.EmitAxis = Px(4, 0, 0);
+  Emitter.AxisSpin = Px(0, 0, 64);
+  emitter_object *e = AsEmitter(W.SpawnObject(AddEmitterType(), fixed(0), fixed(0), fixed(0)));
+  ASSERT_NE(e, nullptr);
+  const int32_t id = e->ID;
+  point3d expected = Px(4, 0, 0);
+  // Steps 1 and 2 on, 3 and 4 off, 5 and 6 on, and at the end of step 7
+  // the emitter's life is over.
+  for (int step = 1; step <= 6; ++step) {
+    W.Step(1);
+    if (step != 3 && step != 4) TurnBySpin(expected, Px(0, 0, 64));
+    EXPECT_EQ(e->Axis.x, expected.x) << step;
+    EXPECT_EQ(e->Axis.y, expected.y) << step;
+    EXPECT_EQ(e->PhaseOn, step == 3 || step == 4 ? 0 : 1) << step;
+    EXPECT_TRUE(Alive(id)) << step;
+  }
+  W.Step(1);
+  EXPECT_FALSE(Alive(id));
+}
+
 TEST_F(particles, ParticlesAreRemovedAtTheEndOfTheirLife) {
   particle_object &p = Spawn(0, 0, 0, Px(1, 0, 0), 3);
   const int32_t id = p.ID;

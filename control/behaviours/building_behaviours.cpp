@@ -1,0 +1,166 @@
+// The steps of the behaviours that take a unit into a building and keep it
+// there: enter building and garrison.
+#include <cstdint>
+#include <memory>
+#include <new>
+
+#include "control/behaviours/behaviour.h"
+#include "control/behaviours/behaviour_list.h"
+#include "control/behaviours/behaviour_steps.h"
+#include "control/behaviours/behaviour_unit.h"
+#include "control/orders/combat_orders.h"
+#include "engine/trig_tables.h"
+#include "world/buildings/building_object.h"
+#include "world/buildings/building_type.h"
+#include "world/buildings/door_cell.h"
+#include "world/combat/combat_rules.h"
+#include "world/units/unit_object.h"
+#include "world/weapons/weapon_type.h"
+#include "world/world.h"
+
+using namespace behaviour_steps;
+
+namespace {
+
+// A unit this near its door (raw 24.8 units on each axis: 16 px) is at it.
+constexpr int64_t KAtDoor = 4096;
+// A garrison changes its firing place on the ticks that are multiples of
+// this, and tries a door when leaving on those of the next.
+constexpr int32_t KSeatTicks = 128;
+constexpr int32_t KLeaveTicks = 64;
+// How far a unit walks out of the door it left by (px).
+constexpr int32_t KWalkOut = 64;
+
+bool Every(int32_t ticks, int32_t period) {
+  return ticks % period == 0;
+}
+
+template <typename T, typename... Args> std::unique_ptr<T> New(Args &&...args) {
+  return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
+}
+
+// The building an id names: null for an id of no object, a removed object
+// or one of another kind.
+building_object *FindBuilding(behaviour_unit &unit, int32_t id) {
+  return AsBuilding(ObjectOf(unit, id));
+}
+
+// The place of a seat index of the building's type; null for an index
+// outside its places (a spoiled or stale index names none).
+const seat_record *SeatOf(const building_object &building, int32_t index) {
+  const building_type *type = building.BuildingType();
+  return type ? SeatAt(type->Seats, index) : nullptr;
+}
+
+point2d DoorPoint(const building_object &building, const seat_record &door) {
+  return point2d(building.X + door.OffsetX, building.Y + door.OffsetY);
+}
+
+} // namespace
+
+bool behaviour_enter_building::Update(behaviour_unit &unit) {
+  if (unit.IsDead() || !RunRules(unit)) return true;
+  building_object *building = FindBuilding(unit, Target);
+  if (!building || IsDead(building)) return true;
+  world_object &self = unit.Object();
+  if (building->Side != self.Side && building->HasOccupants()) {
+    // The enter waits below the attack and resumes when it ends.
+    auto attack = New<behaviour_attack>();
+    if (attack) attack->Target = building->ID;
+    unit.Behaviours().Append(std::move(attack));
+    return false;
+  }
+  const seat_record *door = SeatOf(*building, Entrance);
+  if (State != ENTER_ChooseDoor && !door) State = ENTER_ChooseDoor;
+  if (State == ENTER_ChooseDoor) {
+    Entrance = building->FindRandomSeat(SEAT_Door);
+    door = SeatOf(*building, Entrance);
+    if (!door) return true;
+    MoveTo(unit, DoorPoint(*building, *door));
+    State = ENTER_Walking;
+    return false;
+  }
+  const point2d at = DoorPoint(*building, *door);
+  if (DistanceToPoint(self, at.x, at.y).Raw <= KAtDoor) {
+    Idle(unit);
+    const building_type *type = building->BuildingType();
+    if (!type || int64_t(building->Occupants.Size()) >= int64_t(type->Capacity)) return true;
+    auto garrison = New<behaviour_garrison>();
+    if (garrison) garrison->Building = building->ID;
+    unit.Behaviours().InsertBeforeRunning(std::move(garrison));
+    return true;
+  }
+  if (OrderKind(unit) != ORDER_Move) State = ENTER_ChooseDoor;
+  return false;
+}
+
+bool behaviour_garrison::Update(behaviour_unit &unit) {
+  if (unit.IsDead()) return true;
+  unit_object *u = UnitOf(unit);
+  building_object *building = FindBuilding(unit, Building);
+  if (!u || !u->Host() || !building || IsDead(building)) return true;
+  // Once inside, the building is the unit's only while it holds the unit:
+  // an id whose slot went to another building after the purge is not it.
+  if (State != GARRISON_Entering && !building->Holds(u->ID)) return true;
+  world &host = *u->Host();
+  switch (State) {
+  case GARRISON_Entering:
+    if (!building->Admit(*u)) return true;
+    Idle(unit);
+    u->Hide();
+    State = GARRISON_Inside;
+    return false;
+  case GARRISON_Inside: {
+    if (SeatOf(*building, Seat) && IsSearchStep(*u)) {
+      Target = 0;
+      const weapon_type *weapon = WeaponOf(*u, ATTACK_Primary);
+      // Only straight shots are fired from inside.
+      if (weapon && weapon->Mode == 0 && SearchEnemies(unit, *u) > 0) {
+        State = GARRISON_Firing;
+        Target = unit.SearchList()[0]->ID;
+      }
+    }
+    if (Target != 0 || !Every(u->TickCount, KSeatTicks)) return false;
+    Seat = building->FindRandomSeat(SEAT_Firing);
+    if (const seat_record *place = SeatOf(*building, Seat)) {
+      host.Grid.Move(*u, building->X + place->OffsetX, building->Y + place->OffsetY,
+                     building->Z + place->OffsetZ);
+      u->Facing = place->Facing;
+    }
+    return false;
+  }
+  case GARRISON_Firing: {
+    if (building->Flags & OF_Hidden) return false;
+    // The enemy is checked again at every use: its id may have come to
+    // name a friend.
+    world_object *enemy = ObjectOf(unit, Target);
+    const weapon_type *weapon = WeaponOf(*u, ATTACK_Primary);
+    if (enemy && weapon && IsTargetable(enemy) && IsHostile(u->Side, *enemy) &&
+        InReach(*u, *weapon, *enemy) && InFiringArc(*u, *enemy)) {
+      FireUnlessFiring(unit, *enemy, ATTACK_Primary);
+    } else {
+      State = GARRISON_Inside;
+      Idle(unit);
+    }
+    return false;
+  }
+  case GARRISON_Leaving: {
+    if (!Every(u->TickCount, KLeaveTicks)) return false;
+    // A building without a door keeps its garrison inside.
+    const seat_record *door = SeatOf(*building, building->FindRandomSeat(SEAT_Door));
+    if (!door) return false;
+    const point2d at = DoorPoint(*building, *door);
+    if (!IsDoorCellFree(host, at.x, at.y)) return false;
+    building->Release(u->ID);
+    host.Grid.Move(*u, at.x, at.y, fixed(0));
+    u->Show();
+    u->Facing = door->Facing;
+    const fixed outX = at.x + fixed::FromRaw(KWalkOut * CosineTable[u->Facing]);
+    const fixed outY = at.y + fixed::FromRaw(KWalkOut * SineTable[u->Facing]);
+    unit.Behaviours().InsertBeforeRunning(New<behaviour_move>(outX, outY));
+    return true;
+  }
+  default:
+    return false;
+  }
+}
