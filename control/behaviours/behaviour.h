@@ -163,13 +163,31 @@ class behaviour_attack : public behaviour_target<behaviour_attack, BEHAVIOUR_Att
 public:
   bool Update(behaviour_unit &unit) override;
 };
-class behaviour_pick_up : public behaviour_target<behaviour_pick_up, BEHAVIOUR_PickUp> {};
-class behaviour_treat : public behaviour_target<behaviour_treat, BEHAVIOUR_Treat> {};
+// Walks to the item Target and takes it. Done when the rules end it, the
+// unit is dead, the item is gone (or no item), or once the unit stood
+// within 32 px of it and took it (or could carry no more).
+class behaviour_pick_up : public behaviour_target<behaviour_pick_up, BEHAVIOUR_PickUp> {
+public:
+  bool Update(behaviour_unit &unit) override;
+};
+// Walks up to the unit Target and treats it from within the type's treat
+// reach, walking closer again whenever the patient moves off. Done when the
+// rules end it, the unit is dead, or the patient is dead, gone, no unit or
+// at full health; the patient's side is not asked (the treat order keeps
+// the side the patient had when it was given).
+class behaviour_treat : public behaviour_target<behaviour_treat, BEHAVIOUR_Treat> {
+public:
+  bool Update(behaviour_unit &unit) override;
+};
 class behaviour_attack2 : public behaviour_target<behaviour_attack2, BEHAVIOUR_Attack2> {
 public:
   bool Update(behaviour_unit &unit) override;
 };
-class behaviour_repair : public behaviour_target<behaviour_repair, BEHAVIOUR_Repair> {};
+// As treating, with the repair order: soldiers and vehicles alike.
+class behaviour_repair : public behaviour_target<behaviour_repair, BEHAVIOUR_Repair> {
+public:
+  bool Update(behaviour_unit &unit) override;
+};
 
 // Walks to a point. Record: version 1, the base, State, Point.x, Point.y.
 class behaviour_move : public behaviour_kind<behaviour_move, BEHAVIOUR_Move> {
@@ -184,11 +202,15 @@ public:
   point2d Point;
 };
 
-// Lays a mine at a point. Record as the move's.
+// Lays a mine at a point: walks until the point lies within the type's
+// mine reach, then gives the lay order. Done when the rules end it, the
+// unit is dead or has no ammunition, or the lay order has ended. Record as
+// the move's.
 class behaviour_lay_mine : public behaviour_kind<behaviour_lay_mine, BEHAVIOUR_LayMine> {
 public:
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
+  bool Update(behaviour_unit &unit) override;
   point2d Point;
 };
 
@@ -332,14 +354,32 @@ public:
   int32_t Timer = 0;
 };
 
-// Clears the mines around a point. Record: version 1, the base, State,
-// Point.x, Point.y, Mine.
+// Clears the mines around a point: walks to within the type's search
+// reach of it, uncovers the mines there (hidden ones become visible) and
+// clears them one by one, each time the nearest to where the unit stands,
+// walking to within its mine reach of each. Waits at the point while no
+// mine has been found; done when the rules end it, the unit is dead, or no
+// mine is left after the first was found. Record: version 1, the base,
+// State, Point.x, Point.y, Mine.
 class behaviour_clear_mines : public behaviour_kind<behaviour_clear_mines, BEHAVIOUR_ClearMines> {
 public:
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
+  bool Update(behaviour_unit &unit) override;
   point2d Point;
   int32_t Mine = 0;
+};
+
+// The states of the support behaviours.
+enum : int32_t {
+  SUPPORT_Approach = 0,  // give the walk toward the target
+  SUPPORT_ClosingIn = 1, // walking toward it
+  SUPPORT_Working = 2,   // the work order runs (treat, repair, lay)
+  CLEAR_Uncover = 2,     // looking for the mines around the point
+  CLEAR_Choose = 3,      // choosing the nearest mine
+  CLEAR_Go = 4,          // setting off toward it
+  CLEAR_WalkToMine = 5,  // walking toward it
+  CLEAR_Clearing = 6,    // the clear order runs
 };
 
 // The states of a passenger.

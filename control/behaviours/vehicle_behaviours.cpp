@@ -91,15 +91,15 @@ bool behaviour_passenger::Update(behaviour_unit &unit) {
   switch (State) {
   case PASSENGER_GettingIn: {
     if (vehicle->Side != self->Side && !vehicle->Crew().Empty()) return true;
-    // Two units that came up in the same step find the same room: the
-    // one that gets in second finds it full and stays outside.
-    if (!vehicle->HasRoom()) return true;
+    // Two units that came up in the same step found the same room: the one
+    // that gets in second finds the vehicle full and stays outside. Only
+    // infantry gets in.
+    if (!vehicle->Carries(self->ID) && !vehicle->TakeAboard(*self)) return true;
     Idle(unit);
     self->Hide();
     State = PASSENGER_Riding;
     Seat = vehicle->FindRandomSeat(SEAT_Door);
     vehicle->Side = self->Side;
-    vehicle->TakeAboard(*self);
     return false;
   }
   case PASSENGER_Riding: {

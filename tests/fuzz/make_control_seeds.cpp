@@ -26,11 +26,14 @@ using sprite_fixtures::BytesWritten;
 
 namespace {
 
-template <typename Fn> void Put(const std::string &dir, int n, Fn write) {
+template <typename Fn> void Put(const std::string &dir, const std::string &name, Fn write) {
   std::vector<uint8_t> bytes = BytesWritten(write);
   std::filesystem::create_directories(dir);
-  std::ofstream(dir + "/" + std::to_string(n), std::ios::binary)
+  std::ofstream(dir + "/" + name, std::ios::binary)
       .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+template <typename Fn> void Put(const std::string &dir, int n, Fn write) {
+  Put(dir, std::to_string(n), write);
 }
 
 } // namespace
@@ -104,6 +107,20 @@ int main(int argc, char **argv) {
   }
   fighting.WaitCount = 1;
   Put(out + "/behaviours", 3, [&](file_stream *f) { fighting.Write(*f); });
+  // The support kinds part way through their work, their fields set.
+  behaviour_list working;
+  for (int32_t kind :
+       {BEHAVIOUR_PickUp, BEHAVIOUR_Treat, BEHAVIOUR_Repair, BEHAVIOUR_LayMine, BEHAVIOUR_ClearMines}) {
+    std::unique_ptr<behaviour> b = CreateBehaviour(kind);
+    b->State = kind == BEHAVIOUR_ClearMines ? CLEAR_WalkToMine : SUPPORT_Working;
+    if (auto *lay = dynamic_cast<behaviour_lay_mine *>(b.get())) lay->Point = point2d(fixed(-70), fixed(5));
+    if (auto *clear = dynamic_cast<behaviour_clear_mines *>(b.get())) {
+      clear->Point = point2d(fixed(12), fixed(-300));
+      clear->Mine = int32_t(0x80000002u);
+    }
+    working.Append(std::move(b));
+  }
+  Put(out + "/behaviours", "support", [&](file_stream *f) { working.Write(*f); });
   trigger_rule rule = list.At(0)->Rules[0];
   Put(out + "/rules", 0, [&](file_stream *f) { rule.Write(*f); });
   rule.Actions.clear();
@@ -144,6 +161,35 @@ int main(int argc, char **argv) {
   tank->Turret = 130;
   tank->Facing = 70;
   Put(out + "/vehicles", 1, [&](file_stream *f) { tank->Write(*f); });
+  // Units at their support work, each in a state that walks, works or
+  // searches at the next step: picking up the unit before, treating and
+  // repairing it, laying a mine and clearing the mines around a point.
+  {
+    auto pick = std::make_unique<behaviour_pick_up>();
+    pick->Target = b->ID;
+    pick->State = 1;
+    auto treat = std::make_unique<behaviour_treat>();
+    treat->Target = b->ID;
+    treat->State = 2;
+    auto repair = std::make_unique<behaviour_repair>();
+    repair->Target = a->ID;
+    auto lay = std::make_unique<behaviour_lay_mine>();
+    lay->Point = point2d(fixed(30), fixed(30));
+    lay->State = 1;
+    auto clear = std::make_unique<behaviour_clear_mines>();
+    clear->Point = point2d(fixed(-40), fixed(10));
+    clear->State = 3;
+    clear->Mine = a->ID;
+    std::unique_ptr<behaviour> support[] = {std::move(pick), std::move(treat), std::move(repair),
+                                            std::move(lay), std::move(clear)};
+    for (int i = 0; i < 5; ++i) {
+      unit_object *worker = AsUnit(w.SpawnObject(*w.FindType(1), fixed(20 * i), fixed(-30), fixed(0)));
+      worker->Ammo = 4;
+      MindOf(*worker)->List.Clear();
+      MindOf(*worker)->List.Append(std::move(support[i]));
+      Put(out + "/units", "support_" + std::to_string(i), [&](file_stream *f) { worker->Write(*f); });
+    }
+  }
   // The unit, variant and weapon types for the type fuzzer: a kind code,
   // then the record.
   unit_type *soldier = static_cast<unit_type *>(w.FindType(1));

@@ -12,6 +12,8 @@
 #include "tests/graphics/memory_stream.h"
 #include "tests/world/sample_types.h"
 #include "world/grid/spatial_grid.h"
+#include "world/items/item_object.h"
+#include "world/items/item_type.h"
 #include "world/objects/object_table.h"
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
@@ -34,14 +36,17 @@ template <typename Fn> void PutRecord(const std::string &dir, int n, Fn write) {
       .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-template <typename Fn> void Put(const std::string &dir, int n, int32_t kind, Fn write) {
+template <typename Fn> void Put(const std::string &dir, const std::string &name, int32_t kind, Fn write) {
   std::vector<uint8_t> bytes = BytesWritten([&](file_stream *f) {
     WriteU32(f, uint32_t(kind));
     write(*f);
   });
   std::filesystem::create_directories(dir);
-  std::ofstream(dir + "/" + std::to_string(n), std::ios::binary)
+  std::ofstream(dir + "/" + name, std::ios::binary)
       .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+template <typename Fn> void Put(const std::string &dir, int n, int32_t kind, Fn write) {
+  Put(dir, std::to_string(n), kind, write);
 }
 
 // The fuzzer's world holds types 1 (passive), 2 (active), 3 (a building),
@@ -70,6 +75,26 @@ int main(int argc, char **argv) {
   defaults.SetDefaults();
   Put(out + "/types", 2, KIND_Object, [&](file_stream &f) { defaults.Write(f); });
 
+  // Item types of the three record versions: as written (3), and the
+  // older layouts with eight parameters (2) and with 16 bytes (1).
+  item_type item;
+  world_fixtures::FillType(item, 6);
+  for (int i = 0; i < ITEM_ParamCount; ++i)
+    item.Params[i] = i * 7 - 20;
+  Put(out + "/types", "item_v3", KIND_Item, [&](file_stream &f) { item.Write(f); });
+  Put(out + "/types", "item_v2", KIND_Item, [&](file_stream &f) {
+    WriteU32(&f, 2);
+    item.object_type::Write(f);
+    for (int i = 0; i < 8; ++i)
+      WriteU32(&f, uint32_t(item.Params[i]));
+  });
+  Put(out + "/types", "item_v1", KIND_Item, [&](file_stream &f) {
+    WriteU32(&f, 1);
+    item.object_type::Write(f);
+    const uint8_t bytes[16] = {200, 1, 2, 0, 0, 16, 0, 0xFE, 0x80, 0x7F, 0, 0, 0x80, 1, 2, 3};
+    FileWrite(&f, bytes, sizeof bytes);
+  });
+
   seed_world world;
   world_object passive;
   world_fixtures::FillObject(passive, full, world);
@@ -80,6 +105,13 @@ int main(int argc, char **argv) {
   world_fixtures::FillObject(active, full, world);
   active.Effects.Clear();
   Put(out + "/objects", 1, KIND_Ground, [&](file_stream &f) { active.Write(f); });
+  // An item of the fuzzer's item type 6, part way through its animation.
+  item_object lying;
+  world_fixtures::FillObject(lying, item, world);
+  lying.Effects.Clear();
+  lying.Progress = 12800;
+  lying.Spare[1] = -5;
+  Put(out + "/objects", "item", KIND_Item, [&](file_stream &f) { lying.Write(f); });
 
   // Ammunition and projectile types, and an object of each of the types
   // the fuzzer's world holds for them (4 and 5).

@@ -1,12 +1,12 @@
 // libFuzzer entry for the readers of object type and world object records,
 // chosen at compile time by FUZZ_READER: types (a kind code and a type
 // record, as the type library holds them), objects (a kind code and an
-// object record, as the object table holds them, in a world of five
-// types: a passive and an active object type, a building type, an
-// ammunition and a projectile type), table (an object table record in that
-// world) or grid (a spatial grid
-// record). What reads is used the way the game uses it: drawn, cloned,
-// filed in a grid, queried, moved, purged, written and read again.
+// object record, as the object table holds them, in a world of six types:
+// a passive and an active object type, a building type, an ammunition and a
+// projectile type and an item type), table (an object table record in that
+// world) or grid (a spatial grid record). What reads is used the way the
+// game uses it: ticked, drawn, cloned, filed in a grid, queried, moved,
+// purged, written and read again.
 // Built by tools/fuzz.sh.
 #include "engine/files/file_stream.h"
 #include "engine/result.h"
@@ -14,6 +14,7 @@
 #include "world/buildings/building_object.h"
 #include "world/buildings/building_type.h"
 #include "world/grid/spatial_grid.h"
+#include "world/items/item_type.h"
 #include "world/objects/object_table.h"
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
@@ -66,14 +67,18 @@ void UseType(object_type &t) {
 class fuzz_world : public object_world {
 public:
   fuzz_world() {
+    Item.SetDefaults();
+    Item.Anims.Clear();
     Passive.TypeID = 1;
     Active.TypeID = 2;
+    Item.TypeID = 6;
     Active.Flags = TF_Active;
     Ammo.TypeID = 4;
     Shell.TypeID = 5;
     Shell.Flags = WithSubclass(WithClass(TF_Active, CLASS_Projectile), FLIGHT_Aimed);
-    for (object_type *t :
-         {&Passive, &Active, static_cast<object_type *>(&Ammo), static_cast<object_type *>(&Shell)}) {
+    Item.Flags |= TF_Active;
+    for (object_type *t : {&Passive, &Active, static_cast<object_type *>(&Ammo),
+                           static_cast<object_type *>(&Shell), static_cast<object_type *>(&Item)}) {
       t->Frames.Add("f.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
       t->Frames.Add("g.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);
       t->Anims.PushBack(anim_record(1, 0, 2, 100));
@@ -98,6 +103,8 @@ public:
       return &Ammo;
     case 5:
       return &Shell;
+    case 6:
+      return &Item;
     default:
       return nullptr;
     }
@@ -110,6 +117,7 @@ public:
   building_type House;
   ammo_type Ammo;
   projectile_type Shell;
+  item_type Item;
 };
 
 // What the world does with filed objects: queries, the visible list, moves
@@ -211,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         renderer screen(nullptr, 16, 16, nullptr);
         screen.Width = 64;
         screen.Height = 64;
+        o->Type->SendEvent(*o, EV_Tick);
         o->Draw(screen, 10, 10);
         std::unique_ptr<world_object> copy(o->Clone());
         if (building_object *b = AsBuilding(o.get())) {

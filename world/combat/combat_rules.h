@@ -22,6 +22,12 @@ class world_object;
 // The gap between the boxes of a and b: per axis the distance between the
 // two boxes (0 where they overlap), the largest of the three.
 fixed ObjectDistance(const world_object &a, const world_object &b);
+// From obj's centre to the point: the larger of the two axis distances (z
+// is not asked); beyond the fixed range it answers the largest value.
+fixed DistanceToPoint(const world_object &obj, fixed x, fixed y);
+// Reorders the list by ascending DistanceToPoint of each entry to the
+// point; entries at equal distances keep their order.
+void SortByDistance(fixed x, fixed y, object_array<world_object> &list);
 // The direction from the point (x0, y0) toward (x1, y1).
 uint8_t DirectionBetween(fixed x0, fixed y0, fixed x1, fixed y1);
 // From a's position toward b's (the box corners, not the centres).

@@ -12,6 +12,7 @@
 #include "graphics/renderer.h"
 #include "platform/sound_library.h"
 #include "world/buildings/building_object.h"
+#include "world/items/item_object.h"
 #include "world/objects/object_world.h"
 #include "world/particles/particle_object.h"
 #include "world/types/object_type.h"
@@ -194,6 +195,8 @@ world_object *NewObject(int32_t kind) {
     return new (std::nothrow) ammo_object;
   case KIND_Projectile:
     return new (std::nothrow) projectile_object;
+  case KIND_Item:
+    return new (std::nothrow) item_object;
   default:
     return nullptr;
   }

@@ -94,7 +94,8 @@ public:
 
 // A new object of the class of a kind code, constructed but not
 // initialised: world_object for KIND_Object and KIND_Ground, the unit
-// objects for the unit kinds, building_object for KIND_Building, particles
-// and emitters, the ammunition and projectile objects; null for KIND_Base,
-// weapons, codes of no object class and without memory.
+// objects for the unit kinds, building_object for KIND_Building, item_object
+// for KIND_Item, particles and emitters, the ammunition and projectile
+// objects; null for KIND_Base, weapons, codes of no object class and without
+// memory.
 std::unique_ptr<world_object> CreateObject(int32_t kind);

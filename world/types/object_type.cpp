@@ -14,6 +14,7 @@
 #include "platform/directories.h"
 #include "platform/sound_library.h"
 #include "world/buildings/building_type.h"
+#include "world/items/item_type.h"
 #include "world/objects/object_workers.h"
 #include "world/objects/object_world.h"
 #include "world/objects/world_object.h"
@@ -273,6 +274,8 @@ base_type *NewType(int32_t kind) {
     return new (std::nothrow) vehicle_type;
   case KIND_Building:
     return new (std::nothrow) building_type;
+  case KIND_Item:
+    return new (std::nothrow) item_type;
   case KIND_Weapon:
     return new (std::nothrow) weapon_type;
   case KIND_Particle:

@@ -118,7 +118,7 @@ private:
 
 // A new, unread type of the class of a kind code: the base type for
 // KIND_Base, the object type for KIND_Object, the ground type for
-// KIND_Ground, the unit types, the building type, the weapon type, the
-// particle and emitter types, the ammunition and projectile types; null for
-// a code of no type class and without memory.
+// KIND_Ground, the unit types, the building type, the item type, the weapon
+// type, the particle and emitter types, the ammunition and projectile types;
+// null for a code of no type class and without memory.
 std::unique_ptr<base_type> CreateType(int32_t kind);

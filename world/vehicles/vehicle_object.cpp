@@ -157,10 +157,15 @@ bool vehicle_object::HasRoom() const {
   return type && int64_t(CrewIds.Size()) < int64_t(type->Capacity);
 }
 
+bool vehicle_object::Carries(int32_t id) const {
+  for (int32_t aboard : CrewIds)
+    if (aboard == id) return true;
+  return false;
+}
+
 bool vehicle_object::TakeAboard(const unit_object &unit) {
-  if (!HasRoom() || unit.World != World || !IsInfantry(unit) || unit.ID == 0) return false;
-  for (int32_t id : CrewIds)
-    if (id == unit.ID) return false;
+  if (!HasRoom() || unit.World != World || !IsInfantry(unit) || unit.ID == 0 || Carries(unit.ID))
+    return false;
   return CrewIds.PushBack(unit.ID);
 }
 

@@ -76,6 +76,8 @@ public:
   // Capacity), the unit is aboard already or is no infantry of the
   // vehicle's world.
   bool TakeAboard(const unit_object &unit);
+  // Whether the id is among the crew.
+  bool Carries(int32_t id) const;
   // Takes the id off the crew: false when it is not aboard.
   bool LetOff(int32_t id);
   // Whether a unit more fits aboard.

@@ -275,3 +275,15 @@ TEST_F(VehicleBehaviours, APassengerOfAVehicleThatIsGoneOrNoVehicleEnds) {
   World.Step();
   EXPECT_NE(Running(b), BEHAVIOUR_Board);
 }
+
+TEST_F(VehicleBehaviours, OnlyInfantryGetsIn) {
+  vehicle_object &car = Car(2);
+  vehicle_object &other = Car(3, 200, 200);
+  other.Side = 1;
+  Behave(other, BEHAVIOUR_Passenger, PASSENGER_GettingIn);
+  PassengerOf(other)->Vehicle = car.ID;
+  World.Step();
+  EXPECT_FALSE(Hidden(other));
+  EXPECT_TRUE(car.Crew().Empty());
+  EXPECT_EQ(car.Side, 0);
+}

@@ -1,0 +1,75 @@
+#include "world/items/item_object.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/files/file_stream.h"
+#include "engine/log/log.h"
+#include "engine/result.h"
+#include "graphics/effects/effect_record.h"
+#include "world/types/anim_record.h"
+#include "world/types/object_type.h"
+
+namespace {
+
+constexpr int32_t ITEM_ObjectVersion = 1;
+// The default animation of an item lying on the map.
+constexpr int32_t ITEM_IdleAnim = 1;
+
+} // namespace
+
+int item_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *in) {
+  if (int r = world_object::Init(type, x, y, z, in)) return r;
+  Progress = 0;
+  std::memset(Spare, 0, sizeof Spare);
+  if (const anim_record *idle = Type->FindAnimRecord(ITEM_IdleAnim)) Frame = idle->FirstFrame;
+  return RES_Ok;
+}
+
+int item_object::Write(file_stream &f) const {
+  if (!WriteI32(f, ITEM_ObjectVersion) || world_object::Write(f) != RES_Ok ||
+      !WriteI32s(f, {Progress, Spare[0], Spare[1], Spare[2], Spare[3]}))
+    return RES_Fail;
+  return RES_Ok;
+}
+
+int item_object::Read(file_stream &f) {
+  int32_t version;
+  if (!ReadI32(f, version)) return RES_Fail;
+  if (version != ITEM_ObjectVersion) {
+    LogPrint(LOG_Error, "item_object::Read : unsupported version %d", version);
+    return RES_Version;
+  }
+  if (world_object::Read(f) != RES_Ok) {
+    LogPrint(LOG_Error, "item_object::Read : the object part of an item is unreadable");
+    return RES_Fail;
+  }
+  int32_t v[5];
+  if (!ReadI32s(f, v, 5)) return RES_Fail;
+  Progress = v[0];
+  std::memcpy(Spare, v + 1, sizeof Spare);
+  return RES_Ok;
+}
+
+std::unique_ptr<world_object> item_object::Clone() const {
+  std::unique_ptr<item_object> copy(new (std::nothrow) item_object);
+  if (!copy) return nullptr;
+  copy->CopyFrom(*this);
+  copy->Progress = Progress;
+  std::memcpy(copy->Spare, Spare, sizeof Spare);
+  return copy;
+}
+
+void item_object::Animate() {
+  const anim_record *idle = Type ? Type->FindAnimRecord(ITEM_IdleAnim) : nullptr;
+  if (!idle) return;
+  // In 64 bits, so that a speed from a file cannot wrap the sum; whatever
+  // leaves the cycle starts it again.
+  const int64_t next = int64_t(Progress) + idle->Speed;
+  Progress = next > ANIM_Cycle || next < INT32_MIN ? 0 : int32_t(next);
+  Frame = idle->CyclicFrame(Progress);
+}
+
+item_object *AsItem(world_object *obj) {
+  return obj && obj->GetKind() == KIND_Item ? static_cast<item_object *>(obj) : nullptr;
+}
