@@ -8,7 +8,8 @@
 // every 128 steps each soldier that watches with nothing to do is sent to
 // attack an enemy (as a player's command would), and its sentry resumes
 // when the attack ends; in between the sentries find, chase and fight the
-// enemies they see themselves. Shots hit at once for a tenth of a
+// enemies they see themselves. Their rifles fire the weapons' own instant
+// shots (the hit chance falling to 60 % at their 120 px) for a tenth of a
 // soldier's health.
 //
 // The step is the world's own, its parts timed apart: the objects' ticks
@@ -49,7 +50,7 @@ double Seconds(clock_type::time_point a, clock_type::time_point b) {
 }
 
 // A soldier type with the animations a fighter plays, seeing 160 px, with
-// a sure-shot rifle of 120 px.
+// the rifle of type 2.
 std::unique_ptr<unit_type> Fighter() {
   auto t = std::make_unique<unit_type>();
   t->TypeID = 1;
@@ -85,7 +86,7 @@ struct battle {
     headless_world::SetRandomPosition(0);
     testing_support::ApplyGridMap(testing_support::OpenFieldMap(BATTLE_Cells), *W().PathFinder);
     combat_fixtures::MakeEnemies(W());
-    W().Types.Add(*combat_fixtures::MakeSureShotWeapon(2, 120, 2560));
+    combat_fixtures::AddRifle(W(), 2, 120, 60, 10);
     Type = static_cast<unit_type *>(W().Types.Add(*Fighter()));
     // Blocks of 25 x 20 soldiers 20 px apart, 240 px between the fronts.
     for (int side : {1, 2})

@@ -122,7 +122,7 @@ void unit_mind::AllyAttacked(unit_object &unit, unit_object &ally, world_object 
   }
 }
 
-void unit_mind::Idle(unit_object &unit) {
+void unit_mind::SetIdle(unit_object &unit) {
   Owner = &unit;
   Orders.SetOrder(std::unique_ptr<order>(new (std::nothrow) order_idle));
 }

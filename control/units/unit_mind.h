@@ -32,7 +32,7 @@ public:
   int32_t OrderKind() const override { return Orders.CurrentKind(); }
   bool Dying() const override { return Orders.CurrentKind() == ORDER_Die; }
   bool Idling() const override { return Orders.CurrentKind() == ORDER_Idle; }
-  void Idle(unit_object &unit) override;
+  void SetIdle(unit_object &unit) override;
   // The Seat of a running passenger behaviour in that vehicle.
   int32_t SeatAboard(int32_t vehicleId) const override;
 

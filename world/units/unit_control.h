@@ -49,7 +49,7 @@ public:
   // Whether the current order is idling.
   virtual bool Idling() const { return false; }
   // Gives the unit a new idle order of ordinary priority.
-  virtual void Idle(unit_object &) {}
+  virtual void SetIdle(unit_object &) {}
   // The seat that the unit's running behaviour holds aboard the vehicle
   // of the id (a passenger's); UNIT_NoSeat when it holds none there.
   virtual int32_t SeatAboard(int32_t) const { return UNIT_NoSeat; }

@@ -133,9 +133,10 @@ void vehicle_object::Draw(renderer &out, int screenX, int screenY) {
     }
   }
   if (subclass == VEHICLE_Mount && !CrewIds.Empty()) {
-    world *host = Host();
-    world_object *rider = host ? host->Objects.GetObject(CrewIds[0]) : nullptr;
-    if (!rider || rider == this) return;
+    // Only a crew member: a stale id may name anything, which would be
+    // left hidden.
+    unit_object *rider = CrewMember(0);
+    if (!rider) return;
     // The world's isometric projection of the rider's offset.
     const float k = std::bit_cast<float>(0x3B5DF3B6u); // 0.0033867187
     const int64_t dx = int64_t(rider->X.Raw) - X.Raw, dy = int64_t(rider->Y.Raw) - Y.Raw;
@@ -239,9 +240,9 @@ void vehicle_object::SubclassRules() {
   case VEHICLE_Tank:
     if (CrewIds.Empty() && Side != 0) {
       Side = 0;
-      if (Control) Control->Idle(*this);
+      if (Control) Control->SetIdle(*this);
     }
-    if (!(Abilities & CAP_Move) && Control && !Control->Idling()) Control->Idle(*this);
+    if (!(Abilities & CAP_Move) && Control && !Control->Idling()) Control->SetIdle(*this);
     if (Action.Current.Code == ACT_Walk) Turret = TurretBack(Turret);
     break;
   case VEHICLE_Mount:

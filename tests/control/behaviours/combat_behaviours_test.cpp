@@ -462,10 +462,10 @@ TEST_F(Fighting, FileValuesAtTheirExtremesNeitherOverflowNorWrap) {
 
 namespace {
 
-// Six sentries of side 1 facing five of side 2 across 80 px, their shots
-// always hitting for a fifth of a soldier's health: the steps until one
-// side is all dead (or 4000), how many of each side live then, and the
-// state hash.
+// Six sentries of side 1 facing five of side 2 across 80 px, their rifles
+// hitting half the time at their range for a fifth of a soldier's health:
+// the steps until one side is all dead (or 4000), how many of each side
+// live then, and the state hash.
 struct fight_result {
   int Steps = 0;
   int Alive[3] = {};
@@ -475,7 +475,7 @@ struct fight_result {
 fight_result SquadFight() {
   headless_world::SetRandomPosition(11);
   fight_scene s;
-  s.World.W().Types.Add(*combat_fixtures::MakeSureShotWeapon(4, 100, 5120));
+  combat_fixtures::AddRifle(s.World.W(), 4, 100, 50, 20);
   s.Soldier->WeaponType = 4;
   std::vector<unit_object *> units;
   for (int i = 0; i < 6; ++i)

@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of fighting behaviours share: two sides hostile toward
 // each other on a headless world, a weapon that notes the shots its type
-// is sent, and one whose shots always hit.
+// is sent, one whose shots always hit, and a rifle with its ammunition.
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -11,6 +11,7 @@
 #include "tests/control/units/unit_fixtures.h"
 #include "world/combat/combat_rules.h"
 #include "world/objects/object_events.h"
+#include "world/weapons/ammo_type.h"
 
 namespace combat_fixtures {
 
@@ -37,6 +38,28 @@ public:
   }
   std::vector<shot> Shots;
 };
+
+// Puts into the world's library a rifle of the type id (range in whole
+// pixels, accuracy in percent, 1,000 rounds, 6 steps between shots) firing
+// instant shots of an ammunition of the next id that deal damage whole
+// health units (a soldier has 100) to their target alone.
+inline void AddRifle(world &w, int32_t typeId, int32_t range, int32_t accuracy, int32_t damage) {
+  ammo_type round;
+  round.SetDefaults();
+  round.TypeID = typeId + 1;
+  round.DamageBlock[DAMAGE_Parts] = damage;
+  w.Types.Add(round);
+  weapon_type rifle;
+  rifle.SetDefaults();
+  rifle.TypeID = typeId;
+  rifle.Range = range;
+  rifle.Accuracy = accuracy;
+  rifle.Magazine = 1000;
+  rifle.AmmoPerShot = 1;
+  rifle.ShotDelay = 6;
+  rifle.AmmoType = typeId + 1;
+  w.Types.Add(rifle);
+}
 
 // A weapon whose every shot hits its target at once with Damage (the
 // first part of the damage; raw fixed, 25600 is 100.0).

@@ -113,7 +113,15 @@ TEST_F(VehicleDrawing, AMountDrawsItsFirstRiderOnTopWhoStaysHidden) {
   EXPECT_EQ(items[1].X, 300 + 6 - 6);
   EXPECT_EQ(items[1].Y, 200 + 6 - 30);
   EXPECT_TRUE(rider.Flags & OF_Hidden);
-  // A rider whose id names nothing is not drawn.
+  // A rider whose id names nothing, or an object of another side, is not
+  // drawn (and that object is not left hidden).
   World.RemoveObject(rider);
   EXPECT_EQ(Draw(mount, 300, 200).size(), 1u);
+  unit_object &stranger = World.Spawn(*World.FindType(1), 50, 50);
+  stranger.Side = 4;
+  array<int32_t> ids;
+  ids.PushBack(stranger.ID);
+  mount.SetCrew(ids);
+  EXPECT_EQ(Draw(mount, 300, 200).size(), 1u);
+  EXPECT_FALSE(stranger.Flags & OF_Hidden);
 }
