@@ -17,6 +17,7 @@
 #include "world/objects/object_table.h"
 #include "world/types/object_kinds.h"
 #include "world/units/unit_object.h"
+#include "world/weapons/ammo_type.h"
 #include "world/world.h"
 
 using namespace behaviour_steps;
@@ -27,9 +28,8 @@ namespace {
 constexpr int64_t SUPPORT_TakeReach = 8192;
 // The mine search: active objects whose type's class byte is that of a
 // projectile flying as a mine.
-constexpr uint32_t MINE_Subclass = 3;
 constexpr uint32_t MINE_QueryMask = TF_Active | TF_ClassMask | TF_SubclassMask;
-constexpr uint32_t MINE_QueryFlags = TF_Active | (MINE_Subclass << 4) | CLASS_Projectile;
+constexpr uint32_t MINE_QueryFlags = TF_Active | (FLIGHT_Mine << 4) | CLASS_Projectile;
 
 bool IsMine(const world_object &obj) {
   return obj.Type && (obj.Type->Flags & MINE_QueryMask) == MINE_QueryFlags;

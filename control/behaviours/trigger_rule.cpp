@@ -1,6 +1,7 @@
 #include "control/behaviours/trigger_rule.h"
 
 #include <climits>
+#include <vector>
 
 #include "control/behaviours/behaviour_list.h"
 #include "control/behaviours/behaviour_unit.h"
@@ -12,6 +13,7 @@
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "platform/sound_library.h"
+#include "world/buildings/building_object.h"
 #include "world/units/unit_object.h"
 #include "world/vehicles/vehicle_object.h"
 #include "world/world.h"
@@ -145,14 +147,31 @@ void PlaySound(behaviour_unit &unit, int32_t id) {
 // Makes the first count entries of a vehicle's crew get out (all of them
 // for a negative count): those that ride as passengers; the others, and
 // ids that name no crew member any more, are passed over but count.
+// Lets the first count riders of a vehicle, or occupants of a building, out
+// (all of them for a negative count): each whose running behaviour is the
+// passenger (or the garrison) is set to leave; the others, and ids that
+// name no rider any more, are passed over but counted.
 void Unload(behaviour_unit &unit, int32_t id, int32_t count) {
-  vehicle_object *vehicle = AsVehicle(NamedObject(unit, id));
-  if (!vehicle) return;
-  for (std::size_t i = 0; i < vehicle->Crew().Size() && int64_t(i) != int64_t(count); ++i) {
-    unit_object *member = vehicle->CrewMember(i);
-    behaviour_unit *rider = member ? unit.FindUnit(member->ID) : nullptr;
+  world_object *named = NamedObject(unit, id);
+  std::vector<unit_object *> members;
+  int32_t kind, leaving;
+  if (vehicle_object *vehicle = AsVehicle(named)) {
+    for (std::size_t i = 0; i < vehicle->Crew().Size(); ++i)
+      members.push_back(vehicle->CrewMember(i));
+    kind = BEHAVIOUR_Passenger;
+    leaving = PASSENGER_Leaving;
+  } else if (building_object *building = AsBuilding(named)) {
+    for (int32_t occupant : building->Occupants)
+      members.push_back(building->ResolveOccupant(occupant));
+    kind = BEHAVIOUR_Garrison;
+    leaving = GARRISON_Leaving;
+  } else {
+    return;
+  }
+  for (std::size_t i = 0; i < members.size() && int64_t(i) != int64_t(count); ++i) {
+    behaviour_unit *rider = members[i] ? unit.FindUnit(members[i]->ID) : nullptr;
     behaviour *running = rider ? rider->Behaviours().Running() : nullptr;
-    if (running && running->GetKind() == BEHAVIOUR_Passenger) running->State = PASSENGER_Leaving;
+    if (running && running->GetKind() == kind) running->State = leaving;
   }
 }
 

@@ -319,6 +319,38 @@ TEST_F(BuildingBehaviours, AGarrisonWhoseBuildingIdCameToNameAnotherBuildingEnds
   EXPECT_EQ(other.Side, 0);
 }
 
+TEST_F(BuildingBehaviours, TheUnloadActionLetsTheFirstOccupantsOfABuildingOut) {
+  struct row {
+    int32_t Count;
+    std::vector<bool> Leaving; // of the three occupants, in order of entry
+  } rows[] = {
+      {0, {false, false, false}},
+      {2, {true, false, false}}, // the second runs no garrison but counts
+      {-1, {true, false, true}},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.Count);
+    building_object &house = House(3);
+    std::vector<unit_object *> inside;
+    for (int i = 0; i < 3; ++i) {
+      inside.push_back(&Soldier(300 + 20 * i, 300));
+      Garrison(*inside.back(), house);
+    }
+    Behave(*inside[1], BEHAVIOUR_Trigger, 0);
+    unit_object &by = Soldier(-300, -300);
+    World.Step();
+    behaviour_fixtures::Action(ACT_Unload, house.ID, r.Count).Run(*MindOf(by));
+    std::vector<bool> leaving;
+    for (unit_object *u : inside)
+      leaving.push_back(GarrisonOf(*u) && GarrisonOf(*u)->State == GARRISON_Leaving);
+    EXPECT_EQ(leaving, r.Leaving);
+    for (unit_object *u : inside)
+      World.RemoveObject(*u);
+    World.RemoveObject(by);
+    World.RemoveObject(house);
+  }
+}
+
 TEST(BuildingBehavioursRun, ASquadEntersFightsFromInsideAndLeavesTheSameWayTwice) {
   uint64_t hashes[2];
   for (uint64_t &hash : hashes) {

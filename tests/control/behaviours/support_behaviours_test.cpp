@@ -14,6 +14,9 @@
 #include "world/combat/combat_rules.h"
 #include "world/items/item_object.h"
 #include "world/items/item_type.h"
+#include "world/vehicles/vehicle_object.h"
+#include "world/vehicles/vehicle_type.h"
+#include "world/weapons/ammo_type.h"
 
 using namespace unit_fixtures;
 
@@ -25,8 +28,9 @@ constexpr int32_t FIXTURE_MedkitType = 3;
 constexpr int32_t FIXTURE_MineType = 4;
 constexpr int32_t FIXTURE_CrateType = 5;
 constexpr int32_t FIXTURE_RockType = 6;
+constexpr int32_t FIXTURE_JeepType = 7;
 // A mine's type flags: an active projectile flying as a mine.
-constexpr uint32_t FIXTURE_MineFlags = TF_Active | (3u << 4) | CLASS_Projectile;
+const uint32_t FIXTURE_MineFlags = WithSubclass(WithClass(TF_Active, CLASS_Projectile), FLIGHT_Mine);
 
 // A squad's support soldiers on a headless world, walking 2 px a step:
 // medics that treat and repair from 20 px, and sappers that lay and clear
@@ -56,11 +60,22 @@ struct support_world {
     medkit->Flags = (medkit->Flags & ~0xFFu) | 0x46;
     medkit->SizeX = medkit->SizeY = medkit->SizeZ = fixed(8);
     Medkit = &World.Hold(std::move(medkit));
-    auto mine = std::make_unique<object_type>();
+    auto mine = std::make_unique<projectile_type>();
+    mine->SetDefaults();
     mine->TypeID = FIXTURE_MineType;
     mine->Flags = FIXTURE_MineFlags;
     mine->SizeX = mine->SizeY = mine->SizeZ = fixed(6);
+    mine->DamageBlock[DAMAGE_TriggerReach] = 4;
     Mine = &World.Hold(std::move(mine));
+    auto jeep = std::make_unique<vehicle_type>();
+    jeep->SetDefaults();
+    jeep->TypeID = FIXTURE_JeepType;
+    jeep->Flags = WithSubclass(jeep->Flags | TF_Active, VEHICLE_Car);
+    jeep->SizeX = jeep->SizeY = fixed(40);
+    jeep->SizeZ = fixed(20);
+    jeep->MaxHealth = 2000;
+    jeep->Capacity = 2;
+    Jeep = &World.Hold(std::move(jeep));
     auto crate = std::make_unique<object_type>();
     crate->TypeID = FIXTURE_CrateType;
     crate->Flags = TF_Active | CLASS_Scenery;
@@ -117,6 +132,7 @@ struct support_world {
   unit_type *Medic, *Sapper;
   item_type *Medkit;
   object_type *Mine, *Crate, *Rock;
+  vehicle_type *Jeep;
 };
 
 struct Support : ::testing::Test, support_world {};
@@ -202,8 +218,10 @@ TEST_F(Support, APickerDoesNotFollowAStaleIdToANewerObject) {
   Give(u, Targeting<behaviour_pick_up>(id));
   World.Step();
   ASSERT_TRUE(Runs(u, BEHAVIOUR_PickUp));
+  // Taken away and purged between two of the picker's steps.
   World.RemoveObject(item);
-  World.Steps(34);
+  for (int i = 0; i < 33; ++i)
+    World.Objects().Purge();
   world_object &newer = Place(*Rock, 150, 0);
   ASSERT_EQ(newer.ID, id);
   World.Step();
@@ -248,6 +266,23 @@ TEST_F(Support, TreatAndRepairWorkOnThePatientUntilItIsWhole) {
     World.RemoveObject(worker);
     World.RemoveObject(patient);
   }
+}
+
+// A damaged vehicle, empty and so neutral, is repaired to full.
+TEST_F(Support, ARepairerMendsADamagedVehicle) {
+  vehicle_object *jeep = AsVehicle(World.SpawnObject(Jeep, fixed(100), fixed(0), fixed(0)));
+  ASSERT_NE(jeep, nullptr);
+  jeep->Health = 1800;
+  unit_object &u = Unit(*Medic, -150, 10);
+  Give(u, Targeting<behaviour_repair>(jeep->ID));
+  bool repaired = false;
+  for (int i = 0; i < 2000 && Runs(u, BEHAVIOUR_Repair); ++i) {
+    World.Step();
+    repaired = repaired || OrdersOf(u).CurrentKind() == ORDER_Repair;
+  }
+  EXPECT_TRUE(repaired);
+  EXPECT_FALSE(Runs(u, BEHAVIOUR_Repair));
+  EXPECT_EQ(jeep->Health, 2000);
 }
 
 // What ends a treatment at once: a whole, dead or missing patient, or one
@@ -404,14 +439,17 @@ TEST_F(Support, AClearerDoesNotClearANewerObjectUnderAStaleId) {
   for (int i = 0; i < 10 && clear.State != CLEAR_WalkToMine; ++i)
     World.Step();
   ASSERT_EQ(clear.State, CLEAR_WalkToMine);
+  // Cleared by someone else and purged between two of the clearer's
+  // steps; the newer object lies within its reach.
   const int32_t id = mine.ID;
   World.RemoveObject(mine);
-  World.Steps(33);
-  world_object &newer = Place(*Crate, 60, 0);
+  for (int i = 0; i < 33; ++i)
+    World.Objects().Purge();
+  world_object &newer = Place(*Crate, u.X.ToInt() + 8, u.Y.ToInt());
   ASSERT_EQ(newer.ID, id);
-  // Meanwhile the clearer had nothing to walk to and chose again.
-  StepWhile(u, BEHAVIOUR_ClearMines, 5);
+  StepWhile(u, BEHAVIOUR_ClearMines, 10);
   EXPECT_FALSE(Runs(u, BEHAVIOUR_ClearMines));
+  World.Steps(10);
   EXPECT_FALSE(newer.Flags & OF_Removed);
 }
 

@@ -98,15 +98,27 @@ TEST_F(VehicleTick, CrewSitOnTheirSeatsTurnedWithTheHull) {
   }
 }
 
-TEST_F(VehicleTick, ASeatIndexOutsideTheSeatsLeavesTheUnitWhereItIs) {
-  vehicle_object &car = Vehicle(VEHICLE_Car);
-  unit_object &u = Soldier(KDriverType);
-  PutAboard(car, u, 5);
-  const fixed x = u.X, y = u.Y;
-  World.Step();
-  EXPECT_EQ(u.X, x);
-  EXPECT_EQ(u.Y, y);
-  EXPECT_EQ(car.Crew().Size(), 1u);
+TEST_F(VehicleTick, OnlyASeatHeldInThisVehicleMovesTheUnit) {
+  // A seat index outside the seats, and a passenger's seat in another
+  // vehicle, leave the unit where it is; it stays aboard.
+  vehicle_object &other = Vehicle(VEHICLE_Car, 300, 300);
+  struct seat_case {
+    const char *Name;
+    int32_t Seat;
+    bool Elsewhere;
+  } cases[] = {{"beyond the seats", 5, false}, {"in another vehicle", 0, true}};
+  for (const seat_case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    vehicle_object &car = Vehicle(VEHICLE_Car);
+    unit_object &u = Soldier(KDriverType);
+    PutAboard(car, u, c.Seat);
+    if (c.Elsewhere) PassengerOf(u)->Vehicle = other.ID;
+    const fixed x = u.X, y = u.Y;
+    World.Step();
+    EXPECT_EQ(u.X, x);
+    EXPECT_EQ(u.Y, y);
+    EXPECT_EQ(car.Crew().Size(), 1u);
+  }
 }
 
 TEST_F(VehicleTick, AWreckKillsItsCrewTwoHundredHealthAStep) {
