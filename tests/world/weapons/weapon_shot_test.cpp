@@ -80,3 +80,35 @@ TEST(AreaShots, TheBlastHurtsFriendsAndTheShooterAndSendsNoMissOfItsOwn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FireActions, TheShotLeavesAtTheFireMomentAndThenThePaymentIsTaken) {
+  range r;
+  dir_anim_record fire(ACT_Fire);
+  fire.FrameCount = 8;
+  fire.Speed = ANIM_Cycle / 8;
+  r.Soldiers().Anims.PushBack(fire);
+  r.Soldiers().FireMoment[0] = 50;
+  r.Gun().AmmoPerShot = 3;
+  r.Gun().ShotDelay = 7;
+  unit_object &shooter = r.Soldier(100, 100, 1);
+  unit_object &target = r.Soldier(112, 100, 2);
+  shooter.Ammo = 10;
+  ASSERT_EQ(shooter.Action.SetAction(shooter, unit_action(ACT_Fire, target.ID), true), 0);
+  // The shot leaves half way through the cycle of 8 steps, once.
+  int shotAt = 0;
+  for (int step = 1; step <= 8 && !shotAt; ++step) {
+    r.Steps(1);
+    if (!r.HitsOn(target.ID).empty()) shotAt = step;
+  }
+  EXPECT_GE(shotAt, 4);
+  EXPECT_LE(shotAt, 5);
+  r.Steps(8 - shotAt);
+  ASSERT_EQ(r.HitsOn(target.ID).size(), 1u);
+  EXPECT_EQ(target.Health, 25600 - 20 * 256);
+  EXPECT_EQ(shooter.Ammo, 7);
+  EXPECT_GT(shooter.Cooldown, 0);
+}
+
+} // namespace
