@@ -19,6 +19,7 @@
 #include "tests/world/sample_types.h"
 #include "world/objects/object_workers.h"
 #include "world/objects/object_world.h"
+#include "world/objects/world_object.h"
 #include "world/types/object_type.h"
 
 namespace world_fixtures {
@@ -70,6 +71,20 @@ inline std::vector<uint8_t> WithWord(std::vector<uint8_t> bytes, std::size_t off
   for (int i = 0; i < 4; ++i)
     bytes.at(offset + i) = uint8_t(value >> (8 * i));
   return bytes;
+}
+
+// The record a type or an object writes (the write checked to succeed).
+inline std::vector<uint8_t> Written(const base_type &t) {
+  return BytesWritten([&](file_stream *f) { EXPECT_EQ(t.Write(*f), RES_Ok); });
+}
+inline std::vector<uint8_t> Written(const world_object &o) {
+  return BytesWritten([&](file_stream *f) { EXPECT_EQ(o.Write(*f), RES_Ok); });
+}
+// A type record with its runtime handle (which every type has of its own)
+// left out; the handle stands at the given offset (12 behind the versions
+// of a type derived once from the object type).
+inline std::vector<uint8_t> Unhandled(std::vector<uint8_t> b, std::size_t at = 12) {
+  return WithWord(std::move(b), at, 0);
 }
 
 // Offset of the first occurrence of a little-endian word at or after from.

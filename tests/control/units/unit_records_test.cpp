@@ -15,17 +15,12 @@ using order_fixtures::BytesWritten;
 using order_fixtures::ExpectEveryTruncationFails;
 using order_fixtures::ReadBytes;
 using order_fixtures::WithWord;
+using world_fixtures::Unhandled;
+using world_fixtures::Written;
 
 namespace {
 
 using bytes = std::vector<uint8_t>;
-
-bytes Written(const base_type &t) {
-  return BytesWritten([&](file_stream *f) { EXPECT_EQ(t.Write(*f), RES_Ok); });
-}
-bytes Written(const world_object &o) {
-  return BytesWritten([&](file_stream *f) { EXPECT_EQ(o.Write(*f), RES_Ok); });
-}
 
 bytes WithVersion(bytes b, uint32_t version) {
   return WithWord(std::move(b), 0, version);
@@ -33,11 +28,6 @@ bytes WithVersion(bytes b, uint32_t version) {
 bytes Erase(bytes b, size_t from, size_t n) {
   b.erase(b.begin() + long(from), b.begin() + long(from + n));
   return b;
-}
-// A type record with its runtime handle (which every type has of its own)
-// left out; the handle stands at the given offset.
-bytes Unhandled(bytes b, size_t at = 12) {
-  return WithWord(std::move(b), at, 0);
 }
 int32_t WordAt(const bytes &b, size_t at) {
   int32_t v;

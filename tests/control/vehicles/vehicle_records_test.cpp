@@ -14,17 +14,12 @@ using order_fixtures::BytesWritten;
 using order_fixtures::ExpectEveryTruncationFails;
 using order_fixtures::ReadBytes;
 using order_fixtures::WithWord;
+using world_fixtures::Written;
 
 namespace {
 
 using bytes = std::vector<uint8_t>;
 
-bytes Written(const base_type &t) {
-  return BytesWritten([&](file_stream *f) { EXPECT_EQ(t.Write(*f), RES_Ok); });
-}
-bytes Written(const world_object &o) {
-  return BytesWritten([&](file_stream *f) { EXPECT_EQ(o.Write(*f), RES_Ok); });
-}
 int32_t WordAt(const bytes &b, size_t at) {
   int32_t v;
   std::memcpy(&v, b.data() + at, 4);
@@ -34,7 +29,7 @@ int32_t WordAt(const bytes &b, size_t at) {
 // left out: the handle stands after the vehicle's, the unit's and the
 // object type's version words and the base type's.
 bytes Unhandled(bytes b) {
-  return WithWord(std::move(b), 16, 0);
+  return world_fixtures::Unhandled(std::move(b), 16);
 }
 
 std::unique_ptr<vehicle_type> FilledType() {

@@ -19,17 +19,6 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-bytes Written(const base_type &t) {
-  return BytesWritten([&](file_stream *f) { EXPECT_EQ(t.Write(*f), RES_Ok); });
-}
-bytes Written(const world_object &o) {
-  return BytesWritten([&](file_stream *f) { EXPECT_EQ(o.Write(*f), RES_Ok); });
-}
-// A type record with its runtime handle (which every type has of its own)
-// left out.
-bytes Unhandled(bytes b, size_t at = 12) {
-  return WithWord(std::move(b), at, 0);
-}
 bytes Cut(const bytes &b, size_t tail) {
   return bytes(b.begin(), b.end() - long(tail));
 }
