@@ -12,6 +12,7 @@
 #include "world/objects/object_events.h"
 #include "world/objects/world_object.h"
 #include "world/types/object_type.h"
+#include "world/units/unit_object.h"
 
 namespace {
 
@@ -81,7 +82,11 @@ world_object *world::SpawnObject(object_type &type, fixed x, fixed y, fixed z) {
   // The handler sees the new object before it has an id; what it changes is
   // carried into the stored copy.
   type.SendEvent(*obj, EV_Spawned);
-  return AddObject(*obj);
+  world_object *stored = AddObject(*obj);
+  // A unit's copy stands on the cell its original held until now.
+  obj.reset();
+  if (unit_object *unit = AsUnit(stored)) unit->TakeMover();
+  return stored;
 }
 
 void world::Tick() {

@@ -163,6 +163,11 @@ public:
   int32_t SecondCooldown = 0;
   path_mover *Mover = nullptr;
 
+  // Takes a mover for the unit and puts it on the unit's cell (it stands
+  // there off the grid when another mover holds the cell): false when none
+  // is free or it is off the grid.
+  bool TakeMover();
+
 protected:
   void CopyFrom(const unit_object &other);
 
@@ -171,10 +176,6 @@ private:
   // Takes carried item index away, keeping the cursors of the item
   // handlers that run on the records that follow.
   void EraseItem(int index);
-  // Takes a mover for the unit and puts it on the unit's cell (it stands
-  // there off the grid when another mover holds the cell): false when none
-  // is free or it is off the grid.
-  bool TakeMover();
   // The mover's footprint: 5 x 5 cells for vehicles, else 1.
   int MoverSize() const { return IsVehicle() ? 5 : 1; }
 

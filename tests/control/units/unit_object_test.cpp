@@ -115,6 +115,21 @@ TEST_F(Units, TheHitEffectAppearsForDamageOnAShownUnit) {
   EXPECT_EQ(puffs, 1);
 }
 
+// A spawned unit stands on its path cell from the start (the stored copy
+// takes the cell its original held while the spawn handler ran); a second
+// unit spawned there stands off the grid.
+TEST_F(Units, ASpawnedUnitHoldsItsPathCell) {
+  unit_object &u = Spawn(40, 72);
+  ASSERT_NE(u.Mover, nullptr);
+  int cx = 40, cy = 72;
+  World.W().PointToCell(&cx, &cy);
+  EXPECT_EQ(u.Mover->X, cx);
+  EXPECT_EQ(u.Mover->Y, cy);
+  EXPECT_TRUE(World.Paths().IsCellOccupied(cx, cy));
+  EXPECT_FALSE(World.Paths().IsAreaFree(cx, cy, 1, 1, World.Paths().MoverIndex(u.Mover) + 1));
+  EXPECT_TRUE(World.Paths().IsAreaFree(cx, cy, 1, 1, World.Paths().MoverIndex(u.Mover)));
+}
+
 TEST_F(Units, HitsAndAlarmsAreAnsweredByTheRunningBehaviour) {
   struct reaction_case {
     const char *Name;
