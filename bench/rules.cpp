@@ -31,10 +31,10 @@
 namespace {
 
 constexpr int32_t TYPE_Ground = 1, TYPE_Soldier = 2;
-constexpr int KUnits = 1000;
-constexpr int KRulesPerUnit = 5;
+constexpr int RULES_Units = 1000;
+constexpr int RULES_PerUnit = 5;
 // A sound id the level does not have: the rules' actions do nothing.
-constexpr int32_t KNoSound = 9999;
+constexpr int32_t RULES_NoSound = 9999;
 
 // A soldier type with the animations a standing soldier plays.
 std::unique_ptr<unit_type> Soldier() {
@@ -65,7 +65,7 @@ trigger_rule Rule(int32_t kind, std::initializer_list<int32_t> params, bool with
   if (withAction) {
     trigger_action a;
     a.Kind = ACT_Sound;
-    a.Params[0] = KNoSound;
+    a.Params[0] = RULES_NoSound;
     r.Actions.push_back(a);
   }
   return r;
@@ -103,7 +103,7 @@ struct rules_scene {
     w.Sides.Relations = {{0, -1}, {-1, 0}};
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> at(-4000, 4000);
-    for (int i = 0; i < KUnits; ++i) {
+    for (int i = 0; i < RULES_Units; ++i) {
       unit_object *u = AsUnit(w.SpawnObject(soldier, fixed(at(rng)), fixed(at(rng)), fixed(0)));
       if (!u) continue;
       u->Side = 1 + i % 2;
@@ -154,7 +154,7 @@ void BM_StepWithRules(benchmark::State &state) {
   s.GiveRules();
   for (auto _ : state)
     s.Headless.World->Step(1);
-  state.counters["rules"] = double(s.Units.size() * KRulesPerUnit);
+  state.counters["rules"] = double(s.Units.size() * RULES_PerUnit);
 }
 BENCHMARK(BM_StepWithRules)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -164,7 +164,7 @@ void BM_RunRulesAlone(benchmark::State &state) {
   for (auto _ : state)
     for (std::size_t i = 0; i < s.Units.size(); ++i)
       benchmark::DoNotOptimize(s.Behaviours[i]->RunRules(*MindOf(*s.Units[i])));
-  state.counters["rules"] = double(s.Units.size() * KRulesPerUnit);
+  state.counters["rules"] = double(s.Units.size() * RULES_PerUnit);
 }
 BENCHMARK(BM_RunRulesAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -177,7 +177,7 @@ int main(int argc, char **argv) {
   const double without = reporter.Times["BM_StepWithoutRules"], with = reporter.Times["BM_StepWithRules"],
                alone = reporter.Times["BM_RunRulesAlone"];
   if (without > 0 && with > 0) {
-    std::printf("\n%d units, %d rules each:\n", KUnits, KRulesPerUnit);
+    std::printf("\n%d units, %d rules each:\n", RULES_Units, RULES_PerUnit);
     std::printf("  world step without rules   %8.3f ms (%6.0f steps/s, %5.1f x real time)\n", without,
                 1e3 / without, 1e3 / without / WORLD_StepsPerSecond);
     std::printf("  world step with rules      %8.3f ms (%6.0f steps/s, %5.1f x real time)\n", with,
@@ -187,7 +187,7 @@ int main(int argc, char **argv) {
   }
   if (alone > 0 && with > 0)
     std::printf("  RunRules alone             %8.3f ms, %.0f %% of the step with rules, %.0f ns a rule\n",
-                alone, 100.0 * alone / with, alone * 1e6 / (KUnits * KRulesPerUnit));
+                alone, 100.0 * alone / with, alone * 1e6 / (RULES_Units * RULES_PerUnit));
   benchmark::Shutdown();
   return 0;
 }

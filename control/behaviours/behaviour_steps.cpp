@@ -81,9 +81,9 @@ bool InReach(const unit_object &unit, const weapon_type &weapon, const world_obj
 }
 
 bool InFiringArc(const unit_object &unit, const world_object &target) {
-  constexpr uint8_t KHalfArc = 56;
+  constexpr uint8_t BEHAVIOUR_HalfArc = 56;
   const uint8_t d = uint8_t(DirectionTo(unit, target) - unit.Facing);
-  return d <= KHalfArc || d >= uint8_t(256 - KHalfArc);
+  return d <= BEHAVIOUR_HalfArc || d >= uint8_t(256 - BEHAVIOUR_HalfArc);
 }
 
 bool IsSearchStep(const unit_object &unit) {

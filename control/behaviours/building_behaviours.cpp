@@ -23,13 +23,13 @@ using namespace behaviour_steps;
 namespace {
 
 // A unit this near its door (raw 24.8 units on each axis: 16 px) is at it.
-constexpr int64_t KAtDoor = 4096;
+constexpr int64_t BUILDING_AtDoor = 4096;
 // A garrison changes its firing place on the ticks that are multiples of
 // this, and tries a door when leaving on those of the next.
-constexpr int32_t KSeatTicks = 128;
-constexpr int32_t KLeaveTicks = 64;
+constexpr int32_t BUILDING_SeatTicks = 128;
+constexpr int32_t BUILDING_LeaveTicks = 64;
 // How far a unit walks out of the door it left by (px).
-constexpr int32_t KWalkOut = 64;
+constexpr int32_t BUILDING_WalkOut = 64;
 
 bool Every(int32_t ticks, int32_t period) {
   return ticks % period == 0;
@@ -81,7 +81,7 @@ bool behaviour_enter_building::Update(behaviour_unit &unit) {
     return false;
   }
   const point2d at = DoorPoint(*building, *door);
-  if (DistanceToPoint(self, at.x, at.y).Raw <= KAtDoor) {
+  if (DistanceToPoint(self, at.x, at.y).Raw <= BUILDING_AtDoor) {
     Idle(unit);
     const building_type *type = building->BuildingType();
     if (!type || int64_t(building->Occupants.Size()) >= int64_t(type->Capacity)) return true;
@@ -120,7 +120,7 @@ bool behaviour_garrison::Update(behaviour_unit &unit) {
         Target = unit.SearchList()[0]->ID;
       }
     }
-    if (Target != 0 || !Every(u->TickCount, KSeatTicks)) return false;
+    if (Target != 0 || !Every(u->TickCount, BUILDING_SeatTicks)) return false;
     Seat = building->FindRandomSeat(SEAT_Firing);
     if (const seat_record *place = SeatOf(*building, Seat)) {
       host.Grid.Move(*u, building->X + place->OffsetX, building->Y + place->OffsetY,
@@ -145,7 +145,7 @@ bool behaviour_garrison::Update(behaviour_unit &unit) {
     return false;
   }
   case GARRISON_Leaving: {
-    if (!Every(u->TickCount, KLeaveTicks)) return false;
+    if (!Every(u->TickCount, BUILDING_LeaveTicks)) return false;
     // A building without a door keeps its garrison inside.
     const seat_record *door = SeatOf(*building, building->FindRandomSeat(SEAT_Door));
     if (!door) return false;
@@ -155,8 +155,8 @@ bool behaviour_garrison::Update(behaviour_unit &unit) {
     host.Grid.Move(*u, at.x, at.y, fixed(0));
     u->Show();
     u->Facing = door->Facing;
-    const fixed outX = at.x + fixed::FromRaw(KWalkOut * CosineTable[u->Facing]);
-    const fixed outY = at.y + fixed::FromRaw(KWalkOut * SineTable[u->Facing]);
+    const fixed outX = at.x + fixed::FromRaw(BUILDING_WalkOut * CosineTable[u->Facing]);
+    const fixed outY = at.y + fixed::FromRaw(BUILDING_WalkOut * SineTable[u->Facing]);
     unit.Behaviours().InsertBeforeRunning(New<behaviour_move>(outX, outY));
     return true;
   }

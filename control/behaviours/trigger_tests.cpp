@@ -47,8 +47,8 @@ namespace {
 
 // The spatial grid's selections of the tests: infantry variants (class and
 // subclass byte 0x13), infantry of any subclass, every object.
-constexpr uint32_t KVariantMask = 0xFF, KVariantValue = 0x13;
-constexpr uint32_t KInfantryMask = TF_ClassMask, KInfantryValue = CLASS_Infantry;
+constexpr uint32_t SEARCH_VariantMask = 0xFF, SEARCH_VariantValue = 0x13;
+constexpr uint32_t SEARCH_InfantryMask = TF_ClassMask, SEARCH_InfantryValue = CLASS_Infantry;
 
 fixed Clamped(int64_t raw) {
   return fixed::FromRaw(int32_t(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
@@ -90,11 +90,11 @@ public:
     case TEST_EnemiesInSight:
       return HasSight() && EnemiesIn(Sight(), p[0]);
     case TEST_VariantInBox:
-      return Query(Box(p), KVariantMask, KVariantValue);
+      return Query(Box(p), SEARCH_VariantMask, SEARCH_VariantValue);
     case TEST_VariantNear:
-      return Query(Square(p[2]), KVariantMask, KVariantValue);
+      return Query(Square(p[2]), SEARCH_VariantMask, SEARCH_VariantValue);
     case TEST_VariantInSight:
-      return HasSight() && Query(Sight(), KVariantMask, KVariantValue);
+      return HasSight() && Query(Sight(), SEARCH_VariantMask, SEARCH_VariantValue);
     case TEST_SeenBySide:
       return SeenBy(p[0]);
     case TEST_Carries:
@@ -102,24 +102,26 @@ public:
     case TEST_Lacks:
       return !Carries(p[0], p[1]);
     case TEST_SideInBox:
-      return Query(Box(p), KInfantryMask, KInfantryValue) && CountsTo(p[0], SideMember(p[1]));
+      return Query(Box(p), SEARCH_InfantryMask, SEARCH_InfantryValue) && CountsTo(p[0], SideMember(p[1]));
     case TEST_SideNear:
-      return Query(Square(p[2]), KInfantryMask, KInfantryValue) && CountsTo(p[0], SideMember(p[1]));
+      return Query(Square(p[2]), SEARCH_InfantryMask, SEARCH_InfantryValue) &&
+             CountsTo(p[0], SideMember(p[1]));
     case TEST_SideInSight:
-      return HasSight() && Query(Sight(), KInfantryMask, KInfantryValue) && CountsTo(p[0], SideMember(p[1]));
+      return HasSight() && Query(Sight(), SEARCH_InfantryMask, SEARCH_InfantryValue) &&
+             CountsTo(p[0], SideMember(p[1]));
     case TEST_TypeInBox:
       return QueryType(Box(p), p[1], 0, 0) && CountsTo(p[0], OfType(p[1]));
     case TEST_TypeNear:
       return QueryType(Square(p[2]), p[1], 0, 0) && CountsTo(p[0], OfType(p[1]));
     case TEST_InfantryTypeInSight:
-      return HasSight() && QueryType(Sight(), p[1], KInfantryMask, KInfantryValue) &&
+      return HasSight() && QueryType(Sight(), p[1], SEARCH_InfantryMask, SEARCH_InfantryValue) &&
              CountsTo(p[0], OfType(p[1]));
     case TEST_ObjectInBox:
       return Query(Box(p), 0, 0) && Any([&](world_object &o) { return o.ID == p[0]; });
     case TEST_ObjectNear:
       return Query(Square(p[2]), 0, 0) && Any([&](world_object &o) { return o.ID == p[0]; });
     case TEST_InfantryObjectInSight:
-      return HasSight() && Query(Sight(), KInfantryMask, KInfantryValue) &&
+      return HasSight() && Query(Sight(), SEARCH_InfantryMask, SEARCH_InfantryValue) &&
              Any([&](world_object &o) { return o.ID == p[0]; });
     case TEST_Occupants:
       return HoldsAtLeast(Host.Objects.GetObject(p[0]), p[1]);

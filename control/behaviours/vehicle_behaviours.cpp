@@ -23,13 +23,13 @@ using namespace behaviour_steps;
 namespace {
 
 // A unit boards once its box is this near the vehicle's (32 px).
-const fixed KBoardingReach = fixed(32);
+const fixed BOARD_Reach = fixed(32);
 // A rider changes seats on ticks that are multiples of this.
-constexpr int32_t KSeatChangeTicks = 128;
+constexpr int32_t BOARD_SeatChangeTicks = 128;
 // A rider tries a door on ticks that are multiples of this.
-constexpr int32_t KDoorTicks = 32;
+constexpr int32_t BOARD_DoorTicks = 32;
 // How far a unit that got out walks on along the door's facing (64 px).
-constexpr int64_t KWalkOut = 64 * 256;
+constexpr int64_t BOARD_WalkOut = 64 * 256;
 
 // The vehicle an id names, when it is one that is not dead.
 vehicle_object *LiveVehicle(behaviour_unit &unit, int32_t id) {
@@ -68,7 +68,7 @@ bool behaviour_board::Update(behaviour_unit &unit) {
     State = 1;
     return false;
   }
-  if (ObjectDistance(self, *vehicle) <= KBoardingReach) {
+  if (ObjectDistance(self, *vehicle) <= BOARD_Reach) {
     Idle(unit);
     if (!vehicle->HasRoom()) return true;
     auto passenger = std::unique_ptr<behaviour_passenger>(new (std::nothrow) behaviour_passenger);
@@ -108,7 +108,7 @@ bool behaviour_passenger::Update(behaviour_unit &unit) {
       Target = SearchEnemy(unit, *self);
       if (Target != 0) State = PASSENGER_Firing;
     }
-    if (Target != 0 || (self->TickCount % KSeatChangeTicks) != 0 || type.Seats.Size() <= 1) return false;
+    if (Target != 0 || (self->TickCount % BOARD_SeatChangeTicks) != 0 || type.Seats.Size() <= 1) return false;
     Seat = vehicle->FindRandomSeat(SEAT_Firing);
     if (const seat_record *next = SeatAt(type.Seats, Seat)) {
       const point2d at = vehicle->SeatPoint(*next);
@@ -129,7 +129,7 @@ bool behaviour_passenger::Update(behaviour_unit &unit) {
     return false;
   }
   case PASSENGER_Leaving: {
-    if ((self->TickCount % KDoorTicks) != 0) return false;
+    if ((self->TickCount % BOARD_DoorTicks) != 0) return false;
     // A vehicle without a door keeps its crew.
     const seat_record *door = SeatAt(type.Seats, vehicle->FindRandomSeat(SEAT_Door));
     if (!door) return false;
@@ -139,8 +139,8 @@ bool behaviour_passenger::Update(behaviour_unit &unit) {
     w->Grid.Move(*self, at.x, at.y, fixed());
     self->Show();
     self->Facing = door->Facing;
-    const fixed outX = fixed::FromRaw(int32_t(at.x.Raw + ((KWalkOut * CosineTable[self->Facing]) >> 8)));
-    const fixed outY = fixed::FromRaw(int32_t(at.y.Raw + ((KWalkOut * SineTable[self->Facing]) >> 8)));
+    const fixed outX = fixed::FromRaw(int32_t(at.x.Raw + ((BOARD_WalkOut * CosineTable[self->Facing]) >> 8)));
+    const fixed outY = fixed::FromRaw(int32_t(at.y.Raw + ((BOARD_WalkOut * SineTable[self->Facing]) >> 8)));
     unit.Behaviours().InsertBeforeRunning(
         std::unique_ptr<behaviour>(new (std::nothrow) behaviour_move(outX, outY)));
     return true;

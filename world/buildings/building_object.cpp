@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t KVersion = 2;
+constexpr int32_t BUILDING_ObjectVersion = 2;
 
 } // namespace
 
@@ -24,8 +24,8 @@ int building_object::Init(object_type *type, fixed x, fixed y, fixed z, object_w
 }
 
 int building_object::Write(file_stream &f) const {
-  if (!WriteI32(f, KVersion) || world_object::Write(f) != RES_Ok || !WriteI32(f, CapacityCopy) ||
-      !WriteU32(&f, uint32_t(Occupants.Size())))
+  if (!WriteI32(f, BUILDING_ObjectVersion) || world_object::Write(f) != RES_Ok ||
+      !WriteI32(f, CapacityCopy) || !WriteU32(&f, uint32_t(Occupants.Size())))
     return RES_Fail;
   for (int32_t id : Occupants)
     if (!WriteI32(f, id)) return RES_Fail;
@@ -35,7 +35,7 @@ int building_object::Write(file_stream &f) const {
 int building_object::Read(file_stream &f) {
   int32_t version;
   if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1 && version != KVersion) {
+  if (version != 1 && version != BUILDING_ObjectVersion) {
     LogPrint(LOG_Error, "building_object::Read : unsupported version %d", version);
     return RES_Version;
   }
@@ -45,7 +45,7 @@ int building_object::Read(file_stream &f) {
   }
   if (!ReadI32(f, CapacityCopy)) return RES_Fail;
   array<int32_t> occupants;
-  if (version == KVersion) {
+  if (version == BUILDING_ObjectVersion) {
     uint32_t n;
     if (!ReadU32(&f, n)) return RES_Fail;
     if (n > BUILDING_MaxOccupants || n > FileSize(&f) / 4) {

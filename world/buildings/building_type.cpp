@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr int32_t KVersion = 3;
+constexpr int32_t BUILDING_TypeVersion = 3;
 
 } // namespace
 
 int building_type::Write(file_stream &f) const {
-  if (!WriteI32(f, KVersion) || object_type::Write(f) != RES_Ok || !WriteI32s(f, {Capacity, OccupantCover}) ||
-      WriteSeats(f, Seats) != RES_Ok)
+  if (!WriteI32(f, BUILDING_TypeVersion) || object_type::Write(f) != RES_Ok ||
+      !WriteI32s(f, {Capacity, OccupantCover}) || WriteSeats(f, Seats) != RES_Ok)
     return RES_Fail;
   return RES_Ok;
 }
@@ -24,7 +24,7 @@ int building_type::Write(file_stream &f) const {
 int building_type::Read(file_stream &f) {
   int32_t version;
   if (!ReadI32(f, version)) return RES_Fail;
-  if (version < 1 || version > KVersion) {
+  if (version < 1 || version > BUILDING_TypeVersion) {
     LogPrint(LOG_Error, "building_type::Read : unsupported version %d", version);
     return RES_Version;
   }

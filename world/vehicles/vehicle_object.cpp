@@ -19,13 +19,13 @@
 namespace {
 
 // The flags' low byte of the infantry that can drive: subclasses 1 and 7.
-constexpr uint32_t KDriverBytes[] = {0x13, 0x73};
+constexpr uint32_t VEHICLE_DriverBytes[] = {0x13, 0x73};
 // The capabilities that only a driver gives a vehicle.
-constexpr uint32_t KDriven = CAP_Move | CAP_Attack;
+constexpr uint32_t VEHICLE_Driven = CAP_Move | CAP_Attack;
 
 bool IsDriver(const unit_object &unit) {
   const uint32_t low = unit.Type->Flags & 0xFF;
-  for (uint32_t b : KDriverBytes)
+  for (uint32_t b : VEHICLE_DriverBytes)
     if (low == b) return true;
   return false;
 }
@@ -208,7 +208,7 @@ void vehicle_object::Tick() {
   const vehicle_type *type = VehicleType();
   if (!type) return;
   Lying = 0;
-  Abilities = type->Capabilities & ~KDriven;
+  Abilities = type->Capabilities & ~VEHICLE_Driven;
   const bool wrecked = Control && Control->Dying();
   for (std::size_t i = 0; i < CrewIds.Size();) {
     unit_object *member = CrewMember(i);
@@ -219,7 +219,7 @@ void vehicle_object::Tick() {
     if (member->Control)
       if (const seat_record *seat = SeatAt(type->Seats, member->Control->SeatAboard(ID)))
         Seat(*member, *seat);
-    if (IsDriver(*member)) Abilities |= type->Capabilities & KDriven;
+    if (IsDriver(*member)) Abilities |= type->Capabilities & VEHICLE_Driven;
     if (wrecked)
       ApplyDamage(member, nullptr, fixed::FromRaw(VEHICLE_WreckDamage), fixed::FromRaw(VEHICLE_WreckDamage),
                   fixed());

@@ -17,20 +17,20 @@ namespace {
 
 // Mines look for enemies on every step of their life that is a multiple
 // of this.
-constexpr int32_t KMineCadence = 16;
+constexpr int32_t FLIGHT_MineCadence = 16;
 // An aimed projectile arrives within this many pixels of its aim point.
-constexpr double KArrivalPixels = 16;
+constexpr double FLIGHT_ArrivalPixels = 16;
 // What a lobbed projectile's vertical speed loses per step, in pixels.
-constexpr float KGravity = 0.98f;
+constexpr float FLIGHT_Gravity = 0.98f;
 // Trail particles wider than this (pixels) are left every other step.
-constexpr int32_t KWideTrail = 32;
+constexpr int32_t FLIGHT_WideTrail = 32;
 // The life of a trail particle that does not take its animation's.
-constexpr int32_t KTrailLife = 10;
+constexpr int32_t FLIGHT_TrailLife = 10;
 // Subclass of infantry that a mine it can see does not go off for.
-constexpr uint32_t KMineWiseInfantry = 8;
+constexpr uint32_t FLIGHT_MineWiseInfantry = 8;
 
 // Mines look for enemies from the ground up to this height (pixels).
-constexpr int32_t KMineHeight = 16;
+constexpr int32_t FLIGHT_MineHeight = 16;
 
 struct centre {
   int64_t X, Y, Z;
@@ -119,7 +119,7 @@ private:
     const centre c = CentreOf(P);
     const double dx = double(c.X) - double(P.AimX) * 256, dy = double(c.Y) - double(P.AimY) * 256,
                  dz = double(c.Z) - double(P.AimZ) * 256;
-    return std::sqrt(dx * dx + dy * dy + dz * dz) < KArrivalPixels * 256;
+    return std::sqrt(dx * dx + dy * dy + dz * dz) < FLIGHT_ArrivalPixels * 256;
   }
 
   // Where a step (dx, dy, dz) from the position takes an aimed projectile:
@@ -143,7 +143,7 @@ private:
       nearest += n * n;
       end += e * e;
     }
-    const double reach = KArrivalPixels * 256 * KArrivalPixels * 256;
+    const double reach = FLIGHT_ArrivalPixels * 256 * FLIGHT_ArrivalPixels * 256;
     if (!(nearest < reach) || end < reach) return;
     x = int64_t(P.X.Raw) + Truncated(t * double(d[0]));
     y = int64_t(P.Y.Raw) + Truncated(t * double(d[1]));
@@ -173,13 +173,13 @@ private:
     particle_type *trail = AsParticleType(Host.FindType(Weapon->TrailType));
     if (!trail) return;
     const sprite *first = trail->FrameSprite(0);
-    if (first && first->Width > KWideTrail && P.Ticks % 2 != 0) return;
+    if (first && first->Width > FLIGHT_WideTrail && P.Ticks % 2 != 0) return;
     particle_object *made = SpawnCentred(*trail);
     if (!made) return;
     if (trail->ParticleFlags & PF_LifeFromAnimation)
       made->LifeFromAnimation();
     else
-      made->LifeTotal = made->LifeLeft = KTrailLife;
+      made->LifeTotal = made->LifeLeft = FLIGHT_TrailLife;
   }
 
   // A particle of the type with its box centred on the projectile's.
@@ -194,8 +194,8 @@ private:
   // than any world are held at a length that still leaves it, so that
   // positions plus steps cannot overflow.
   static int64_t StepOf(float v) {
-    constexpr int64_t KLongest = int64_t(1) << 40;
-    return std::clamp<int64_t>(Truncated(256.0 * double(v)), -KLongest, KLongest);
+    constexpr int64_t FLIGHT_Longest = int64_t(1) << 40;
+    return std::clamp<int64_t>(Truncated(256.0 * double(v)), -FLIGHT_Longest, FLIGHT_Longest);
   }
 
   bool Inside(int64_t x, int64_t y, int64_t z) const {
@@ -211,7 +211,7 @@ private:
     const int64_t d[3] = {StepOf(P.VelX), StepOf(P.VelY), StepOf(P.VelZ)};
     int64_t x = int64_t(P.X.Raw) + d[0], y = int64_t(P.Y.Raw) + d[1], z = int64_t(P.Z.Raw) + d[2];
     if (kind == FLIGHT_Aimed) StepEnd(x, y, z, d);
-    if (Weapon && Weapon->Mode == WEAPON_Lobbed) P.VelZ -= KGravity;
+    if (Weapon && Weapon->Mode == WEAPON_Lobbed) P.VelZ -= FLIGHT_Gravity;
     if (Inside(x, y, z)) {
       Host.Grid.Move(P, fixed::FromRaw(int32_t(x)), fixed::FromRaw(int32_t(y)), fixed::FromRaw(int32_t(z)));
       return true;
@@ -233,10 +233,10 @@ private:
   // infantry that can see it (subclass 8 while it is not hidden) step
   // around it, any other enemy sets it off.
   bool MineStep() {
-    if (P.Ticks % KMineCadence != 0) return true;
+    if (P.Ticks % FLIGHT_MineCadence != 0) return true;
     const int64_t r = WholeToFixed(Type.DamageBlock[DAMAGE_TriggerReach]);
     const box3d around(HeldFixed(P.X.Raw - r), HeldFixed(P.Y.Raw - r), fixed(0), HeldFixed(P.X.Raw + r),
-                       HeldFixed(P.Y.Raw + r), fixed(KMineHeight));
+                       HeldFixed(P.Y.Raw + r), fixed(FLIGHT_MineHeight));
     search_lists::lease found(Host.Searches);
     if (!found.List) return true;
     FindEnemiesInBox(P, *found.List, around);
@@ -254,7 +254,7 @@ private:
 
   static bool SeesMines(const world_object &o) {
     const uint32_t flags = o.Type ? o.Type->Flags : 0;
-    return Class(flags) == CLASS_Infantry && Subclass(flags) == KMineWiseInfantry;
+    return Class(flags) == CLASS_Infantry && Subclass(flags) == FLIGHT_MineWiseInfantry;
   }
 
   world &Host;

@@ -20,7 +20,7 @@ using namespace unit_fixtures;
 
 namespace {
 
-constexpr int32_t KSoldier = 1, KGun = 2, KSureGun = 3, KHouse = 10;
+constexpr int32_t FIXTURE_Soldier = 1, FIXTURE_Gun = 2, FIXTURE_SureGun = 3, FIXTURE_House = 10;
 
 seat_record Place(int x, int y, uint32_t mask, uint8_t facing = 0) {
   seat_record s;
@@ -40,17 +40,17 @@ seat_record Place(int x, int y, uint32_t mask, uint8_t facing = 0) {
 struct town {
   town() {
     combat_fixtures::MakeEnemies(World.W());
-    unit_type &soldier = World.Hold(MakeInfantry(KSoldier));
-    soldier.WeaponType = KGun;
+    unit_type &soldier = World.Hold(MakeInfantry(FIXTURE_Soldier));
+    soldier.WeaponType = FIXTURE_Gun;
     soldier.SightRange = fixed(200).Raw;
     soldier.Speed = 600;
-    World.Hold(MakeWeapon(KGun, 150));
-    World.Hold(combat_fixtures::MakeSureShotWeapon(KSureGun, 150, 30000));
+    World.Hold(MakeWeapon(FIXTURE_Gun, 150));
+    World.Hold(combat_fixtures::MakeSureShotWeapon(FIXTURE_SureGun, 150, 30000));
   }
   building_object &House(int32_t capacity, int x = 0, int y = 0) {
     auto t = std::make_unique<building_type>();
     t->SetDefaults();
-    t->TypeID = KHouse + capacity;
+    t->TypeID = FIXTURE_House + capacity;
     t->Flags |= TF_Active;
     t->SizeX = t->SizeY = fixed(64);
     t->SizeZ = fixed(32);
@@ -65,7 +65,7 @@ struct town {
     return *b;
   }
   unit_object &Soldier(int x, int y, int32_t side = 1) {
-    unit_object &u = World.Spawn(*World.FindType(KSoldier), x, y);
+    unit_object &u = World.Spawn(*World.FindType(FIXTURE_Soldier), x, y);
     u.Side = side;
     return u;
   }
@@ -165,7 +165,7 @@ TEST_F(BuildingBehaviours, AnEnemyHeldBuildingIsAttackedUntilItsOccupantsAreDead
   Garrison(held, house);
   ASSERT_EQ(house.Side, 2);
   unit_object &u = Soldier(-150, 150);
-  u.WeaponType = KSureGun;
+  u.WeaponType = FIXTURE_SureGun;
   Enter(u, house);
   World.Step();
   ASSERT_EQ(Running(u), BEHAVIOUR_Attack);

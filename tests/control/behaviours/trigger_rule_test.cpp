@@ -12,11 +12,11 @@ using namespace order_fixtures;
 
 namespace {
 
-constexpr int32_t Holds = 0, Fails = 5;
+constexpr int32_t RULE_Holds = 0, RULE_Fails = 5;
 
 struct chain_case {
   const char *name;
-  // Each rule: its countdown (Holds or Fails) and whether it ends the
+  // Each rule: its countdown (RULE_Holds or RULE_Fails) and whether it ends the
   // behaviour (1), does nothing (0), or is a precondition (-1).
   std::vector<std::pair<int32_t, int>> rules;
   bool result;
@@ -27,17 +27,32 @@ struct chain_case {
 TEST(RunRules, ChainsOfPreconditionsAndRules) {
   const chain_case cases[] = {
       {"no rules", {}, true, {}},
-      {"first precondition fails", {{Fails, -1}, {Holds, -1}, {Holds, 0}, {Holds, 0}}, true, {1, 0, 0, 1}},
-      {"second precondition fails", {{Holds, -1}, {Fails, -1}, {Holds, 0}, {Holds, 0}}, true, {1, 1, 0, 1}},
-      {"chain holds", {{Holds, -1}, {Holds, -1}, {Holds, 1}, {Holds, 0}}, false, {1, 1, 1, 0}},
+      {"first precondition fails",
+       {{RULE_Fails, -1}, {RULE_Holds, -1}, {RULE_Holds, 0}, {RULE_Holds, 0}},
+       true,
+       {1, 0, 0, 1}},
+      {"second precondition fails",
+       {{RULE_Holds, -1}, {RULE_Fails, -1}, {RULE_Holds, 0}, {RULE_Holds, 0}},
+       true,
+       {1, 1, 0, 1}},
+      {"chain holds",
+       {{RULE_Holds, -1}, {RULE_Holds, -1}, {RULE_Holds, 1}, {RULE_Holds, 0}},
+       false,
+       {1, 1, 1, 0}},
       {"failed precondition guards the rule that ends",
-       {{Fails, -1}, {Holds, 1}, {Holds, 0}},
+       {{RULE_Fails, -1}, {RULE_Holds, 1}, {RULE_Holds, 0}},
        true,
        {1, 0, 1}},
-      {"precondition last", {{Holds, 0}, {Fails, -1}}, true, {1, 1}},
-      {"only preconditions after the failure", {{Fails, -1}, {Holds, -1}, {Holds, -1}}, true, {1, 0, 0}},
-      {"failed rule with actions guards nothing", {{Fails, 1}, {Holds, 0}}, true, {1, 1}},
-      {"an ending action stops the rules", {{Holds, 1}, {Holds, 0}, {Holds, 1}}, false, {1, 0, 0}},
+      {"precondition last", {{RULE_Holds, 0}, {RULE_Fails, -1}}, true, {1, 1}},
+      {"only preconditions after the failure",
+       {{RULE_Fails, -1}, {RULE_Holds, -1}, {RULE_Holds, -1}},
+       true,
+       {1, 0, 0}},
+      {"failed rule with actions guards nothing", {{RULE_Fails, 1}, {RULE_Holds, 0}}, true, {1, 1}},
+      {"an ending action stops the rules",
+       {{RULE_Holds, 1}, {RULE_Holds, 0}, {RULE_Holds, 1}},
+       false,
+       {1, 0, 0}},
   };
   for (const chain_case &c : cases) {
     behaviour_trigger b;
@@ -59,7 +74,7 @@ TEST(RunRules, ActionsAfterTheEndAreNotRun) {
   fake_unit unit;
   unit.List.Append(CreateBehaviour(BEHAVIOUR_Guard));
   behaviour_trigger b;
-  b.Rules.push_back(Countdown(Holds, {Action(ACT_Sound), Action(ACT_End), Action(ACT_DropBehaviours)}));
+  b.Rules.push_back(Countdown(RULE_Holds, {Action(ACT_Sound), Action(ACT_End), Action(ACT_DropBehaviours)}));
   EXPECT_FALSE(b.RunRules(unit));
   EXPECT_EQ(unit.List.Count(), 1);
 }
@@ -73,9 +88,9 @@ TEST(FrontEndActions, ReachTheFrontEndInTheirOrder) {
   behaviour_trigger b;
   // The actions after victory and defeat still run; the message then ends
   // the rules before the camera moves.
-  b.Rules.push_back(Countdown(Holds, {Action(ACT_Defeat), victory, Action(ACT_Message, 12)}));
-  b.Rules.push_back(Countdown(Holds, {Action(ACT_Camera, 2560, -512), Action(ACT_Message, 4), Action(ACT_End),
-                                      Action(ACT_Camera, 1, 1)}));
+  b.Rules.push_back(Countdown(RULE_Holds, {Action(ACT_Defeat), victory, Action(ACT_Message, 12)}));
+  b.Rules.push_back(Countdown(RULE_Holds, {Action(ACT_Camera, 2560, -512), Action(ACT_Message, 4),
+                                           Action(ACT_End), Action(ACT_Camera, 1, 1)}));
   EXPECT_FALSE(b.RunRules(unit));
   EXPECT_EQ(front.Calls, (std::vector<std::string>{"state 4", "state 3", "next level03", "message 12",
                                                    "camera 2560 -512", "message 4"}));

@@ -18,8 +18,8 @@ using namespace unit_fixtures;
 
 namespace {
 
-constexpr int32_t KRifleman = 1, KVariant = 2, KCrate = 3, KMedkit = 4;
-constexpr int32_t KNeverUsed = 12345;
+constexpr int32_t FIXTURE_Rifleman = 1, FIXTURE_Variant = 2, FIXTURE_Crate = 3, FIXTURE_Medkit = 4;
+constexpr int32_t FIXTURE_NeverUsed = 12345;
 
 // Whole pixels to world units.
 constexpr int32_t Px(int32_t px) {
@@ -52,16 +52,16 @@ public:
 // a crate (neither active nor infantry) 200 px north.
 struct TriggerTests : ::testing::Test {
   TriggerTests() {
-    unit_type &rifleman = World.Hold(MakeInfantry(KRifleman));
+    unit_type &rifleman = World.Hold(MakeInfantry(FIXTURE_Rifleman));
     rifleman.Flags = uint32_t(TF_Active) | CLASS_Infantry;
-    unit_type &variant = World.Hold(MakeInfantry(KVariant));
+    unit_type &variant = World.Hold(MakeInfantry(FIXTURE_Variant));
     EXPECT_EQ(variant.Flags & 0xFF, 0x13u);
     auto crate = std::make_unique<object_type>();
-    crate->TypeID = KCrate;
+    crate->TypeID = FIXTURE_Crate;
     crate->Flags = CLASS_Scenery;
     crate->SizeX = crate->SizeY = crate->SizeZ = fixed(16);
     World.Hold(std::move(crate));
-    World.Hold(MakeItem(KMedkit));
+    World.Hold(MakeItem(FIXTURE_Medkit));
     for (int32_t side : {1, 2, 3})
       World.W().Sides.Maps.emplace_back(64, 64).SideId = side;
     World.W().Sides.Relations = {{0, -1, 0}, {-1, 0, 0}, {0, 0, 0}};
@@ -70,7 +70,7 @@ struct TriggerTests : ::testing::Test {
     Enemy = &Soldier(rifleman, 60, 0, 2);
     FarEnemy = &Soldier(rifleman, 300, 300, 2);
     Variant = &Soldier(variant, -300, -300, 3);
-    Crate = World.SpawnObject(World.FindType(KCrate), fixed(0), fixed(-200), fixed(0));
+    Crate = World.SpawnObject(World.FindType(FIXTURE_Crate), fixed(0), fixed(-200), fixed(0));
     Owner = std::make_unique<rule_owner>(*Unit, &World.W());
   }
 
@@ -115,14 +115,14 @@ TEST_F(TriggerTests, EveryKindAndItsNegation) {
   const int32_t empty[] = {Px(-500), Px(-500), Px(-450), Px(-450)};
   const kind_case cases[] = {
       {"dead: a live enemy", TEST_ObjectDead, {Enemy->ID}, false},
-      {"dead: an id never used", TEST_ObjectDead, {KNeverUsed}, true},
+      {"dead: an id never used", TEST_ObjectDead, {FIXTURE_NeverUsed}, true},
       {"alive: a live enemy", TEST_ObjectAlive, {Enemy->ID}, true},
-      {"alive: an id never used", TEST_ObjectAlive, {KNeverUsed}, false},
+      {"alive: an id never used", TEST_ObjectAlive, {FIXTURE_NeverUsed}, false},
       {"in sight: the near enemy", TEST_ObjectInSight, {Enemy->ID}, true},
       {"in sight: the far enemy", TEST_ObjectInSight, {FarEnemy->ID}, false},
       {"in sight: an object that is not active", TEST_ObjectInSight, {Crate->ID}, false, 300},
-      {"type in sight: riflemen", TEST_TypeInSight, {0, KRifleman}, true},
-      {"type in sight: no variant", TEST_TypeInSight, {0, KVariant}, false},
+      {"type in sight: riflemen", TEST_TypeInSight, {0, FIXTURE_Rifleman}, true},
+      {"type in sight: no variant", TEST_TypeInSight, {0, FIXTURE_Variant}, false},
       {"enemies in the box: two", TEST_EnemiesInBox, inBox(2, 0, whole), true},
       {"enemies in the box: not three", TEST_EnemiesInBox, inBox(3, 0, whole), false},
       {"enemies in the box: none needed", TEST_EnemiesInBox, inBox(0, 0, empty), true},
@@ -145,13 +145,17 @@ TEST_F(TriggerTests, EveryKindAndItsNegation) {
       {"side in sight: side 2", TEST_SideInSight, {1, 2}, true},
       {"side in sight: no side 3", TEST_SideInSight, {1, 3}, false},
       {"side in sight: side 3 over 400 px", TEST_SideInSight, {1, 3}, true, 400},
-      {"type in the box: the crate", TEST_TypeInBox, inBox(1, KCrate, whole), true},
-      {"type in the box: no variant near the far enemy", TEST_TypeInBox, inBox(1, KVariant, aroundFar),
+      {"type in the box: the crate", TEST_TypeInBox, inBox(1, FIXTURE_Crate, whole), true},
+      {"type in the box: no variant near the far enemy", TEST_TypeInBox, inBox(1, FIXTURE_Variant, aroundFar),
        false},
-      {"type near: two riflemen", TEST_TypeNear, {2, KRifleman, Px(80)}, true},
-      {"type near: not three", TEST_TypeNear, {3, KRifleman, Px(80)}, false},
-      {"infantry type in sight: riflemen", TEST_InfantryTypeInSight, {2, KRifleman}, true},
-      {"infantry type in sight: a crate is not infantry", TEST_InfantryTypeInSight, {1, KCrate}, false, 300},
+      {"type near: two riflemen", TEST_TypeNear, {2, FIXTURE_Rifleman, Px(80)}, true},
+      {"type near: not three", TEST_TypeNear, {3, FIXTURE_Rifleman, Px(80)}, false},
+      {"infantry type in sight: riflemen", TEST_InfantryTypeInSight, {2, FIXTURE_Rifleman}, true},
+      {"infantry type in sight: a crate is not infantry",
+       TEST_InfantryTypeInSight,
+       {1, FIXTURE_Crate},
+       false,
+       300},
       {"object in the box: the crate", TEST_ObjectInBox, inBox(Crate->ID, 0, whole), true},
       {"object in the box: not the crate", TEST_ObjectInBox, inBox(Crate->ID, 0, aroundFar), false},
       {"object near: the unit itself", TEST_ObjectNear, {Unit->ID, 0, Px(1)}, true},
@@ -161,12 +165,12 @@ TEST_F(TriggerTests, EveryKindAndItsNegation) {
       {"infantry object in sight: the enemy", TEST_InfantryObjectInSight, {Enemy->ID}, true},
       {"infantry object in sight: not the crate", TEST_InfantryObjectInSight, {Crate->ID}, false, 300},
       {"occupants: infantry holds nobody", TEST_Occupants, {Enemy->ID, 0}, false},
-      {"occupants: an id never used", TEST_Occupants, {KNeverUsed, 0}, false},
+      {"occupants: an id never used", TEST_Occupants, {FIXTURE_NeverUsed, 0}, false},
       {"hostile: the unit's side toward the enemy", TEST_Hostile, {Enemy->ID, 0}, true},
       {"hostile: the unit's side toward side 3", TEST_Hostile, {Variant->ID, 0}, false},
       {"hostile: side 2 toward the unit", TEST_Hostile, {Unit->ID, 2}, true},
       {"hostile: a side without an entry", TEST_Hostile, {Enemy->ID, 9}, false},
-      {"hostile: an id never used", TEST_Hostile, {KNeverUsed, 0}, false},
+      {"hostile: an id never used", TEST_Hostile, {FIXTURE_NeverUsed, 0}, false},
       {"never (3)", TEST_Never3, {}, false},
       {"never (16)", TEST_Never16, {}, false},
       {"never (17)", TEST_Never17, {}, false},
@@ -188,12 +192,12 @@ TEST_F(TriggerTests, EveryKindAndItsNegation) {
 
 TEST_F(TriggerTests, SideCountsPassOverTheDeadAndHiddenTypeCountsDoNot) {
   const int32_t x0 = Px(150), y0 = Px(-350), x1 = Px(250), y1 = Px(-250);
-  unit_object &dead = Soldier(*AsUnitType(World.FindType(KRifleman)), 160, -300, 2);
+  unit_object &dead = Soldier(*AsUnitType(World.FindType(FIXTURE_Rifleman)), 160, -300, 2);
   dead.Health = 0;
-  Soldier(*AsUnitType(World.FindType(KRifleman)), 200, -300, 2).Flags |= OF_Hidden;
+  Soldier(*AsUnitType(World.FindType(FIXTURE_Rifleman)), 200, -300, 2).Flags |= OF_Hidden;
   EXPECT_FALSE(Test(TEST_SideInBox, {1, 2, x0, y0, x1, y1}));
-  EXPECT_TRUE(Test(TEST_TypeInBox, {2, KRifleman, x0, y0, x1, y1}));
-  EXPECT_FALSE(Test(TEST_TypeInBox, {3, KRifleman, x0, y0, x1, y1}));
+  EXPECT_TRUE(Test(TEST_TypeInBox, {2, FIXTURE_Rifleman, x0, y0, x1, y1}));
+  EXPECT_FALSE(Test(TEST_TypeInBox, {3, FIXTURE_Rifleman, x0, y0, x1, y1}));
 
   // A count of 0 or less still needs one match; the enemy count does not.
   for (int32_t need : {0, -5}) {
@@ -201,48 +205,48 @@ TEST_F(TriggerTests, SideCountsPassOverTheDeadAndHiddenTypeCountsDoNot) {
     EXPECT_FALSE(Test(TEST_SideInBox, {need, 2, x0, y0, x1, y1}));
     EXPECT_FALSE(Test(TEST_SideNear, {need, 3, 0, 0, 0, 0}));
     EXPECT_FALSE(Test(TEST_SideInSight, {need, 3}));
-    EXPECT_FALSE(Test(TEST_TypeInBox, {need, KVariant, x0, y0, x1, y1}));
-    EXPECT_FALSE(Test(TEST_TypeNear, {need, KVariant, Px(50)}));
-    EXPECT_FALSE(Test(TEST_InfantryTypeInSight, {need, KVariant}));
+    EXPECT_FALSE(Test(TEST_TypeInBox, {need, FIXTURE_Variant, x0, y0, x1, y1}));
+    EXPECT_FALSE(Test(TEST_TypeNear, {need, FIXTURE_Variant, Px(50)}));
+    EXPECT_FALSE(Test(TEST_InfantryTypeInSight, {need, FIXTURE_Variant}));
     EXPECT_TRUE(Test(TEST_EnemiesInSight, {need}));
-    EXPECT_TRUE(Test(TEST_TypeInBox, {need, KRifleman, x0, y0, x1, y1}));
+    EXPECT_TRUE(Test(TEST_TypeInBox, {need, FIXTURE_Rifleman, x0, y0, x1, y1}));
   }
 }
 
 TEST_F(TriggerTests, TypeCountsTellTypesOfTheSameFlagsApart) {
   unit_type &twin = World.Hold(MakeInfantry(5));
-  twin.Flags = World.FindType(KRifleman)->Flags;
+  twin.Flags = World.FindType(FIXTURE_Rifleman)->Flags;
   Soldier(twin, 30, 30, 1);
   Soldier(twin, -30, 30, 1);
-  EXPECT_FALSE(Test(TEST_TypeNear, {3, KRifleman, Px(80)}));
+  EXPECT_FALSE(Test(TEST_TypeNear, {3, FIXTURE_Rifleman, Px(80)}));
   EXPECT_TRUE(Test(TEST_TypeNear, {2, 5, Px(80)}));
   EXPECT_FALSE(Test(TEST_InfantryTypeInSight, {3, 5}));
-  EXPECT_TRUE(Test(TEST_TypeInBox, {3, KRifleman, Px(-512), Px(-512), Px(512), Px(512)}));
-  EXPECT_FALSE(Test(TEST_TypeInBox, {4, KRifleman, Px(-512), Px(-512), Px(512), Px(512)}));
+  EXPECT_TRUE(Test(TEST_TypeInBox, {3, FIXTURE_Rifleman, Px(-512), Px(-512), Px(512), Px(512)}));
+  EXPECT_FALSE(Test(TEST_TypeInBox, {4, FIXTURE_Rifleman, Px(-512), Px(-512), Px(512), Px(512)}));
 }
 
 TEST_F(TriggerTests, CarriesAndLacksAlwaysDisagree) {
-  Enemy->Items.PushBack(carried_item{KMedkit, {}});
-  Unit->Items.PushBack(carried_item{KCrate, {}});
+  Enemy->Items.PushBack(carried_item{FIXTURE_Medkit, {}});
+  Unit->Items.PushBack(carried_item{FIXTURE_Crate, {}});
   struct carry_case {
     const char *Name;
     int32_t Holder, Type;
     bool Carries;
   } cases[] = {
-      {"the enemy's medkit", Enemy->ID, KMedkit, true},
-      {"the unit has none", 0, KMedkit, false},
-      {"a level type that is not an item", 0, KCrate, true},
+      {"the enemy's medkit", Enemy->ID, FIXTURE_Medkit, true},
+      {"the unit has none", 0, FIXTURE_Medkit, false},
+      {"a level type that is not an item", 0, FIXTURE_Crate, true},
       {"type 0", 0, 0, false},
       {"a type the level lacks", 0, 77, false},
-      {"a holder that is not a unit", Crate->ID, KMedkit, false},
-      {"no holder", KNeverUsed, KMedkit, false},
+      {"a holder that is not a unit", Crate->ID, FIXTURE_Medkit, false},
+      {"no holder", FIXTURE_NeverUsed, FIXTURE_Medkit, false},
   };
   for (const carry_case &c : cases) {
     EXPECT_EQ(Test(TEST_Carries, {c.Holder, c.Type}), c.Carries) << c.Name;
     EXPECT_EQ(Test(TEST_Lacks, {c.Holder, c.Type}), !c.Carries) << c.Name;
   }
   Enemy->Items.Clear();
-  EXPECT_FALSE(Test(TEST_Carries, {Enemy->ID, KMedkit}));
+  EXPECT_FALSE(Test(TEST_Carries, {Enemy->ID, FIXTURE_Medkit}));
 }
 
 TEST_F(TriggerTests, SeenBySideReadsTheCounterOfTheFogCellUnderTheCentre) {
@@ -287,7 +291,7 @@ TEST_F(TriggerTests, OccupantsCountTheUnitsInsideABuilding) {
   ASSERT_NE(building, nullptr);
   EXPECT_TRUE(Test(TEST_Occupants, {building->ID, 0})) << "none needed";
   EXPECT_FALSE(Test(TEST_Occupants, {building->ID, 1}));
-  unit_type &rifleman = *AsUnitType(World.FindType(KRifleman));
+  unit_type &rifleman = *AsUnitType(World.FindType(FIXTURE_Rifleman));
   unit_object &a = Soldier(rifleman, -300, 250, 1), &b = Soldier(rifleman, -300, 280, 1);
   ASSERT_TRUE(building->Admit(a));
   ASSERT_TRUE(building->Admit(b));
@@ -307,7 +311,7 @@ TEST_F(TriggerTests, OccupantsCountTheCrewOfAVehicle) {
   vehicle->Side = 1;
   EXPECT_TRUE(Test(TEST_Occupants, {vehicle->ID, 0}));
   EXPECT_FALSE(Test(TEST_Occupants, {vehicle->ID, 1}));
-  unit_type &rifleman = *AsUnitType(World.FindType(KRifleman));
+  unit_type &rifleman = *AsUnitType(World.FindType(FIXTURE_Rifleman));
   unit_object &a = Soldier(rifleman, 300, -300, 1), &b = Soldier(rifleman, 300, -260, 1);
   ASSERT_TRUE(vehicle->TakeAboard(a));
   ASSERT_TRUE(vehicle->TakeAboard(b));
@@ -338,7 +342,7 @@ TEST_F(TriggerTests, AreasOfFileSizedValuesStayInsideTheWorld) {
   // Half sizes and boxes at the ends of the 32-bit range.
   EXPECT_TRUE(Test(TEST_SideNear, {2, 2, INT32_MAX}));
   EXPECT_TRUE(Test(TEST_EnemiesNear, {2, 0, INT32_MAX}));
-  EXPECT_TRUE(Test(TEST_TypeInBox, {1, KCrate, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}));
+  EXPECT_TRUE(Test(TEST_TypeInBox, {1, FIXTURE_Crate, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}));
   EXPECT_FALSE(Test(TEST_ObjectNear, {Crate->ID, 0, INT32_MIN}));
   Unit->SightRange = INT32_MAX;
   EXPECT_TRUE(Test(TEST_VariantInSight, {}));
@@ -355,7 +359,7 @@ TEST(TriggerMission, RulesThatSearchTheWorldGiveTheSameStateTwice) {
   for (uint64_t &hash : hashes) {
     headless_world::SetRandomPosition(7);
     mini_world world(64, 64);
-    unit_type &rifleman = world.Hold(MakeInfantry(KRifleman));
+    unit_type &rifleman = world.Hold(MakeInfantry(FIXTURE_Rifleman));
     rifleman.Flags = uint32_t(TF_Active) | CLASS_Infantry;
     unit_object &leader = world.Spawn(rifleman, 0, 0);
     leader.Side = 1;
@@ -364,14 +368,14 @@ TEST(TriggerMission, RulesThatSearchTheWorldGiveTheSameStateTwice) {
     const int32_t firstId = first.ID;
 
     auto script = std::make_unique<behaviour_trigger>();
-    auto spawn = Action(ACT_Spawn, KRifleman, Px(120));
+    auto spawn = Action(ACT_Spawn, FIXTURE_Rifleman, Px(120));
     spawn.Params[2] = Px(-60);
     spawn.Params[7] = 1;
     script->Rules.push_back(Countdown(10, {spawn}, 39));
     trigger_rule crowd;
     crowd.Kind = TEST_TypeNear;
     crowd.Params[0] = 3;
-    crowd.Params[1] = KRifleman;
+    crowd.Params[1] = FIXTURE_Rifleman;
     crowd.Params[2] = Px(200);
     crowd.Actions = {Action(ACT_Kill, firstId)};
     script->Rules.push_back(crowd);

@@ -16,7 +16,7 @@ using namespace vehicle_fixtures;
 
 namespace {
 
-constexpr int32_t KSoldier = 1, KGun = 2, KCar = 3, KSeater = 4;
+constexpr int32_t FIXTURE_Soldier = 1, FIXTURE_Gun = 2, FIXTURE_Car = 3, FIXTURE_Seater = 4;
 
 // Sides 1 and 2, hostile toward each other; soldiers of side 1 with a gun
 // that shoots straight; a car with room for `Room` whose one door lies
@@ -29,20 +29,20 @@ struct VehicleBehaviours : ::testing::Test {
       m.SideId = side;
     }
     World.W().Sides.Relations = {{0, -1}, {-1, 0}};
-    unit_type &soldier = World.Hold(MakeSoldier(KSoldier, 0x13));
-    soldier.WeaponType = KGun;
+    unit_type &soldier = World.Hold(MakeSoldier(FIXTURE_Soldier, 0x13));
+    soldier.WeaponType = FIXTURE_Gun;
     soldier.SightRange = fixed(200).Raw;
-    World.Hold(MakeWeapon(KGun, 150));
+    World.Hold(MakeWeapon(FIXTURE_Gun, 150));
   }
   vehicle_object &Car(int32_t room, int x = 0, int y = 0) {
-    vehicle_type &t = World.Hold(MakeVehicle(KCar + 10 * room, VEHICLE_Car, room,
+    vehicle_type &t = World.Hold(MakeVehicle(FIXTURE_Car + 10 * room, VEHICLE_Car, room,
                                              {Place(0, 70, 64, SEAT_Door), Place(-10, 0, 0, SEAT_Firing)}));
     vehicle_object &v = *AsVehicle(&World.Spawn(t, x, y));
     Behave(v, BEHAVIOUR_Trigger, 0);
     return v;
   }
   unit_object &Soldier(int x, int y, int32_t side = 1) {
-    unit_object &u = World.Spawn(*World.FindType(KSoldier), x, y);
+    unit_object &u = World.Spawn(*World.FindType(FIXTURE_Soldier), x, y);
     u.Side = side;
     return u;
   }

@@ -27,10 +27,10 @@ public:
   std::vector<int32_t> Hits;
 };
 
-constexpr int32_t KSoldier = 1;
+constexpr int32_t FIXTURE_Soldier = 1;
 
 struct VehicleDamage : ::testing::Test {
-  VehicleDamage() { World.Hold(MakeSoldier(KSoldier, 0x13)); }
+  VehicleDamage() { World.Hold(MakeSoldier(FIXTURE_Soldier, 0x13)); }
   // A vehicle of the subclass with a hull that ignores 10 health of a hit.
   vehicle_object &Vehicle(uint32_t subclass, int32_t cover) {
     auto t = std::make_unique<hit_noting_type>();
@@ -44,7 +44,7 @@ struct VehicleDamage : ::testing::Test {
     return v;
   }
   unit_object &Crew(vehicle_object &v) {
-    unit_object &u = World.Spawn(*World.FindType(KSoldier), 200, 200);
+    unit_object &u = World.Spawn(*World.FindType(FIXTURE_Soldier), 200, 200);
     u.Side = 1;
     u.Health = 1 << 30;
     PutAboard(v, u, UNIT_NoSeat);
@@ -146,7 +146,7 @@ TEST_F(VehicleDamage, CoverDecidesHowOftenTheCrewIsHit) {
 
 TEST_F(VehicleDamage, AStaleCrewIdHurtsNobodyButTheHull) {
   vehicle_object &v = Vehicle(VEHICLE_Car, 0);
-  unit_object &enemy = World.Spawn(*World.FindType(KSoldier), 100, 100);
+  unit_object &enemy = World.Spawn(*World.FindType(FIXTURE_Soldier), 100, 100);
   enemy.Side = 2;
   array<int32_t> ids;
   ids.PushBack(enemy.ID);

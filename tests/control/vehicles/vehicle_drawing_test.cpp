@@ -10,13 +10,13 @@ using namespace vehicle_fixtures;
 
 namespace {
 
-// The turret's frames: 8 directions from frame KTurretFrames on.
-constexpr int32_t KTurretFrames = 400;
-constexpr int32_t KFrames = 420;
+// The turret's frames: 8 directions from frame FIXTURE_TurretFrames on.
+constexpr int32_t FIXTURE_TurretFrames = 400;
+constexpr int32_t FIXTURE_Frames = 420;
 
 void GiveFrames(object_type &t) {
-  t.Frames.Sprites.Reserve(KFrames);
-  for (int i = 0; i < KFrames; ++i)
+  t.Frames.Sprites.Reserve(FIXTURE_Frames);
+  for (int i = 0; i < FIXTURE_Frames; ++i)
     t.Frames.Sprites.PushBack(sprite());
 }
 
@@ -30,7 +30,7 @@ struct VehicleDrawing : ::testing::Test {
       t->HotX = 20;
       t->HotY = 10;
       dir_anim_record turret(ACT_Turret);
-      turret.FirstFrame = KTurretFrames;
+      turret.FirstFrame = FIXTURE_TurretFrames;
       turret.FrameCount = 8;
       turret.Directions = 8;
       t->Anims.PushBack(turret);
@@ -61,7 +61,7 @@ struct VehicleDrawing : ::testing::Test {
       const draw_item &item = (*Screen.Current)[i];
       for (int32_t id : {int32_t(VEHICLE_Tank), int32_t(VEHICLE_Mount), 1}) {
         object_type *t = World.FindType(id);
-        for (int f = 0; f < KFrames; ++f)
+        for (int f = 0; f < FIXTURE_Frames; ++f)
           if (item.Image == &t->Frames[std::size_t(f)]) out.push_back({t, f, item.X, item.Y});
       }
     }
@@ -88,7 +88,7 @@ TEST_F(VehicleDrawing, ATankDrawsItsTurretByItsOwnDirectionAndTheHulls) {
     std::vector<drawn> items = Draw(tank, 300, 200);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].Frame, tank.Frame);
-    EXPECT_EQ(items[1].Frame, KTurretFrames + c.Frame);
+    EXPECT_EQ(items[1].Frame, FIXTURE_TurretFrames + c.Frame);
     EXPECT_EQ(items[1].X, 300 - 20);
     EXPECT_EQ(items[1].Y, 200 - 10);
   }

@@ -13,13 +13,13 @@ using namespace vehicle_fixtures;
 
 namespace {
 
-constexpr int32_t KDriverType = 1, KRiderType = 2, KCarType = 10;
+constexpr int32_t FIXTURE_DriverType = 1, FIXTURE_RiderType = 2, FIXTURE_CarType = 10;
 
 // A world with a driver and a soldier who cannot drive, and a vehicle type
 // of the subclass asked for, with one door seat 10 px ahead of the centre.
 struct VehicleTick : ::testing::Test {
   vehicle_object &Vehicle(uint32_t subclass, int x = 0, int y = 0, int32_t capacity = 4) {
-    static int32_t next = KCarType;
+    static int32_t next = FIXTURE_CarType;
     vehicle_type &t = World.Hold(MakeVehicle(++next, subclass, capacity, {Place(10, 0, 0, SEAT_Door)}));
     vehicle_object *v = AsVehicle(&World.Spawn(t, x, y));
     EXPECT_NE(v, nullptr);
@@ -33,8 +33,8 @@ struct VehicleTick : ::testing::Test {
   }
 
   mini_world World{64, 64};
-  unit_type &Driver = World.Hold(MakeSoldier(KDriverType, 0x13));
-  unit_type &Rider = World.Hold(MakeSoldier(KRiderType, 0x33));
+  unit_type &Driver = World.Hold(MakeSoldier(FIXTURE_DriverType, 0x13));
+  unit_type &Rider = World.Hold(MakeSoldier(FIXTURE_RiderType, 0x33));
 };
 
 } // namespace
@@ -85,7 +85,7 @@ TEST_F(VehicleTick, CrewSitOnTheirSeatsTurnedWithTheHull) {
     vehicle_type &t =
         World.Hold(MakeVehicle(40 + c.Hull + c.X, VEHICLE_Car, 2, {Place(c.X, c.Y, c.SeatFacing)}));
     vehicle_object &car = *AsVehicle(&World.Spawn(t, -100, 60));
-    unit_object &u = Soldier(KDriverType);
+    unit_object &u = Soldier(FIXTURE_DriverType);
     PutAboard(car, u, 0);
     car.Facing = c.Hull;
     World.Step();
@@ -110,7 +110,7 @@ TEST_F(VehicleTick, OnlyASeatHeldInThisVehicleMovesTheUnit) {
   for (const seat_case &c : cases) {
     SCOPED_TRACE(c.Name);
     vehicle_object &car = Vehicle(VEHICLE_Car);
-    unit_object &u = Soldier(KDriverType);
+    unit_object &u = Soldier(FIXTURE_DriverType);
     PutAboard(car, u, c.Seat);
     if (c.Elsewhere) PassengerOf(u)->Vehicle = other.ID;
     const fixed x = u.X, y = u.Y;
@@ -123,8 +123,8 @@ TEST_F(VehicleTick, OnlyASeatHeldInThisVehicleMovesTheUnit) {
 
 TEST_F(VehicleTick, AWreckKillsItsCrewTwoHundredHealthAStep) {
   vehicle_object &car = Vehicle(VEHICLE_Car);
-  unit_object &tough = Soldier(KDriverType);
-  unit_object &weak = Soldier(KDriverType);
+  unit_object &tough = Soldier(FIXTURE_DriverType);
+  unit_object &weak = Soldier(FIXTURE_DriverType);
   PutAboard(car, tough, 0);
   PutAboard(car, weak, 0);
   tough.Health = 60000;
@@ -169,7 +169,7 @@ TEST_F(VehicleTick, EmptyVehiclesTurnNeutralByTheirSubclass) {
 
 TEST_F(VehicleTick, AVehicleLeftByItsLastCrewKeepsItsSideUntilItsNextTick) {
   vehicle_object &tank = Vehicle(VEHICLE_Tank);
-  unit_object &u = Soldier(KDriverType, 3);
+  unit_object &u = Soldier(FIXTURE_DriverType, 3);
   PutAboard(tank, u, 0);
   World.Step();
   EXPECT_EQ(tank.Side, 3);
@@ -192,7 +192,7 @@ TEST_F(VehicleTick, TheTurretTurnsBackOnlyWhileDriving) {
   for (const turret_case &c : cases) {
     SCOPED_TRACE(int(c.Start));
     vehicle_object &tank = Vehicle(VEHICLE_Tank, -400, -400);
-    PutAboard(tank, Soldier(KDriverType), UNIT_NoSeat);
+    PutAboard(tank, Soldier(FIXTURE_DriverType), UNIT_NoSeat);
     if (c.Driving) tank.Action.SetAction(tank, unit_action(ACT_Walk, fixed(400).Raw, fixed(400).Raw), true);
     tank.Turret = c.Start;
     for (uint8_t want : c.Steps) {
@@ -207,7 +207,7 @@ TEST_F(VehicleTick, IdsThatNameAnotherKindOrSideAreNoCrew) {
   // took the slot. Such an object is neither seated nor hurt by a wreck.
   vehicle_object &car = Vehicle(VEHICLE_Car);
   car.Side = 1;
-  unit_object &enemy = Soldier(KDriverType, 2);
+  unit_object &enemy = Soldier(FIXTURE_DriverType, 2);
   vehicle_object &other = Vehicle(VEHICLE_Car, 200, -200);
   other.Side = 1;
   for (unit_object *u : {&enemy, static_cast<unit_object *>(&other)}) {
@@ -215,7 +215,7 @@ TEST_F(VehicleTick, IdsThatNameAnotherKindOrSideAreNoCrew) {
     PassengerOf(*u)->Vehicle = car.ID;
     PassengerOf(*u)->Seat = 0;
   }
-  unit_object &friendly = Soldier(KDriverType, 1);
+  unit_object &friendly = Soldier(FIXTURE_DriverType, 1);
   array<int32_t> ids;
   for (int32_t id : {enemy.ID, other.ID, friendly.ID})
     ids.PushBack(id);
@@ -236,7 +236,8 @@ TEST_F(VehicleTick, IdsThatNameAnotherKindOrSideAreNoCrew) {
 
 TEST_F(VehicleTick, TakingAboardNeverPassesTheCapacity) {
   vehicle_object &car = Vehicle(VEHICLE_Car, 0, 0, 2);
-  unit_object &a = Soldier(KDriverType), &b = Soldier(KDriverType), &c = Soldier(KDriverType);
+  unit_object &a = Soldier(FIXTURE_DriverType), &b = Soldier(FIXTURE_DriverType),
+              &c = Soldier(FIXTURE_DriverType);
   EXPECT_TRUE(car.TakeAboard(a));
   EXPECT_FALSE(car.TakeAboard(a));
   EXPECT_TRUE(car.TakeAboard(b));

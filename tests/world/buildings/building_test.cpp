@@ -368,7 +368,7 @@ TEST(BuildingCombat, ABuildingIsWorthAttackingOnlyWhileItHasOccupants) {
 }
 
 TEST(BuildingCombat, AHitPassesWholeToARandomOccupantWhenItGetsPastTheCover) {
-  constexpr int KHits = 256;
+  constexpr int FIXTURE_Hits = 256;
   int zeros = 0;
   for (int32_t r : random_table)
     zeros += r == 0;
@@ -378,8 +378,8 @@ TEST(BuildingCombat, AHitPassesWholeToARandomOccupantWhenItGetsPastTheCover) {
   } rows[] = {
       {100, 0, 0},
       {250, 0, 0},
-      {0, KHits - zeros, KHits - zeros}, // all but the draws of 0
-      {-40, KHits - zeros, KHits - zeros},
+      {0, FIXTURE_Hits - zeros, FIXTURE_Hits - zeros}, // all but the draws of 0
+      {-40, FIXTURE_Hits - zeros, FIXTURE_Hits - zeros},
       {50, 96, 160},
   };
   for (const row &r : rows) {
@@ -393,7 +393,7 @@ TEST(BuildingCombat, AHitPassesWholeToARandomOccupantWhenItGetsPastTheCover) {
     a.Health = b.Health = 1 << 28;
     random_index = 0;
     int reached = 0;
-    for (int i = 0; i < KHits; ++i) {
+    for (int i = 0; i < FIXTURE_Hits; ++i) {
       const int64_t before = int64_t(a.Health) + b.Health;
       ApplyDamage(&house, nullptr, fixed(3), fixed(2), fixed(1));
       const int64_t lost = before - (int64_t(a.Health) + b.Health);
@@ -406,7 +406,7 @@ TEST(BuildingCombat, AHitPassesWholeToARandomOccupantWhenItGetsPastTheCover) {
       EXPECT_LT(a.Health, 1 << 28);
       EXPECT_LT(b.Health, 1 << 28) << "both occupants are drawn";
     }
-    ASSERT_EQ(t.House->Hits.size(), std::size_t(KHits));
+    ASSERT_EQ(t.House->Hits.size(), std::size_t(FIXTURE_Hits));
     EXPECT_EQ(t.House->Hits[0], fixed(3).Raw) << "the building is told the first part";
   }
 }

@@ -51,7 +51,7 @@ public:
 using infantry_type = hit_recorder<unit_type>;
 using variant_type = hit_recorder<unit_variant_type>;
 
-constexpr int32_t KFull = 25600;
+constexpr int32_t FIXTURE_Full = 25600;
 
 // A world of 1024 px centred on the origin with open ground everywhere,
 // sides 1 and 2 hostile to each other and side 3 a friend of side 1, an
@@ -66,14 +66,14 @@ struct combat_world : small_world {
     proto.TypeID = 1;
     proto.Flags = uint32_t(TF_Active) | CLASS_Infantry;
     proto.SizeX = proto.SizeY = proto.SizeZ = fixed(16);
-    proto.MaxHealth = KFull;
+    proto.MaxHealth = FIXTURE_Full;
     Infantry = static_cast<infantry_type *>(World.Types.Add(proto));
     variant_type variant;
     variant.SetDefaults();
     variant.TypeID = 2;
     variant.Flags |= TF_Active;
     variant.SizeX = variant.SizeY = variant.SizeZ = fixed(16);
-    variant.MaxHealth = KFull;
+    variant.MaxHealth = FIXTURE_Full;
     Variant = static_cast<variant_type *>(World.Types.Add(variant));
     Thing = &AddType(3, true, 16, CLASS_Building);
   }
@@ -285,7 +285,7 @@ TEST(CombatRules, ApplyDamageToInfantryTakesTheWholeDamageAndReportsIt) {
   unit_object &soldier = w.Soldier(100, 0, 2);
   w.Infantry->Hits.clear();
   ApplyDamage(&soldier, &shooter, fixed(10), fixed(5), fixed(5));
-  EXPECT_EQ(soldier.Health, KFull - 20 * 256);
+  EXPECT_EQ(soldier.Health, FIXTURE_Full - 20 * 256);
   ASSERT_EQ(w.Infantry->Hits.size(), 1u);
   EXPECT_EQ(w.Infantry->Hits[0].Source, &shooter);
   EXPECT_EQ(w.Infantry->Hits[0].Damage, 20 * 256);
@@ -311,7 +311,7 @@ TEST(CombatRules, ApplyDamageToInfantryTakesTheWholeDamageAndReportsIt) {
   // Variants are infantry too.
   unit_object &variant = w.Soldier(300, 0, 2, w.Variant);
   ApplyDamage(&variant, &shooter, fixed(1), fixed(2), fixed(3));
-  EXPECT_EQ(variant.Health, KFull - 6 * 256);
+  EXPECT_EQ(variant.Health, FIXTURE_Full - 6 * 256);
   ASSERT_EQ(w.Variant->Hits.size(), 1u);
   EXPECT_EQ(w.Variant->Hits[0].Damage, 6 * 256);
 }
@@ -328,7 +328,7 @@ TEST(CombatRules, ApplyDamageLeavesOtherKindsAndRemovedObjectsAlone) {
   w.World.RemoveObject(gone);
   w.Infantry->Hits.clear();
   EXPECT_EQ(ApplyDamage(&gone, nullptr, fixed(10), fixed(0), fixed(0)), 0);
-  EXPECT_EQ(gone.Health, KFull);
+  EXPECT_EQ(gone.Health, FIXTURE_Full);
   EXPECT_TRUE(w.Infantry->Hits.empty());
   EXPECT_EQ(ApplyDamage(nullptr, nullptr, fixed(10), fixed(0), fixed(0)), 0);
 }
@@ -369,7 +369,7 @@ TEST(CombatRules, AreaDamageFallsWithTheSquareOfTheDistance) {
     EXPECT_EQ(w.DamagesTo(c.Unit), c.Damages) << c.Name;
     if (&c.Unit != &dead) {
       const int64_t lost = c.Damages.empty() ? 0 : c.Damages[0];
-      EXPECT_EQ(c.Unit.Health, KFull - lost) << c.Name;
+      EXPECT_EQ(c.Unit.Health, FIXTURE_Full - lost) << c.Name;
     }
   }
 
@@ -389,7 +389,7 @@ TEST(CombatRules, AreaDamageScalesEachPartAndKeepsLargeValuesInRange) {
   EXPECT_EQ(w.DamagesTo(u), std::vector<event_arg>{0});
 
   // The largest parts and a radius that reaches over the world.
-  u.Health = KFull;
+  u.Health = FIXTURE_Full;
   const fixed huge = fixed::FromRaw(INT32_MAX);
   ApplyAreaDamage(w.World, fixed(8), fixed(8), fixed(0), huge, nullptr, huge, huge, huge);
   EXPECT_EQ(u.Health, 0);
@@ -400,7 +400,7 @@ TEST(CombatRules, AreaDamageScalesEachPartAndKeepsLargeValuesInRange) {
   unit_object &wide = w.Soldier(300, 300, 2);
   ApplyAreaDamage(w.World, fixed(301), fixed(301), fixed(0), fixed::FromRaw(1), nullptr, fixed(10), fixed(0),
                   fixed(0));
-  EXPECT_EQ(wide.Health, KFull);
+  EXPECT_EQ(wide.Health, FIXTURE_Full);
   EXPECT_EQ(w.DamagesTo(wide), std::vector<event_arg>{0});
 }
 

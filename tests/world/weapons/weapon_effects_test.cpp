@@ -7,12 +7,12 @@ using namespace weapon_fixtures;
 
 namespace {
 
-constexpr int32_t KEffect = 40;
+constexpr int32_t FIXTURE_Effect = 40;
 
 TEST(ShotEffects, TheFlashLeavesTheMuzzleAndDriftsAlongTheFacing) {
   range r;
-  r.Effect(KEffect);
-  r.Gun().FlashType = KEffect;
+  r.Effect(FIXTURE_Effect);
+  r.Gun().FlashType = FIXTURE_Effect;
   r.Soldiers().MuzzleStanding[0] = -10;
   r.Soldiers().MuzzleStanding[2] = 4;
   unit_object &shooter = r.Soldier(100, 100, 1);
@@ -21,7 +21,7 @@ TEST(ShotEffects, TheFlashLeavesTheMuzzleAndDriftsAlongTheFacing) {
   // above it.
   shooter.Facing = 128;
   r.Fire(shooter, target);
-  const std::vector<particle_object *> flashes = r.Particles(KEffect);
+  const std::vector<particle_object *> flashes = r.Particles(FIXTURE_Effect);
   ASSERT_EQ(flashes.size(), 1u);
   EXPECT_EQ(flashes[0]->X, fixed(116));
   EXPECT_EQ(flashes[0]->Y, fixed(106));
@@ -35,11 +35,11 @@ TEST(ShotEffects, TheFlashLeavesTheMuzzleAndDriftsAlongTheFacing) {
 TEST(ShotEffects, OnlyParticleTypesServeAsFlashImpactTrailAndExplosion) {
   // Types of other kinds named in those places: a soldier, a weapon, a
   // plain object and one the level does not hold.
-  for (int32_t other : {int32_t(TYPE_Soldier), int32_t(TYPE_Gun), int32_t(KEffect + 1), 99}) {
+  for (int32_t other : {int32_t(TYPE_Soldier), int32_t(TYPE_Gun), int32_t(FIXTURE_Effect + 1), 99}) {
     SCOPED_TRACE(other);
     range r;
     world_testing::scripted_type plain;
-    plain.TypeID = KEffect + 1;
+    plain.TypeID = FIXTURE_Effect + 1;
     plain.SizeX = plain.SizeY = plain.SizeZ = fixed(4);
     r.W().Types.Add(plain);
     r.Gun().FlashType = r.Gun().ImpactEffectType = r.Gun().TrailType = other;
@@ -61,8 +61,8 @@ TEST(ShotEffects, OnlyParticleTypesServeAsFlashImpactTrailAndExplosion) {
 
 TEST(ShotEffects, AMissShowsTheImpactNearTheTargetAndAProjectileItsImpactWhereItEnds) {
   range r;
-  r.Effect(KEffect);
-  r.Gun().ImpactEffectType = KEffect;
+  r.Effect(FIXTURE_Effect);
+  r.Gun().ImpactEffectType = FIXTURE_Effect;
   unit_object &shooter = r.Soldier(100, 100, 1);
   unit_object &target = r.Soldier(312, 100, 2);
   // A sure miss: within 20 px of the target's centre (318, 106) in x and
@@ -71,7 +71,7 @@ TEST(ShotEffects, AMissShowsTheImpactNearTheTargetAndAProjectileItsImpactWhereIt
     random_index = p;
     r.Fire(shooter, target);
   }
-  const std::vector<particle_object *> misses = r.Particles(KEffect);
+  const std::vector<particle_object *> misses = r.Particles(FIXTURE_Effect);
   ASSERT_EQ(misses.size(), 6u);
   for (particle_object *m : misses) {
     EXPECT_GE(m->X + fixed(2), fixed(298));
@@ -81,14 +81,14 @@ TEST(ShotEffects, AMissShowsTheImpactNearTheTargetAndAProjectileItsImpactWhereIt
     EXPECT_LE(m->Z, fixed(8));
   }
   r.Steps(30);
-  ASSERT_TRUE(r.Particles(KEffect).empty());
+  ASSERT_TRUE(r.Particles(FIXTURE_Effect).empty());
 
   r.Gun().AmmoType = TYPE_Shell;
   r.Gun().ShotSpeed = 20;
   r.Fire(shooter, target);
   r.Steps(12);
   ASSERT_TRUE(r.Projectiles().empty());
-  const std::vector<particle_object *> ends = r.Particles(KEffect);
+  const std::vector<particle_object *> ends = r.Particles(FIXTURE_Effect);
   ASSERT_EQ(ends.size(), 1u);
   // Centred on the projectile where it arrived, 16 px short of the aim
   // point at most.
@@ -107,15 +107,15 @@ TEST(ShotEffects, WideTrailsAreLeftEveryOtherStepAndTakeTheirLifeAsTheirFlagsSay
   for (const trail_case &c : cases) {
     SCOPED_TRACE(c.Width);
     range r;
-    r.Effect(KEffect, c.Width, c.Flags);
-    r.Gun().TrailType = KEffect;
+    r.Effect(FIXTURE_Effect, c.Width, c.Flags);
+    r.Gun().TrailType = FIXTURE_Effect;
     r.Gun().AmmoType = TYPE_Shell;
     r.Gun().ShotSpeed = 8;
     unit_object &shooter = r.Soldier(100, 100, 1);
     unit_object &target = r.Soldier(300, 100, 2);
     r.Fire(shooter, target);
     r.Steps(8);
-    const std::vector<particle_object *> trail = r.Particles(KEffect);
+    const std::vector<particle_object *> trail = r.Particles(FIXTURE_Effect);
     ASSERT_EQ(trail.size(), c.After8Steps);
     for (particle_object *t : trail)
       EXPECT_EQ(t->LifeTotal, c.Life);
@@ -124,13 +124,13 @@ TEST(ShotEffects, WideTrailsAreLeftEveryOtherStepAndTakeTheirLifeAsTheirFlagsSay
 
 TEST(ShotEffects, AMineThatGoesOffLeavesItsExplosion) {
   range r;
-  r.Effect(KEffect);
-  r.Mine().DamageBlock[DAMAGE_ExplosionType] = KEffect;
+  r.Effect(FIXTURE_Effect);
+  r.Mine().DamageBlock[DAMAGE_ExplosionType] = FIXTURE_Effect;
   projectile_object &mine = r.LayMine(400, 400, 1, true);
   const fixed x = mine.X, y = mine.Y;
   r.Soldier(405, 405, 2);
   r.Steps(16);
-  const std::vector<particle_object *> blasts = r.Particles(KEffect);
+  const std::vector<particle_object *> blasts = r.Particles(FIXTURE_Effect);
   ASSERT_EQ(blasts.size(), 1u);
   // Its box centred on the mine's (8 x 8 px; the explosion 4 x 4).
   EXPECT_EQ(blasts[0]->X, x + fixed(2));
