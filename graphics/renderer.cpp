@@ -182,8 +182,11 @@ int renderer::QueueItem(sprite *image, int x, int y, int id, const effect_list *
     // The list holds the effects of the item it was last given to; an effect
     // of the same class takes the new values, others make way for clones.
     auto slot = list->Begin();
+    auto sameClass = [](const sprite_effect &held, const sprite_effect &given) {
+      return typeid(held) == typeid(given);
+    };
     for (const sprite_effect &effect : *effects) {
-      if (slot != list->End() && typeid(static_cast<const sprite_effect &>(*slot)) == typeid(effect)) {
+      if (slot != list->End() && sameClass(*slot, effect)) {
         slot->CopyFrom(effect);
       } else if ((slot = list->Insert(slot, effect)) == list->End()) {
         Current->Cancel();
