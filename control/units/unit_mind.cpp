@@ -107,7 +107,7 @@ void unit_mind::AllyAttacked(unit_object &unit, unit_object &ally, world_object 
   Owner = &unit;
   behaviour *running = List.Running();
   // A guard, a roamer and a sentry all watch in their state 1.
-  static_assert(GUARD_Watching == FIGHT_Watching);
+  static_assert(int32_t(GUARD_Watching) == int32_t(FIGHT_Watching));
   if (!running || running->State != FIGHT_Watching) return;
   switch (running->GetKind()) {
   case BEHAVIOUR_Guard:

@@ -78,7 +78,7 @@ struct support_world {
     Jeep = &World.Hold(std::move(jeep));
     auto crate = std::make_unique<object_type>();
     crate->TypeID = FIXTURE_CrateType;
-    crate->Flags = TF_Active | CLASS_Scenery;
+    crate->Flags = uint32_t(TF_Active) | CLASS_Scenery;
     crate->SizeX = crate->SizeY = crate->SizeZ = fixed(8);
     Crate = &World.Hold(std::move(crate));
     auto rock = std::make_unique<object_type>();
