@@ -18,8 +18,10 @@ void saved_view::Encode(uint8_t (&out)[VIEW_Bytes]) const {
   put(CameraY.Raw);
   put(CameraZ.Raw);
   for (const auto &group : SavedGroups)
-    for (int32_t id : group) put(id);
-  for (int32_t id : SavedSelection) put(id);
+    for (int32_t id : group)
+      put(id);
+  for (int32_t id : SavedSelection)
+    put(id);
 }
 
 void saved_view::Decode(const uint8_t *bytes, std::size_t n) {
@@ -36,13 +38,17 @@ void saved_view::Decode(const uint8_t *bytes, std::size_t n) {
   CameraY = fixed::FromRaw(get());
   CameraZ = fixed::FromRaw(get());
   for (auto &group : SavedGroups)
-    for (int32_t &id : group) id = get();
-  for (int32_t &id : SavedSelection) id = get();
+    for (int32_t &id : group)
+      id = get();
+  for (int32_t &id : SavedSelection)
+    id = get();
 }
 
 game_session::game_session(audio_system *audio) : Audio(audio) {}
 
-game_session::~game_session() { DestroyWorld(); }
+game_session::~game_session() {
+  DestroyWorld();
+}
 
 void game_session::SetState(int32_t state) {
   platform::sound_library *lib = Audio ? Audio->Library() : nullptr;
@@ -61,7 +67,9 @@ void game_session::SetWorld(std::unique_ptr<world> w) {
   Played = std::move(w);
 }
 
-void game_session::DestroyWorld() { Played.reset(); }
+void game_session::DestroyWorld() {
+  Played.reset();
+}
 
 bool game_session::SetNextLevel(const std::string &level) {
   if (level.size() >= SESSION_NameSize) return false;
@@ -69,8 +77,14 @@ bool game_session::SetNextLevel(const std::string &level) {
   return true;
 }
 
-int game_session::Save(const std::string &) { return RES_Fail; }
+int game_session::Save(const std::string &) {
+  return RES_Fail;
+}
 
-int game_session::Encode(std::string &) { return RES_Fail; }
+int game_session::Encode(std::string &) {
+  return RES_Fail;
+}
 
-int game_session::Load(const std::string &, const std::string &) { return RES_Fail; }
+int game_session::Load(const std::string &, const std::string &) {
+  return RES_Fail;
+}

@@ -70,39 +70,83 @@ void game_shell::Activate(bool active) {
   if (active && CurrentSession && CurrentSession->World()) CurrentSession->World()->ResetTimer();
 }
 
-int game_shell::AddSprite(const char *, int) { return 0; }
-int game_shell::AddSprites(const char *, int, int) { return BankSize(); }
-int game_shell::LoadSprites() { return RES_Fail; }
-int game_shell::CreateSpriteFromTemplate(int, int, int) { return 0; }
-int game_shell::CreateSpriteFromSprites(int, int, int, int) { return 0; }
+int game_shell::AddSprite(const char *, int) {
+  return 0;
+}
+int game_shell::AddSprites(const char *, int, int) {
+  return BankSize();
+}
+int game_shell::LoadSprites() {
+  return RES_Fail;
+}
+int game_shell::CreateSpriteFromTemplate(int, int, int) {
+  return 0;
+}
+int game_shell::CreateSpriteFromSprites(int, int, int, int) {
+  return 0;
+}
 
 sprite *game_shell::BankSprite(int index) {
   if (index <= 0 || std::size_t(index) >= Sprites.Count()) return nullptr;
   return &Sprites[std::size_t(index)];
 }
 
-int game_shell::BankSize() const { return int(Sprites.Count()); }
+int game_shell::BankSize() const {
+  return int(Sprites.Count());
+}
 
-int game_shell::AddSound(const char *name, int category) { return SoundList.Add(name, category); }
-int game_shell::LoadSounds() { return SoundList.LoadSamples(); }
-int game_shell::PlaySound(int) { return 0; }
-int game_shell::PlayMusic(int) { return 0; }
-int game_shell::LoadFont(const char *, int, int) { return RES_Fail; }
+int game_shell::AddSound(const char *name, int category) {
+  return SoundList.Add(name, category);
+}
+int game_shell::LoadSounds() {
+  return SoundList.LoadSamples();
+}
+int game_shell::PlaySound(int) {
+  return 0;
+}
+int game_shell::PlayMusic(int) {
+  return 0;
+}
+int game_shell::LoadFont(const char *, int, int) {
+  return RES_Fail;
+}
 void game_shell::LoadMusic(const char *) {}
 void game_shell::UpdateMusic() {}
-std::unique_ptr<sprite> game_shell::StretchTemplate(const sprite *, int, int) { return nullptr; }
-std::unique_ptr<sprite> game_shell::ComposeSprites(const sprite *, const sprite *, int, int) { return nullptr; }
-int game_shell::ShowMessageBox(const char16_t *, font *, int, int, int, int *) { return RES_Ok; }
-int game_shell::ShowVictory(int *) { return RES_Ok; }
-int game_shell::StartLevel(const char *) { return RES_Fail; }
-int game_shell::LoadLevel(const char *) { return RES_Fail; }
-int game_shell::LoadGame(const char *) { return RES_Fail; }
-int game_shell::SaveGame(const char *) { return RES_Fail; }
-int game_shell::StartNextLevel() { return RES_Fail; }
+std::unique_ptr<sprite> game_shell::StretchTemplate(const sprite *, int, int) {
+  return nullptr;
+}
+std::unique_ptr<sprite> game_shell::ComposeSprites(const sprite *, const sprite *, int, int) {
+  return nullptr;
+}
+int game_shell::ShowMessageBox(const char16_t *, font *, int, int, int, int *) {
+  return RES_Ok;
+}
+int game_shell::ShowVictory(int *) {
+  return RES_Ok;
+}
+int game_shell::StartLevel(const char *) {
+  return RES_Fail;
+}
+int game_shell::LoadLevel(const char *) {
+  return RES_Fail;
+}
+int game_shell::LoadGame(const char *) {
+  return RES_Fail;
+}
+int game_shell::SaveGame(const char *) {
+  return RES_Fail;
+}
+int game_shell::StartNextLevel() {
+  return RES_Fail;
+}
 
-void game_shell::EndSession() { CurrentSession.reset(); }
+void game_shell::EndSession() {
+  CurrentSession.reset();
+}
 
-std::string game_shell::ProgramPath(const char *name) const { return Uses.ProgramFolder + "/" + name; }
+std::string game_shell::ProgramPath(const char *name) const {
+  return Uses.ProgramFolder + "/" + name;
+}
 
 game_shell *ShellOf(const dialog_item &item) {
   if (!item.Owner) return nullptr;

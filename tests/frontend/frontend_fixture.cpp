@@ -9,13 +9,14 @@
 namespace frontend_fixture {
 
 bench::bench(int width, int height, int64_t startMs)
-    : Clock(startMs * 1000), Display(nullptr), Video(
-                                                   [this] {
-                                                     auto d = std::make_unique<platform::headless_display>(false);
-                                                     Display = d.get();
-                                                     return d;
-                                                   }(),
-                                                   true, width, height) {
+    : Clock(startMs * 1000), Display(nullptr),
+      Video(
+          [this] {
+            auto d = std::make_unique<platform::headless_display>(false);
+            Display = d.get();
+            return d;
+          }(),
+          true, width, height) {
   Config.SetDefaults();
   Texts.LoadResource(RESOURCE_InterfaceTexts);
   Dialogs.Services.Input = &Input;
@@ -25,8 +26,8 @@ bench::bench(int width, int height, int64_t startMs)
   Dialogs.Services.Audio = &Audio;
   Dialogs.Services.Config = &Config;
   SetLoadProgress(&Progress);
-  Shell = std::make_unique<game_shell>(
-      shell_services{Dialogs, Script, Video, Audio, Fonts, Texts, Config, Progress, Input, Timers, Dir.Path()});
+  Shell = std::make_unique<game_shell>(shell_services{Dialogs, Script, Video, Audio, Fonts, Texts, Config,
+                                                      Progress, Input, Timers, Dir.Path()});
 }
 
 bench::~bench() {

@@ -57,7 +57,9 @@ public:
   // folders; false on failure.
   bool WriteFile(const std::string &name, const std::string &bytes) const;
   // data/scripts/Interface.lua.
-  bool WriteScript(const std::string &source) const { return WriteFile("data/scripts/Interface.lua", source); }
+  bool WriteScript(const std::string &source) const {
+    return WriteFile("data/scripts/Interface.lua", source);
+  }
   // Writes the level into data/worlds: level_builder::Write's answer.
   int BuildLevel(level_builder &level, const char *levelFile) const;
 
