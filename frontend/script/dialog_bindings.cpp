@@ -167,7 +167,8 @@ luabind::object CreateText(lua_State *L, const dialogs_ref &r, int id, int paren
 luabind::object CreateEdit(const luabind::object &self, int id, int parent, int x, int y, int w, int h,
                            unsigned flags, int font, int length) {
   const dialogs_ref r = luabind::object_cast<dialogs_ref>(self);
-  return Ref<edit_ref>(self.interpreter(), D(r), D(r).CreateEdit(id, parent, x, y, w, h, flags, font, length));
+  return Ref<edit_ref>(self.interpreter(), D(r),
+                       D(r).CreateEdit(id, parent, x, y, w, h, flags, font, length));
 }
 void ShowCursor(const dialogs_ref &r, int show) {
   D(r).ShowCursor(show);
@@ -245,7 +246,8 @@ void dialog_script_interface::Register(lua_State *L) {
             class_<button_ref, bases<static_ref>>("di_button")
                 .property("Type", &GetButton<&di_button::Type>, &SetButton<&di_button::Type, int>)
                 .property("State", &GetButton<&di_button::State>, &SetButton<&di_button::State, int>)
-                .property("ActSound", &GetButton<&di_button::ActSound>, &SetButton<&di_button::ActSound, unsigned>)
+                .property("ActSound", &GetButton<&di_button::ActSound>,
+                          &SetButton<&di_button::ActSound, unsigned>)
                 .property("PushSound", &GetButton<&di_button::PushSound>,
                           &SetButton<&di_button::PushSound, unsigned>)
                 .def("SetText", &SetText),
@@ -261,7 +263,8 @@ void dialog_script_interface::Register(lua_State *L) {
   dialog_system *dialogs = &Dialogs;
   object table = newtable(L);
   for (const char *name : ScriptWorkFunctionNames)
-    table[name] = make_function(L, tag_function<int()>([dialogs, name] { return dialogs->WorkFunctions.HandleOf(name); }));
+    table[name] = make_function(
+        L, tag_function<int()>([dialogs, name] { return dialogs->WorkFunctions.HandleOf(name); }));
   globals(L)["WorkFunction"] = table;
 
   script_host *host = &Host;

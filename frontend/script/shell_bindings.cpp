@@ -82,17 +82,17 @@ void shell_script_interface::Register(lua_State *L) {
   g["GetShell"] = make_function(L, tag_function<object(lua_State *)>([host](lua_State *S) {
                                   return host->Shell() ? object(S, shell_ref{host}) : object();
                                 }));
-  g["GetDialogs"] = make_function(
-      L, tag_function<object(lua_State *)>([dialogs](lua_State *S) { return object(S, dialogs_ref{dialogs}); }));
+  g["GetDialogs"] = make_function(L, tag_function<object(lua_State *)>([dialogs](lua_State *S) {
+                                    return object(S, dialogs_ref{dialogs});
+                                  }));
   // The second string is not used; both must be strings. The level's
   // outcome is the shell's to show.
-  g["StartLevel"] =
-      make_function(L, tag_function<void(const std::string &, const std::string &)>(
-                           [host](const std::string &level, const std::string &) {
-                             game_shell *shell = host->Shell();
-                             if (!shell) throw script_misuse("there is no game shell");
-                             shell->StartLevel(level.c_str());
-                           }));
+  g["StartLevel"] = make_function(L, tag_function<void(const std::string &, const std::string &)>(
+                                         [host](const std::string &level, const std::string &) {
+                                           game_shell *shell = host->Shell();
+                                           if (!shell) throw script_misuse("there is no game shell");
+                                           shell->StartLevel(level.c_str());
+                                         }));
   g["ExitProgramm"] = make_function(L, tag_function<void()>([host] { host->ExitProgram(); }));
   g["wrk_GunFlash"] = make_function(L, Worker<native_worker::GunFlash>(host));
   g["wrk_Explosion"] = make_function(L, Worker<native_worker::Explosion>(host));
