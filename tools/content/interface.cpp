@@ -257,28 +257,6 @@ canvas WaitCursor(int frame) {
   return c;
 }
 
-// The picture resampled to w x h by averaging the covered source pixels
-// (alpha-weighted).
-canvas Shrunk(const canvas &src, int w, int h) {
-  canvas c(w, h);
-  const float kx = float(src.Width()) / w, ky = float(src.Height()) / h;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      float r = 0, g = 0, b = 0, a = 0, n = 0;
-      for (int sy = int(y * ky); sy < int((y + 1) * ky + 0.999f) && sy < src.Height(); ++sy)
-        for (int sx = int(x * kx); sx < int((x + 1) * kx + 0.999f) && sx < src.Width(); ++sx) {
-          const colour p = src.At(sx, sy);
-          r += p.R * p.A;
-          g += p.G * p.A;
-          b += p.B * p.A;
-          a += p.A;
-          n += 1;
-        }
-      c.Set(x, y, a > 0 ? colour(r / a, g / a, b / a, a / n) : colour(0, 0, 0, 0));
-    }
-  return c;
-}
-
 // The symbols of the command buttons, drawn into a 48 x 48 icon.
 void Symbol(canvas &c, const std::string &name, const colour &ink) {
   const colour dark(0, 0, 0, 0.45f);
@@ -537,11 +515,12 @@ canvas Progress(int step, int steps) {
   return c;
 }
 
+// 42 x 42: the unit's icon (40 x 40) is drawn at +1, +1.
 canvas UnitSlot(bool active) {
-  canvas c(52, 52);
-  c.FillRect(0, 0, 52, 52, active ? Brass : SteelDark);
-  c.FillRect(2, 2, 50, 50, colour::Bytes(24, 28, 20));
-  c.GradientRect(3, 3, 49, 49, colour::Bytes(40, 48, 36), colour::Bytes(22, 26, 18));
+  canvas c(42, 42);
+  c.FillRect(0, 0, 42, 42, active ? Brass : SteelDark);
+  c.FillRect(1, 1, 41, 41, colour::Bytes(24, 28, 20));
+  c.GradientRect(2, 2, 40, 40, colour::Bytes(40, 48, 36), colour::Bytes(22, 26, 18));
   return c;
 }
 
@@ -617,8 +596,5 @@ void MakeInterface(output &out) {
     Save(out, "loading_" + size, Background(w, h, true), false);
   }
 }
-
-void MakeSounds(output &) {}
-void MakeLevels(output &) {}
 
 } // namespace content
