@@ -1,6 +1,6 @@
 #include "world/buildings/door_cell.h"
 
-#include "control/path/path_finder.h"
+#include "path/path_finder.h"
 #include "world/world.h"
 
 bool IsDoorCellFree(world &w, fixed x, fixed y) {
