@@ -136,9 +136,12 @@ bool behaviour_passenger::Update(behaviour_unit &unit) {
     point2d at = vehicle->SeatPoint(*door);
     // A door point under the vehicle's own footprint is never free: the
     // unit steps out on the nearest free cell beside the vehicle instead.
-    if (!IsDoorCellFree(*w, at.x, at.y) &&
-        !(vehicle->Mover && FindDoorCellOutside(*w, *vehicle->Mover, at.x, at.y, &at)))
+    // A door cell outside it waits until it is free.
+    if (IsDoorUnderFootprint(*w, vehicle->Mover, at.x, at.y)) {
+      if (!FindDoorCellOutside(*w, *vehicle->Mover, at.x, at.y, &at)) return false;
+    } else if (!IsDoorCellFree(*w, at.x, at.y)) {
       return false;
+    }
     vehicle->LetOff(self->ID);
     w->Grid.Move(*self, at.x, at.y, fixed());
     self->Show();

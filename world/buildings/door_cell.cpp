@@ -10,6 +10,14 @@ bool IsDoorCellFree(world &w, fixed x, fixed y) {
   return !w.PathFinder->IsCellOccupied(cx, cy);
 }
 
+bool IsDoorUnderFootprint(world &w, const path_mover *footprint, fixed x, fixed y) {
+  if (!w.PathFinder || !footprint) return false;
+  int cx = x.ToInt(), cy = y.ToInt();
+  w.PointToCell(&cx, &cy);
+  return cx >= footprint->X && cx < footprint->X + footprint->Width && cy >= footprint->Y &&
+         cy < footprint->Y + footprint->Height;
+}
+
 bool FindDoorCellOutside(world &w, const path_mover &footprint, fixed x, fixed y, point2d *at) {
   path_finder *paths = w.PathFinder.get();
   if (!paths || !at) return false;

@@ -13,6 +13,10 @@ struct path_mover;
 // a world without a path finder (there is nowhere to step).
 bool IsDoorCellFree(world &w, fixed x, fixed y);
 
+// Whether the path cell under (x, y) lies in the footprint of the mover
+// (false for none, or without a path finder).
+bool IsDoorUnderFootprint(world &w, const path_mover *footprint, fixed x, fixed y);
+
 // Where a unit steps out of a vehicle whose footprint (its path mover)
 // covers the door point (x, y): the free, passable cell outside the
 // footprint whose centre lies nearest the door point, within
