@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "control/path/path_finder.h"
+#include "path/path_finder.h"
 
 namespace literal {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "control/path/path_finder.h"
-#include "tests/control/path/literal_search.h"
+#include "path/path_finder.h"
+#include "tests/path/literal_search.h"
 #include "tests/testing/grid_map.h"
 
 using literal::step;

@@ -1,4 +1,4 @@
-#include "control/path/path_alert.h"
+#include "path/path_alert.h"
 
 #include "platform/message_box.h"
 

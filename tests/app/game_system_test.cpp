@@ -1,6 +1,6 @@
-#include "engine/app/game_system.h"
+#include "app/game_system.h"
 
-#include "engine/app/message_loop.h"
+#include "app/message_loop.h"
 #include "engine/audio/audio_system.h"
 #include "engine/log/console.h"
 #include "engine/log/log.h"

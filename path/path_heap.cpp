@@ -1,4 +1,4 @@
-#include "control/path/path_heap.h"
+#include "path/path_heap.h"
 
 #include <new>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "control/path/path_heap.h"
+#include "path/path_heap.h"
 
 namespace {
 struct heap_fixture {

@@ -4,7 +4,7 @@
 // that sifting reads only the heap; every held cell knows its item index
 // (path_node::HeapIndex, 0 when not held). Between two equal keys the item
 // already nearer the root stays in place.
-#include "control/path/path_types.h"
+#include "path/path_types.h"
 
 // What Push and Remove answer.
 enum : int {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "control/path/path_finder.h"
+#include "path/path_finder.h"
 
 namespace {
 // Neighbours in the order they are visited (y grows to the south); the odd

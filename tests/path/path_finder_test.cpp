@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "control/path/path_finder.h"
+#include "path/path_finder.h"
 #include "platform/message_box.h"
-#include "tests/control/path/path_invariants.h"
+#include "tests/path/path_invariants.h"
 #include "tests/testing/grid_map.h"
 
 using path_testing::CheckInvariants;

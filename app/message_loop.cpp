@@ -1,6 +1,6 @@
-#include "engine/app/message_loop.h"
+#include "app/message_loop.h"
 
-#include "engine/app/game_system.h"
+#include "app/game_system.h"
 #include "platform/main_window.h"
 
 void RunMessageLoop(game_system &system) {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "control/path/path_finder.h"
 #include "engine/files/file_stream.h"
 #include "engine/little_endian.h"
 #include "engine/result.h"
+#include "path/path_finder.h"
 #include "platform/message_box.h"
-#include "tests/control/path/path_invariants.h"
+#include "tests/path/path_invariants.h"
 
 using path_testing::CheckInvariants;
 

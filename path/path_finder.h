@@ -12,8 +12,8 @@
 // request. The replaceable heuristic and total-cost functions are the
 // fields HeuristicFn and TotalCostFn; by default path_finder::Heuristic and
 // path_finder::TotalCost.
-#include "control/path/path_heap.h"
-#include "control/path/path_types.h"
+#include "path/path_heap.h"
+#include "path/path_types.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "engine/app/game_system.h"
+#include "app/game_system.h"
 
 #include "engine/audio/audio_system.h"
 #include "engine/log/console.h"

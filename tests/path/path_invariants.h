@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-#include "control/path/path_finder.h"
+#include "path/path_finder.h"
 
 namespace path_testing {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/app/game_system.h"
+#include "app/game_system.h"
 #include "engine/result.h"
 #include "graphics/display_format.h"
 #include "graphics/video_device.h"

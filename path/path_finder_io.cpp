@@ -6,11 +6,11 @@
 #include <cstring>
 #include <new>
 
-#include "control/path/path_finder.h"
 #include "engine/files/file_stream.h"
 #include "engine/little_endian.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
+#include "path/path_finder.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "control/path/path_finder.h"
+#include "path/path_finder.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
 
-#include "control/path/path_alert.h"
+#include "path/path_alert.h"
 
 void path_finder::Init(int width, int height, int ringSize, int openCapacity, int perTick, int moverCount) {
   Free();
