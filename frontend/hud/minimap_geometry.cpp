@@ -6,6 +6,7 @@
 #include "graphics/display_format.h"
 #include "graphics/sprites/sprite.h"
 #include "world/combat/combat_rules.h"
+#include "world/objects/world_object.h"
 #include "world/types/object_kinds.h"
 #include "world/types/object_type.h"
 #include "world/world.h"
