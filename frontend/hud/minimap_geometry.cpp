@@ -71,7 +71,8 @@ minimap_extent ViewRectSize(const minimap_scale &s, int displayWidth, int displa
           static_cast<int>(uint64_t(displayHeight) * uint64_t(s.H) / uint64_t(s.B))};
 }
 
-minimap_pixel ViewRectPlace(const minimap_scale &s, const minimap_extent &rect, fixed cameraX, fixed cameraY) {
+minimap_pixel ViewRectPlace(const minimap_scale &s, const minimap_extent &rect, fixed cameraX,
+                            fixed cameraY) {
   const int32_t down = ((cameraX + cameraY) >> 1).Raw / 256;
   return {Across(cameraX, cameraY) / s.SX - (rect.W >> 1) + (s.W >> 1),
           down / s.SY - (rect.H >> 1) + (s.H >> 1)};

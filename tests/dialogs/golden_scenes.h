@@ -39,7 +39,8 @@ const std::vector<golden_scene> &GoldenScenes();
 // tree and named in the failure. With TARMO_UPDATE_GOLDEN set in the
 // environment the frame becomes the golden picture instead.
 ::testing::AssertionResult MatchesGolden(const std::string &name, const std::vector<uint16_t> &frame,
-                                         int width, int height, const std::string &folder = "tests/dialogs/golden",
+                                         int width, int height,
+                                         const std::string &folder = "tests/dialogs/golden",
                                          const std::string &outFolder = "dialog_golden");
 
 } // namespace dialog_fixtures

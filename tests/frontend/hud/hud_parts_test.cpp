@@ -13,17 +13,15 @@ TEST(BarFrame, PicksThePictureOfTheShareAndNothingWithoutOne) {
     int64_t Value, Max;
     int Expected;
   } cases[] = {
-      {10, 20, 25600, 25600, 20}, // full
-      {10, 20, 12800, 25600, 15}, // half
-      {10, 20, 1, 25600, 10},     // nearly gone
-      {10, 20, 0, 25600, 10},
-      {10, 20, 40000, 25600, 20}, // above the maximum: held to the last picture
-      {10, 20, -500, 25600, 10},  // below 0: the first
-      {7, 7, 300, 25600, 7},      // a range of one picture
-      {10, 20, 100, 0, -1},       // no maximum: no bar, never a division by 0
-      {10, 20, 100, -4, -1},
-      {0, 0, 100, 25600, -1},     // names the script does not know
-      {20, 10, 100, 25600, -1},   // a range the wrong way round
+      {10, 20, 25600, 25600, 20},                             // full
+      {10, 20, 12800, 25600, 15},                             // half
+      {10, 20, 1, 25600, 10},                                 // nearly gone
+      {10, 20, 0, 25600, 10},     {10, 20, 40000, 25600, 20}, // above the maximum: held to the last picture
+      {10, 20, -500, 25600, 10},                              // below 0: the first
+      {7, 7, 300, 25600, 7},                                  // a range of one picture
+      {10, 20, 100, 0, -1},                                   // no maximum: no bar, never a division by 0
+      {10, 20, 100, -4, -1},      {0, 0, 100, 25600, -1},     // names the script does not know
+      {20, 10, 100, 25600, -1},                               // a range the wrong way round
   };
   for (const auto &c : cases)
     EXPECT_EQ(BarFrame(c.First, c.Last, c.Value, c.Max), c.Expected)
@@ -33,7 +31,7 @@ TEST(BarFrame, PicksThePictureOfTheShareAndNothingWithoutOne) {
 TEST(BarFrame, PercentagesAreHeldToTheRange) {
   const struct {
     int First, Last, Percent, Expected;
-  } cases[] = {{30, 40, 100, 40}, {30, 40, 55, 35}, {30, 40, 0, 30},  {30, 40, 250, 40},
+  } cases[] = {{30, 40, 100, 40}, {30, 40, 55, 35}, {30, 40, 0, 30}, {30, 40, 250, 40},
                {30, 40, -20, 30}, {5, 5, 50, 5},    {0, 40, 50, -1}, {40, 30, 50, -1}};
   for (const auto &c : cases)
     EXPECT_EQ(BarFramePercent(c.First, c.Last, c.Percent), c.Expected) << c.Percent << "%";

@@ -28,8 +28,10 @@ hud_world::hud_world(int minimapW, int minimapH) {
   object_type *types[] = {
       Builder.AddType(KIND_Unit, TYPE_Rifleman, "rifleman", WithSubclass(infantry, 1), 12, 12, 24, 2, 10, 12),
       Builder.AddType(KIND_Unit, TYPE_Medic, "medic", WithSubclass(infantry, 2), 12, 12, 24, 2, 10, 12),
-      Builder.AddType(KIND_Vehicle, TYPE_Tank, "tank", uint32_t(TF_Active) | CLASS_Vehicle, 48, 48, 32, 2, 14, 10),
-      Builder.AddType(KIND_Building, TYPE_House, "house", uint32_t(TF_Active) | CLASS_Building, 64, 64, 48, 2, 16, 16),
+      Builder.AddType(KIND_Vehicle, TYPE_Tank, "tank", uint32_t(TF_Active) | CLASS_Vehicle, 48, 48, 32, 2, 14,
+                      10),
+      Builder.AddType(KIND_Building, TYPE_House, "house", uint32_t(TF_Active) | CLASS_Building, 64, 64, 48, 2,
+                      16, 16),
       Builder.AddType(KIND_Item, TYPE_Crate, "crate", uint32_t(TF_Active) | CLASS_Item, 8, 8, 8, 1, 6, 6),
       Builder.AddType(KIND_Item, TYPE_Grenades, "grenades", WithSubclass(CLASS_Item, 4), 4, 4, 4, 1, 12, 12),
       Builder.AddType(KIND_Item, TYPE_Bandage, "bandage", WithSubclass(CLASS_Item, 4), 4, 4, 4, 1, 12, 12),
@@ -43,7 +45,8 @@ hud_world::hud_world(int minimapW, int minimapH) {
   for (int32_t id : {TYPE_Rifleman, TYPE_Medic})
     if (auto *t = AsUnitType(W().Types.GetType(id))) {
       t->WeaponType = TYPE_Rifle;
-      t->Capabilities = CAP_Move | CAP_Attack | CAP_Guard | CAP_Lie | (id == TYPE_Medic ? uint32_t(CAP_Heal) : 0u);
+      t->Capabilities =
+          CAP_Move | CAP_Attack | CAP_Guard | CAP_Lie | (id == TYPE_Medic ? uint32_t(CAP_Heal) : 0u);
     }
   if (minimapW > 0 && minimapH > 0) SetMiniMap(minimapW, minimapH, 0x8410);
 }

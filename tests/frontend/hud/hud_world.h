@@ -18,11 +18,11 @@ enum : int32_t {
   TYPE_Medic = 11,    // infantry of subclass 2
   TYPE_Tank = 20,
   TYPE_House = 30,
-  TYPE_Crate = 40,     // an item lying on the map (class 6)
-  TYPE_Rifle = 50,     // a weapon
-  TYPE_Grenades = 60,  // a usable carried item (class 6, subclass 4)
-  TYPE_Bandage = 61,   // another one
-  TYPE_MedicKit = 62,  // a third, without an icon
+  TYPE_Crate = 40,    // an item lying on the map (class 6)
+  TYPE_Rifle = 50,    // a weapon
+  TYPE_Grenades = 60, // a usable carried item (class 6, subclass 4)
+  TYPE_Bandage = 61,  // another one
+  TYPE_MedicKit = 62, // a third, without an icon
 };
 
 class hud_world {

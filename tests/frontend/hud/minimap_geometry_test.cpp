@@ -77,9 +77,7 @@ TEST(MinimapScale, EdgesOfThePictureAreTheCornersOfTheWorld) {
 TEST(MinimapScale, PicturesWithoutAScale) {
   hud_world level;
   const box3d &b = level.W().Bounds;
-  const struct {
-    int W, H;
-  } cases[] = {{0, 0}, {0, 128}, {208, 0}, {20000, 128}, {208, 9000}, {-5, 10}};
+  const struct { int W, H; } cases[] = {{0, 0}, {0, 128}, {208, 0}, {20000, 128}, {208, 9000}, {-5, 10}};
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.W << " x " << c.H);
     const minimap_scale s = MinimapScale(b, c.W, c.H);
@@ -107,8 +105,8 @@ TEST(DrawMiniMap, DotsForOwnLiveShownUnitsOnly) {
       {&level.Unit(TYPE_Rifleman, 0, 0), true},
       {level.Builder.AddObject(TYPE_Tank, 1000, -1000, 0, 1), true},
       {level.Builder.AddObject(TYPE_House, -1500, 1500, 0, 1), true},
-      {&level.Unit(TYPE_Rifleman, 2000, 2000, 2), false},    // hostile
-      {&level.Unit(TYPE_Medic, -2000, 0, 0), false},         // neutral
+      {&level.Unit(TYPE_Rifleman, 2000, 2000, 2), false},          // hostile
+      {&level.Unit(TYPE_Medic, -2000, 0, 0), false},               // neutral
       {level.Builder.AddObject(TYPE_Crate, 0, 2000, 0, 1), false}, // an item
   };
   unit_object &hidden = level.Unit(TYPE_Rifleman, 3000, 0);
