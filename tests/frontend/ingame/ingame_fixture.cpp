@@ -1,5 +1,6 @@
 #include "tests/frontend/ingame/ingame_fixture.h"
 
+#include "control/units/unit_mind.h"
 #include "engine/trig_tables.h"
 #include "tools/level_builder/headless_world.h"
 #include "world/buildings/building_type.h"
@@ -26,7 +27,8 @@ void HotSpot(object_type *type) {
 } // namespace
 
 pitch::pitch(bool indicators)
-    : Level("Pitch", 2048, 2048), W(Level.World()), Screen(nullptr, 16, 16, nullptr) {
+    : Level(std::make_unique<unit_minds>(), "Pitch", 2048, 2048), W(Level.World()),
+      Screen(nullptr, 16, 16, nullptr) {
   BuildTrigTables();
   // Units draw their tick counts from the random table: the same start every time.
   headless_world::SetRandomPosition(0);
