@@ -173,7 +173,8 @@ int Key(dialog_item &item, file_list &list, int key) {
   case SCAN_Down:
     if (list.Selected >= count - 1) return 1;
     ++list.Selected;
-    if (list.Selected > list.Top + list.VisibleRows - 1) list.Top = std::max(0, list.Selected - list.VisibleRows + 1);
+    if (list.Selected > list.Top + list.VisibleRows - 1)
+      list.Top = std::max(0, list.Selected - list.VisibleRows + 1);
     break;
   }
   list.Top = std::clamp(list.Top, 0, list.MaxTop());

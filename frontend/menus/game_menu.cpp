@@ -87,14 +87,17 @@ int GM_Load(dialog_item *item, int msg, intptr_t a, intptr_t b) {
 }
 
 int GM_Save(dialog_item *item, int msg, intptr_t a, intptr_t b) {
-  static constexpr hotkey keys[] = {{SCAN_Escape, GM_BackBT}, {SCAN_Enter, GM_SaveBT}, {SCAN_Delete, GM_DeleteBT}};
+  static constexpr hotkey keys[] = {
+      {SCAN_Escape, GM_BackBT}, {SCAN_Enter, GM_SaveBT}, {SCAN_Delete, GM_DeleteBT}};
   if (msg == MSG_KeyDown) PressHotkey(*item, int(a), keys);
   return dialog_item::DefaultWorkFunction(item, msg, a, b);
 }
 
 int GM_Exit(dialog_item *item, int msg, intptr_t a, intptr_t b) {
-  static constexpr hotkey keys[] = {
-      {SCAN_Escape, GM_BackBT}, {SCAN_Q, GM_ExitToOSBT}, {SCAN_R, GM_RestartLevelBT}, {SCAN_M, GM_ExitToMainMenuBT}};
+  static constexpr hotkey keys[] = {{SCAN_Escape, GM_BackBT},
+                                    {SCAN_Q, GM_ExitToOSBT},
+                                    {SCAN_R, GM_RestartLevelBT},
+                                    {SCAN_M, GM_ExitToMainMenuBT}};
   if (msg == MSG_KeyDown) PressHotkey(*item, int(a), keys);
   return dialog_item::DefaultWorkFunction(item, msg, a, b);
 }
@@ -191,7 +194,8 @@ int GM_DeleteBT(dialog_item *item, int msg, intptr_t a, intptr_t b) {
     }
     return result;
   }
-  if (!platform::HostDelete(SavePath(*shell, name).c_str())) ShowBox(*item, *shell, MENU_TextDeleteFailed, MB_Ok);
+  if (!platform::HostDelete(SavePath(*shell, name).c_str()))
+    ShowBox(*item, *shell, MENU_TextDeleteFailed, MB_Ok);
   RefreshFileList(*item->Owner, MENU_GameSave);
   return result;
 }

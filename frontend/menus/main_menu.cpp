@@ -26,7 +26,8 @@ int MM_Main(dialog_item *item, int msg, intptr_t a, intptr_t b) {
 }
 
 int MM_Game(dialog_item *item, int msg, intptr_t a, intptr_t b) {
-  static constexpr hotkey keys[] = {{SCAN_Escape, MM_BackBT}, {SCAN_L, MM_LoadGameBT}, {SCAN_N, MM_NewGameBT}};
+  static constexpr hotkey keys[] = {
+      {SCAN_Escape, MM_BackBT}, {SCAN_L, MM_LoadGameBT}, {SCAN_N, MM_NewGameBT}};
   if (msg == MSG_KeyDown) PressHotkey(*item, int(a), keys);
   return dialog_item::DefaultWorkFunction(item, msg, a, b);
 }

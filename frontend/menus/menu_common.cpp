@@ -21,7 +21,8 @@ constexpr std::size_t MENU_MaxPath = 4095;
 void PressButton(dialog_item &window, work_function button) {
   dialog_system *d = window.Owner;
   if (!d) return;
-  if (dialog_item *child = d->FindChild(window.ID, DLG_ExtButton, button)) d->Call(child, MSG_LButtonUp, 0, 0);
+  if (dialog_item *child = d->FindChild(window.ID, DLG_ExtButton, button))
+    d->Call(child, MSG_LButtonUp, 0, 0);
 }
 
 void OpenOver(dialog_system &d, int32_t over, int32_t id) {

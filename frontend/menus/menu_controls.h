@@ -23,7 +23,7 @@ public:
   int32_t VisibleRows = 0;
   int32_t Selected = -1;
   int32_t Top = 0;
-  uint32_t LastClick = 0; // clock of the last click on an entry
+  uint32_t LastClick = 0;                     // clock of the last click on an entry
   std::unique_ptr<sprite> RowHighlight;       // all entries fit
   std::unique_ptr<sprite> RowHighlightNarrow; // beside the scroll bar
   std::unique_ptr<sprite> Bar;

@@ -69,7 +69,8 @@ void Draw(dialog_item &item, const slider &s, slider_kind kind, renderer &r) {
   const std::string digits = std::to_string(s.Value - s.Min);
   const std::u16string text(digits.begin(), digits.end());
   int w = 0, h = 0;
-  if (MeasureString(text.c_str(), s.Font, &w, &h)) DrawString(item.X + item.W - w, item.Y - h, text.c_str(), s.Font, &r);
+  if (MeasureString(text.c_str(), s.Font, &w, &h))
+    DrawString(item.X + item.W - w, item.Y - h, text.c_str(), s.Font, &r);
 }
 
 // The value a click at x sets: the item's width divided evenly among the

@@ -77,9 +77,15 @@ TEST(HostFile, ListFilesMatchesThePatternInNameOrder) {
     const char *Name, *Pattern;
     bool Matches;
   } cases[] = {
-      {"x.sav", "*.sav", true},   {".sav", "*.sav", true},    {"x.sav.bak", "*.sav", false},
-      {"x.sa", "*.sav", false},   {"abc", "a?c", true},       {"ac", "a?c", false},
-      {"a.b.sav", "*.*.sav", true}, {"anything", "*", true}, {"", "*", true},
+      {"x.sav", "*.sav", true},
+      {".sav", "*.sav", true},
+      {"x.sav.bak", "*.sav", false},
+      {"x.sa", "*.sav", false},
+      {"abc", "a?c", true},
+      {"ac", "a?c", false},
+      {"a.b.sav", "*.*.sav", true},
+      {"anything", "*", true},
+      {"", "*", true},
       {"a", "", false},
   };
   for (const match &m : cases)
