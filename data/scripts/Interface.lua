@@ -14,18 +14,41 @@
 -- program's own functions and tables.
 
 -- Files ----------------------------------------------------------------------
+-- Every file name of the shell's content is here.
 
-ART = "interface\\"
+ART = "data\\interface\\"
 FONT_FILES = {
-  Large = "fonts\\Large.tga",
-  Normal = "fonts\\Normal.tga",
-  Small = "fonts\\Small.tga",
+  Normal = "data\\fonts\\Normal.tga",
+  Small = "data\\fonts\\Small.tga",
+  Big = "data\\fonts\\Big.tga",
 }
 SOUND_FILES = {
-  Click = "sounds\\Click.wav",
-  Select = "sounds\\Select.wav",
+  Click = "data\\sounds\\click.wav",
+  Hover = "data\\sounds\\hover.wav",
 }
-FIRST_LEVEL = "Level1.lvl"
+FIRST_LEVEL = "level1.lev"
+-- The sizes of the full-screen paintings (menu_<w>x<h>, loading_<w>x<h>).
+SCREEN_SIZES = { { 800, 600 }, { 1024, 768 }, { 1280, 720 }, { 1920, 1080 } }
+-- The command buttons, panel ids 2001.. in the order of the units'
+-- capability bits, then cancel and the three system buttons.
+COMMANDS = {
+  { "move", "GI_MoveButton" },
+  { "attack", "GI_AttackButton" },
+  { "guard", "GI_GuardButton" },
+  { "lie", "GI_DownUpButton" },
+  { "leave", "GI_LeaveButton" },
+  { "attack2", "GI_Attack2Button" },
+  { "heal", "GI_TreatButton" },
+  { "repair", "GI_RepairButton" },
+  { "binoculars", "GI_SpyGlassButton" },
+  { "agitation", "GI_AgitationButton" },
+  { "laymine", "GI_MiningButton" },
+  { "clearmines", "GI_ReminingButton" },
+  { "cancel", "GI_CancelButton" },
+  { "menu", "GI_GameMenuButton" },
+  { "quicksave", "GI_QuickSaveButton" },
+  { "quickload", "GI_QuickLoadButton" },
+}
 
 -- Item ids -------------------------------------------------------------------
 -- The program knows the ids of the dialogs and of the panel's icons; the ids
@@ -47,6 +70,10 @@ ID_Location = 4000
 -- The panel's picture. The items under it (its ParentID) form a dialog that
 -- is never active, so they draw without taking the mouse.
 ID_Panel = 5000
+-- The sunken strip at the panel's bottom left (on a display 600 rows high
+-- the in-game screen writes its mode and pause lines there). Made once at
+-- start-up, so that it comes before the in-game screen in the draw order.
+ID_Strip = 60
 
 -- Interface texts (the program's text table).
 TXT = {
@@ -74,6 +101,11 @@ function Max(a, b)
   return b
 end
 
+function Min(a, b)
+  if a < b then return a end
+  return b
+end
+
 -- The two digits of n (0..99).
 function TwoDigits(n)
   if n < 10 then return "0" .. n end
@@ -83,10 +115,10 @@ end
 -- Sprite bank ----------------------------------------------------------------
 
 SPR_Plain = 0
-SPR_Alpha = 10 -- colour key and alpha
+SPR_RleAlpha = 11 -- run-length coded, colour key and alpha
 
-Bank = {}   -- name -> bank index of the pictures loaded from files
-Ranges = {} -- name -> { first, last }
+Bank = {}   -- picture name -> bank index
+Ranges = {} -- name -> { first, last } of pictures in consecutive places
 Named = {}  -- the names the program asks for through Ext_Name2Spr
 
 function AddPicture(name, flags)
@@ -94,11 +126,15 @@ function AddPicture(name, flags)
   return Bank[name]
 end
 
--- Pictures name00 .. name<last> in consecutive bank places.
-function AddRange(name, last, flags)
-  local first = AddPicture(name .. "00", flags)
-  for i = 1, last do
-    AddPicture(name .. TwoDigits(i), flags)
+-- Pictures <name><sep>0 .. <name><sep><last> (two digits when wide) in
+-- consecutive bank places.
+function AddRange(name, sep, last, wide, flags)
+  local first
+  for i = 0, last do
+    local n = "" .. i
+    if wide and i < 10 then n = "0" .. i end
+    local index = AddPicture(name .. sep .. n, flags)
+    if i == 0 then first = index end
   end
   Ranges[name] = { first, first + last }
   return first
@@ -124,33 +160,33 @@ function PictureSize(index)
   return w, h
 end
 
--- A full-screen picture: the painting centred on the screen over a dark
--- base and cut to it, so one painting serves every size from 800 x 600 to
--- 1920 x 1080. Made once per painting.
-FullScreens = {}
-function FullScreen(painting)
-  if not FullScreens[painting] then
-    local pw, ph = PictureSize(Bank[painting])
-    local base = Stretch("Back", ScreenW, ScreenH)
-    FullScreens[painting] = Shell:CreateSpriteFromSprites(base, Bank[painting], Div(ScreenW - pw, 2),
-      Div(ScreenH - ph, 2))
+-- The painting for this display: the one of its size, else the smallest
+-- that covers it, else the largest. Answers its name and size.
+function PaintingFor(prefix)
+  local best
+  for i = 1, #SCREEN_SIZES do
+    local s = SCREEN_SIZES[i]
+    if s[1] == ScreenW and s[2] == ScreenH then best = s break end
+    if s[1] >= ScreenW and s[2] >= ScreenH and (not best or s[1] * s[2] < best[1] * best[2]) then best = s end
   end
-  return FullScreens[painting]
+  best = best or SCREEN_SIZES[#SCREEN_SIZES]
+  return prefix .. "_" .. best[1] .. "x" .. best[2], best[1], best[2]
 end
 
 -- Pictures of a menu button of w x h: plain, hovered, pressed.
 function ButtonPictures(w, h)
-  return { Stretch("ButtonP", w, h), Stretch("ButtonA", w, h), Stretch("ButtonD", w, h) }
+  return { Stretch("button_p_template", w, h), Stretch("button_a_template", w, h),
+    Stretch("button_a_template", w, h) }
 end
 
 -- Layout ---------------------------------------------------------------------
 
 PANEL_Height = 192
+PANEL_Top = 140       -- height of the panel's upper band
+STRIP_W = 300         -- width of the strip under the mode and pause lines
 BUTTON_W, BUTTON_H = 280, 42
 SMALL_W, SMALL_H = 150, 36
-CMD_Size, CMD_Step = 36, 38
-ICON_Step_X, ICON_Step_Y = 44, 62
-MINIMAP_W, MINIMAP_H = 208, 128
+MINIMAP_W, MINIMAP_H = 184, 106
 
 Windows = {
   MainMenu = { 340, 290 },
@@ -177,17 +213,21 @@ function Shell_Init()
 
   Dialogs:SetNormalFont(Font.Normal)
   Dialogs:SetSmallFont(Font.Small)
-  Dialogs:SetOurTooltipTemplate(Bank.Tooltip)
-  Dialogs:SetEnemyTooltipTemplate(Bank.Tooltip)
+  Dialogs:SetOurTooltipTemplate(Bank[TOOLTIP])
+  Dialogs:SetEnemyTooltipTemplate(Bank[TOOLTIP])
   Dialogs:SetPushSound(Sound.Click)
-  Dialogs:SetActivateSound(Sound.Select)
+  Dialogs:SetActivateSound(Sound.Hover)
 
-  -- Cursor slot 0 points, slot 1 shows an enemy under the mouse.
-  Dialogs:AddCursor(0, Ranges.Cursor[1], Ranges.Cursor[2])
-  Dialogs:AddCursor(1, Ranges.Target[1], Ranges.Target[2])
+  -- Cursor slot 0 points, slot 1 shows an enemy under the mouse; 2 and 3
+  -- (move, wait) are there for whoever asks for them.
+  Dialogs:AddCursor(0, Ranges.cursor_arrow[1], Ranges.cursor_arrow[2])
+  Dialogs:AddCursor(1, Ranges.cursor_attack[1], Ranges.cursor_attack[2])
+  Dialogs:AddCursor(2, Ranges.cursor_move[1], Ranges.cursor_move[2])
+  Dialogs:AddCursor(3, Ranges.cursor_wait[1], Ranges.cursor_wait[2])
   Dialogs:SetCursor(1, 0)
 
   BuildLoadingScreen()
+  BuildStrip()
   Dlg_MainMenu()
 end
 
@@ -195,102 +235,71 @@ end
 -- pause lines in.
 function LoadFonts()
   Font = {}
-  Font.Large = Shell:LoadFont(FONT_FILES.Large, 1, 24)
-  Font.Normal = Shell:LoadFont(FONT_FILES.Normal, 1, 17)
-  Font.Small = Shell:LoadFont(FONT_FILES.Small, 1, 13)
+  Font.Normal = Shell:LoadFont(FONT_FILES.Normal, 1, 18)
+  Font.Small = Shell:LoadFont(FONT_FILES.Small, 1, 14)
+  Font.Big = Shell:LoadFont(FONT_FILES.Big, 1, 30)
 end
 
-COMMANDS = {
-  -- panel button ids 2001.. in the order of the units' capability bits
-  { "Move", "GI_MoveButton" },
-  { "Attack", "GI_AttackButton" },
-  { "Guard", "GI_GuardButton" },
-  { "DownUp", "GI_DownUpButton" },
-  { "Leave", "GI_LeaveButton" },
-  { "Attack2", "GI_Attack2Button" },
-  { "Treat", "GI_TreatButton" },
-  { "Repair", "GI_RepairButton" },
-  { "SpyGlass", "GI_SpyGlassButton" },
-  { "Agitation", "GI_AgitationButton" },
-  { "Mining", "GI_MiningButton" },
-  { "Remining", "GI_ReminingButton" },
-  { "Cancel", "GI_CancelButton" },
-  { "Menu", "GI_GameMenuButton" },
-  { "QuickSave", "GI_QuickSaveButton" },
-  { "QuickLoad", "GI_QuickLoadButton" },
-}
+TOOLTIP = "frame_template"
 
 function LoadPictures()
   -- Bank index 0 stands for no picture wherever the program takes an index,
   -- so the first place holds a picture that nothing names.
-  Shell:AddSprite(ART .. "Slot.tga", SPR_Alpha)
+  Shell:AddSprite(ART .. "unit_slot.tga", SPR_RleAlpha)
   -- templates, cut in 3 x 3 and stretched
-  AddPicture("Window", SPR_Alpha)
-  AddPicture("ButtonP", SPR_Alpha)
-  AddPicture("ButtonA", SPR_Alpha)
-  AddPicture("ButtonD", SPR_Alpha)
-  AddPicture("Tooltip", SPR_Alpha)
-  AddPicture("Panel", SPR_Plain)
-  AddPicture("Back", SPR_Plain)
-  AddPicture("Inset", SPR_Alpha)
-  AddPicture("ScrollBar", SPR_Alpha)
+  AddPicture("window_template", SPR_RleAlpha)
+  AddPicture("button_p_template", SPR_RleAlpha)
+  AddPicture("button_a_template", SPR_RleAlpha)
+  AddPicture("panel_template", SPR_RleAlpha)
+  AddPicture("frame_template", SPR_RleAlpha)
+  AddPicture("scroll_bar", SPR_RleAlpha)
   -- pictures shown as they are
-  AddPicture("MenuBack", SPR_Plain)
-  AddPicture("Logo", SPR_Alpha)
-  AddPicture("LoadingBack", SPR_Plain)
-  AddPicture("ScrollMarker", SPR_Alpha)
-  AddPicture("Slider", SPR_Alpha)
-  AddPicture("CmdN", SPR_Alpha)
-  AddPicture("CmdA", SPR_Alpha)
-  AddPicture("CmdP", SPR_Alpha)
+  MenuPainting, MenuW, MenuH = PaintingFor("menu")
+  LoadingPainting, LoadingW, LoadingH = PaintingFor("loading")
+  AddPicture(MenuPainting, SPR_Plain)
+  AddPicture(LoadingPainting, SPR_Plain)
+  AddPicture("logo", SPR_RleAlpha)
+  AddPicture("scroll_marker", SPR_RleAlpha)
   for i = 1, #COMMANDS do
-    AddPicture("Icon" .. COMMANDS[i][1], SPR_Alpha)
+    AddPicture("cmd_" .. COMMANDS[i][1], SPR_RleAlpha)
+    AddPicture("cmd_" .. COMMANDS[i][1] .. "_a", SPR_RleAlpha)
   end
-  AddPicture("Slot", SPR_Alpha)
-  AddPicture("Location", SPR_Alpha)
-  AddPicture("Weapon", SPR_Alpha)
-  AddPicture("Shield", SPR_Alpha)
-  AddPicture("MiniFrame", SPR_Alpha)
-  AddRange("Progress", 10, SPR_Alpha)
-  AddRange("Cursor", 3, SPR_Alpha)
-  AddRange("Target", 3, SPR_Alpha)
-  AddRange("HealthBig", 10, SPR_Alpha)
-  AddRange("AmmoBig", 10, SPR_Alpha)
-  AddRange("Health", 10, SPR_Alpha)
-  AddRange("Ammo", 10, SPR_Alpha)
+  AddPicture("unit_slot", SPR_RleAlpha)
+  AddPicture("unit_slot_a", SPR_RleAlpha)
+  AddPicture("icon_target", SPR_RleAlpha)
+  AddPicture("icon_location", SPR_RleAlpha)
+  AddPicture("minimap_frame", SPR_RleAlpha)
+  AddRange("progress", "_", 10, true, SPR_RleAlpha)
+  AddRange("cursor_arrow", "_", 3, false, SPR_RleAlpha)
+  AddRange("cursor_attack", "_", 3, false, SPR_RleAlpha)
+  AddRange("cursor_move", "_", 3, false, SPR_RleAlpha)
+  AddRange("cursor_wait", "_", 3, false, SPR_RleAlpha)
+  AddRange("health_big", "_", 10, true, SPR_RleAlpha)
+  AddRange("ammo_big", "_", 10, true, SPR_RleAlpha)
+  AddRange("health", "_", 10, true, SPR_RleAlpha)
+  AddRange("ammo", "_", 10, true, SPR_RleAlpha)
 
   Shell:LoadSprites()
 
-  Named.WindowTemplate = Bank.Window
-  Named.ButtonATemplate = Bank.ButtonA
-  Named.ButtonPTemplate = Bank.ButtonP
-  Named.ScrollBar = Bank.ScrollBar
-  Named.ScrollMarker = Bank.ScrollMarker
-  Named.HealthLineS, Named.HealthLineE = Ranges.Health[1], Ranges.Health[2]
-  Named.AmmoLineS, Named.AmmoLineE = Ranges.Ammo[1], Ranges.Ammo[2]
-  Named.HealthLineBigS, Named.HealthLineBigE = Ranges.HealthBig[1], Ranges.HealthBig[2]
-  Named.AmmoLineBigS, Named.AmmoLineBigE = Ranges.AmmoBig[1], Ranges.AmmoBig[2]
-
-  -- The command buttons: each glyph drawn into the three frames.
-  CommandPictures = {}
-  for i = 1, #COMMANDS do
-    local glyph = Bank["Icon" .. COMMANDS[i][1]]
-    CommandPictures[i] = {
-      Shell:CreateSpriteFromSprites(Bank.CmdN, glyph, 2, 2),
-      Shell:CreateSpriteFromSprites(Bank.CmdA, glyph, 2, 2),
-      Shell:CreateSpriteFromSprites(Bank.CmdP, glyph, 3, 3),
-    }
-  end
+  Named.WindowTemplate = Bank.window_template
+  Named.ButtonATemplate = Bank.button_a_template
+  Named.ButtonPTemplate = Bank.button_p_template
+  Named.ScrollBar = Bank.scroll_bar
+  Named.ScrollMarker = Bank.scroll_marker
+  Named.HealthLineS, Named.HealthLineE = Ranges.health[1], Ranges.health[2]
+  Named.AmmoLineS, Named.AmmoLineE = Ranges.ammo[1], Ranges.ammo[2]
+  Named.HealthLineBigS, Named.HealthLineBigE = Ranges.health_big[1], Ranges.health_big[2]
+  Named.AmmoLineBigS, Named.AmmoLineBigE = Ranges.ammo_big[1], Ranges.ammo_big[2]
 end
 
 function LoadSounds()
   Sound = {}
   Sound.Click = Shell:AddSound(SOUND_FILES.Click, 0)
-  Sound.Select = Shell:AddSound(SOUND_FILES.Select, 0)
+  Sound.Hover = Shell:AddSound(SOUND_FILES.Hover, 0)
   Shell:LoadSounds()
 end
 
--- The program answers the pictures it needs by name; 0 is none.
+-- The program asks for the pictures it needs by name; 0 is none.
 function Ext_Name2Spr(name)
   local index = Named[name]
   if index then return index end
@@ -298,19 +307,45 @@ function Ext_Name2Spr(name)
 end
 
 -- Loading screen -------------------------------------------------------------
--- While a level loads the program draws the background and the progress bar
--- itself (the bar centred, 90 pixels above the bottom) and shows item 50
--- with a hint.
+-- While a level loads the program draws the background at (0, 0) and the
+-- progress bar (centred, 90 pixels above the bottom) itself, and shows item
+-- 50 with a hint.
 
 function BuildLoadingScreen()
-  local back = FullScreen("LoadingBack")
-  -- a window under the hint line
-  local hw, hh = Max(640, Div(ScreenW * 2, 3)), 64
-  local hx, hy = Div(ScreenW - hw, 2), ScreenH - 114 - 24 - hh
-  back = Shell:CreateSpriteFromSprites(back, Stretch("Window", hw, hh), hx, hy)
+  local back = Bank[LoadingPainting]
+  if LoadingW ~= ScreenW or LoadingH ~= ScreenH then
+    back = Shell:CreateSpriteFromSprites(Stretch("panel_template", ScreenW, ScreenH), back,
+      Div(ScreenW - LoadingW, 2), Div(ScreenH - LoadingH, 2))
+  end
+  -- a window under the hint line, over the progress bar
+  local bw, bh = PictureSize(Ranges.progress[1])
+  local hw, hh = Min(ScreenW - 40, Max(680, Div(ScreenW * 2, 3))), 72
+  local hx, hy = Div(ScreenW - hw, 2), ScreenH - 90 - bh - 24 - hh
+  back = Shell:CreateSpriteFromSprites(back, Stretch("window_template", hw, hh), hx, hy)
   Dialogs:SetProgressBackground(back)
-  Dialogs:SetProgress(Ranges.Progress[1], Ranges.Progress[2])
-  Dialogs:CreateText(ID_Hint, 0, hx + 24, hy + 22, 0, Font.Normal, TXT.FirstHint)
+  Dialogs:SetProgress(Ranges.progress[1], Ranges.progress[2])
+  Dialogs:CreateText(ID_Hint, 0, hx + 28, hy + Div(hh - 18, 2), 0, Font.Normal, TXT.FirstHint)
+end
+
+-- On a display 600 rows high the in-game screen's lines at (20, 550) fall
+-- into the panel: the panel leaves a hole there and this strip, drawn before
+-- the in-game screen, fills it. Dlg_Game shows it, Dlg_MainMenu hides it.
+function HasStrip()
+  local top = ScreenH - PANEL_Height
+  return top + PANEL_Top <= 550 and 550 + 30 <= ScreenH
+end
+
+function BuildStrip()
+  if HasStrip() then
+    Strip = Dialogs:CreateStatic(ID_Strip, 0, 0, ScreenH - PANEL_Height + PANEL_Top, 0,
+      Stretch("frame_template", STRIP_W, PANEL_Height - PANEL_Top))
+  end
+end
+
+function ShowStrip(show)
+  if Strip then
+    if show then Strip.Flags = 4 else Strip.Flags = 0 end
+  end
 end
 
 -- Dialog building blocks -----------------------------------------------------
@@ -330,7 +365,7 @@ function Window(id, name, flags, work, inGame)
     if y + h > ScreenH - 40 then y = Max(8, ScreenH - 40 - h) end
   end
   local item = Dialogs:CreateItem(id, 0, x, y, flags)
-  Dialogs:CreateStatic(id + 1, id, x, y, flags, Stretch("Window", w, h))
+  Dialogs:CreateStatic(id + 1, id, x, y, flags, Stretch("window_template", w, h))
   if work then item:SetWorkFunction(WorkFunction[work]()) end
   return x, y, w, h
 end
@@ -349,7 +384,7 @@ end
 function Button(id, parent, x, y, w, h, flags, text, work)
   local pictures = ButtonPictures(w, h)
   local item = Dialogs:CreateExtButton(id, parent, x, y, flags, pictures[1], pictures[2], pictures[3])
-  item:SetText(Font.Large, text, 0, 0)
+  item:SetText(Font.Big, text, 0, 0)
   if work then item:SetWorkFunction(WorkFunction[work]()) end
   return item
 end
@@ -379,10 +414,10 @@ end
 -- and save dialogs of both menus.
 function FileBox(parent, x, y, w, flags)
   Label(parent + 10, parent, x, y, flags, Font.Normal, TXT.SavedGames)
-  local list = Dialogs:CreateStatic(parent + 11, parent, x, y + 22, flags, Stretch("Inset", w, 220))
+  local list = Dialogs:CreateStatic(parent + 11, parent, x, y + 22, flags, Stretch("frame_template", w, 220))
   list:SetWorkFunction(WorkFunction.SYS_FileList())
   Label(parent + 12, parent, x, y + 254, flags, Font.Normal, TXT.FileName)
-  Dialogs:CreateStatic(parent + 13, parent, x, y + 276, flags, Stretch("Inset", w, 30))
+  Dialogs:CreateStatic(parent + 13, parent, x, y + 276, flags, Stretch("frame_template", w, 30))
   Dialogs:CreateEdit(parent + 14, parent, x + 8, y + 282, w - 16, 20, flags, Font.Normal, 32)
 end
 
@@ -396,22 +431,20 @@ function SliderBox(parent, x, y, flags)
   for i = 1, #sliders do
     local sy = y + (i - 1) * 58
     Label(parent + 10 + i, parent, x, sy, flags, Font.Normal, sliders[i][1])
-    local s = Dialogs:CreateStatic(parent + 20 + i, parent, x, sy + 24, flags, Bank.Slider)
+    local s = Dialogs:CreateStatic(parent + 20 + i, parent, x, sy + 22, flags, Stretch("frame_template", 200, 24))
     s:SetWorkFunction(WorkFunction[sliders[i][2]]())
   end
 end
-
-
 -- Main menu ------------------------------------------------------------------
 
 function Dlg_MainMenu()
-  -- The backdrop: the painting, the title and the line of keys.
-  Dialogs:CreateStatic(ID_Backdrop, 0, 0, 0, 4, FullScreen("MenuBack"))
-  local logo = Dialogs:CreateStatic(ID_Backdrop + 1, ID_Backdrop, 0, Div(ScreenH, 14), 4, Bank.Logo)
+  ShowStrip(false)
+  -- The backdrop: the painting, the title, the line of keys and the version.
+  Dialogs:CreateStatic(ID_Backdrop, 0, Div(ScreenW - MenuW, 2), Div(ScreenH - MenuH, 2), 4, Bank[MenuPainting])
+  local logo = Dialogs:CreateStatic(ID_Backdrop + 1, ID_Backdrop, 0, Div(ScreenH, 14), 4, Bank.logo)
   logo.X = Div(ScreenW - logo.W, 2)
   MenuTop = logo.Y + logo.H + 16
   CentredLabel(ID_Backdrop + 2, ID_Backdrop, Div(ScreenW, 2), ScreenH - 30, 4, Font.Normal, TXT.MainKeys)
-  -- The version, as the game screen shows it.
   local version = Label(ID_Backdrop + 3, ID_Backdrop, ScreenW - 64, ScreenH - 30, 4, Font.Small, TXT.Empty)
   version:SetWorkFunction(WorkFunction.VerString())
 
@@ -444,7 +477,7 @@ function Dlg_MainMenu()
 
   -- 500: credits.
   x, y, w, h = Window(ID_Credits, "Credits", 0, "MM_Credits")
-  CentredLabel(ID_Credits + 2, ID_Credits, x + Div(w, 2), y + 24, 0, Font.Large, TXT.Title)
+  CentredLabel(ID_Credits + 2, ID_Credits, x + Div(w, 2), y + 24, 0, Font.Big, TXT.Title)
   for i = TXT.CreditsFirst, TXT.CreditsLast do
     CentredLabel(ID_Credits + 10 + i - TXT.CreditsFirst, ID_Credits, x + Div(w, 2),
       y + 72 + (i - TXT.CreditsFirst) * 30, 0, Font.Normal, i)
@@ -458,7 +491,7 @@ end
 
 function LoadDialog(id, work, loadWork, backWork, inGame)
   local x, y, w, h = Window(id, "Load", 0, work, inGame)
-  CentredLabel(id + 2, id, x + Div(w, 2), y + 18, 0, Font.Large, TXT.LoadTitle)
+  CentredLabel(id + 2, id, x + Div(w, 2), y + 18, 0, Font.Big, TXT.LoadTitle)
   FileBox(id, x + 30, y + 56, w - 60, 0)
   ButtonRow(id, id + 40, x + Div(w, 2), y + 376, SMALL_W, SMALL_H, 20, 0, {
     { TXT.Load, loadWork },
@@ -469,7 +502,7 @@ end
 
 function SaveDialog(id)
   local x, y, w, h = Window(id, "Load", 0, "GM_Save", true)
-  CentredLabel(id + 2, id, x + Div(w, 2), y + 18, 0, Font.Large, TXT.SaveTitle)
+  CentredLabel(id + 2, id, x + Div(w, 2), y + 18, 0, Font.Big, TXT.SaveTitle)
   FileBox(id, x + 30, y + 56, w - 60, 0)
   ButtonRow(id, id + 40, x + Div(w, 2), y + 376, 124, SMALL_H, 10, 0, {
     { TXT.Save, "GM_SaveBT" },
@@ -481,7 +514,7 @@ end
 
 function OptionsDialog(id, work, backWork, inGame)
   local x, y, w, h = Window(id, "Options", 0, work, inGame)
-  CentredLabel(id + 2, id, x + Div(w, 2), y + 18, 0, Font.Large, TXT.Options)
+  CentredLabel(id + 2, id, x + Div(w, 2), y + 18, 0, Font.Big, TXT.Options)
   SliderBox(id, x + Div(w - 200, 2), y + 62, 0)
   ButtonColumn(id, id + 40, x + Div(w, 2), y + h - 80, SMALL_W, SMALL_H, 0, 0, {
     { TXT.Back, backWork },
@@ -509,74 +542,95 @@ function Dlg_Game()
   BuildDefeatDialog()
 end
 
--- A panel button of the in-game screen with its tooltip over the panel.
-function PanelButton(id, x, y, flags, pictures, work, tip)
-  local item = Dialogs:CreateExtButton(id, ID_Screen, x, y, flags, pictures[1], pictures[2], pictures[3])
-  item:SetWorkFunction(WorkFunction[work]())
-  item:SetTooltip(x + CMD_Size, ScreenH - PANEL_Height - 6, tip, Font.Normal, Bank.Tooltip, 0)
+-- A command button of the panel (plain, hovered and pressed pictures) with
+-- its tooltip standing on the panel's top edge.
+function PanelButton(id, x, y, flags, k)
+  local name = "cmd_" .. COMMANDS[k][1]
+  local item = Dialogs:CreateExtButton(id, ID_Screen, x, y, flags, Bank[name], Bank[name .. "_a"], Bank[name .. "_a"])
+  item:SetWorkFunction(WorkFunction[COMMANDS[k][2]]())
+  item:SetTooltip(x + item.W, ScreenH - PANEL_Height - 4, TXT.CommandTips + k - 1, Font.Normal, Bank[TOOLTIP], 0)
   return item
 end
 
+-- The panel, 192 rows at the bottom: the selection's icons at the left, the
+-- commands in the middle, the minimap at the right; under them a row with
+-- the menu and quick save buttons, the carried items, the building or
+-- vehicle picture and the weapon icon.
 function BuildPanel()
   local top = ScreenH - PANEL_Height
-  Dialogs:CreateStatic(ID_Panel, ID_Screen, 0, top, 5, Stretch("Panel", ScreenW, PANEL_Height))
+  local rowY = top + PANEL_Top
+  local rowX = 6
+  if HasStrip() then
+    Dialogs:CreateStatic(ID_Panel, ID_Screen, 0, top, 5, Stretch("panel_template", ScreenW, PANEL_Top))
+    Dialogs:CreateStatic(ID_Panel + 1, ID_Screen, STRIP_W, rowY, 5,
+      Stretch("panel_template", ScreenW - STRIP_W, PANEL_Height - PANEL_Top))
+    ShowStrip(true)
+    rowX = STRIP_W + 6
+  else
+    Dialogs:CreateStatic(ID_Panel, ID_Screen, 0, top, 5, Stretch("panel_template", ScreenW, PANEL_Height))
+  end
 
-  -- Left: the building or vehicle panel (shown by the program when one is
-  -- selected), the weapon and shield icons.
-  local location = Dialogs:CreateStatic(ID_Location, ID_Screen, 8, top + 10, 0, Bank.Location)
-  location:SetWorkFunction(WorkFunction.GI_LocationIcon())
-  local weapon = Dialogs:CreateStatic(ID_Panel + 10, ID_Screen, 9, top + 72, 5, Bank.Weapon)
-  weapon:SetWorkFunction(WorkFunction.GI_AttackIcon())
-  local shield = Dialogs:CreateStatic(ID_Panel + 11, ID_Screen, 9, top + 118, 5, Bank.Shield)
-  shield:SetWorkFunction(WorkFunction.GI_ShieldIcon())
-
-  -- The selection: 15 unit icons in two rows over their empty frames.
+  -- The selection: 15 unit icons in two rows over their empty frames; the
+  -- health and ammunition bars go under each icon.
+  local slotW, slotH = PictureSize(Bank.unit_slot)
+  local _, healthH = PictureSize(Ranges.health_big[1])
+  local _, ammoH = PictureSize(Ranges.ammo_big[1])
+  local stepX, stepY = slotW + 2, slotH + healthH + ammoH + 3
+  local iconY = top + Max(4, Div(PANEL_Top - 2 * stepY, 2))
   for i = 0, 14 do
-    local x = 58 + (i % 8) * ICON_Step_X
-    local y = top + 10 + Div(i, 8) * ICON_Step_Y
-    Dialogs:CreateStatic(ID_Panel + 100 + i, ID_Panel, x, y, 4, Bank.Slot)
-    local icon = Dialogs:CreateStatic(ID_UnitIcon + i, ID_Screen, x, y, 0, Bank.Slot)
+    local x = 6 + (i % 8) * stepX
+    local y = iconY + Div(i, 8) * stepY
+    Dialogs:CreateStatic(ID_Panel + 100 + i, ID_Panel, x, y, 4, Bank.unit_slot)
+    local icon = Dialogs:CreateStatic(ID_UnitIcon + i, ID_Screen, x, y, 0, Bank.unit_slot)
     icon:SetWorkFunction(WorkFunction.GI_ObjectIcon())
   end
+  local iconsEnd = 6 + 8 * stepX
 
-  -- On a screen 600 rows high the mode and pause lines (drawn at 20, 550)
-  -- fall into the panel: a sunken strip holds them.
-  if top + 136 <= 550 and 580 <= ScreenH - 6 then
-    Dialogs:CreateStatic(ID_Panel + 12, ID_Panel, 8, top + 136, 4, Stretch("Inset", 396, 48))
-  end
+  -- The minimap in its frame at the right of the upper band.
+  local frameW, frameH = PictureSize(Bank.minimap_frame)
+  local mx, my = ScreenW - frameW - 6, top + Max(4, Div(PANEL_Top - frameH, 2))
+  Dialogs:CreateStatic(ID_Panel + 2, ID_Panel, mx, my, 4, Bank.minimap_frame)
+  local map = Dialogs:CreateStatic(ID_Panel + 3, ID_Screen, mx + 4, my + 4, 5,
+    Stretch("frame_template", MINIMAP_W, MINIMAP_H))
+  map:SetWorkFunction(WorkFunction.GI_SmallMap())
 
-  -- Middle: the commands in three columns (cancel takes the place of move,
-  -- which it replaces while a target is awaited), then menu, quick save and
-  -- quick load.
-  local gridW = 3 * CMD_Step + 6 + CMD_Size
-  local cx = Max(412, Div(ScreenW - gridW, 2))
+  -- The commands in four columns between them; cancel takes the place of
+  -- move, which it stands for while a target is awaited.
+  local cmdW, cmdH = PictureSize(Bank.cmd_move)
+  local gridW, gridH = 4 * (cmdW + 2) - 2, 3 * (cmdH + 2) - 2
+  local gx = iconsEnd + Max(4, Div(mx - iconsEnd - gridW, 2))
+  local gy = top + Max(4, Div(PANEL_Top - gridH, 2))
   for k = 1, 13 do
     local place = k - 1
     if k == 13 then place = 0 end
-    local x = cx + (place % 3) * CMD_Step
-    local y = top + 12 + Div(place, 3) * CMD_Step
-    PanelButton(ID_Command + k, x, y, 0, CommandPictures[k], COMMANDS[k][2], TXT.CommandTips + k - 1)
+    PanelButton(ID_Command + k, gx + (place % 4) * (cmdW + 2), gy + Div(place, 4) * (cmdH + 2), 0, k)
   end
-  local sx = cx + 3 * CMD_Step + 6
-  PanelButton(ID_MenuButton, sx, top + 12, 5, CommandPictures[14], COMMANDS[14][2], TXT.CommandTips + 13)
-  PanelButton(ID_QuickSave, sx, top + 12 + CMD_Step, 5, CommandPictures[15], COMMANDS[15][2], TXT.CommandTips + 14)
-  PanelButton(ID_QuickLoad, sx, top + 12 + 2 * CMD_Step, 5, CommandPictures[16], COMMANDS[16][2],
-    TXT.CommandTips + 15)
 
-  -- Right: the carried items over the minimap.
-  local mx, my = ScreenW - (MINIMAP_W + 8) - 6, top + 52
+  -- The lower row.
+  local x, y = rowX, rowY + Max(0, Div(PANEL_Height - PANEL_Top - cmdH, 2))
+  PanelButton(ID_MenuButton, x, y, 5, 14)
+  PanelButton(ID_QuickSave, x + cmdW + 2, y, 5, 15)
+  PanelButton(ID_QuickLoad, x + 2 * (cmdW + 2), y, 5, 16)
+  x = x + 3 * (cmdW + 2) + 10
   for j = 0, 3 do
-    local item = Dialogs:CreateExtButton(ID_ItemIcon + j, ID_Screen, mx + j * CMD_Step, top + 10, 5,
-      Bank.CmdN, Bank.CmdA, Bank.CmdP)
+    local item = Dialogs:CreateExtButton(ID_ItemIcon + j, ID_Screen, x + j * (slotW + 2),
+      rowY + Max(0, Div(PANEL_Height - PANEL_Top - slotH, 2)), 5, Bank.unit_slot, Bank.unit_slot_a,
+      Bank.unit_slot_a)
     item:SetWorkFunction(WorkFunction.GI_ItemIcon())
   end
-  Dialogs:CreateStatic(ID_Panel + 13, ID_Panel, mx, my, 4, Bank.MiniFrame)
-  local map = Dialogs:CreateStatic(ID_Panel + 14, ID_Screen, mx + 4, my + 4, 5, Stretch("Back", MINIMAP_W, MINIMAP_H))
-  map:SetWorkFunction(WorkFunction.GI_SmallMap())
+  x = x + 4 * (slotW + 2) + 10
+  local iconW, iconH = PictureSize(Bank.icon_location)
+  local iy = rowY + Max(0, Div(PANEL_Height - PANEL_Top - iconH, 2))
+  local location = Dialogs:CreateStatic(ID_Location, ID_Screen, x, iy, 0, Bank.icon_location)
+  location:SetWorkFunction(WorkFunction.GI_LocationIcon())
+  local weapon = Dialogs:CreateStatic(ID_Panel + 4, ID_Screen, x + iconW + 6, iy, 5, Bank.icon_target)
+  weapon:SetWorkFunction(WorkFunction.GI_AttackIcon())
+  local shield = Dialogs:CreateStatic(ID_Panel + 5, ID_Screen, x + 2 * (iconW + 6), iy, 5, Bank.icon_target)
+  shield:SetWorkFunction(WorkFunction.GI_ShieldIcon())
 
-  local version = Label(ID_Panel + 15, ID_Panel, ScreenW - 60, top + 22, 4, Font.Small, TXT.Empty)
+  local version = Label(ID_Panel + 6, ID_Panel, ScreenW - 60, ScreenH - 24, 4, Font.Small, TXT.Empty)
   version:SetWorkFunction(WorkFunction.VerString())
-  local fps = Label(ID_Panel + 16, ID_Panel, 8, 8, 4, Font.Small, TXT.Empty)
+  local fps = Label(ID_Panel + 7, ID_Panel, 8, 8, 4, Font.Small, TXT.Empty)
   fps:SetWorkFunction(WorkFunction.FpsString())
 end
 
@@ -585,7 +639,7 @@ end
 function BuildIngameMenu()
   local id = ID_IngameMenu
   local x, y, w, h = Window(id, "IngameMenu", 0, "GM_Main", true)
-  CentredLabel(id + 2, id, x + Div(w, 2), y + 18, 0, Font.Large, TXT.MenuTitle)
+  CentredLabel(id + 2, id, x + Div(w, 2), y + 18, 0, Font.Big, TXT.MenuTitle)
   ButtonColumn(id, id + 40, x + Div(w, 2), y + 62, BUTTON_W, BUTTON_H, 10, 0, {
     { TXT.Resume, "GM_BackBT" },
     { TXT.SaveGame, "GM_SaveMenuBT" },
@@ -599,7 +653,7 @@ end
 function BuildExitDialog()
   local id = ID_Exit
   local x, y, w, h = Window(id, "Exit", 0, "GM_Exit", true)
-  CentredLabel(id + 2, id, x + Div(w, 2), y + 18, 0, Font.Large, TXT.ExitTitle)
+  CentredLabel(id + 2, id, x + Div(w, 2), y + 18, 0, Font.Big, TXT.ExitTitle)
   ButtonColumn(id, id + 40, x + Div(w, 2), y + 62, BUTTON_W, BUTTON_H, 10, 0, {
     { TXT.Restart, "GM_RestartLevelBT" },
     { TXT.ToMainMenu, "GM_ExitToMainMenuBT" },
@@ -614,7 +668,7 @@ end
 function BuildDefeatDialog()
   local id = ID_Defeat
   local x, y, w, h = Window(id, "Defeat", 0, "GM_Exit", true)
-  CentredLabel(id + 2, id, x + Div(w, 2), y + 18, 0, Font.Large, TXT.Defeat)
+  CentredLabel(id + 2, id, x + Div(w, 2), y + 18, 0, Font.Big, TXT.Defeat)
   CentredLabel(id + 3, id, x + Div(w, 2), y + 56, 0, Font.Normal, TXT.DefeatText)
   ButtonColumn(id, id + 40, x + Div(w, 2), y + 92, BUTTON_W, BUTTON_H, 10, 0, {
     { TXT.Restart, "GM_RestartLevelBT" },
