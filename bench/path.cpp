@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "control/path/path_finder.h"
+#include "path/path_finder.h"
 #include "tests/testing/generated_maps.h"
 #include "tests/testing/grid_map.h"
 

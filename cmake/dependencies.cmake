@@ -1,10 +1,10 @@
 # Which library depends on which, and on what outside the project.
 # The layering, each library linking only those below it:
-#   platform <- engine <- graphics <- path (the path finder, control/path)
+#   platform <- engine <- graphics <- path (the path finder)
 #     <- world <- control
 #   graphics <- dialogs
 #   control, dialogs <- frontend
-#   frontend <- app (the application object, engine/app: the program's root,
+#   frontend <- app (the application object: the program's root,
 #     which makes and owns the services of every layer)
 # A lower layer that must call upward does it through an interface it
 # declares, which a layer above implements and hands down (owned through

@@ -16,6 +16,17 @@
 class dialog_system;
 class renderer;
 
+// What a work function of the program keeps on its item: a message box's
+// pictures, a list's scroll position, the in-game screen's controller. The
+// scripts never see it (they read and write Params, a plain number that the
+// program never follows). The item owns it; it goes with the item, and a
+// copy of an item does not carry it: a work function makes it on
+// MSG_Attach and gives back what it holds of the world on MSG_Detach.
+class item_state {
+public:
+  virtual ~item_state() = default;
+};
+
 class dialog_item {
 public:
   dialog_item() = default;
@@ -69,8 +80,11 @@ public:
   int32_t X = 0, Y = 0;
   int32_t W = 0, H = 0; // size of the box hit test
   uint32_t Flags = 0;
-  // Belongs to the work function: a pointer to its state or a small value.
+  // A number of the script's: the program reads it as a value and never as
+  // an address.
   uintptr_t Params = 0;
+  // The program's own state of the item; null when it has none.
+  std::unique_ptr<item_state> State;
   // A Lua chunk that push buttons run when released; empty for none.
   std::string LuaWorker;
   dialog_system *Owner = nullptr;
@@ -83,6 +97,11 @@ private:
   // MSG_Detach has been sent (it is sent once).
   bool Detached = false;
 };
+
+// The item's state when it is of type T; null when it has none or another.
+template <typename T> T *StateOf(dialog_item &item) {
+  return dynamic_cast<T *>(item.State.get());
+}
 
 class di_static : public dialog_item {
 public:

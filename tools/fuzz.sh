@@ -59,7 +59,7 @@ done
 # never reaches.
 object_readers=(types objects table grid)
 control_readers=(orders behaviours rules units vehicles)
-object_sources=($(find world control -name '*.cpp' | sort) engine/memory/memory_manager.cpp
+object_sources=($(find path world control -name '*.cpp' | sort) engine/memory/memory_manager.cpp
                 engine/memory/heap_lock.cpp engine/random_table.cpp engine/trig_tables.cpp engine/audio/sound_list.cpp
                 engine/timer.cpp platform/process_barrier.cpp platform/memory_region.cpp platform/directories.cpp
                 platform/headless_display.cpp platform/clock.cpp)
@@ -83,8 +83,7 @@ for r in "${control_readers[@]}"; do
     -o "$out/fuzz_$r" &
 done
 # The path finder's saved state and grid.
-path_sources=(control/path/path_finder.cpp control/path/path_finder_io.cpp control/path/path_heap.cpp
-              control/path/path_search.cpp)
+path_sources=(path/path_finder.cpp path/path_finder_io.cpp path/path_heap.cpp path/path_search.cpp)
 "$cxx" "${flags[@]}" tests/fuzz/path_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp "${engine_sources[@]}" \
   "${path_sources[@]}" "$texts" -lz -o "$out/fuzz_path" &
 wait

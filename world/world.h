@@ -21,12 +21,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "control/path/path_finder.h"
 #include "engine/containers/array.h"
 #include "engine/fixed.h"
 #include "engine/text/text_table.h"
 #include "engine/timer.h"
 #include "graphics/sprites/sprite.h"
+#include "path/path_finder.h"
 #include "world/grid/spatial_grid.h"
 #include "world/height_grid.h"
 #include "world/objects/object_table.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "control/path/path_finder.h"
 #include "engine/files/file_stream.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
+#include "path/path_finder.h"
 #include "world/objects/object_table.h"
 #include "world/units/unit_object.h"
 #include "world/world.h"

@@ -147,6 +147,34 @@ TEST(DialogSystem, DeletionFlagsTheTreeAndThePurgeDetachesOnce) {
   EXPECT_TRUE(CheckInvariants(s.Dialogs));
 }
 
+// The program's state of an item: found by its type only, never copied
+// with the item, and given back when the purged item is destroyed.
+TEST(DialogSystem, AnItemsStateIsItsOwnAndGoesWithIt) {
+  struct counted : item_state {
+    explicit counted(int &live) : Live(live) { ++Live; }
+    ~counted() override { --Live; }
+    int &Live;
+  };
+  struct other : item_state {};
+  int live = 0;
+  scene s;
+  dialog_item *item = Box(s.Dialogs, 1, 0, 0, 0, 10, 10);
+  EXPECT_EQ(StateOf<counted>(*item), nullptr);
+  item->State = std::make_unique<counted>(live);
+  EXPECT_NE(StateOf<counted>(*item), nullptr);
+  EXPECT_EQ(StateOf<other>(*item), nullptr);
+  EXPECT_EQ(item->Clone()->State, nullptr);
+  dialog_item *copy = s.Dialogs.AddItem(*item);
+  EXPECT_EQ(copy->State, nullptr);
+  EXPECT_EQ(live, 1);
+
+  s.Dialogs.DeleteItem(1);
+  EXPECT_EQ(live, 1) << "a flagged item keeps its state until the purge";
+  s.Dialogs.Update();
+  EXPECT_EQ(ListOrder(s.Dialogs), (std::vector<int>{1})) << "only the copy is left";
+  EXPECT_EQ(live, 0);
+}
+
 TEST(DialogSystem, TreeWalksVisitEachItemOnceThroughCycles) {
   scene s;
   // 5 names itself as its dialog; 6 and 7 are each other's dialog.

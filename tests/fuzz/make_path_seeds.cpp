@@ -5,8 +5,8 @@
 // the fuzzer from:
 //   clang++-14 -std=c++20 -I. tests/fuzz/make_path_seeds.cpp tests/fuzz/reader_stubs.cpp \
 //       <engine_sources of tools/fuzz.sh> <path_sources of tools/fuzz.sh> build/fuzz/InterfaceTexts.cpp -lz
-#include "control/path/path_finder.h"
 #include "engine/files/file_stream.h"
+#include "path/path_finder.h"
 #include "tests/testing/byte_writers.h"
 
 #include <filesystem>

@@ -3,9 +3,9 @@
 // whole state (version 1) replaces it and a grid (versions 2 and 3) takes
 // its movers over; what was read is stepped and walked a few times, saved
 // and read again. Built by tools/fuzz.sh.
-#include "control/path/path_finder.h"
 #include "engine/files/file_stream.h"
 #include "engine/result.h"
+#include "path/path_finder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "control/path/path_finder.h"
+#include "path/path_finder.h"
 
 namespace testing_support {
 

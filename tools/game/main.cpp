@@ -1,6 +1,6 @@
 // The program's entry point.
-#include "engine/app/game_system.h"
-#include "engine/app/message_loop.h"
+#include "app/game_system.h"
+#include "app/message_loop.h"
 #include "engine/result.h"
 #include "platform/instance_lock.h"
 #include "platform/termination.h"

@@ -2,13 +2,13 @@
 
 #include <new>
 
-#include "control/path/path_finder.h"
 #include "engine/files/file_stream.h"
 #include "engine/log/log.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
 #include "graphics/effects/effect_record.h"
 #include "graphics/renderer.h"
+#include "path/path_finder.h"
 #include "world/combat/combat_rules.h"
 #include "world/grid/spatial_grid.h"
 #include "world/objects/object_table.h"

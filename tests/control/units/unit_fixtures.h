@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "control/path/path_finder.h"
 #include "control/units/unit_mind.h"
 #include "engine/fixed.h"
+#include "path/path_finder.h"
 #include "tools/level_builder/headless_world.h"
 #include "world/grid/spatial_grid.h"
 #include "world/objects/object_table.h"

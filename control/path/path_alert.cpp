@@ -1,7 +1,0 @@
-#include "control/path/path_alert.h"
-
-#include "platform/message_box.h"
-
-void PathFinderAlert(const char *text, const char *caption) {
-  platform::SystemMessageBox(text, caption);
-}
