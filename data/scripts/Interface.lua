@@ -258,7 +258,6 @@ function LoadPictures()
   LoadingPainting, LoadingW, LoadingH = PaintingFor("loading")
   AddPicture(MenuPainting, SPR_Plain)
   AddPicture(LoadingPainting, SPR_Plain)
-  AddPicture("logo", SPR_RleAlpha)
   AddPicture("scroll_marker", SPR_RleAlpha)
   for i = 1, #COMMANDS do
     AddPicture("cmd_" .. COMMANDS[i][1], SPR_RleAlpha)
@@ -317,14 +316,10 @@ function BuildLoadingScreen()
     back = Shell:CreateSpriteFromSprites(Stretch("panel_template", ScreenW, ScreenH), back,
       Div(ScreenW - LoadingW, 2), Div(ScreenH - LoadingH, 2))
   end
-  -- a window under the hint line, over the progress bar
-  local bw, bh = PictureSize(Ranges.progress[1])
-  local hw, hh = Min(ScreenW - 40, Max(680, Div(ScreenW * 2, 3))), 72
-  local hx, hy = Div(ScreenW - hw, 2), ScreenH - 90 - bh - 24 - hh
-  back = Shell:CreateSpriteFromSprites(back, Stretch("window_template", hw, hh), hx, hy)
   Dialogs:SetProgressBackground(back)
   Dialogs:SetProgress(Ranges.progress[1], Ranges.progress[2])
-  Dialogs:CreateText(ID_Hint, 0, hx + 28, hy + Div(hh - 18, 2), 0, Font.Normal, TXT.FirstHint)
+  -- The hint under the bar, in the painting's dark band.
+  Dialogs:CreateText(ID_Hint, 0, Div(ScreenW, 2) - 270, ScreenH - 78, 0, Font.Normal, TXT.FirstHint)
 end
 
 -- On a display 600 rows high the in-game screen's lines at (20, 550) fall
@@ -439,11 +434,10 @@ end
 
 function Dlg_MainMenu()
   ShowStrip(false)
-  -- The backdrop: the painting, the title, the line of keys and the version.
+  -- The backdrop: the painting (with the title in its sky), the line of
+  -- keys and the version.
   Dialogs:CreateStatic(ID_Backdrop, 0, Div(ScreenW - MenuW, 2), Div(ScreenH - MenuH, 2), 4, Bank[MenuPainting])
-  local logo = Dialogs:CreateStatic(ID_Backdrop + 1, ID_Backdrop, 0, Div(ScreenH, 14), 4, Bank.logo)
-  logo.X = Div(ScreenW - logo.W, 2)
-  MenuTop = logo.Y + logo.H + 16
+  MenuTop = Div(ScreenH, 5)
   CentredLabel(ID_Backdrop + 2, ID_Backdrop, Div(ScreenW, 2), ScreenH - 30, 4, Font.Normal, TXT.MainKeys)
   local version = Label(ID_Backdrop + 3, ID_Backdrop, ScreenW - 64, ScreenH - 30, 4, Font.Small, TXT.Empty)
   version:SetWorkFunction(WorkFunction.VerString())
