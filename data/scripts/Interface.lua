@@ -112,6 +112,13 @@ function TwoDigits(n)
   return "" .. n
 end
 
+-- Gives the item the program's work function of that name. A name the
+-- program does not offer (handle 0) leaves the item its class's own.
+function Work(item, name)
+  local handle = WorkFunction[name]()
+  if handle ~= 0 then item:SetWorkFunction(handle) end
+end
+
 -- Sprite bank ----------------------------------------------------------------
 
 SPR_Plain = 0
@@ -361,7 +368,7 @@ function Window(id, name, flags, work, inGame)
   end
   local item = Dialogs:CreateItem(id, 0, x, y, flags)
   Dialogs:CreateStatic(id + 1, id, x, y, flags, Stretch("window_template", w, h))
-  if work then item:SetWorkFunction(WorkFunction[work]()) end
+  if work then Work(item, work) end
   return x, y, w, h
 end
 
@@ -380,7 +387,7 @@ function Button(id, parent, x, y, w, h, flags, text, work)
   local pictures = ButtonPictures(w, h)
   local item = Dialogs:CreateExtButton(id, parent, x, y, flags, pictures[1], pictures[2], pictures[3])
   item:SetText(Font.Big, text, 0, 0)
-  if work then item:SetWorkFunction(WorkFunction[work]()) end
+  if work then Work(item, work) end
   return item
 end
 
@@ -410,7 +417,7 @@ end
 function FileBox(parent, x, y, w, flags)
   Label(parent + 10, parent, x, y, flags, Font.Normal, TXT.SavedGames)
   local list = Dialogs:CreateStatic(parent + 11, parent, x, y + 22, flags, Stretch("frame_template", w, 220))
-  list:SetWorkFunction(WorkFunction.SYS_FileList())
+  Work(list, "SYS_FileList")
   Label(parent + 12, parent, x, y + 254, flags, Font.Normal, TXT.FileName)
   Dialogs:CreateStatic(parent + 13, parent, x, y + 276, flags, Stretch("frame_template", w, 30))
   Dialogs:CreateEdit(parent + 14, parent, x + 8, y + 282, w - 16, 20, flags, Font.Normal, 32)
@@ -427,7 +434,7 @@ function SliderBox(parent, x, y, flags)
     local sy = y + (i - 1) * 58
     Label(parent + 10 + i, parent, x, sy, flags, Font.Normal, sliders[i][1])
     local s = Dialogs:CreateStatic(parent + 20 + i, parent, x, sy + 22, flags, Stretch("frame_template", 200, 24))
-    s:SetWorkFunction(WorkFunction[sliders[i][2]]())
+    Work(s, sliders[i][2])
   end
 end
 -- Main menu ------------------------------------------------------------------
@@ -440,7 +447,7 @@ function Dlg_MainMenu()
   MenuTop = Div(ScreenH, 5)
   CentredLabel(ID_Backdrop + 2, ID_Backdrop, Div(ScreenW, 2), ScreenH - 30, 4, Font.Normal, TXT.MainKeys)
   local version = Label(ID_Backdrop + 3, ID_Backdrop, ScreenW - 64, ScreenH - 30, 4, Font.Small, TXT.Empty)
-  version:SetWorkFunction(WorkFunction.VerString())
+  Work(version, "VerString")
 
   -- 100, the main menu, open; the dialogs it leads to wait hidden.
   local x, y, w, h = Window(ID_MainMenu, "MainMenu", 5, "MM_Main")
@@ -524,7 +531,7 @@ end
 function Dlg_Game()
   local screen = Dialogs:CreateItem(ID_Screen, 0, 0, 0, 5)
   screen.W, screen.H = ScreenW, ScreenH - PANEL_Height
-  screen:SetWorkFunction(WorkFunction.GameDialog())
+  Work(screen, "GameDialog")
   BuildPanel()
 
   MenuTop = nil
@@ -541,7 +548,7 @@ end
 function PanelButton(id, x, y, flags, k)
   local name = "cmd_" .. COMMANDS[k][1]
   local item = Dialogs:CreateExtButton(id, ID_Screen, x, y, flags, Bank[name], Bank[name .. "_a"], Bank[name .. "_a"])
-  item:SetWorkFunction(WorkFunction[COMMANDS[k][2]]())
+  Work(item, COMMANDS[k][2])
   item:SetTooltip(x + item.W, ScreenH - PANEL_Height - 4, TXT.CommandTips + k - 1, Font.Normal, Bank[TOOLTIP], 0)
   return item
 end
@@ -576,7 +583,7 @@ function BuildPanel()
     local y = iconY + Div(i, 8) * stepY
     Dialogs:CreateStatic(ID_Panel + 100 + i, ID_Panel, x, y, 4, Bank.unit_slot)
     local icon = Dialogs:CreateStatic(ID_UnitIcon + i, ID_Screen, x, y, 0, Bank.unit_slot)
-    icon:SetWorkFunction(WorkFunction.GI_ObjectIcon())
+    Work(icon, "GI_ObjectIcon")
   end
   local iconsEnd = 6 + 8 * stepX
 
@@ -586,7 +593,7 @@ function BuildPanel()
   Dialogs:CreateStatic(ID_Panel + 2, ID_Panel, mx, my, 4, Bank.minimap_frame)
   local map = Dialogs:CreateStatic(ID_Panel + 3, ID_Screen, mx + 4, my + 4, 5,
     Stretch("frame_template", MINIMAP_W, MINIMAP_H))
-  map:SetWorkFunction(WorkFunction.GI_SmallMap())
+  Work(map, "GI_SmallMap")
 
   -- The commands in four columns between them; cancel takes the place of
   -- move, which it stands for while a target is awaited.
@@ -610,22 +617,22 @@ function BuildPanel()
     local item = Dialogs:CreateExtButton(ID_ItemIcon + j, ID_Screen, x + j * (slotW + 2),
       rowY + Max(0, Div(PANEL_Height - PANEL_Top - slotH, 2)), 5, Bank.unit_slot, Bank.unit_slot_a,
       Bank.unit_slot_a)
-    item:SetWorkFunction(WorkFunction.GI_ItemIcon())
+    Work(item, "GI_ItemIcon")
   end
   x = x + 4 * (slotW + 2) + 10
   local iconW, iconH = PictureSize(Bank.icon_location)
   local iy = rowY + Max(0, Div(PANEL_Height - PANEL_Top - iconH, 2))
   local location = Dialogs:CreateStatic(ID_Location, ID_Screen, x, iy, 0, Bank.icon_location)
-  location:SetWorkFunction(WorkFunction.GI_LocationIcon())
+  Work(location, "GI_LocationIcon")
   local weapon = Dialogs:CreateStatic(ID_Panel + 4, ID_Screen, x + iconW + 6, iy, 5, Bank.icon_target)
-  weapon:SetWorkFunction(WorkFunction.GI_AttackIcon())
+  Work(weapon, "GI_AttackIcon")
   local shield = Dialogs:CreateStatic(ID_Panel + 5, ID_Screen, x + 2 * (iconW + 6), iy, 5, Bank.icon_target)
-  shield:SetWorkFunction(WorkFunction.GI_ShieldIcon())
+  Work(shield, "GI_ShieldIcon")
 
   local version = Label(ID_Panel + 6, ID_Panel, ScreenW - 60, ScreenH - 24, 4, Font.Small, TXT.Empty)
-  version:SetWorkFunction(WorkFunction.VerString())
+  Work(version, "VerString")
   local fps = Label(ID_Panel + 7, ID_Panel, 8, 8, 4, Font.Small, TXT.Empty)
-  fps:SetWorkFunction(WorkFunction.FpsString())
+  Work(fps, "FpsString")
 end
 
 -- In-game dialogs ------------------------------------------------------------
