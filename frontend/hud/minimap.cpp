@@ -47,7 +47,9 @@ void MakeRect(minimap_state &s, const world &w, int displayWidth, int displayHei
   s.Rect.Init("", e.W, e.H, 0, 0, SPR_ColorKey, 0, true);
   if (!s.Rect.Data) return;
   const uint16_t white = DisplayFormat().Color(255, 255, 255);
-  auto set = [&](int x, int y) { std::memcpy(s.Rect.Data.get() + 2 * (std::size_t(y) * e.W + x), &white, 2); };
+  auto set = [&](int x, int y) {
+    std::memcpy(s.Rect.Data.get() + 2 * (std::size_t(y) * e.W + x), &white, 2);
+  };
   for (int x = 0; x < e.W; ++x) {
     set(x, 0);
     set(x, e.H - 1);

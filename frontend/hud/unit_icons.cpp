@@ -69,8 +69,8 @@ void DrawUnitIcon(dialog_item &item, renderer &out, const shown_units &shown, in
   if (unit->IsVehicle()) return;
   int barHeight = 0;
   const bank_range health = NamedRange(item, "HealthLineBigS", "HealthLineBigE");
-  if (sprite *bar = item.Owner->BankSprite(BarFrame(health.First, health.Last, unit->Health,
-                                                    unit->UnitType()->MaxHealth))) {
+  if (sprite *bar = item.Owner->BankSprite(
+          BarFrame(health.First, health.Last, unit->Health, unit->UnitType()->MaxHealth))) {
     DrawScreenSprite(out, bar, item.X + (item.W - bar->Width) / 2, item.Y + item.H);
     barHeight = bar->Height;
   }
@@ -197,8 +197,8 @@ void UpdateWeaponFigures(dialog_item &item, attack_icon_state &s) {
   s.Shown = true;
   dialog_system &d = *item.Owner;
   auto format = [&](unsigned entry) {
-    return FormatText(d.InterfaceText(int(entry)), {int64_t(figures[0]), int64_t(figures[1]),
-                                                    int64_t(figures[2]), int64_t(figures[3])});
+    return FormatText(d.InterfaceText(int(entry)),
+                      {int64_t(figures[0]), int64_t(figures[1]), int64_t(figures[2]), int64_t(figures[3])});
   };
   s.Label = format(TEXT_WeaponLabel);
   s.Tooltip = MakeTooltip(d, format(TEXT_WeaponTooltip), d.SmallFont);
@@ -222,7 +222,8 @@ int GI_AttackIcon(dialog_item *item, int msg, intptr_t a, intptr_t b) {
     di_static::DefaultWorkFunction(item, msg, a, b);
     if (!s || !a || !item->Owner) return 1;
     renderer &out = *reinterpret_cast<renderer *>(a);
-    if (!s->Label.empty()) DrawString(item->X + item->W + 10, item->Y, s->Label.c_str(), item->Owner->SmallFont, &out);
+    if (!s->Label.empty())
+      DrawString(item->X + item->W + 10, item->Y, s->Label.c_str(), item->Owner->SmallFont, &out);
     if (s->Tooltip && s->Hover)
       DrawScreenSprite(out, s->Tooltip.get(), out.Width - s->Tooltip->Width,
                        HUD_WeaponTooltipBottom - s->Tooltip->Height);

@@ -56,9 +56,9 @@ TEST(CommandButtons, EachSetsItsModeAndSubCommand) {
 }
 
 TEST(CommandButtons, WithNothingSelectedNoneActs) {
-  const work_function all[] = {GI_MoveButton,      GI_AttackButton,    GI_GuardButton,  GI_DownUpButton,
-                               GI_LeaveButton,     GI_Attack2Button,   GI_TreatButton,  GI_RepairButton,
-                               GI_SpyGlassButton,  GI_AgitationButton, GI_MiningButton, GI_ReminingButton};
+  const work_function all[] = {GI_MoveButton,     GI_AttackButton,    GI_GuardButton,  GI_DownUpButton,
+                               GI_LeaveButton,    GI_Attack2Button,   GI_TreatButton,  GI_RepairButton,
+                               GI_SpyGlassButton, GI_AgitationButton, GI_MiningButton, GI_ReminingButton};
   for (work_function fn : all) {
     hud_scene h;
     h.Button(ID_Button, fn);
@@ -105,8 +105,9 @@ TEST(CommandButtons, AgitationDoesNothing) {
 TEST(CommandButtons, CancelEndsThePointAttackAndFriendModesOnly) {
   const struct {
     int Mode, After, Answer;
-  } cases[] = {{MODE_Command, MODE_Command, 0}, {MODE_Point, MODE_Command, 0}, {MODE_Attack, MODE_Command, 0},
-               {MODE_Friend, MODE_Command, 0},  {MODE_Place, MODE_Place, 1},   {MODE_Drag, MODE_Drag, 1},
+  } cases[] = {{MODE_Command, MODE_Command, 0},    {MODE_Point, MODE_Command, 0},
+               {MODE_Attack, MODE_Command, 0},     {MODE_Friend, MODE_Command, 0},
+               {MODE_Place, MODE_Place, 1},        {MODE_Drag, MODE_Drag, 1},
                {MODE_RightHeld, MODE_RightHeld, 1}};
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.Mode);
@@ -126,8 +127,7 @@ TEST(CommandButtons, LeaveLetsOutAGarrisonAndACrew) {
     SCOPED_TRACE(building ? "a garrison" : "a crew");
     hud_scene h;
     h.Button(ID_Button, GI_LeaveButton);
-    world_object *holder =
-        h.Level.Builder.AddObject(building ? TYPE_House : TYPE_Tank, 200, 200, 0, 1);
+    world_object *holder = h.Level.Builder.AddObject(building ? TYPE_House : TYPE_Tank, 200, 200, 0, 1);
     unit_object &inside = h.Level.Unit(TYPE_Rifleman, 0, 0), &other = h.Level.Unit(TYPE_Medic, 20, 0);
     if (building) {
       auto g = std::make_unique<behaviour_garrison>();

@@ -94,7 +94,12 @@ TEST(HudWorkFunctions, WithoutTheScreenNothingIsReached) {
     if (before) h.DropScreen();
     int32_t id = ID_FirstSelectionIcon;
     for (const named_function &f : Functions)
-      ASSERT_NE(Make(h, f.Function == GI_ObjectIcon ? ID_FirstSelectionIcon : f.Function == GI_ItemIcon ? ID_FirstItemIcon : ++id + 100, f), nullptr)
+      ASSERT_NE(Make(h,
+                     f.Function == GI_ObjectIcon ? ID_FirstSelectionIcon
+                     : f.Function == GI_ItemIcon ? ID_FirstItemIcon
+                                                 : ++id + 100,
+                     f),
+                nullptr)
           << f.Name;
     if (!before) h.DropScreen();
     ASSERT_EQ(h.Controller(), nullptr);
@@ -172,7 +177,11 @@ TEST(ItemIcon, UseKindsAndDrop) {
   const struct {
     int32_t Kind;
     int Mode, Uses;
-  } cases[] = {{0, MODE_Command, 1}, {1, MODE_Point, 0}, {2, MODE_Attack, 0}, {3, MODE_Place, 0}, {7, MODE_Command, 0}};
+  } cases[] = {{0, MODE_Command, 1},
+               {1, MODE_Point, 0},
+               {2, MODE_Attack, 0},
+               {3, MODE_Place, 0},
+               {7, MODE_Command, 0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "use kind " << c.Kind);
     hud_scene h;

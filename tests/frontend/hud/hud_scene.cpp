@@ -12,7 +12,8 @@ namespace {
 
 // A framed box of the colour.
 std::unique_ptr<sprite> Box(int w, int h, uint16_t fill, uint16_t rim) {
-  return Picture(w, h, [=](int x, int y) { return x == 0 || y == 0 || x == w - 1 || y == h - 1 ? rim : fill; });
+  return Picture(w, h,
+                 [=](int x, int y) { return x == 0 || y == 0 || x == w - 1 || y == h - 1 ? rim : fill; });
 }
 
 } // namespace
@@ -68,7 +69,8 @@ hud_scene::~hud_scene() {
 }
 
 di_ext_button *hud_scene::Button(int32_t id, work_function fn, int x, int y) {
-  di_ext_button *b = S.Dialogs.CreateExtButton(id, HUD_Panel, x, y, HUD_Shown, ButtonMain, ButtonAct, ButtonPush);
+  di_ext_button *b =
+      S.Dialogs.CreateExtButton(id, HUD_Panel, x, y, HUD_Shown, ButtonMain, ButtonAct, ButtonPush);
   if (b) b->SetWorkFunction(fn);
   return b;
 }
@@ -91,7 +93,8 @@ void hud_scene::Select(std::initializer_list<world_object *> objects) {
 }
 
 void hud_scene::Update() {
-  if (game_controller *c = ControllerOf(S.Dialogs)) c->UpdateCommandButtons(*S.Dialogs.FindItem(ID_GameScreen));
+  if (game_controller *c = ControllerOf(S.Dialogs))
+    c->UpdateCommandButtons(*S.Dialogs.FindItem(ID_GameScreen));
   S.Dialogs.Update();
 }
 

@@ -46,7 +46,9 @@ public:
   // One update pass: the controller's update, then every item's.
   void Update();
   // A message to the item as the dialog system sends it.
-  int Send(int32_t id, int msg, intptr_t a = 0, intptr_t b = 0) { return S.Dialogs.SendMessage(id, msg, a, b); }
+  int Send(int32_t id, int msg, intptr_t a = 0, intptr_t b = 0) {
+    return S.Dialogs.SendMessage(id, msg, a, b);
+  }
   // Removes items 700 and 701 (and with them the controller) at once.
   void DropScreen();
 

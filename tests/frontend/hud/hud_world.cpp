@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "control/units/unit_mind.h"
 #include "world/buildings/building_type.h"
 #include "world/items/item_type.h"
 #include "world/types/anim_record.h"
@@ -21,7 +22,8 @@ void GiveIcon(object_type &type) {
 
 } // namespace
 
-hud_world::hud_world(int minimapW, int minimapH, int32_t size) : Builder("hud", size, size) {
+hud_world::hud_world(int minimapW, int minimapH, int32_t size)
+    : Builder(std::make_unique<unit_minds>(), "hud", size, size) {
   Builder.AddSide(1);
   Builder.AddSide(2);
   Builder.SetRelation(1, 2, -1);

@@ -40,7 +40,8 @@ TEST(SmallMap, ShowsItsOwnPictureAndGivesItBack) {
   const minimap_scale s = MinimapScale(m.H.W().Bounds, 208, 128);
   const minimap_pixel at = WorldToMinimap(s, u.X, u.Y, u.Z);
   uint16_t dot;
-  std::memcpy(&dot, map->MainSprite->Data.get() + 2 * (std::size_t(at.Row) * 208 + std::size_t(at.Column)), 2);
+  std::memcpy(&dot, map->MainSprite->Data.get() + 2 * (std::size_t(at.Row) * 208 + std::size_t(at.Column)),
+              2);
   EXPECT_EQ(dot, DisplayFormat().Color(255, 255, 0));
   // Taking the function off gives back the item's own picture.
   map->SetWorkFunction(di_static::DefaultWorkFunction);
