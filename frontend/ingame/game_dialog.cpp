@@ -9,6 +9,7 @@
 #include "dialogs/work_function_table.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input_system.h"
+#include "engine/result.h"
 #include "frontend/ingame/di_game_view.h"
 #include "frontend/ingame/game_controller.h"
 #include "frontend/session/game_session.h"
@@ -171,8 +172,10 @@ int Update(const screen &s) {
   if (c.VictoryAnswer == 1) {
     c.VictoryAnswer = -1;
     if (s.Session && !s.Session->NextLevel().empty()) {
-      // The next level replaces this screen; nothing of it is touched after.
-      s.Shell->StartNextLevel();
+      // The next level replaces this screen (its items go at the next
+      // purge); nothing of this screen is touched after. The new level is
+      // saved at once as the quick save.
+      if (s.Shell->StartNextLevel() == RES_Ok) s.Shell->QuickSave();
       return 0;
     }
     s.Press(ID_ExitQuestion, "GM_ExitToMainMenuBT");
