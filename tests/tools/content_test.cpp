@@ -136,8 +136,7 @@ struct recorded_front : mission_front {
 // A level of the built content, loaded as the game loads it, its units
 // told of the front.
 struct loaded_level {
-  explicit loaded_level(const char *file) {
-    h.World->UnitControls = std::make_unique<unit_minds>(&Front);
+  explicit loaded_level(const char *file) : h(std::make_unique<unit_minds>(&Front), 3) {
     Result = h.Load(ProgramDir() + "/data/worlds", file);
   }
   std::vector<unit_object *> Units(int32_t side, uint32_t cls) {
@@ -149,7 +148,7 @@ struct loaded_level {
     return found;
   }
   recorded_front Front;
-  headless_world h{3};
+  headless_world h;
   int Result;
 };
 

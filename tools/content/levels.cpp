@@ -808,7 +808,7 @@ void Place(level_builder &b, const plan &p, mission_ids &ids) {
 }
 
 bool WriteLevel(output &out, plan p, const mission_rules &m) {
-  level_builder b(p.Base, p.Size, p.Size);
+  level_builder b(std::make_unique<unit_minds>(), p.Base, p.Size, p.Size);
   const level_sounds sounds = AddSounds(b);
   AddTypes(b, sounds);
   fog_map &player = b.AddSide(1);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "control/units/unit_mind.h"
 #include "engine/result.h"
 #include "graphics/display_format.h"
 #include "graphics/renderer.h"
@@ -15,7 +16,7 @@ namespace content {
 
 bool PreviewLevel(output &out, const char *levelFile, const char *picture, int cameraX, int cameraY,
                   int width, int height) {
-  headless_world h;
+  headless_world h(std::make_unique<unit_minds>());
   const int loaded = h.Load(out.Root() + "/data/worlds", levelFile);
   if (loaded != RES_Ok) {
     std::fprintf(stderr, "tarmo_content: %s does not load (%d)\n", levelFile, loaded);
