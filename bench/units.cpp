@@ -247,7 +247,8 @@ order_reach MoveOrderReach(const testing_support::grid_map &map, int pairs, int 
     }
     for (auto &[u, goal] : walkers) {
       const int64_t near = std::max(1, u->Speed / 10);
-      r.Arrived += std::abs(int64_t(u->X.Raw) - goal.x.Raw) < near && std::abs(int64_t(u->Y.Raw) - goal.y.Raw) < near;
+      r.Arrived +=
+          std::abs(int64_t(u->X.Raw) - goal.x.Raw) < near && std::abs(int64_t(u->Y.Raw) - goal.y.Raw) < near;
       r.Unfinished += MindOf(*u)->Orders.CurrentKind() == ORDER_Move;
       s.W().RemoveObject(*u);
     }
@@ -291,10 +292,11 @@ int main(int argc, char **argv) {
   std::printf("Goals reached on the map of rooms by bare searches (%d random pairs): one search %.0f %%, "
               "continued while nearer %.0f %%\n",
               r.Pairs, 100.0 * r.OneSearch / r.Pairs, 100.0 * r.Continued / r.Pairs);
-  std::printf("Goals reached by move orders (random connected pairs, 100 soldiers at a time, 10 on the maze "
-              "whose corridors are 2 cells wide; the goal is 95 %% on rooms, 100 %% on open ground and the maze; "
-              "before the wide search: rooms %s, open %s, maze %s):\n",
-              "58 %", "100 %", "100 %");
+  std::printf(
+      "Goals reached by move orders (random connected pairs, 100 soldiers at a time, 10 on the maze "
+      "whose corridors are 2 cells wide; the goal is 95 %% on rooms, 100 %% on open ground and the maze; "
+      "before the wide search: rooms %s, open %s, maze %s):\n",
+      "58 %", "100 %", "100 %");
   const struct {
     const char *Name;
     testing_support::grid_map Map;
@@ -304,8 +306,9 @@ int main(int argc, char **argv) {
               {"maze", testing_support::MazeMap(WORLD_Cells), 100, 10}};
   for (const auto &m : maps) {
     const order_reach o = MoveOrderReach(m.Map, m.Pairs, m.Batch);
-    std::printf("  %-5s %4d pairs, %3d at a time: %5.1f %% arrived, %d orders unfinished, %lld steps\n", m.Name,
-                o.Pairs, m.Batch, 100.0 * o.Arrived / o.Pairs, o.Unfinished, static_cast<long long>(o.Steps));
+    std::printf("  %-5s %4d pairs, %3d at a time: %5.1f %% arrived, %d orders unfinished, %lld steps\n",
+                m.Name, o.Pairs, m.Batch, 100.0 * o.Arrived / o.Pairs, o.Unfinished,
+                static_cast<long long>(o.Steps));
   }
   worst_step w = UnreachableOnMaze();
   const double budget = 1000.0 / WORLD_StepsPerSecond;

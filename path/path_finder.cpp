@@ -1,8 +1,8 @@
 #include "path/path_finder.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 
 #include "path/path_alert.h"

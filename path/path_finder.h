@@ -147,8 +147,8 @@ private:
                int moverIndex, int *status);
   // The phases of a search (path_search.cpp).
   struct search_frame;
-  void SetUpFrame(search_frame &s, path_node *nodes, path_heap *open, unsigned stamp, int goalCell, int w, int h,
-                  int moverIndex, bool footprint) const;
+  void SetUpFrame(search_frame &s, path_node *nodes, path_heap *open, unsigned stamp, int goalCell, int w,
+                  int h, int moverIndex, bool footprint) const;
   template <search_kind Kind, bool DefaultCosts> void BeginSearch(const search_frame &s, int startCell);
   // Expands up to limit cells (no bound when negative); a run_status, with
   // *end the cell the path ends on unless RUN_Limit.

@@ -19,7 +19,7 @@ constexpr int PATH_MoverRecord = 38; // without its steps
 constexpr int PATH_StepRecord = 9;
 constexpr int PATH_SlotRecord = 13;
 constexpr int PATH_CostRecord = 27; // version 3 cells: the cost at byte 4
-constexpr int PATH_WideVersion = 5;  // the whole state with the wide search
+constexpr int PATH_WideVersion = 5; // the whole state with the wide search
 constexpr std::int64_t PATH_MaxCells = 1 << 24;
 constexpr std::int64_t PATH_MaxMovers = 1 << 20;
 constexpr std::int64_t PATH_MaxSlots = 1 << 20;
@@ -373,7 +373,8 @@ struct path_finder_loader {
     std::int32_t v[5];
     if (!ReadInts(s, v, 5)) return Refuse("short wide search");
     const std::int32_t stamp = v[2], open = v[3], reached = v[4];
-    if (v[0] < 0 || v[0] >= cells || v[1] < 0 || v[1] >= cells) return Refuse("wide search cell outside the grid");
+    if (v[0] < 0 || v[0] >= cells || v[1] < 0 || v[1] >= cells)
+      return Refuse("wide search cell outside the grid");
     if (stamp == 0 || open < 0 || reached < 0 || open > reached || reached > cells ||
         static_cast<std::int64_t>(reached) * 28 > static_cast<std::int64_t>(FileSize(s)))
       return Refuse("wide search counts out of range");
@@ -440,7 +441,8 @@ void SaveWide(record_writer &w, const path_wide_state &wide) {
   std::int32_t reached = 0;
   for (long i = 0; i < wide.Cells; ++i)
     reached += wide.Nodes[i].Stamp == wide.Stamp;
-  for (std::int32_t v : {wide.StartCell, wide.Best, static_cast<std::int32_t>(wide.Stamp), wide.Open->Count, reached})
+  for (std::int32_t v :
+       {wide.StartCell, wide.Best, static_cast<std::int32_t>(wide.Stamp), wide.Open->Count, reached})
     w.I32(v);
   for (long i = 0; i < wide.Cells; ++i) {
     const path_node &n = wide.Nodes[i];

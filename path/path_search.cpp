@@ -197,7 +197,7 @@ PATH_INLINE int path_finder::Expand(const search_frame &s, int &best) {
 }
 
 void path_finder::SetUpFrame(search_frame &s, path_node *nodes, path_heap *open, unsigned stamp, int goalCell,
-                            int w, int h, int moverIndex, bool footprint) const {
+                             int w, int h, int moverIndex, bool footprint) const {
   s.Nodes = nodes;
   s.Open = open;
   s.Stamp = stamp;
@@ -430,8 +430,8 @@ long path_finder::RunWide(long budget) {
     // Out of reach, and no cell nearer than the start: the first try's
     // answer stands after all.
     int status = 0;
-    count = FirstTry(Cells.get() + Wide.StartCell, GetCell(Wide.Current.X, Wide.Current.Y), &steps, mover->Width,
-                     mover->Height, Wide.Current.Mover, &status);
+    count = FirstTry(Cells.get() + Wide.StartCell, GetCell(Wide.Current.X, Wide.Current.Y), &steps,
+                     mover->Width, mover->Height, Wide.Current.Mover, &status);
   }
   TakePath(mover, std::move(steps), count, Wide.Current.X, Wide.Current.Y);
   return taken;

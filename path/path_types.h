@@ -83,11 +83,11 @@ class path_heap;
 struct path_wide_state {
   std::vector<path_request> Queue; // waiting, oldest first; one per mover
   bool Running = false;
-  path_request Current;  // the request searched now
-  int StartCell = 0;     // where its mover stood when the search began
-  int Best = 0;          // the most promising cell so far
-  unsigned Stamp = 0;    // of the wide searches, apart from the first tries'
-  long Cells = 0;        // the store's size
+  path_request Current; // the request searched now
+  int StartCell = 0;    // where its mover stood when the search began
+  int Best = 0;         // the most promising cell so far
+  unsigned Stamp = 0;   // of the wide searches, apart from the first tries'
+  long Cells = 0;       // the store's size
   std::unique_ptr<path_node[]> Nodes;
   std::unique_ptr<path_heap> Open;
 };
