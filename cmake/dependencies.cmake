@@ -6,6 +6,26 @@
 #   control, dialogs <- frontend
 #   frontend <- app (the application object: the program's root,
 #     which makes and owns the services of every layer)
+# The same as tools/check_layers.sh reads it (tools/test.sh and
+# tools/land.sh run it): each folder and the folders it builds on directly.
+# The tests of a library (tests/<library>) may include it, what lies below
+# it and the tests of those, and the tools built on nothing above it.
+# layer: platform
+# layer: engine -> platform
+# layer: graphics -> engine
+# layer: path -> engine
+# layer: world -> graphics path
+# layer: control -> world
+# layer: dialogs -> graphics
+# layer: frontend -> control dialogs
+# layer: app -> frontend
+# layer: tools/level_builder -> world
+# layer: tools/content -> tools/level_builder
+# layer: tools/game -> app
+# layer: bench -> app tools/level_builder
+# layer: tests/system -> frontend
+# layer: tests/tools -> tools/content
+# layer: tests/fuzz -> control
 # A lower layer that must call upward does it through an interface it
 # declares, which a layer above implements and hands down (owned through
 # unique_ptr); it never names the layer above:
@@ -31,6 +51,7 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavut
 # (in the compiler's default path).
 pkg_check_modules(LUA52 REQUIRED IMPORTED_TARGET lua5.2)
 find_library(LUABIND_LIBRARY luabind REQUIRED)
+tarmo_luabind_folders(${PROJECT_SOURCE_DIR}/engine/script ${PROJECT_SOURCE_DIR}/frontend/script)
 
 target_link_libraries(tarmo_platform PUBLIC PkgConfig::SDL2 Threads::Threads)
 target_link_libraries(tarmo_platform PUBLIC PkgConfig::SNDFILE PRIVATE PkgConfig::OPENAL)
