@@ -11,6 +11,8 @@
 #include "engine/text/resource.h"
 #include "engine/trig_tables.h"
 #include "frontend/app_shell.h"
+#include "frontend/script/script_interface.h"
+#include "frontend/shell/game_shell.h"
 #include "graphics/images/image_loader.h"
 #include "graphics/load_progress.h"
 #include "graphics/renderer.h"
@@ -47,7 +49,30 @@ private:
   game_system &System;
 };
 
+// What the scripts reach of the application.
+class script_access : public script_host {
+public:
+  explicit script_access(game_system &system) : System(system) {}
+  game_shell *Shell() override { return dynamic_cast<game_shell *>(System.Shell.get()); }
+  int ScreenWidth() override { return System.Video ? System.Video->Width : 0; }
+  int ScreenHeight() override { return System.Video ? System.Video->Height : 0; }
+  void ExitProgram() override {
+    if (System.Window) System.Window->Destroy();
+  }
+
+private:
+  game_system &System;
+};
+
 } // namespace
+
+struct script_parts {
+  explicit script_parts(game_system &system)
+      : Host(system), Dialogs(system.Dialogs, Host), Shell(system.Dialogs, Host) {}
+  script_access Host;
+  dialog_script_interface Dialogs;
+  shell_script_interface Shell;
+};
 
 game_system::game_system(const platform::instance &instance) : Instance(instance) {
   Dialogs.Services.Input = &Input;
@@ -131,10 +156,12 @@ void game_system::OpenConsole() {
 }
 
 // The Lua state, with the script interface: each layer's part is named here
-// (static registrations would be dropped from the static libraries).
+// (static registrations would be dropped from the static libraries), the
+// dialogs' first, then the shell's.
 void game_system::OpenScript() {
+  if (!ScriptParts) ScriptParts = std::make_unique<script_parts>(*this);
   Script.reset(new (std::nothrow) script_interpreter);
-  Script->RegisterInterface({});
+  Script->RegisterInterface({&ScriptParts->Dialogs, &ScriptParts->Shell});
   Dialogs.Services.Script = Script.get();
 }
 

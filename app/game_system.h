@@ -20,6 +20,7 @@ class audio_system;
 class console;
 class image_loader;
 class script_interpreter;
+struct script_parts;
 class video_device;
 namespace platform {
 class main_window;
@@ -67,6 +68,9 @@ public:
   delta_timer MainTimer;
   // The log; null until Init. LogPrint writes to it while it is open.
   std::unique_ptr<console> Console;
+  // What the scripts reach of the application and the parts of the script
+  // interface; made with the Lua host, and outliving it.
+  std::unique_ptr<script_parts> ScriptParts;
   // The Lua host; null until Init.
   std::unique_ptr<script_interpreter> Script;
   input_system Input;

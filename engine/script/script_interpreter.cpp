@@ -78,12 +78,12 @@ script_interpreter::~script_interpreter() {
   Current = nullptr;
 }
 
-void script_interpreter::RegisterInterface(std::initializer_list<script_registrar> parts) {
+void script_interpreter::RegisterInterface(std::initializer_list<script_registrar *> parts) {
   if (!Main) return;
-  for (script_registrar registrar : parts) {
+  for (script_registrar *registrar : parts) {
     if (!registrar) continue;
     int top = lua_gettop(Main);
-    registrar(Main);
+    registrar->Register(Main);
     lua_settop(Main, top);
   }
 }

@@ -14,9 +14,27 @@
 
 struct lua_State;
 
-// Registers part of the script interface into a state (classes, tables and
-// functions of the dialog system or the game shell).
-using script_registrar = void (*)(lua_State *L);
+// One part of the script interface (classes, tables and functions of the
+// dialog system or the game shell). A part carries the objects it binds, so
+// the functions it registers reach them without globals; it must outlive
+// the state it registers into.
+class script_registrar {
+public:
+  virtual ~script_registrar() = default;
+  virtual void Register(lua_State *L) = 0;
+};
+
+// A part that needs no objects: a plain function of the state.
+class script_function_registrar : public script_registrar {
+public:
+  explicit script_function_registrar(void (*function)(lua_State *L)) : Function(function) {}
+  void Register(lua_State *L) override {
+    if (Function) Function(L);
+  }
+
+private:
+  void (*Function)(lua_State *L);
+};
 
 // A script call that failed while Lua itself was calling into the program:
 // the binding turns it into a Lua error of the calling script.
@@ -38,7 +56,7 @@ public:
   // Registers the script interface: the parts the layers above give (the
   // application object names them), in the order given; null parts are
   // passed over.
-  void RegisterInterface(std::initializer_list<script_registrar> parts);
+  void RegisterInterface(std::initializer_list<script_registrar *> parts);
 
   // Run a script file (read through the file layer: disk first, then the
   // named archive) or a chunk of text in the current thread, or in the main

@@ -351,7 +351,8 @@ void RegisterDeleteAll(lua_State *L) {
 TEST(Buttons, AChunkThatDeletesEveryItemLeavesTheButtonAliveUntilItsReleaseEnds) {
   menu m;
   TheDialogs = &m.Dialogs;
-  m.Script.RegisterInterface({RegisterDeleteAll});
+  script_function_registrar deleteAll(RegisterDeleteAll);
+  m.Script.RegisterInterface({&deleteAll});
   di_button *b = m.MakeButton(1, 10, BT_Push);
   b->LuaWorker = "DeleteAll()";
   m.Watch(b);

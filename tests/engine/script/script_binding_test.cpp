@@ -38,7 +38,8 @@ protected:
   void SetUp() override {
     Host = &Script;
     Order.clear();
-    Script.RegisterInterface({RegisterFirst, nullptr, RegisterSecond});
+    script_function_registrar first(RegisterFirst), second(RegisterSecond);
+    Script.RegisterInterface({&first, nullptr, &second});
   }
   void TearDown() override { Host = nullptr; }
   log_capture Log;
