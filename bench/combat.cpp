@@ -192,7 +192,7 @@ struct battle {
     t.Sight += Seconds(t1, t2);
   }
 
-  headless_world Headless;
+  headless_world Headless{std::make_unique<unit_minds>()};
   unit_type *Type = nullptr;
   std::vector<unit_object *> Sides[3];
   std::size_t Next[3] = {};

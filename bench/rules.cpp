@@ -130,7 +130,7 @@ struct rules_scene {
       b->Rules.clear();
   }
 
-  headless_world Headless{0};
+  headless_world Headless{std::make_unique<unit_minds>(), 0};
   std::vector<unit_object *> Units;
   std::vector<behaviour *> Behaviours;
 };

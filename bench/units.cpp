@@ -106,7 +106,7 @@ struct scene {
       }
   }
 
-  headless_world Headless;
+  headless_world Headless{std::make_unique<unit_minds>()};
   unit_type *Type = nullptr;
   std::vector<std::pair<int, int>> Open;
   std::vector<unit_object *> Units;

@@ -107,7 +107,7 @@ struct scene {
       }
   }
 
-  headless_world Headless;
+  headless_world Headless{std::make_unique<unit_minds>()};
   unit_type *Soldier = nullptr;
   vehicle_type *Jeep = nullptr;
   std::vector<vehicle_object *> Vehicles;

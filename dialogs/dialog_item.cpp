@@ -113,6 +113,18 @@ void di_static::QueueWithEffects(renderer &target, sprite *picture, int x, int y
   target.DrawSprite(picture, x, y, 1, nullptr, false);
 }
 
+std::unique_ptr<sprite> MakeTooltipPicture(dialog_shell &shell, const sprite &tpl, const char16_t *text,
+                                           const font *f) {
+  int w = 0, h = 0;
+  if (!text || !f || !MeasureString(text, f, &w, &h) || w < 0 || h < 0) return nullptr;
+  const int pw = tpl.Width / 3, ph = tpl.Height / 3;
+  const int64_t tw = int64_t(w) + 2 * pw, th = int64_t(h) + 2 * ph;
+  if (tw > INT32_MAX || th > INT32_MAX) return nullptr;
+  std::unique_ptr<sprite> picture = shell.StretchTemplate(tpl, int(tw), int(th));
+  if (picture) DrawStringToSprite(pw, ph, text, f, picture.get());
+  return picture;
+}
+
 int di_static::SetTooltip(int x, int y, int textIndex, int fontId, int templateIndex) {
   if (!Owner) return RES_Fail;
   const font *f = Owner->FindFont(fontId);
@@ -120,16 +132,10 @@ int di_static::SetTooltip(int x, int y, int textIndex, int fontId, int templateI
   const sprite *tpl = Owner->BankSprite(templateIndex);
   dialog_shell *shell = Owner->GetShell();
   if (!f || !text || !tpl || !shell) return RES_Fail;
-  int w = 0, h = 0;
-  if (!MeasureString(text, f, &w, &h) || w < 0 || h < 0) return RES_Fail;
-  const int pw = tpl->Width / 3, ph = tpl->Height / 3;
-  const int64_t tw = int64_t(w) + 2 * pw, th = int64_t(h) + 2 * ph;
-  if (tw > INT32_MAX || th > INT32_MAX) return RES_Fail;
-  std::unique_ptr<sprite> picture = shell->StretchTemplate(*tpl, int(tw), int(th));
+  std::unique_ptr<sprite> picture = MakeTooltipPicture(*shell, *tpl, text, f);
   if (!picture) return RES_Fail;
-  DrawStringToSprite(pw, ph, text, f, picture.get());
-  TooltipX = int32_t(int64_t(x) - tw);
-  TooltipY = int32_t(int64_t(y) - th);
+  TooltipX = int32_t(int64_t(x) - picture->Width);
+  TooltipY = int32_t(int64_t(y) - picture->Height);
   Tooltip = std::move(picture);
   return RES_Ok;
 }

@@ -13,7 +13,9 @@
 #include "graphics/effects/effect_track.h"
 #include "graphics/sprites/sprite.h"
 
+class dialog_shell;
 class dialog_system;
+class font;
 class renderer;
 
 // What a work function of the program keeps on its item: a message box's
@@ -134,3 +136,10 @@ public:
   std::unique_ptr<sprite> Tooltip;
   int32_t TooltipX = 0, TooltipY = 0; // the tooltip's top-left corner
 };
+
+// A tooltip picture: the text in the font inside a picture stretched from
+// the template, a third of the template's width and height of margin on
+// every side. Null when the text or the font is missing, the text cannot be
+// measured or the shell cannot make the picture.
+std::unique_ptr<sprite> MakeTooltipPicture(dialog_shell &shell, const sprite &tpl, const char16_t *text,
+                                           const font *f);

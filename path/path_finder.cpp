@@ -188,6 +188,16 @@ bool path_finder::IsAreaFree(int x, int y, int w, int h, int moverIndex) {
   return true;
 }
 
+int path_finder::OtherOccupant(int x, int y, int w, int h, int self) const {
+  cell_range r = Clip(x, y, w, h, Width, Height);
+  for (int cy = r.y0; cy < r.y1; ++cy)
+    for (int cx = r.x0; cx < r.x1; ++cx) {
+      const int occupant = Cells[static_cast<long>(cy) * Width + cx].Occupant;
+      if (occupant != -1 && occupant != self) return occupant;
+    }
+  return -1;
+}
+
 int path_finder::StepMover(path_mover *mover) {
   if (!mover || !mover->Path || mover->StepIndex < 0 || mover->StepIndex + 1 >= mover->StepCount)
     return MOVE_PathEnd;
@@ -200,10 +210,15 @@ int path_finder::StepMover(path_mover *mover) {
   }
   const int self = MoverIndex(mover);
   if (!IsAreaFree(step.X, step.Y, mover->Width, mover->Height, self)) {
-    const int occupant = cell->Occupant;
+    int occupant = cell->Occupant;
+    // A wide footprint stops for a mover on any of its new cells: stepping
+    // over it would lay the two footprints on each other, and neither
+    // could search a way out again.
+    if ((occupant == -1 || occupant == self) && (mover->Width > 1 || mover->Height > 1))
+      occupant = OtherOccupant(step.X, step.Y, mover->Width, mover->Height, self);
     if (occupant != -1 && occupant != self)
       return (Movers[occupant].Flags & MOVER_NoPath) ? MOVE_BlockedByWaiting : MOVE_BlockedByMover;
-    // Only expensive, or held elsewhere in the footprint: the step is taken.
+    // Only expensive: the step is taken.
   }
   ClearFootprint(mover);
   mover->X = step.X;

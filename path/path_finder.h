@@ -144,6 +144,9 @@ private:
   int LoadGrid(file_stream *stream, int version);
   void TakeSearch(std::unique_ptr<path_node[]> nodes, std::unique_ptr<path_heap> open);
   unsigned NextStamp();
+  // The first mover other than self on the w x h area at (x, y), row by
+  // row; -1 none.
+  int OtherOccupant(int x, int y, int w, int h, int self) const;
   void ClearFootprint(path_mover *mover);
   void MarkFootprint(path_mover *mover);
   void ServeRequest(const path_request &request);

@@ -69,7 +69,11 @@ world_object *world::AddObject(const world_object &obj) {
 }
 
 int world::RemoveObject(world_object &obj) {
-  if (Objects.Remove(obj)) Grid.Remove(obj);
+  if (!Objects.Remove(obj)) return RES_Ok;
+  Grid.Remove(obj);
+  // A removed unit stands nowhere from now on: its cells are free at once,
+  // not only when the purge deletes it.
+  if (unit_object *unit = AsUnit(&obj)) unit->SetMover(nullptr);
   return RES_Ok;
 }
 

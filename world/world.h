@@ -60,13 +60,17 @@ constexpr int32_t WORLD_CellPixels = 16;
 constexpr int32_t WORLD_Blocked = 10000;
 constexpr int WORLD_NameSize = 128;
 
-// What a world uses of the program around it. The timers are required; a
-// world without a script runs no level script and hands no event to a
-// named worker, one without a sound device plays nothing.
+// What a world uses of the program around it, each outliving the world.
+// The timers are required; a world without a script runs no level script
+// and hands no event to a named worker, one without a sound device plays
+// nothing, one without unit control gives its units no orders or
+// behaviours (unit control's unit_minds is the program's; a unit without
+// a control part cannot be written).
 struct world_services {
   timer_list &Timers;
   script_interpreter *Script = nullptr;
   audio_system *Audio = nullptr;
+  unit_control_maker *UnitControls = nullptr;
 };
 
 class world : public object_world {
@@ -179,9 +183,11 @@ public:
   // A companion file's name: name in Folder.
   std::string LevelPath(const std::string &name) const { return Folder.empty() ? name : Folder + "\\" + name; }
 
-  // The orders and behaviours of a new unit, from UnitControls; null
-  // without it (the unit then has none) or without memory.
-  std::unique_ptr<unit_control> MakeUnitControl() { return UnitControls ? UnitControls->Make() : nullptr; }
+  // The orders and behaviours of a new unit, from the services' unit
+  // control; null without it (the unit then has none) or without memory.
+  std::unique_ptr<unit_control> MakeUnitControl() {
+    return Services.UnitControls ? Services.UnitControls->Make() : nullptr;
+  }
 
   // A hash of everything the world saves and of the random table's
   // positions, without the wall-clock fields (PlayTime, PlayTimeStamp) and
@@ -223,8 +229,6 @@ public:
   uint32_t PlayTimeStamp = 0;
   // The lists that area damage and trigger tests search the world with.
   search_lists Searches;
-  // Makes the control part of units (unit control gives it to the world).
-  std::unique_ptr<unit_control_maker> UnitControls;
 
 private:
   // The path finder as every world sets it up: a ring of 128 requests served

@@ -133,8 +133,15 @@ bool behaviour_passenger::Update(behaviour_unit &unit) {
     // A vehicle without a door keeps its crew.
     const seat_record *door = SeatAt(type.Seats, vehicle->FindRandomSeat(SEAT_Door));
     if (!door) return false;
-    const point2d at = vehicle->SeatPoint(*door);
-    if (!IsDoorCellFree(*w, at.x, at.y)) return false;
+    point2d at = vehicle->SeatPoint(*door);
+    // A door point under the vehicle's own footprint is never free: the
+    // unit steps out on the nearest free cell beside the vehicle instead.
+    // A door cell outside it waits until it is free.
+    if (IsDoorUnderFootprint(*w, vehicle->Mover, at.x, at.y)) {
+      if (!FindDoorCellOutside(*w, *vehicle->Mover, at.x, at.y, &at)) return false;
+    } else if (!IsDoorCellFree(*w, at.x, at.y)) {
+      return false;
+    }
     vehicle->LetOff(self->ID);
     w->Grid.Move(*self, at.x, at.y, fixed());
     self->Show();

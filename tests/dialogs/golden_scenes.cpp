@@ -181,11 +181,12 @@ const std::vector<golden_scene> &GoldenScenes() {
 }
 
 ::testing::AssertionResult MatchesGolden(const std::string &name, const std::vector<uint16_t> &frame,
-                                         int width, int height) {
+                                         int width, int height, const std::string &folder,
+                                         const std::string &outFolder) {
   if (frame.size() != static_cast<std::size_t>(width) * height)
     return ::testing::AssertionFailure() << "the frame holds " << frame.size() << " pixels";
   const std::filesystem::path golden =
-      std::filesystem::path(testing_support::SourceDir()) / "tests/dialogs/golden" / (name + ".bmp");
+      std::filesystem::path(testing_support::SourceDir()) / folder / (name + ".bmp");
   const std::string actual = Bmp(frame, width, height);
   if (std::getenv("TARMO_UPDATE_GOLDEN")) {
     if (!WriteFile(golden, actual)) return ::testing::AssertionFailure() << "cannot write " << golden;
@@ -197,7 +198,7 @@ const std::vector<golden_scene> &GoldenScenes() {
   const std::string expected = stored.str();
   if (expected == actual) return ::testing::AssertionSuccess();
 
-  const std::filesystem::path out = std::filesystem::path(testing_support::BinaryDir()) / "dialog_golden";
+  const std::filesystem::path out = std::filesystem::path(testing_support::BinaryDir()) / outFolder;
   WriteFile(out / (name + ".actual.bmp"), actual);
   if (expected.size() != actual.size())
     return ::testing::AssertionFailure()

@@ -33,12 +33,14 @@ void BuildCursor(scene &s);
 
 const std::vector<golden_scene> &GoldenScenes();
 
-// Compares the frame with the golden picture tests/dialogs/golden/<name>.bmp
-// exactly. On a difference the frame and a picture of the differing pixels
-// are written into the build tree and named in the failure. With
-// TARMO_UPDATE_GOLDEN set in the environment the frame becomes the golden
-// picture instead.
+// Compares the frame with the golden picture <folder>/<name>.bmp (folder
+// relative to the source tree) exactly. On a difference the frame and a
+// picture of the differing pixels are written into <outFolder> of the build
+// tree and named in the failure. With TARMO_UPDATE_GOLDEN set in the
+// environment the frame becomes the golden picture instead.
 ::testing::AssertionResult MatchesGolden(const std::string &name, const std::vector<uint16_t> &frame,
-                                         int width, int height);
+                                         int width, int height,
+                                         const std::string &folder = "tests/dialogs/golden",
+                                         const std::string &outFolder = "dialog_golden");
 
 } // namespace dialog_fixtures

@@ -51,9 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   } else if (!std::strcmp(reader, "units") || !std::strcmp(reader, "vehicles")) {
     // One world for every run (it is costly to make), emptied after each.
     static timer_list timers;
+    static unit_minds minds;
     static world *w = [] {
       BuildTrigTables();
-      world *made = new world(world_services{timers}, 1024, 1024);
+      world *made = new world(world_services{.Timers = timers, .UnitControls = &minds}, 1024, 1024);
       fuzz_units::Populate(*made);
       return made;
     }();

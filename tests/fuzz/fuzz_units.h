@@ -1,11 +1,10 @@
 #pragma once
 // The small world of the unit fuzzer and its seed writer: a soldier type
 // with the animations its actions play (type 1), a weapon (type 2), an
-// item (type 3), a tank with a door and a firing seat (type 4), and unit
-// control for its units.
+// item (type 3), a tank with a door and a firing seat (type 4). Its maker
+// of unit control is the world's to be given at construction.
 #include <memory>
 
-#include "control/units/unit_mind.h"
 #include "world/units/unit_action.h"
 #include "world/units/unit_type.h"
 #include "world/vehicles/vehicle_type.h"
@@ -15,7 +14,6 @@
 namespace fuzz_units {
 
 inline void Populate(world &w) {
-  w.UnitControls = std::make_unique<unit_minds>();
   unit_type soldier;
   soldier.TypeID = 1;
   soldier.SizeX = soldier.SizeY = fixed(12);

@@ -10,6 +10,7 @@
 #include "control/orders/combat_orders.h"
 #include "control/orders/movement_orders.h"
 #include "control/orders/order_slot.h"
+#include "control/units/unit_mind.h"
 #include "engine/files/file_stream.h"
 #include "engine/files/record_io.h"
 #include "engine/timer.h"
@@ -130,7 +131,8 @@ int main(int argc, char **argv) {
   // order, one lying wounded in the middle of a fire action.
   BuildTrigTables();
   timer_list timers;
-  world w(world_services{timers}, 1024, 1024);
+  unit_minds minds;
+  world w(world_services{.Timers = timers, .UnitControls = &minds}, 1024, 1024);
   fuzz_units::Populate(w);
   unit_object *a = AsUnit(w.SpawnObject(*w.FindType(1), fixed(10), fixed(20), fixed(0)));
   a->Items.PushBack({3, {1, 2, 3, 4}});

@@ -215,6 +215,32 @@ TEST(PathFinder, StepMoverStopsForMoversAndWalksIntoCostlyEmptyCells) {
   EXPECT_TRUE(CheckInvariants(f));
 }
 
+// A vehicle's next footprint holding a soldier anywhere (not only on its
+// top-left cell) stops it as the soldier's state says; laying the two
+// footprints on each other locked both for good.
+TEST(PathFinder, AWideFootprintStopsForAMoverOnAnyOfItsNextCells) {
+  const struct {
+    int SoldierX, SoldierY, Flags, Result;
+  } cases[] = {
+      {7, 2, MOVER_InUse, MOVE_BlockedByMover},                  // the new column's middle
+      {7, 4, MOVER_InUse | MOVER_NoPath, MOVE_BlockedByWaiting}, // its bottom cell
+      {1, 1, MOVER_InUse, MOVE_Stepped},                         // only behind the vehicle
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.SoldierY);
+    path_finder f;
+    OpenField(f, 16, 5);
+    path_mover *v = Unit(f, 2, 0, 5);
+    Walk(f, v, 9, 0); // straight east: the footprint covers every row
+    path_mover *s = Unit(f, c.SoldierX, c.SoldierY);
+    s->Flags = c.Flags;
+    EXPECT_EQ(f.StepMover(v), c.Result);
+    EXPECT_EQ(v->X, c.Result == MOVE_Stepped ? 3 : 2);
+    EXPECT_EQ(f.GetCell(c.SoldierX, c.SoldierY)->Occupant, f.MoverIndex(s));
+    EXPECT_TRUE(CheckInvariants(f));
+  }
+}
+
 TEST(PathFinder, StepMoverEndsWithoutAPathOrPastItsLastStep) {
   path_finder f;
   OpenField(f, 10, 3);

@@ -15,6 +15,7 @@
 #include "platform/silent_sound_library.h"
 #include "tests/platform/sound_fixtures.h"
 #include "tests/testing/temp_dir.h"
+#include "tests/world/units/still_control.h"
 #include "tests/world/world_support.h"
 #include "tools/level_builder/headless_world.h"
 #include "tools/level_builder/level_builder.h"
@@ -120,25 +121,8 @@ TEST_F(LevelLoading, ABuiltLevelLoadsWhole) {
 // A unit's carried items get their frames with the unit, also when no
 // object of their type lies on the map; an item of a type the level does
 // not hold is passed over.
-// Units without orders or behaviours: their part of the record is empty.
-struct no_control : unit_control {
-  std::unique_ptr<unit_control> Clone() const override { return std::make_unique<no_control>(); }
-  int Write(file_stream &) const override { return RES_Ok; }
-  int Read(file_stream &) override { return RES_Ok; }
-  void Start(unit_object &) override {}
-  void UpdateOrders(unit_object &) override {}
-  void UpdateBehaviours(unit_object &) override {}
-  void Attacked(unit_object &, unit_object &) override {}
-  void AllyAttacked(unit_object &, unit_object &, world_object *) override {}
-  int32_t OrderKind() const override { return 0; }
-};
-struct no_control_maker : unit_control_maker {
-  std::unique_ptr<unit_control> Make() override { return std::make_unique<no_control>(); }
-};
-
 TEST_F(LevelLoading, TheFramesOfTheItemsUnitsCarry) {
-  level_builder built("kit", LEVEL_Size, LEVEL_Size);
-  built.World().UnitControls = std::make_unique<no_control_maker>();
+  level_builder built(std::make_unique<still_control_maker>(), "kit", LEVEL_Size, LEVEL_Size);
   built.AddType(KIND_Unit, 1, "soldier", uint32_t(TF_Active) | CLASS_Infantry, 16, 16, 40, 2);
   built.AddType(KIND_Object, 2, "medkit", CLASS_Weapon, 8, 8, 8, 3);
   built.AddType(KIND_Object, 3, "spare", CLASS_Weapon, 8, 8, 8, 1);
@@ -148,8 +132,7 @@ TEST_F(LevelLoading, TheFramesOfTheItemsUnitsCarry) {
   unit->Items.PushBack({2, {}});
   unit->Items.PushBack({99, {}});
   ASSERT_EQ(built.Write(Dir.Path(), "kit.lvl"), RES_Ok);
-  headless_world h(0, LEVEL_Size, LEVEL_Size);
-  h.World->UnitControls = std::make_unique<no_control_maker>();
+  headless_world h(std::make_unique<still_control_maker>(), 0, LEVEL_Size, LEVEL_Size);
   ASSERT_EQ(h.Load(Dir.Path(), "kit.lvl"), RES_Ok);
   EXPECT_EQ(h.World->Types.GetType(1)->GraphicsLoaded, 1);
   EXPECT_EQ(h.World->Types.GetType(2)->GraphicsLoaded, 1);

@@ -1,6 +1,5 @@
 #include "tools/level_builder/headless_world.h"
 
-#include "control/units/unit_mind.h"
 #include "engine/audio/audio_system.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
@@ -9,11 +8,16 @@
 #include "platform/sound_library.h"
 
 headless_world::headless_world(int randomPosition, int32_t sizeX, int32_t sizeY, int32_t sizeZ)
+    : headless_world(nullptr, randomPosition, sizeX, sizeY, sizeZ) {}
+
+headless_world::headless_world(std::unique_ptr<unit_control_maker> controls, int randomPosition,
+                               int32_t sizeX, int32_t sizeY, int32_t sizeZ)
     : Script(std::make_unique<script_interpreter>()),
-      Audio(std::make_unique<audio_system>(platform::CreateSoundLibrary(platform::sound_backend::Silent))) {
+      Audio(std::make_unique<audio_system>(platform::CreateSoundLibrary(platform::sound_backend::Silent))),
+      Controls(std::move(controls)) {
   SetRandomPosition(randomPosition);
-  World = std::make_unique<world>(world_services{Timers, Script.get(), Audio.get()}, sizeX, sizeY, sizeZ);
-  World->UnitControls = std::make_unique<unit_minds>();
+  World = std::make_unique<world>(world_services{Timers, Script.get(), Audio.get(), Controls.get()}, sizeX,
+                                  sizeY, sizeZ);
 }
 
 headless_world::~headless_world() {

@@ -1,10 +1,11 @@
 #pragma once
 // A world run without a display or a real clock, for tests and benchmarks:
 // its own timers on a fake clock that moves exactly one world step per
-// Tick, a silent sound device, a script interpreter of its own, unit
-// control for its units, and the random table's positions set to a fixed
-// place. Two runs of the same level
-// with the same steps and the same start give the same state hash.
+// Tick, a silent sound device, a script interpreter of its own, the unit
+// control its maker gives it (none by default: the caller hands in unit
+// control's unit_minds, or a test's stand-in), and the random table's
+// positions set to a fixed place. Two runs of the same level with the same
+// steps and the same start give the same state hash.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,10 @@ public:
   // both random positions at randomPosition.
   explicit headless_world(int randomPosition = 0, int32_t sizeX = WORLD_StandardSizeXY,
                           int32_t sizeY = WORLD_StandardSizeXY, int32_t sizeZ = WORLD_StandardSizeZ);
+  // The same, its units given their control parts by controls (may be null).
+  explicit headless_world(std::unique_ptr<unit_control_maker> controls, int randomPosition = 0,
+                          int32_t sizeX = WORLD_StandardSizeXY, int32_t sizeY = WORLD_StandardSizeXY,
+                          int32_t sizeZ = WORLD_StandardSizeZ);
   ~headless_world();
   headless_world(const headless_world &) = delete;
   headless_world &operator=(const headless_world &) = delete;
@@ -42,5 +47,6 @@ public:
   timer_list Timers;
   std::unique_ptr<script_interpreter> Script;
   std::unique_ptr<audio_system> Audio;
+  std::unique_ptr<unit_control_maker> Controls;
   std::unique_ptr<world> World;
 };

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "control/units/unit_mind.h"
 #include "engine/audio/sound_list.h"
 #include "engine/files/archive.h"
 #include "engine/files/file_stream.h"
@@ -47,10 +46,14 @@ int WriteFile(const std::string &path, const std::string &bytes) {
 } // namespace
 
 level_builder::level_builder(const char *baseName, int32_t sizeX, int32_t sizeY, int32_t sizeZ)
-    : BaseName(baseName ? baseName : ""),
-      Built(std::make_unique<world>(world_services{Timers}, sizeX, sizeY, sizeZ)) {
+    : level_builder(nullptr, baseName, sizeX, sizeY, sizeZ) {}
+
+level_builder::level_builder(std::unique_ptr<unit_control_maker> controls, const char *baseName,
+                             int32_t sizeX, int32_t sizeY, int32_t sizeZ)
+    : BaseName(baseName ? baseName : ""), Controls(std::move(controls)),
+      Built(std::make_unique<world>(world_services{.Timers = Timers, .UnitControls = Controls.get()}, sizeX,
+                                    sizeY, sizeZ)) {
   std::snprintf(Built->BaseName, sizeof Built->BaseName, "%s", BaseName.c_str());
-  Built->UnitControls = std::make_unique<unit_minds>();
 }
 
 level_builder::~level_builder() = default;

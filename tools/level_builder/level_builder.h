@@ -1,8 +1,8 @@
 #pragma once
 // Levels made in code. A level_builder holds a world of the size asked for
 // and lets its user add what a level has (types with frames, sounds, sides
-// and their relations, objects (units with unit control's orders and
-// behaviours), texts, a script), then writes it the way the
+// and their relations, objects (units with the control parts its caller's
+// unit control gives them), texts, a script), then writes it the way the
 // level loader reads it, through the program's own writers:
 //
 //   <dir>/<level file>        the world state, then the object table
@@ -32,6 +32,11 @@ public:
   // A world of sizeX x sizeY x sizeZ px centred on the origin; its
   // companion files are named after baseName.
   level_builder(const char *baseName, int32_t sizeX, int32_t sizeY, int32_t sizeZ = WORLD_StandardSizeZ);
+  // The same, its units given their control parts by controls (unit
+  // control's unit_minds, or a test's stand-in). A unit needs one to be
+  // written: without it Write fails at the object table.
+  level_builder(std::unique_ptr<unit_control_maker> controls, const char *baseName, int32_t sizeX,
+                int32_t sizeY, int32_t sizeZ = WORLD_StandardSizeZ);
   ~level_builder();
   level_builder(const level_builder &) = delete;
   level_builder &operator=(const level_builder &) = delete;
@@ -79,6 +84,7 @@ private:
 
   std::string BaseName;
   timer_list Timers;
+  std::unique_ptr<unit_control_maker> Controls;
   std::unique_ptr<world> Built;
   std::vector<std::u16string> Texts;
   std::string Script;

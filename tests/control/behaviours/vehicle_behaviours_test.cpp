@@ -183,6 +183,45 @@ TEST_F(VehicleBehaviours, GettingOutWaitsForAFreeDoorCellAndWalksOutAlongTheDoor
   EXPECT_TRUE(u.Mover && u.Mover->Placed);
 }
 
+// A door 10 px behind the centre lies under the car's own 5 x 5 cells: the
+// rider steps out on the nearest free cell beside the car (the cell left of
+// the door's row), or the next nearest when a soldier stands there.
+TEST_F(VehicleBehaviours, ADoorUnderTheVehicleLetsTheRiderOutOnTheNearestFreeCell) {
+  const struct {
+    bool Blocked;
+    int DX, DY; // the cell the rider takes, from the car's top-left cell
+  } cases[] = {{false, -1, 2}, {true, -1, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Blocked);
+    mini_world w{64, 64};
+    vehicle_type &t = w.Hold(MakeVehicle(FIXTURE_Car, VEHICLE_Car, 2, {Place(0, 10, 64, SEAT_Door)}));
+    vehicle_object &car = *AsVehicle(&w.Spawn(t, 0, 0));
+    Behave(car, BEHAVIOUR_Trigger, 0);
+    unit_type &soldier = w.Hold(MakeSoldier(FIXTURE_Soldier, 0x13));
+    unit_object &u = w.Spawn(soldier, 300, 300);
+    u.Side = 1;
+    PutAboard(car, u, 0);
+    const int fx = car.Mover->X, fy = car.Mover->Y;
+    if (c.Blocked) {
+      const point2d at = w.CellPoint(fx - 1, fy + 2);
+      unit_object &blocker = w.Spawn(soldier, at.x.ToInt(), at.y.ToInt());
+      Behave(blocker, BEHAVIOUR_Trigger, 0);
+    }
+    w.Step();
+    Action(ACT_Unload, car.ID, -1).Run(*MindOf(u));
+    for (int i = 0; i < 40 && (u.Flags & OF_Hidden); ++i)
+      w.Step();
+    ASSERT_FALSE(u.Flags & OF_Hidden);
+    EXPECT_FALSE(Aboard(car, u));
+    const point2d out = w.CellPoint(fx + c.DX, fy + c.DY);
+    EXPECT_EQ(u.X, out.x);
+    EXPECT_EQ(u.Y, out.y);
+    ASSERT_TRUE(u.Mover && u.Mover->Placed);
+    EXPECT_EQ(u.Mover->X, fx + c.DX);
+    EXPECT_EQ(u.Mover->Y, fy + c.DY);
+  }
+}
+
 TEST_F(VehicleBehaviours, UnloadCountsCrewMembersThatAreNoPassengers) {
   struct unload_case {
     int32_t Count;

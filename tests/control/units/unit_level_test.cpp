@@ -17,7 +17,7 @@ namespace {
 // level builder: what a level file and a save game hold of units.
 void BuildLevel(const std::string &dir) {
   BuildTrigTables();
-  level_builder built("squad", 1024, 1024);
+  level_builder built(std::make_unique<unit_minds>(), "squad", 1024, 1024);
   object_type *type =
       built.AddType(KIND_Unit, 1, "soldier", uint32_t(TF_Active) | CLASS_Infantry, 12, 12, 24);
   ASSERT_NE(type, nullptr);
@@ -52,7 +52,7 @@ TEST(UnitLevels, UnitsOfALevelLoadWithTheirOrdersAndMoversAndRunTheSameTwice) {
   BuildLevel(dir.Path());
   uint64_t hashes[2];
   for (int run = 0; run < 2; ++run) {
-    headless_world h(5, 1024, 1024);
+    headless_world h(std::make_unique<unit_minds>(), 5, 1024, 1024);
     ASSERT_EQ(h.Load(dir.Path(), "squad.lvl"), RES_Ok);
     unit_object *walker = FirstUnit(*h.World);
     ASSERT_NE(walker, nullptr);

@@ -319,6 +319,23 @@ TEST_F(Units, HidingTakesTheUnitOffThePathGridAndShowingPutsItBack) {
   EXPECT_FALSE(u.Hide());
 }
 
+// A removed unit stands nowhere from the removal on: its cell is free for
+// another unit at once and its queued request is gone, long before the
+// purge deletes it.
+TEST_F(Units, ARemovedUnitFreesItsPathCellAtOnce) {
+  unit_object &u = Spawn(40, 40);
+  path_finder &paths = World.Paths();
+  const int cx = u.Mover->X, cy = u.Mover->Y;
+  paths.QueueRequest(u.Mover, cx + 5, cy, SEARCH_Path);
+  World.RemoveObject(u);
+  EXPECT_EQ(u.Mover, nullptr);
+  EXPECT_FALSE(paths.IsCellOccupied(cx, cy));
+  EXPECT_EQ(paths.QueuedRequests(), 0);
+  unit_object &next = Spawn(40, 40);
+  ASSERT_NE(next.Mover, nullptr);
+  EXPECT_EQ(paths.GetCell(cx, cy)->Occupant, paths.MoverIndex(next.Mover));
+}
+
 TEST_F(Units, EnemiesInViewAreTheHostileLiveOnesWithinTheFieldOfView) {
   // Sides 1, 2 and 3: 1 is hostile toward 2 only.
   for (int32_t side : {1, 2, 3}) {

@@ -6,14 +6,14 @@
 #include "engine/audio/sound_list.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
-#include "tests/control/orders/order_fixtures.h"
-#include "tests/control/units/unit_fixtures.h"
+#include "tests/world/units/unit_fixtures.h"
+#include "tests/world/world_fixtures.h"
 
 using namespace unit_fixtures;
-using order_fixtures::BytesWritten;
-using order_fixtures::ExpectEveryTruncationFails;
-using order_fixtures::ReadBytes;
-using order_fixtures::WithWord;
+using world_fixtures::BytesWritten;
+using world_fixtures::ExpectEveryTruncationFails;
+using world_fixtures::ReadBytes;
+using world_fixtures::WithWord;
 
 namespace {
 
@@ -58,7 +58,7 @@ struct UnitActions : ::testing::Test {
       Unit->Action.Step(*Unit);
   }
 
-  mini_world World{64, 64};
+  unit_world World{64, 64};
   noting_weapon *Weapon;
   unit_type *Soldier;
   unit_object *Unit;
@@ -358,7 +358,7 @@ struct Vehicles : ::testing::Test {
     return -1;
   }
 
-  mini_world World{64, 64};
+  unit_world World{64, 64};
   vehicle_stand_in_type Type;
   vehicle_stand_in Jeep;
 };

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "tests/control/units/unit_fixtures.h"
+#include "tests/world/units/unit_fixtures.h"
 #include "world/items/item_object.h"
 #include "world/items/item_type.h"
 
@@ -29,7 +29,7 @@ std::unique_ptr<item_type> MakeMedkit(int32_t typeId) {
 // (its type's native handler answers 0) keeps it carried; dropping it puts
 // an item object of the same type back at the unit, which animates again.
 TEST(UnitItems, AnItemIsTakenUsedAndDroppedAsAnItemObject) {
-  mini_world world{64, 64};
+  unit_world world{64, 64};
   unit_type &soldier = world.Hold(MakeInfantry(1));
   item_type &medkit = world.Hold(MakeMedkit(3));
   unit_object &u = world.Spawn(soldier, 0, 0);

@@ -1,0 +1,38 @@
+// The content builder: makes every file of the game's data (pictures,
+// fonts, sounds, music, levels and Data.arh) below the program folder given
+// on the command line, through the program's own writers.
+//
+//   tarmo_content <program folder> [--previews]
+//
+// With --previews a PNG of every picture goes to <folder>/previews.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/trig_tables.h"
+#include "graphics/images/image_loader.h"
+#include "tools/content/content.h"
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: tarmo_content <program folder> [--previews]\n");
+    return 2;
+  }
+  const bool previews = argc > 2 && std::strcmp(argv[2], "--previews") == 0;
+  BuildTrigTables();
+  image_file_loader images;
+  SetImageLoader(&images);
+  content::output out(argv[1], previews);
+  for (const content::font_spec &spec : content::FontSpecs())
+    content::MakeFont(out, spec);
+  content::MakeInterface(out);
+  content::MakeSounds(out);
+  content::MakeLevels(out);
+  out.Flush();
+  SetImageLoader(nullptr);
+  if (out.Failures) {
+    std::fprintf(stderr, "tarmo_content: %d part(s) failed\n", out.Failures);
+    return 1;
+  }
+  return 0;
+}
