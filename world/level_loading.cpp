@@ -156,7 +156,8 @@ int world::LoadGraphics() {
   for (base_type &t : Types.TypeList) {
     if (result != RES_Ok) break;
     auto *type = dynamic_cast<object_type *>(&t);
-    if (type && SpawnedDuringPlay(type->Flags) && type->LoadGraphicsFrom(archive) != RES_Ok) result = RES_Fail;
+    if (type && SpawnedDuringPlay(type->Flags) && type->LoadGraphicsFrom(archive) != RES_Ok)
+      result = RES_Fail;
   }
   if (registered) UnregisterArchive(archive.c_str());
   if (result != RES_Ok) LogPrint(LOG_Error, "world::LoadGraphics : the graphics of %s do not load", BaseName);

@@ -4,9 +4,9 @@
 #include <bit>
 #include <memory>
 
-#include "engine/files/file_stream.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sound_list.h"
+#include "engine/files/file_stream.h"
 #include "engine/result.h"
 #include "platform/clock.h"
 #include "platform/sound_library.h"

@@ -181,7 +181,9 @@ public:
   // at the first type whose graphics do not load.
   int LoadGraphics();
   // A companion file's name: name in Folder.
-  std::string LevelPath(const std::string &name) const { return Folder.empty() ? name : Folder + "\\" + name; }
+  std::string LevelPath(const std::string &name) const {
+    return Folder.empty() ? name : Folder + "\\" + name;
+  }
 
   // The orders and behaviours of a new unit, from the services' unit
   // control; null without it (the unit then has none) or without memory.

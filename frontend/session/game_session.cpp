@@ -104,28 +104,6 @@ struct read_stream {
   file_stream *F;
 };
 
-// The front-end's references left out while the world is written, put back
-// when it goes.
-class held_references {
-public:
-  held_references(world &w, const std::vector<int32_t> &ids) {
-    for (int32_t id : ids)
-      if (world_object *obj = w.Objects.GetObject(id)) {
-        --obj->RefCount;
-        Taken.push_back(obj);
-      }
-  }
-  ~held_references() {
-    for (world_object *obj : Taken)
-      ++obj->RefCount;
-  }
-  held_references(const held_references &) = delete;
-  held_references &operator=(const held_references &) = delete;
-
-private:
-  std::vector<world_object *> Taken;
-};
-
 // One share of the loading bar, closed on every path.
 class progress_share {
 public:
@@ -146,9 +124,12 @@ int ReadHeader(file_stream *f, const std::string &path, world &w, saved_view &vi
   int32_t version = 0;
   if (!ReadI32(f, version)) return LoadFailed(path, "the file is too short", RES_Fail);
   std::size_t block = 0;
-  if (version == 1) block = saved_view::VIEW_CameraBytes;
-  else if (version == 2) block = saved_view::VIEW_Bytes;
-  else return LoadFailed(path, "unknown version", RES_Version);
+  if (version == 1)
+    block = saved_view::VIEW_CameraBytes;
+  else if (version == 2)
+    block = saved_view::VIEW_Bytes;
+  else
+    return LoadFailed(path, "unknown version", RES_Version);
   uint8_t bytes[saved_view::VIEW_Bytes] = {};
   if (!FileRead(f, bytes, unsigned(block))) return LoadFailed(path, "the view is cut short", RES_Fail);
   char name[game_session::SESSION_NameSize];
@@ -161,7 +142,7 @@ int ReadHeader(file_stream *f, const std::string &path, world &w, saved_view &vi
 
 } // namespace
 
-int game_session::Encode(std::vector<uint8_t> &out, const std::vector<int32_t> &heldIds) {
+int game_session::Encode(std::vector<uint8_t> &out) {
   out.clear();
   if (!Played) return RES_Fail;
   const std::size_t nameLength = strnlen(Played->LevelFile, sizeof Played->LevelFile);
@@ -173,19 +154,17 @@ int game_session::Encode(std::vector<uint8_t> &out, const std::vector<int32_t> &
   // Zeros after the name's terminator: the same game gives the same bytes.
   char name[SESSION_NameSize] = {};
   std::memcpy(name, Played->LevelFile, nameLength);
-  bool ok = WriteI32(m.F, SESSION_Version) && FileWrite(m.F, view, sizeof view) && FileWrite(m.F, name, sizeof name);
-  {
-    held_references held(*Played, heldIds);
-    ok = ok && Played->Write(*m.F) == RES_Ok && Played->Objects.Write(*m.F) == RES_Ok;
-  }
+  bool ok = WriteI32(m.F, SESSION_Version) && FileWrite(m.F, view, sizeof view) &&
+            FileWrite(m.F, name, sizeof name);
+  ok = ok && Played->Write(*m.F) == RES_Ok && Played->Objects.Write(*m.F) == RES_Ok;
   if (!ok) return RES_Fail;
   out.assign(m.F->Block.get(), m.F->Block.get() + m.F->Size);
   return RES_Ok;
 }
 
-int game_session::Save(const std::string &path, const std::vector<int32_t> &heldIds) {
+int game_session::Save(const std::string &path) {
   std::vector<uint8_t> bytes;
-  if (Encode(bytes, heldIds) != RES_Ok) {
+  if (Encode(bytes) != RES_Ok) {
     LogPrint(LOG_Error, "game_session::Save : %s : the game cannot be written", path.c_str());
     return RES_Fail;
   }
@@ -207,7 +186,8 @@ int game_session::Save(const std::string &path, const std::vector<int32_t> &held
   return RES_Ok;
 }
 
-int game_session::Check(const std::string &path, const std::string &worldsFolder, world &w, saved_view &view) {
+int game_session::Check(const std::string &path, const std::string &worldsFolder, world &w,
+                        saved_view &view) {
   read_stream r(path);
   if (!r.F) return LoadFailed(path, "cannot open the file", RES_NoFile);
   if (int code = ReadHeader(r.F, path, w, view); code != RES_Ok) return code;

@@ -83,7 +83,7 @@ public:
   world *World() const { return Played.get(); }
   // The session's world from now on (the previous one is destroyed first).
   void SetWorld(std::unique_ptr<world> w);
-  // Destroys the world when there is one.
+  // Destroys the world when there is one, its level samples given back.
   void DestroyWorld();
 
   // The level after a victory; empty for none. Names longer than the file
@@ -95,13 +95,11 @@ public:
   // synced and renamed over the old one: RES_Ok; RES_NoFile when the
   // temporary file cannot be created; RES_Fail when a write, the sync or the
   // rename fails or there is no world. The old file stays whole on every
-  // failure. heldIds names one reference per entry that the front-end
-  // holds on an object (the selection's): the file keeps the world's own
-  // counts without them.
-  int Save(const std::string &path, const std::vector<int32_t> &heldIds = {});
+  // failure.
+  int Save(const std::string &path);
   // The save game's bytes (what Save writes): RES_Ok, or RES_Fail (a part
   // fails, no world, or the level name does not fit its field).
-  int Encode(std::vector<uint8_t> &out, const std::vector<int32_t> &heldIds = {});
+  int Encode(std::vector<uint8_t> &out);
   // Reads the save game at the path into the session's world (a freshly
   // made one without objects), the level's companion files coming from
   // worldsFolder: RES_Ok; RES_NoFile when the file cannot be opened;
