@@ -67,11 +67,11 @@ int world::LoadLevel(const char *levelFile, const char *archive) {
 
 int world::LoadFrom(file_stream &f, const char *name, const char *archive, load_kind kind) {
   {
-    // A level without texts runs with empty names; a save game needs them.
+    // A level without texts runs with empty names, and so does a save game
+    // of it (refusing it would lose every save of such a level).
     progress_share share(5);
     Texts.Clear();
-    if (!Texts.LoadFile(LevelPath(MakeFileName(BaseName, "txt")).c_str(), archive) && kind == LOAD_SaveGame)
-      return Failed(name, "the level texts do not load", RES_Fail);
+    Texts.LoadFile(LevelPath(MakeFileName(BaseName, "txt")).c_str(), archive);
   }
   if (Types.Load(LevelPath(MakeFileName(BaseName, "tls")).c_str(), archive) != RES_Ok)
     return Failed(name, "the type library is unreadable", RES_Fail);

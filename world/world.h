@@ -170,7 +170,7 @@ public:
   // thread and the level's samples are given back.
   int LoadLevel(const char *levelFile, const char *archive = nullptr);
   // What LoadFrom reads after the world state: a level, or a save game
-  // (whose texts must load and whose ambient track starts again).
+  // (whose ambient track starts again).
   enum load_kind { LOAD_Level, LOAD_SaveGame };
   // The rest of the load once the world state record is read (Read), the
   // stream standing at the object table (the caller closes it); name is for

@@ -678,7 +678,7 @@ int game_shell::LoadGame(const char *fileName) {
   }
   // A file that cannot be read leaves the running game as it is.
   {
-    world scratch(world_services{Uses.Timers});
+    world scratch(world_services{Uses.Timers, nullptr, nullptr, Minds.get()});
     saved_view view;
     if (game_session::Check(path, ProgramPath("data\\worlds"), scratch, view) != RES_Ok) {
       LogPrint(LOG_Error, "game_shell::LoadGame : %s is not a save game of this program", fileName);
