@@ -6,6 +6,26 @@
 #   control, dialogs <- frontend
 #   frontend <- app (the application object: the program's root,
 #     which makes and owns the services of every layer)
+# The same as tools/check_layers.sh reads it (tools/test.sh and
+# tools/land.sh run it): each folder and the folders it builds on directly.
+# The tests of a library (tests/<library>) may include it, what lies below
+# it and the tests of those, and the tools built on nothing above it.
+# layer: platform
+# layer: engine -> platform
+# layer: graphics -> engine
+# layer: path -> engine
+# layer: world -> graphics path
+# layer: control -> world
+# layer: dialogs -> graphics
+# layer: frontend -> control dialogs
+# layer: app -> frontend
+# layer: tools/level_builder -> world
+# layer: tools/content -> tools/level_builder
+# layer: tools/game -> app
+# layer: bench -> app tools/level_builder
+# layer: tests/system -> frontend
+# layer: tests/tools -> tools/content
+# layer: tests/fuzz -> control
 # A lower layer that must call upward does it through an interface it
 # declares, which a layer above implements and hands down (owned through
 # unique_ptr); it never names the layer above:

@@ -90,6 +90,8 @@ public:
   sound_list *Sounds() override { return &Types.LevelSounds; }
   audio_system *Audio() override { return Services.Audio; }
   object_workers *Workers() override { return ObjectWorkers.get(); }
+  world *Level() override { return this; }
+  const world *Level() const override { return this; }
 
   // Stores a clone of the object (the caller keeps its own) and files it in
   // the grid: the stored object, or null when it has no type or memory runs

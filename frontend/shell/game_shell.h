@@ -45,6 +45,9 @@ class unit_minds;
 class video_device;
 class work_function_table;
 class world;
+namespace platform {
+class main_window;
+}
 
 // What the shell uses of the program, all owned by the application object
 // (or a test's fixture) and outliving the shell.
@@ -55,13 +58,16 @@ struct shell_services {
   audio_system &Audio;
   font_list &Fonts;
   const text_table &Texts; // the interface texts
-  const config &Config;    // the volumes
+  config &Config;          // the volumes; the options' sliders write them
   progress_indicator &Progress;
   input_system &Input;
   timer_list &Timers; // the worlds' clocks are made in it
   // The program folder (a host path, no trailing separator); the data,
   // save and music folders are below it.
   std::string ProgramFolder;
+  // The main window, which the menus' exits close; null where nothing is to
+  // be closed.
+  platform::main_window *Window = nullptr;
 };
 // The shell's millisecond clock is the platform's (PlatformTimeMs), which a
 // test fakes with platform::fake_clock.
