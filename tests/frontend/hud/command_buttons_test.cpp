@@ -161,3 +161,15 @@ TEST(CommandButtons, HitTheirBox) {
   EXPECT_EQ(h.Send(ID_Button, MSG_HitTest, 16, 0), 0);
   EXPECT_EQ(h.Send(ID_Button, MSG_HitTest, -1, 0), 0);
 }
+
+// The menu button opens the game menu (dialog 800) as a modal dialog over
+// the game.
+TEST(GameMenuButton, OpensTheGameMenu) {
+  hud_scene h;
+  h.Dialogs().CreateItem(ID_GameMenu, 0, 0, 0, 0);
+  h.Button(ID_Button, GI_GameMenuButton);
+  h.Send(ID_Button, MSG_LButtonUp);
+  EXPECT_EQ(h.Dialogs().ModalStack().size(), 1u);
+  EXPECT_EQ(h.Dialogs().ModalID, ID_GameMenu);
+  EXPECT_TRUE(h.Dialogs().IsDialogActive(ID_GameMenu));
+}
