@@ -147,7 +147,7 @@ void Scroll(const screen &s) {
   if (s.Held(SCAN_Left) || cx <= INGAME_ScrollEdge) x = x - d, y = y + d;
   if (s.Held(SCAN_Up) || cy <= INGAME_ScrollEdge) x = x - d, y = y - d;
   if (s.Held(SCAN_Down) || cy >= height - INGAME_ScrollEdge) x = x + d, y = y + d;
-  if (!s.View->MoveCamera(x, y) && s.View->CameraX == oldX && s.View->CameraY == oldY) return;
+  if (!s.View->MoveCamera(x, y)) return;
   if (renderer *r = s.Renderer()) {
     const fixed z = s.View->CameraZ;
     r->Scroll(ScrollX(s.View->CameraX, s.View->CameraY, width) - ScrollX(oldX, oldY, width),
