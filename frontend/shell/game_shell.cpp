@@ -293,15 +293,16 @@ int game_shell::LoadSprites() {
 
 int game_shell::CreateSpriteFromTemplate(int index, int w, int h) {
   std::unique_ptr<sprite> made = StretchTemplate(BankSprite(index), w, h);
-  return made ? Adopt(std::move(made)) : 0;
+  return made ? AdoptSprite(std::move(made)) : 0;
 }
 
 int game_shell::CreateSpriteFromSprites(int a, int b, int x, int y) {
   std::unique_ptr<sprite> made = ComposeSprites(BankSprite(a), BankSprite(b), x, y);
-  return made ? Adopt(std::move(made)) : 0;
+  return made ? AdoptSprite(std::move(made)) : 0;
 }
 
-int game_shell::Adopt(std::unique_ptr<sprite> made) {
+int game_shell::AdoptSprite(std::unique_ptr<sprite> made) {
+  if (!made) return 0;
   const std::size_t index = Sprites.Count();
   if (!Sprites.Sprites.PushBack(std::move(*made))) return 0;
   return int(index);
