@@ -56,9 +56,8 @@ protected:
     }
   }
   int AddPicture(int w, int h) {
-    return B.Shell->AdoptSprite(dialog_fixtures::Picture(w, h, [](int x, int y) {
-      return dialog_fixtures::Rgb(10 + x, 20 + y, 30);
-    }));
+    return B.Shell->AdoptSprite(dialog_fixtures::Picture(
+        w, h, [](int x, int y) { return dialog_fixtures::Rgb(10 + x, 20 + y, 30); }));
   }
   font *Font() { return B.Fonts.Find(SHELL_Font); }
   game_session &Session() { return *B.Shell->Session(); }
@@ -147,8 +146,8 @@ TEST_F(Shell, BoxesPauseTheGameAndAnswerTheirKeys) {
     int Answer;
   };
   const key_case cases[] = {
-      {MB_Ok, SCAN_Enter, false, 1},    {MB_Ok, 0x39, false, 1},      {MB_Ok, SCAN_Escape, false, 1},
-      {MB_YesNo, SCAN_Enter, false, 1}, {MB_YesNo, 0x39, false, 1},   {MB_YesNo, SCAN_Escape, false, 0},
+      {MB_Ok, SCAN_Enter, false, 1},    {MB_Ok, 0x39, false, 1},          {MB_Ok, SCAN_Escape, false, 1},
+      {MB_YesNo, SCAN_Enter, false, 1}, {MB_YesNo, 0x39, false, 1},       {MB_YesNo, SCAN_Escape, false, 0},
       {MB_Ok, SCAN_Enter, true, 1},     {MB_YesNo, SCAN_Escape, true, 0},
   };
   for (const key_case &c : cases) {
@@ -317,7 +316,8 @@ TEST_F(Shell, TheBankCreatesPicturesAndAnswersZeroForMissingOnes) {
 
 TEST_F(Shell, SoundsOfTheListPlayAndOthersPlayNothing) {
   std::filesystem::create_directories(B.File("data/sounds"));
-  ASSERT_TRUE(sound_fixtures::WriteTone(B.File("data/sounds/click.wav"), sound_fixtures::file_kind::Wav, 0.05));
+  ASSERT_TRUE(
+      sound_fixtures::WriteTone(B.File("data/sounds/click.wav"), sound_fixtures::file_kind::Wav, 0.05));
   const int id = B.Shell->AddSound("data\\sounds\\click.wav", 0);
   ASSERT_EQ(B.Shell->LoadSounds(), RES_Ok);
   B.TakeSounds();
