@@ -513,12 +513,15 @@ frame_art GroundTile(const terrain_field &field, float x0, float y0) {
     for (int i = 0; i < grid; ++i)
       at[static_cast<std::size_t>(j * grid + i)] = field.Colour(x0 - 1.5f + i, y0 - 1.5f + j);
   auto sample = [&](float u, float v) {
-    const float gx = std::max(0.f, std::min(grid - 1.001f, u + 1)), gy = std::max(0.f, std::min(grid - 1.001f, v + 1));
+    const float gx = std::max(0.f, std::min(grid - 1.001f, u + 1)),
+                gy = std::max(0.f, std::min(grid - 1.001f, v + 1));
     const int ix = static_cast<int>(gx), iy = static_cast<int>(gy);
     const float tx = gx - ix, ty = gy - iy;
     const int nx = std::min(ix + 1, grid - 1), ny = std::min(iy + 1, grid - 1);
-    const colour &a = at[static_cast<std::size_t>(iy * grid + ix)], &b = at[static_cast<std::size_t>(iy * grid + nx)];
-    const colour &c = at[static_cast<std::size_t>(ny * grid + ix)], &d = at[static_cast<std::size_t>(ny * grid + nx)];
+    const colour &a = at[static_cast<std::size_t>(iy * grid + ix)],
+                 &b = at[static_cast<std::size_t>(iy * grid + nx)];
+    const colour &c = at[static_cast<std::size_t>(ny * grid + ix)],
+                 &d = at[static_cast<std::size_t>(ny * grid + nx)];
     return a.Mixed(b, tx).Mixed(c.Mixed(d, tx), ty);
   };
   canvas c(ART_TileWidth, ART_TileHeight, colour(0, 0, 0, 0));

@@ -409,14 +409,18 @@ canvas Landscape(int w, int h, uint32_t seed, bool evening) {
   std::vector<float> cloud(static_cast<std::size_t>(gw) * gh);
   for (int j = 0; j < gh; ++j)
     for (int i = 0; i < gw; ++i)
-      cloud[static_cast<std::size_t>(j * gw + i)] = Fractal(i * 4 / (w * 0.12f), j * 4 / (h * 0.05f), seed + 7, 4);
+      cloud[static_cast<std::size_t>(j * gw + i)] =
+          Fractal(i * 4 / (w * 0.12f), j * 4 / (h * 0.05f), seed + 7, 4);
   for (int y = 0; y < h / 2; ++y)
     for (int x = 0; x < w; ++x) {
       const float gx = x / 4.f, gy = y / 4.f;
       const int ix = static_cast<int>(gx), iy = static_cast<int>(gy);
       const float tx = gx - ix, ty = gy - iy;
-      auto g = [&](int i, int j) { return cloud[static_cast<std::size_t>(std::min(j, gh - 1) * gw + std::min(i, gw - 1))]; };
-      const float n = (g(ix, iy) * (1 - tx) + g(ix + 1, iy) * tx) * (1 - ty) + (g(ix, iy + 1) * (1 - tx) + g(ix + 1, iy + 1) * tx) * ty;
+      auto g = [&](int i, int j) {
+        return cloud[static_cast<std::size_t>(std::min(j, gh - 1) * gw + std::min(i, gw - 1))];
+      };
+      const float n = (g(ix, iy) * (1 - tx) + g(ix + 1, iy) * tx) * (1 - ty) +
+                      (g(ix, iy + 1) * (1 - tx) + g(ix + 1, iy + 1) * tx) * ty;
       if (n > 0.58f) c.Blend(x, y, colour(1, 0.9f, 0.85f, (n - 0.58f) * 1.6f * (1 - y / (h * 0.5f))));
     }
   const colour layers[] = {colour::Bytes(98, 104, 110), colour::Bytes(70, 84, 70), colour::Bytes(50, 66, 44),
