@@ -216,4 +216,3 @@ TEST(Sliders, AClickSetsTheValueAndTheVolumeAtOnce) {
   EXPECT_EQ(read.MusicVolume, 0);
   EXPECT_EQ(read.SoundVolume, 50);
 }
-

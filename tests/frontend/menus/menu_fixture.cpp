@@ -14,7 +14,6 @@ menu_bench::menu_bench(const std::string &script) {
   Shell.reset();
   Shell = std::make_unique<game_shell>(shell_services{Dialogs, Script, Video, Audio, Fonts, Texts, Config,
                                                       Progress, Input, Timers, Dir.Path(), &MainWindow});
-  Host.Made = Shell.get();
   AddMenuWorkFunctions(Dialogs.WorkFunctions);
   AddShellWorkFunctions(Dialogs.WorkFunctions);
   Dialogs.SetNormalFont(BENCH_Font);
@@ -24,8 +23,12 @@ menu_bench::menu_bench(const std::string &script) {
     const char *Name;
     int W, H;
   } pictures[] = {{"None", 4, 4}, // index 0 is no picture
-                  {"WindowTemplate", 30, 30}, {"ButtonATemplate", 30, 30}, {"ButtonPTemplate", 30, 30},
-                  {"ScrollBar", 24, 24},      {"ScrollMarker", 16, 16},    {"Button", 40, 20},
+                  {"WindowTemplate", 30, 30},
+                  {"ButtonATemplate", 30, 30},
+                  {"ButtonPTemplate", 30, 30},
+                  {"ScrollBar", 24, 24},
+                  {"ScrollMarker", 16, 16},
+                  {"Button", 40, 20},
                   {"Panel", 100, 60}};
   std::string source = "BANK = {}\n"
                        "function Ext_Name2Spr(name) return BANK[name] or 0 end\n"
