@@ -20,7 +20,7 @@
 # layer: frontend -> control dialogs
 # layer: app -> frontend
 # layer: tools/level_builder -> world
-# layer: tools/content -> tools/level_builder
+# layer: tools/content -> tools/level_builder control
 # layer: tools/game -> app
 # layer: bench -> app tools/level_builder
 # layer: tests/system -> frontend
