@@ -11,6 +11,8 @@
 #include "engine/text/resource.h"
 #include "engine/trig_tables.h"
 #include "frontend/app_shell.h"
+#include "frontend/hud/hud.h"
+#include "frontend/menus/menu_work_functions.h"
 #include "frontend/script/script_interface.h"
 #include "frontend/shell/game_shell.h"
 #include "graphics/images/image_loader.h"
@@ -78,6 +80,8 @@ game_system::game_system(const platform::instance &instance) : Instance(instance
   // Every front-end module's work functions, before any script sees the
   // table.
   AddShellWorkFunctions(Dialogs.WorkFunctions);
+  AddHudWorkFunctions(Dialogs.WorkFunctions);
+  AddMenuWorkFunctions(Dialogs.WorkFunctions);
   Dialogs.Services.Input = &Input;
   Dialogs.Services.Texts = &Texts;
   Dialogs.Services.Fonts = &Fonts;
@@ -130,8 +134,9 @@ int game_system::StartShell() {
     LogPrint(LOG_Error, "game_system::StartShell : the system is not started");
     return RES_Fail;
   }
-  auto shell = std::make_unique<game_shell>(shell_services{Dialogs, *Script, *Video, *Audio, Fonts, Texts,
-                                                           Config, Progress, Input, Timers, ExeDirectory});
+  auto shell =
+      std::make_unique<game_shell>(shell_services{Dialogs, *Script, *Video, *Audio, Fonts, Texts, Config,
+                                                  Progress, Input, Timers, ExeDirectory, Window.get()});
   game_shell &made = *shell;
   Shell = std::move(shell);
   return made.Init();
