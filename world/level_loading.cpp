@@ -20,16 +20,6 @@
 
 namespace {
 
-// One share of the loading bar: opened now, filled and closed when it goes
-// (on every path, so that a failed load leaves no range open behind it).
-class progress_share {
-public:
-  explicit progress_share(float pct) { ProgressPushRange(pct); }
-  ~progress_share() { ProgressPopRange(); }
-  progress_share(const progress_share &) = delete;
-  progress_share &operator=(const progress_share &) = delete;
-};
-
 int Failed(const char *levelFile, const char *step, int code) {
   LogPrint(LOG_Error, "world::LoadLevel : %s : %s", levelFile, step);
   return code;
@@ -46,11 +36,11 @@ bool SpawnedDuringPlay(uint32_t flags) {
 
 int world::LoadLevel(const char *levelFile, const char *archive) {
   if (!levelFile) return RES_NoFile;
-  progress_share whole(100);
+  progress_range whole(Services.Graphics.Progress, 100);
   std::snprintf(LevelFile, sizeof LevelFile, "%s", levelFile);
   file_stream *f = nullptr;
   {
-    progress_share share(10);
+    progress_range share(Services.Graphics.Progress, 10);
     // Whole into memory: its records are read a field at a time, which a
     // disk file would serve with a system call each.
     f = FileOpenInMemory(levelFile, archive, FILE_Anywhere);
@@ -62,7 +52,7 @@ int world::LoadLevel(const char *levelFile, const char *archive) {
   }
   {
     // A level without texts runs with empty names.
-    progress_share share(5);
+    progress_range share(Services.Graphics.Progress, 5);
     Texts.Clear();
     Texts.LoadFile(MakeFileName(BaseName, "txt").c_str(), archive);
   }
@@ -71,7 +61,7 @@ int world::LoadLevel(const char *levelFile, const char *archive) {
     return Failed(levelFile, "the type library is unreadable", RES_Fail);
   }
   {
-    progress_share share(5);
+    progress_range share(Services.Graphics.Progress, 5);
     if (Types.LevelSounds.LoadSamples() != RES_Ok) {
       FileClose(f);
       AbandonLoad(false, true);
@@ -86,7 +76,7 @@ int world::LoadLevel(const char *levelFile, const char *archive) {
     Services.Script->RunFile(MakeFilePath("scripts", BaseName, "lua").c_str(), archive);
   }
   {
-    progress_share share(10);
+    progress_range share(Services.Graphics.Progress, 10);
     const int objects = Objects.Read(*f);
     FileClose(f);
     if (objects != RES_Ok) {
@@ -95,19 +85,19 @@ int world::LoadLevel(const char *levelFile, const char *archive) {
     }
   }
   {
-    progress_share share(50);
+    progress_range share(Services.Graphics.Progress, 50);
     if (LoadGraphics() != RES_Ok) {
       AbandonLoad(true, true);
       return Failed(levelFile, "the graphics do not load", RES_Fail);
     }
   }
   {
-    progress_share share(10);
+    progress_range share(Services.Graphics.Progress, 10);
     for (std::size_t i = 0; i < Objects.ActiveSlots(); ++i)
       if (world_object *obj = Objects.ActiveSlot(i); obj && !(obj->Flags & OF_Removed)) Grid.Insert(*obj);
   }
   {
-    progress_share share(10);
+    progress_range share(Services.Graphics.Progress, 10);
     for (std::size_t i = 0; i < Objects.OtherSlots(); ++i)
       if (world_object *obj = Objects.OtherSlot(i); obj && !(obj->Flags & OF_Removed)) Grid.Insert(*obj);
   }
@@ -122,14 +112,15 @@ void world::AbandonLoad(bool thread, bool samples) {
 }
 
 int world::LoadGraphics() {
-  progress_share whole(100);
+  progress_range whole(Services.Graphics.Progress, 100);
   const std::string archive = MakeFileName(BaseName, "arh");
   // Opening an archive that is not there would create an empty one: a level
   // without its archive looks for its graphics on disk only.
   const bool registered = platform::HostExists(archive.c_str()) && RegisterArchive(archive.c_str());
   int result = RES_Ok;
   auto loadType = [&](object_type *type) {
-    if (result == RES_Ok && type && type->LoadGraphics(BaseName) != RES_Ok) result = RES_Fail;
+    if (result == RES_Ok && type && type->LoadGraphics(BaseName, Services.Graphics) != RES_Ok)
+      result = RES_Fail;
   };
   auto load = [&](world_object *obj) {
     if (!obj || (obj->Flags & OF_Removed) || !obj->Type) return;
@@ -142,17 +133,18 @@ int world::LoadGraphics() {
   };
   const std::size_t active = Objects.ActiveSlots(), others = Objects.OtherSlots();
   for (std::size_t i = 0; i < active && result == RES_Ok; ++i) {
-    progress_share share(50.0f / static_cast<float>(active));
+    progress_range share(Services.Graphics.Progress, 50.0f / static_cast<float>(active));
     load(Objects.ActiveSlot(i));
   }
   for (std::size_t i = 0; i < others && result == RES_Ok; ++i) {
-    progress_share share(50.0f / static_cast<float>(others));
+    progress_range share(Services.Graphics.Progress, 50.0f / static_cast<float>(others));
     if (world_object *obj = Objects.OtherSlot(i); obj && !(obj->Flags & OF_Removed)) loadType(obj->Type);
   }
   for (base_type &t : Types.TypeList) {
     if (result != RES_Ok) break;
     auto *type = dynamic_cast<object_type *>(&t);
-    if (type && SpawnedDuringPlay(type->Flags) && type->LoadGraphics(BaseName) != RES_Ok) result = RES_Fail;
+    if (type && SpawnedDuringPlay(type->Flags) && type->LoadGraphics(BaseName, Services.Graphics) != RES_Ok)
+      result = RES_Fail;
   }
   if (registered) UnregisterArchive(archive.c_str());
   if (result != RES_Ok) LogPrint(LOG_Error, "world::LoadGraphics : the graphics of %s do not load", BaseName);

@@ -62,7 +62,7 @@ int font::Write(file_stream *f) const {
   return RES_Ok;
 }
 
-int font::Read(file_stream *f) {
+int font::Read(file_stream *f, load_progress *progress) {
   uint32_t version;
   if (!ReadU32(f, version)) return RES_Fail;
   if (version != 1) return RES_Version;
@@ -89,7 +89,8 @@ int font::Read(file_stream *f) {
     Codes.PushBack(GetU16(b));
   }
   if (Codes.Size() != n) return fail("no memory for the codes");
-  if (Glyphs.ReadDesc(f) != RES_Ok || Glyphs.ReadBits(f) != RES_Ok) return fail("glyphs unreadable");
+  if (Glyphs.ReadDesc(f) != RES_Ok || Glyphs.ReadBits(f, progress) != RES_Ok)
+    return fail("glyphs unreadable");
   UpdateMetrics();
   return RES_Ok;
 }
@@ -102,10 +103,10 @@ int font::SaveFile(const char *name, const char *archive) const {
   return r;
 }
 
-int font::LoadFile(const char *name, const char *archive) {
+int font::LoadFile(const char *name, const char *archive, load_progress *progress) {
   file_stream *f = FileOpen(name, archive, FILE_Anywhere);
   if (!f) return RES_NoFile;
-  int r = Read(f);
+  int r = Read(f, progress);
   if (!FileClose(f)) return RES_NoFile;
   return r;
 }

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "engine/text/resource.h"
-#include "graphics/load_progress.h"
 #include "tools/level_builder/level_builder.h"
 
 namespace frontend_fixture {
@@ -16,7 +15,7 @@ bench::bench(int width, int height, int64_t startMs)
             Display = d.get();
             return d;
           }(),
-          true, width, height) {
+          true, width, height, graphics_services{nullptr, &Progress, nullptr}) {
   Config.SetDefaults();
   Texts.LoadResource(RESOURCE_InterfaceTexts);
   Dialogs.Services.Input = &Input;
@@ -25,7 +24,6 @@ bench::bench(int width, int height, int64_t startMs)
   Dialogs.Services.Script = &Script;
   Dialogs.Services.Audio = &Audio;
   Dialogs.Services.Config = &Config;
-  SetLoadProgress(&Progress);
   Shell = std::make_unique<game_shell>(shell_services{Dialogs, Script, Video, Audio, Fonts, Texts, Config,
                                                       Progress, Input, Timers, Dir.Path()});
 }
@@ -33,7 +31,6 @@ bench::bench(int width, int height, int64_t startMs)
 bench::~bench() {
   Shell.reset();
   Dialogs.DeleteAllItems();
-  if (LoadProgress() == &Progress) SetLoadProgress(nullptr);
 }
 
 bool bench::WriteFile(const std::string &name, const std::string &bytes) const {
