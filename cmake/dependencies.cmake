@@ -20,7 +20,7 @@
 # layer: frontend -> control dialogs
 # layer: app -> frontend
 # layer: tools/level_builder -> world
-# layer: tools/content -> tools/level_builder
+# layer: tools/content -> tools/level_builder control
 # layer: tools/game -> app
 # layer: bench -> app tools/level_builder
 # layer: tests/system -> frontend
@@ -76,6 +76,7 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavut
 # (in the compiler's default path).
 pkg_check_modules(LUA52 REQUIRED IMPORTED_TARGET lua5.2)
 find_library(LUABIND_LIBRARY luabind REQUIRED)
+tarmo_luabind_folders(${PROJECT_SOURCE_DIR}/engine/script ${PROJECT_SOURCE_DIR}/frontend/script)
 
 target_link_libraries(tarmo_platform PUBLIC PkgConfig::SDL2 Threads::Threads)
 target_link_libraries(tarmo_platform PUBLIC PkgConfig::SNDFILE PRIVATE PkgConfig::OPENAL)

@@ -94,13 +94,6 @@ int64_t CellOf(fixed p, fixed origin) {
   return (int64_t(p.Raw) - origin.Raw) / 4096;
 }
 
-bool HasQueuedRequest(const path_finder &paths, const path_mover *mover) {
-  const int index = paths.MoverIndex(mover);
-  for (int slot = paths.Head; slot != paths.Tail; slot = slot + 1 == paths.RingSize ? 0 : slot + 1)
-    if (paths.Slot(slot).Mover == index) return true;
-  return false;
-}
-
 void SetPosturePending(unit_object &unit) {
   unit.Action.SetAction(unit, unit_action(unit.Lying ? ACT_Lie : ACT_Stand), false);
 }
@@ -154,9 +147,9 @@ bool order_move::Execute(unit_object &unit) {
   }
   path_finder &paths = *host->PathFinder;
   if (!mover->Path || (mover->Flags & MOVER_NoPath)) {
-    // The request still waits its turn: asking again would only send it to
-    // the back of the queue.
-    if (HasQueuedRequest(paths, mover)) return false;
+    // The request still waits its turn, or the wide search still works on
+    // it: asking again would only send it to the back of the queue.
+    if (paths.HasRequest(mover)) return false;
     // Served without a path from where a partial path ended: no progress.
     if (Legs > 0) {
       SetPosturePending(unit);
@@ -176,7 +169,7 @@ bool order_move::Execute(unit_object &unit) {
     case MOVE_PathEnd: {
       // A straight path given while the request waits: the searched path
       // replaces it when the request is served.
-      if (HasQueuedRequest(paths, mover)) return false;
+      if (paths.HasRequest(mover)) return false;
       const path_step first = mover->Path[0], last = mover->Path[mover->StepCount - 1];
       const box3d &b = host->Bounds;
       const int64_t tx = CellOf(Target.x, b.x0), ty = CellOf(Target.y, b.y0);

@@ -41,6 +41,7 @@ class script_interpreter;
 class sprite;
 class text_table;
 class timer_list;
+class unit_minds;
 class video_device;
 class work_function_table;
 class world;
@@ -97,6 +98,7 @@ enum : int32_t {
   SHELL_TextNo = 6,
   SHELL_TextOk = 7,
   SHELL_TextVictory = 380,
+  SHELL_TextLoadFailed = 381,
   SHELL_FirstHint = 390,
   SHELL_HintCount = 9,
 };
@@ -122,6 +124,9 @@ public:
   // Becoming active restarts the running world's clock (time spent away is
   // not world time).
   void Activate(bool active) override;
+  // The texture effect's textures: a texture type of the running level,
+  // once its loading is finished; none before and after.
+  const sprite_array *PickTexture() override;
 
   // The sprite bank. The creating calls answer the new index, 0 on failure.
   // A descriptor-only sprite: its pixels come from the bits file later.
@@ -133,6 +138,9 @@ public:
   int LoadSprites();
   int CreateSpriteFromTemplate(int index, int w, int h);
   int CreateSpriteFromSprites(int a, int b, int x, int y);
+  // Appends a picture made by the program to the bank: its index, 0 when
+  // the bank cannot grow.
+  int AdoptSprite(std::unique_ptr<sprite> made);
   // The bank's sprite of the index; null for 0 and outside the bank.
   sprite *BankSprite(int index);
   int BankSize() const;
@@ -200,6 +208,11 @@ public:
 
   const shell_services &Services() const { return Uses; }
 
+  // The hint text entry shown for a random byte r (0..255).
+  static int HintIndex(int r);
+  // The victory text: the format with hours, minutes and seconds.
+  static std::u16string VictoryText(const char16_t *format, int32_t playTimeMs);
+
 private:
   friend game_shell *ShellOf(const dialog_item &item);
   class dialog_link;
@@ -209,17 +222,52 @@ private:
     std::string Name;
     int Sample = -1;
   };
+  struct loaded_font {
+    std::string Name;
+    int ID;
+  };
+
+  // The host path of a save name.
+  std::string SavePath(const char *fileName) const;
+  // The loading screen: effect sounds stopped, cursor hidden, the in-game
+  // and main-menu dialogs gone, the hint shown.
+  void ShowLoadingScreen();
+  // The in-game dialogs are deleted and purged: their items have let go of
+  // the world.
+  void ReleaseGameScreen();
+  // A world for the session: the shell's services, unit control with the
+  // shell as the mission's front, the level folder data\worlds.
+  std::unique_ptr<world> NewWorld();
+  void StartProgress();
+  // Item 701 on the session's world, at the view's camera (or the origin).
+  void AddGameView(const saved_view *view);
+  void FinishLoading();
+  // A load that failed: the partial world goes, the main menu comes back
+  // with a message; RES_Fail.
+  int LoadFailed(const char *what);
 
   shell_services Uses;
   sprite_array Sprites;
   sound_list SoundList;
   std::vector<music_track> Music;
+  std::vector<loaded_font> FontNames;
   int32_t MusicTrack = 0;
   int32_t MusicChannel = -1;
   std::unique_ptr<mission_link> Front;
+  // The control of every unit of the session's worlds, with the shell as
+  // their mission's front.
+  std::unique_ptr<unit_minds> Minds;
   std::unique_ptr<texture_link> Textures;
+  // Whether the running level's textures are shown (from the end of its
+  // loading until its world goes).
+  bool TexturesShown = false;
   std::unique_ptr<game_session> CurrentSession;
 };
+
+// A save name the shell accepts: a plain file name of the save folder (no
+// path separator, drive or stream colon, control character; not blank,
+// "." or ".."; at most 64 bytes).
+bool IsPlainSaveName(const char *name);
 
 // The game shell that owns the item's dialog system; null when the item has
 // no owner or no shell is installed there.

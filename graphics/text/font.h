@@ -55,14 +55,14 @@ public:
   void ForgetIndex() const { IndexedCodes = FONT_NotIndexed; }
   void UpdateMetrics();
 
-  int Write(file_stream *f) const;
+  int Write(file_stream *f, load_progress *progress = nullptr) const;
   // RES_Ok, RES_Version for another version, RES_Fail when the record is
   // short or damaged (the font is then empty). The glyphs report to
   // progress, when given, as a sprite array's records do.
   int Read(file_stream *f, load_progress *progress = nullptr);
   // RES_NoFile when the file cannot be made or opened or closing fails,
   // RES_Fail when writing or reading fails, else RES_Ok.
-  int SaveFile(const char *name, const char *archive) const;
+  int SaveFile(const char *name, const char *archive, load_progress *progress = nullptr) const;
   int LoadFile(const char *name, const char *archive, load_progress *progress = nullptr);
 
   int32_t ID = 0;

@@ -198,7 +198,12 @@ int object_type::LoadGraphics(const char *baseName, const graphics_services &use
     platform::SetCurrentDirectory(programDir);
     platform::SetCurrentDirectory("data\\worlds");
   }
-  std::string archive = MakeFileName(baseName ? baseName : "", "arh");
+  return LoadGraphicsFrom(MakeFileName(baseName ? baseName : "", "arh"), uses);
+}
+
+int object_type::LoadGraphicsFrom(const std::string &archive, const graphics_services &uses) {
+  if (GraphicsLoaded != 0) return RES_Ok;
+  if (GetKind() == KIND_Base || Frames.Count() == 0) return RES_Ok;
   std::string path = std::string(Name) + "\\" + Name + ".tgd";
   if (ReadBitData(path.c_str(), archive.c_str(), uses.Progress) != RES_Ok &&
       CreateBitData(archive.c_str(), uses) != RES_Ok) {

@@ -230,7 +230,8 @@ TEST(ItemIcon, UseKindsAndDrop) {
 TEST(ItemIcon, TooltipFollowsTheShownType) {
   hud_scene h;
   h.Level.Builder.AddText(u"");
-  h.W().Texts.Parse(u"\"\" \"GRENADES\" \"THROWN\" \"BANDAGE\" \"\"", 74);
+  const std::u16string texts = u"\"\" \"GRENADES\" \"THROWN\" \"BANDAGE\" \"\"";
+  h.W().Texts.Parse(texts.c_str(), int(texts.size() * 2));
   UsableType(h.W(), 80, 0).NameText = 1;
   UsableType(h.W(), 81, 0).NameText = 3;
   unit_object &u = h.Level.Unit(TYPE_Rifleman, 0, 0);

@@ -4,7 +4,10 @@
 #include "dialogs/di_button.h"
 #include "dialogs/di_text.h"
 #include "engine/result.h"
+#include "frontend/hud/hud.h"
+#include "frontend/menus/menu_work_functions.h"
 #include "frontend/script/script_interface.h"
+#include "frontend/shell/game_shell.h"
 #include "tests/frontend/script/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,10 @@
 #include <string>
 
 using script_fixture::script_bench;
+
+// frontend/ingame/game_dialog.h's scan codes clash with the edit field's
+// (dialogs/di_text.h), so its one function is declared here.
+void AddInGameWorkFunctions(work_function_table &table);
 
 namespace {
 
@@ -186,6 +193,25 @@ TEST(ScriptInterface, WorkFunctionNamesEveryFunctionOfTheInterface) {
   EXPECT_FALSE(b.Run("WorkFunction.NoSuchFunction()"));
 }
 
+// With every module's functions added, as the program adds them at start-up,
+// every name answers a handle, and MM_Options and MM_Credits the same one.
+TEST(ScriptInterface, EveryWorkFunctionNameAnswersAHandleOnceTheModulesAddedTheirs) {
+  script_bench b;
+  AddInGameWorkFunctions(b.Dialogs.WorkFunctions);
+  AddHudWorkFunctions(b.Dialogs.WorkFunctions);
+  AddMenuWorkFunctions(b.Dialogs.WorkFunctions);
+  AddShellWorkFunctions(b.Dialogs.WorkFunctions);
+  std::set<int> handles;
+  for (const char *name : ScriptWorkFunctionNames) {
+    const int handle = b.Number((std::string("WorkFunction.") + name + "()").c_str());
+    EXPECT_NE(handle, 0) << name;
+    EXPECT_EQ(handle, b.Dialogs.WorkFunctions.HandleOf(name)) << name;
+    handles.insert(handle);
+  }
+  EXPECT_EQ(b.Number("WorkFunction.MM_Options() == WorkFunction.MM_Credits() and 1 or 0"), 1);
+  EXPECT_EQ(handles.size(), std::size_t(SCRIPT_WorkFunctionNames - 1)) << "57 functions behind 58 names";
+}
+
 // System: the display size, with the height under its one spelling.
 TEST(ScriptInterface, SystemAnswersTheDisplaySize) {
   script_bench b;
@@ -205,9 +231,9 @@ TEST(ScriptInterface, SystemAnswersTheDisplaySize) {
 // methods reach it; ExitProgramm asks the application to close.
 TEST(ScriptInterface, ShellAndGlobals) {
   script_bench b;
-  b.Host.Made = nullptr;
+  std::unique_ptr<game_shell> made = std::move(b.Shell);
   EXPECT_EQ(b.Number("GetShell() == nil and 1 or 0"), 1);
-  b.Host.Made = b.Shell.get();
+  b.Shell = std::move(made);
   ASSERT_TRUE(b.Run("shell = GetShell()\n"
                     "sound = shell:AddSound('sounds\\\\Click.wav', 1)\n"
                     "played = shell:PlaySound(sound)"));
@@ -218,7 +244,7 @@ TEST(ScriptInterface, ShellAndGlobals) {
   EXPECT_EQ(b.Number("wrk_GunFlash(1, 2, 3, 4) + wrk_Explosion(1, 2, 3, 4) + wrk_AmmoBox(1, 2, 3, 4) + "
                      "wrk_Jeep(1, 2, 3, 4)"),
             0);
-  b.Host.Made = nullptr;
+  b.Shell.reset();
   EXPECT_FALSE(b.Run("shell:PlaySound(1)")) << "a shell kept after it went";
   EXPECT_TRUE(b.Log.Logged({"RunString", "no game shell"}));
 }
