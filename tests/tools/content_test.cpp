@@ -93,9 +93,11 @@ TEST(Content, FontsLoadCompiledFromTheShellArchiveWithLatinAndCyrillic) {
     }
     // A character the font lacks draws as '?', not as nothing.
     EXPECT_EQ(f.FindGlyph(u'\u4E00'), f.FindGlyph(u'?')) << name;
-    // A blank keeps its advance.
+    // A blank keeps its advance; a narrow letter is narrower than a wide
+    // one (glyphs are cut to their advance, not to the cell).
     ASSERT_NE(f.FindGlyph(u' '), nullptr);
     EXPECT_GE(f.FindGlyph(u' ')->Width, 3) << name;
+    EXPECT_LT(f.FindGlyph(u'i')->Width * 2, f.FindGlyph(u'\u0428')->Width) << name;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "control/behaviours/mission_front.h"
 #include "control/units/unit_mind.h"
@@ -188,6 +189,60 @@ TEST_F(running_game, ScrollingMovesTheListenerAndTheView) {
   const std::vector<std::string> calls = B.TakeSounds();
   EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
                           [](const std::string &c) { return c.rfind("ListenerSetPosition", 0) == 0; }));
+}
+
+// The interface script's own Dlg_Game makes the screen: a save and a load
+// bring the selection and the groups back by id, and the old screen is
+// gone before the saved world replaces its own.
+TEST(ScriptedGame, SaveAndLoadKeepTheSelectionAndGroups) {
+  frontend_fixture::bench b(800, 600);
+  b.UseScriptInterface();
+  b.WriteScript("function Shell_Init() end\n"
+                "function Dlg_Game()\n"
+                "  local item = GetDialogs():CreateItem(700, 0, 0, 0, 5)\n"
+                "  item.W = 800 item.H = 408\n"
+                "  item:SetWorkFunction(WorkFunction.GameDialog())\n"
+                "end\n");
+  b.Shell->Init();
+  level_builder level(std::make_unique<unit_minds>(), "a", 1024, 1024);
+  level.AddType(KIND_Unit, TYPE_Soldier, "soldier", uint32_t(TF_Active) | CLASS_Infantry, 12, 12, 24, 1, 8,
+                8);
+  level.AddSide(1);
+  for (int i = 0; i < 3; ++i)
+    level.AddObject(TYPE_Soldier, 30 * i, 0, 0, 1);
+  ASSERT_EQ(b.BuildLevel(level, "a.lvl"), RES_Ok);
+  ASSERT_EQ(b.Shell->StartLevel("a.lvl"), RES_Ok);
+  game_controller *c = ControllerOf(b.Dialogs);
+  ASSERT_NE(c, nullptr);
+  world *w = c->World();
+  ASSERT_NE(w, nullptr);
+  std::vector<world_object *> soldiers;
+  for (std::size_t i = 0; i < w->Objects.ActiveSlots(); ++i)
+    if (world_object *o = w->Objects.ActiveSlot(i)) soldiers.push_back(o);
+  ASSERT_EQ(soldiers.size(), 3u);
+  c->Select(soldiers[0]);
+  c->Select(soldiers[1]);
+  c->StoreGroup(4);
+  c->ClearSelection();
+  c->Select(soldiers[2]);
+  const std::vector<int32_t> group = c->Group(4), selection = c->SelectionIds();
+  for (world_object *o : soldiers)
+    EXPECT_EQ(o->RefCount, 1);
+  ASSERT_EQ(b.Shell->SaveGame("keep.sav"), RES_Ok);
+  ASSERT_EQ(b.Shell->LoadGame("keep.sav"), RES_Ok);
+  game_controller *loaded = ControllerOf(b.Dialogs);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_NE(loaded->World(), nullptr);
+  EXPECT_EQ(loaded->World(), b.Shell->Session()->World());
+  EXPECT_EQ(loaded->Group(4), group);
+  EXPECT_EQ(loaded->SelectionIds(), selection);
+  // Selecting takes no reference counts: each soldier holds the world's
+  // own reference alone, before the save and after the load.
+  for (int32_t id : selection)
+    EXPECT_EQ(loaded->World()->Objects.GetObject(id)->RefCount, 1);
+  for (int32_t id : group)
+    EXPECT_EQ(loaded->World()->Objects.GetObject(id)->RefCount, 1);
+  EXPECT_TRUE(loaded->CheckInvariants());
 }
 
 } // namespace
