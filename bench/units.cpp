@@ -296,7 +296,7 @@ int main(int argc, char **argv) {
       "Goals reached by move orders (random connected pairs, 100 soldiers at a time, 10 on the maze "
       "whose corridors are 2 cells wide; the goal is 95 %% on rooms, 100 %% on open ground and the maze; "
       "before the wide search: rooms %s, open %s, maze %s):\n",
-      "58 %", "100 %", "100 %");
+      "50 %", "100 %", "60 %");
   const struct {
     const char *Name;
     testing_support::grid_map Map;

@@ -109,16 +109,14 @@ TEST(Content, FontsBuildFromTheirGlyphImagesAsTheShellBuildsThem) {
   for (const char *name : {"Normal", "Small", "Big"}) {
     const std::string base = ProgramDir() + "/data/fonts/" + name;
     image_file_loader images;
-    SetImageLoader(&images);
     font built, compiled;
-    ASSERT_EQ(built.LoadGlyphImage((base + ".tga").c_str(), nullptr), RES_Ok) << name;
+    ASSERT_EQ(built.LoadGlyphImage((base + ".tga").c_str(), nullptr, &images), RES_Ok) << name;
     ASSERT_EQ(built.LoadCharMap((base + ".txt").c_str(), nullptr), RES_Ok) << name;
     ASSERT_EQ(compiled.LoadFile((std::string(name) + ".fnt").c_str(), (ProgramDir() + "/Data.arh").c_str()),
               RES_Ok);
     EXPECT_EQ(built.Glyphs.Count(), compiled.Glyphs.Count()) << name;
     EXPECT_EQ(built.Codes.Size(), compiled.Codes.Size()) << name;
     EXPECT_EQ(built.Glyphs.Count(), built.Codes.Size()) << name;
-    SetImageLoader(nullptr);
   }
 }
 
