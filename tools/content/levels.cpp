@@ -813,8 +813,8 @@ bool WriteLevel(output &out, plan p, const mission_rules &m) {
   AddTypes(b, sounds);
   b.AddSide(1);
   b.AddSide(2);
-  // Looked up after both are added: adding a side may move the maps.
-  fog_map &player = b.World().Sides.Maps[static_cast<std::size_t>(b.World().Sides.IndexOf(1))];
+  // Taken after the last side: adding a side may move the maps.
+  fog_map &player = *b.World().Sides.FindSide(1);
   b.SetRelation(1, 2, -1);
   b.SetRelation(2, 1, -1);
   // The player's side has explored the whole map from the start (so point
