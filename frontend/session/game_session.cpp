@@ -190,12 +190,18 @@ int game_session::ReadAhead(const std::string &path, const std::string &worldsFo
                             saved_view &view) {
   read_stream r(path);
   if (!r.F) return LoadFailed(path, "cannot open the file", RES_NoFile);
+  return ReadAheadFrom(*r.F, path.c_str(), worldsFolder, w, view);
+}
+
+int game_session::ReadAheadFrom(file_stream &f, const char *name, const std::string &worldsFolder, world &w,
+                                saved_view &view) {
+  const std::string path = name ? name : "";
   progress_share share(10);
-  if (int code = ReadHeader(r.F, path, w, view); code != RES_Ok) return code;
-  if (w.Read(*r.F) != RES_Ok) return LoadFailed(path, "the world state is unreadable", RES_Fail);
+  if (int code = ReadHeader(&f, path, w, view); code != RES_Ok) return code;
+  if (w.Read(f) != RES_Ok) return LoadFailed(path, "the world state is unreadable", RES_Fail);
   w.Folder = worldsFolder;
-  if (w.ReadSaved(*r.F, path.c_str(), nullptr) != RES_Ok) return RES_Fail;
-  if (FileSize(r.F) != r.F->Position) {
+  if (w.ReadSaved(f, path.c_str(), nullptr) != RES_Ok) return RES_Fail;
+  if (FileSize(&f) != f.Position) {
     w.Objects.Clear();
     return LoadFailed(path, "bytes follow the objects", RES_Fail);
   }

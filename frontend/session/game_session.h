@@ -112,6 +112,10 @@ public:
   // file's last byte. Touches nothing outside w, so a file refused here
   // leaves the running game as it was. The answers of Load.
   static int ReadAhead(const std::string &path, const std::string &worldsFolder, world &w, saved_view &view);
+  // The same from a memory stream holding the whole file (name is for the
+  // log).
+  static int ReadAheadFrom(file_stream &f, const char *name, const std::string &worldsFolder, world &w,
+                           saved_view &view);
 
   saved_view SavedView;
 
