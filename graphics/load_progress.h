@@ -19,3 +19,13 @@ void SetLoadProgress(load_progress *progress);
 // To the installed indicator, if any.
 void ProgressPushRange(float pct);
 void ProgressPopRange();
+
+// One share of the loading bar: opened now, filled and closed when it goes
+// (on every path, so that a failed load leaves no range open behind it).
+class progress_share {
+public:
+  explicit progress_share(float pct) { ProgressPushRange(pct); }
+  ~progress_share() { ProgressPopRange(); }
+  progress_share(const progress_share &) = delete;
+  progress_share &operator=(const progress_share &) = delete;
+};

@@ -20,16 +20,6 @@
 
 namespace {
 
-// One share of the loading bar: opened now, filled and closed when it goes
-// (on every path, so that a failed load leaves no range open behind it).
-class progress_share {
-public:
-  explicit progress_share(float pct) { ProgressPushRange(pct); }
-  ~progress_share() { ProgressPopRange(); }
-  progress_share(const progress_share &) = delete;
-  progress_share &operator=(const progress_share &) = delete;
-};
-
 int Failed(const char *levelFile, const char *step, int code) {
   LogPrint(LOG_Error, "world::LoadLevel : %s : %s", levelFile, step);
   return code;

@@ -104,15 +104,6 @@ struct read_stream {
   file_stream *F;
 };
 
-// One share of the loading bar, closed on every path.
-class progress_share {
-public:
-  explicit progress_share(float pct) { ProgressPushRange(pct); }
-  ~progress_share() { ProgressPopRange(); }
-  progress_share(const progress_share &) = delete;
-  progress_share &operator=(const progress_share &) = delete;
-};
-
 int LoadFailed(const std::string &path, const char *why, int code) {
   LogPrint(LOG_Error, "game_session::Load : %s : %s", path.c_str(), why);
   return code;
