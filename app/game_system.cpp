@@ -11,10 +11,12 @@
 #include "engine/text/resource.h"
 #include "engine/trig_tables.h"
 #include "frontend/app_shell.h"
+#include "frontend/hud/hud.h"
+#include "frontend/menus/menu_work_functions.h"
 #include "frontend/script/script_interface.h"
 #include "frontend/shell/game_shell.h"
+#include "graphics/effects/texture_source.h"
 #include "graphics/images/image_loader.h"
-#include "graphics/load_progress.h"
 #include "graphics/renderer.h"
 #include "graphics/video_device.h"
 #include "platform/clock.h"
@@ -49,6 +51,17 @@ private:
   game_system &System;
 };
 
+// The texture effect's textures: the running level's, through the shell
+// once the program has made it.
+class shell_textures : public texture_source {
+public:
+  explicit shell_textures(game_system &system) : System(system) {}
+  const sprite_array *PickTexture() override { return System.Shell ? System.Shell->PickTexture() : nullptr; }
+
+private:
+  game_system &System;
+};
+
 // What the scripts reach of the application.
 class script_access : public script_host {
 public:
@@ -78,6 +91,8 @@ game_system::game_system(const platform::instance &instance) : Instance(instance
   // Every front-end module's work functions, before any script sees the
   // table.
   AddShellWorkFunctions(Dialogs.WorkFunctions);
+  AddHudWorkFunctions(Dialogs.WorkFunctions);
+  AddMenuWorkFunctions(Dialogs.WorkFunctions);
   Dialogs.Services.Input = &Input;
   Dialogs.Services.Texts = &Texts;
   Dialogs.Services.Fonts = &Fonts;
@@ -130,8 +145,9 @@ int game_system::StartShell() {
     LogPrint(LOG_Error, "game_system::StartShell : the system is not started");
     return RES_Fail;
   }
-  auto shell = std::make_unique<game_shell>(shell_services{Dialogs, *Script, *Video, *Audio, Fonts, Texts,
-                                                           Config, Progress, Input, Timers, ExeDirectory});
+  auto shell =
+      std::make_unique<game_shell>(shell_services{Dialogs, *Script, *Video, *Audio, Fonts, Texts, Config,
+                                                  Progress, Input, Timers, ExeDirectory, Window.get()});
   game_shell &made = *shell;
   Shell = std::move(shell);
   return made.Init();
@@ -204,15 +220,16 @@ int game_system::CreateMainWindow() {
 
 // The display on the main window, cleared; the window hides the system
 // cursor itself. The outcome is not tested: without a display nothing is
-// drawn. Sprites build their pixels from the image files from here on.
+// drawn. The device hands whatever loads graphics for the screen its
+// services: the image files sprites build their pixels from, the loading
+// bar and the running level's textures.
 void game_system::OpenVideo() {
-  Video.reset(new (std::nothrow)
-                  video_device(platform::NewMainDisplay(Instance, *Window), Config.WindowMode(),
-                               Config.ScreenWidthUsed(), Config.ScreenHeightUsed()));
-  if (Video) Video->ClearPrimary();
   SourceImages.reset(new (std::nothrow) image_file_loader);
-  SetImageLoader(SourceImages.get());
-  SetLoadProgress(&Progress);
+  LevelTextures.reset(new (std::nothrow) shell_textures(*this));
+  Video.reset(new (std::nothrow) video_device(
+      platform::NewMainDisplay(Instance, *Window), Config.WindowMode(), Config.ScreenWidthUsed(),
+      Config.ScreenHeightUsed(), graphics_services{SourceImages.get(), &Progress, LevelTextures.get()}));
+  if (Video) Video->ClearPrimary();
 }
 
 bool game_system::OpenInput() {
@@ -252,10 +269,9 @@ int game_system::DeInit() {
   Dialogs.Services.Audio = nullptr;
   Audio.reset();
   Input.Release();
-  if (ImageLoader() == SourceImages.get()) SetImageLoader(nullptr);
-  SourceImages.reset();
-  if (LoadProgress() == &Progress) SetLoadProgress(nullptr);
   Video.reset();
+  SourceImages.reset();
+  LevelTextures.reset();
   Dialogs.DeleteAllItems();
   // config.ini always lands in the program's directory; the result is not
   // examined.

@@ -27,17 +27,22 @@ bool SkipOldEntries(file_stream &f, int32_t n) {
 } // namespace
 
 int order_move::Write(file_stream &f) const {
+  if (Blocked != 0)
+    return WriteOrderLevel(f, 4, [&] { return order::Write(f); },
+                           {Target.x.Raw, Target.y.Raw, State, Requests, Legs, Blocked});
   return WriteOrderLevel(f, 3, [&] { return order::Write(f); },
                          {Target.x.Raw, Target.y.Raw, State, Requests, Legs});
 }
 
 int order_move::Read(file_stream &f) {
   int32_t version;
-  if (int r = ReadOrderVersion(f, version, {1, 2, 3})) return r;
+  if (int r = ReadOrderVersion(f, version, {1, 2, 3, 4})) return r;
   if (int r = order::Read(f)) return r;
   if (!ReadOrderWords(f, {&Target.x.Raw, &Target.y.Raw, &State, &Requests})) return RES_Fail;
   Legs = 0;
-  if (version == 3 && !ReadOrderWords(f, {&Legs})) return RES_Fail;
+  Blocked = 0;
+  if (version >= 3 && !ReadOrderWords(f, {&Legs})) return RES_Fail;
+  if (version == 4 && !ReadOrderWords(f, {&Blocked})) return RES_Fail;
   if (version == 1) {
     int32_t n;
     if (!ReadOrderWords(f, {&n})) return RES_Fail;
@@ -155,6 +160,9 @@ bool order_move::Execute(unit_object &unit) {
       SetPosturePending(unit);
       return true;
     }
+    // Served without a path (movers all round, or in the way): asking
+    // again at once would spend the requests before anyone moved.
+    if (Requests > 0 && unit.TickCount % MOVE_RetryTicks != 0) return false;
     State = MOVE_Request;
     return false;
   }
@@ -165,6 +173,10 @@ bool order_move::Execute(unit_object &unit) {
     switch (paths.StepMover(mover)) {
     case MOVE_Stepped:
       p = CellPoint(*host, mover->X, mover->Y);
+      Blocked = 0;
+      // A move under way again has its requests back: a crowd that blocks
+      // it now and then does not wear them out.
+      Requests = 0;
       break;
     case MOVE_PathEnd: {
       // A straight path given while the request waits: the searched path
@@ -188,6 +200,14 @@ bool order_move::Execute(unit_object &unit) {
       return true;
     }
     case MOVE_BlockedByMover:
+      // Held up for long by a mover that does not move on: a new path
+      // round it.
+      if (++Blocked > MOVE_MaxBlocked) {
+        Blocked = 0;
+        paths.DropPath(mover);
+        State = MOVE_Request;
+        return false;
+      }
       State = MOVE_Blocked;
       mover->Flags |= MOVER_NoPath;
       return false;

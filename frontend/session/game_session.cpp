@@ -187,7 +187,7 @@ int game_session::ReadAhead(const std::string &path, const std::string &worldsFo
 int game_session::ReadAheadFrom(file_stream &f, const char *name, const std::string &worldsFolder, world &w,
                                 saved_view &view) {
   const std::string path = name ? name : "";
-  progress_share share(10);
+  progress_range share(w.Graphics().Progress, 10);
   if (int code = ReadHeader(&f, path, w, view); code != RES_Ok) return code;
   if (w.Read(f) != RES_Ok) return LoadFailed(path, "the world state is unreadable", RES_Fail);
   w.Folder = worldsFolder;
@@ -201,7 +201,7 @@ int game_session::ReadAheadFrom(file_stream &f, const char *name, const std::str
 
 int game_session::Load(const std::string &path, const std::string &worldsFolder) {
   if (!Played) return RES_Fail;
-  progress_share whole(100);
+  progress_range whole(Played->Graphics().Progress, 100);
   if (int code = ReadAhead(path, worldsFolder, *Played, SavedView); code != RES_Ok) return code;
   return Played->FinishSaved(path.c_str(), nullptr);
 }

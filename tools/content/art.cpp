@@ -505,6 +505,25 @@ point Project(float x, float y, float z) {
 }
 
 frame_art GroundTile(const terrain_field &field, float x0, float y0) {
+  // The ground's colours at every whole world pixel of the tile and a
+  // pixel around it, read back bilinearly for each screen sample.
+  constexpr int grid = 36;
+  std::array<colour, grid * grid> at;
+  for (int j = 0; j < grid; ++j)
+    for (int i = 0; i < grid; ++i)
+      at[static_cast<std::size_t>(j * grid + i)] = field.Colour(x0 - 1.5f + i, y0 - 1.5f + j);
+  auto sample = [&](float u, float v) {
+    const float gx = std::max(0.f, std::min(grid - 1.001f, u + 1)),
+                gy = std::max(0.f, std::min(grid - 1.001f, v + 1));
+    const int ix = static_cast<int>(gx), iy = static_cast<int>(gy);
+    const float tx = gx - ix, ty = gy - iy;
+    const int nx = std::min(ix + 1, grid - 1), ny = std::min(iy + 1, grid - 1);
+    const colour &a = at[static_cast<std::size_t>(iy * grid + ix)],
+                 &b = at[static_cast<std::size_t>(iy * grid + nx)];
+    const colour &c = at[static_cast<std::size_t>(ny * grid + ix)],
+                 &d = at[static_cast<std::size_t>(ny * grid + nx)];
+    return a.Mixed(b, tx).Mixed(c.Mixed(d, tx), ty);
+  };
   canvas c(ART_TileWidth, ART_TileHeight, colour(0, 0, 0, 0));
   const float cx = ART_TileWidth / 2.f, top = 1;
   for (int py = 0; py < ART_TileHeight; ++py)
@@ -516,7 +535,7 @@ frame_art GroundTile(const terrain_field &field, float x0, float y0) {
         const float u = sy + sx / 1.734f, v = sy - sx / 1.734f;
         // A little beyond the tile's edge, so that neighbours overlap.
         if (u < -0.9f || v < -0.9f || u > 32.9f || v > 32.9f) continue;
-        const colour k = field.Colour(x0 + u, y0 + v);
+        const colour k = sample(u, v);
         r += k.R;
         g += k.G;
         b += k.B;

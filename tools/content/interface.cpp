@@ -404,10 +404,23 @@ canvas Landscape(int w, int h, uint32_t seed, bool evening) {
   for (int r = 0; r < 6; ++r)
     c.FillCircle(sunX, sunY, h * (0.05f + r * 0.03f), colour(1, 0.85f, 0.6f, 0.10f));
   c.FillCircle(sunX, sunY, h * 0.05f, colour(1, 0.93f, 0.75f));
-  // Clouds.
+  // Clouds: the noise on a grid of 4 px, read back bilinearly.
+  const int gw = w / 4 + 2, gh = h / 8 + 2;
+  std::vector<float> cloud(static_cast<std::size_t>(gw) * gh);
+  for (int j = 0; j < gh; ++j)
+    for (int i = 0; i < gw; ++i)
+      cloud[static_cast<std::size_t>(j * gw + i)] =
+          Fractal(i * 4 / (w * 0.12f), j * 4 / (h * 0.05f), seed + 7, 4);
   for (int y = 0; y < h / 2; ++y)
     for (int x = 0; x < w; ++x) {
-      const float n = Fractal(x / (w * 0.12f), y / (h * 0.05f), seed + 7, 4);
+      const float gx = x / 4.f, gy = y / 4.f;
+      const int ix = static_cast<int>(gx), iy = static_cast<int>(gy);
+      const float tx = gx - ix, ty = gy - iy;
+      auto g = [&](int i, int j) {
+        return cloud[static_cast<std::size_t>(std::min(j, gh - 1) * gw + std::min(i, gw - 1))];
+      };
+      const float n = (g(ix, iy) * (1 - tx) + g(ix + 1, iy) * tx) * (1 - ty) +
+                      (g(ix, iy + 1) * (1 - tx) + g(ix + 1, iy + 1) * tx) * ty;
       if (n > 0.58f) c.Blend(x, y, colour(1, 0.9f, 0.85f, (n - 0.58f) * 1.6f * (1 - y / (h * 0.5f))));
     }
   const colour layers[] = {colour::Bytes(98, 104, 110), colour::Bytes(70, 84, 70), colour::Bytes(50, 66, 44),
@@ -418,7 +431,7 @@ canvas Landscape(int w, int h, uint32_t seed, bool evening) {
     for (int x = 0; x < w; ++x) {
       const float top = base - amp * Fractal(x / (w * (0.35f - l * 0.05f)), l * 3.1f, seed + l, 4);
       for (int y = static_cast<int>(top); y < h; ++y) {
-        const float haze = l < 2 ? 0.0f : 0.04f * Fractal(x / 9.f, y / 9.f, seed + 40 + l, 2);
+        const float haze = l < 2 ? 0.0f : 0.04f * Hash01(static_cast<uint32_t>(y * w + x) + seed * 7919u + l);
         c.Blend(x, y, layers[l].Scaled(0.95f + haze), std::min(1.f, top + 1 - y > 0 ? 1 - (top - y) : 1.f));
       }
     }

@@ -831,6 +831,9 @@ bool WriteLevel(output &out, plan p, const mission_rules &m) {
                       [&](float x, float y) { return t.Water(x, y); }};
   frame_list landFrames(*land), waterFrames(*water);
   const box3d &bounds = b.World().Bounds;
+  const std::size_t tiles = static_cast<std::size_t>(p.Size / 32) * static_cast<std::size_t>(p.Size / 32);
+  land->Frames.Sprites.Reserve(tiles);
+  water->Frames.Sprites.Reserve(tiles);
   for (int32_t y = bounds.y0.ToInt(); y + 32 <= bounds.y1.ToInt(); y += 32)
     for (int32_t x = bounds.x0.ToInt(); x + 32 <= bounds.x1.ToInt(); x += 32) {
       const bool wet = t.Water(x + 16.f, y + 16.f);
@@ -889,7 +892,36 @@ std::vector<std::u16string> CommonTexts() {
 
 } // namespace
 
+// Sheets of the soldiers' and the tank's frames, for looking at them.
+void PreviewSheets(output &out) {
+  const char *names[] = {"rifleman", "medic", "engineer", "enemy", "officer"};
+  for (int look = LOOK_Rifleman; look <= LOOK_Officer; ++look) {
+    const soldier_frames &f = SoldierFrames(static_cast<soldier_look>(look));
+    canvas sheet(40 * 32, 48 * static_cast<int>(f.Actions.size()), colour::Bytes(96, 120, 70));
+    int row = 0;
+    for (const auto &[id, frames] : f.Actions) {
+      for (std::size_t i = 0; i < frames.size() && i < 32; ++i)
+        sheet.Draw(frames[i].Picture, static_cast<int>(i) * 40, row * 48);
+      ++row;
+    }
+    out.Preview(std::string("sheet_") + names[look], sheet);
+  }
+  canvas tank(64 * 16, 56 * 3, colour::Bytes(96, 120, 70));
+  for (int d = 0; d < 16; ++d) {
+    if (d < 8) {
+      tank.Draw(TankHull(d, 0, false).Picture, d * 64, 0);
+      tank.Draw(TankTurret(2 * d).Picture, d * 64, 0);
+      tank.Draw(TankHull(d, 0, true).Picture, (d + 8) * 64, 0);
+    }
+    tank.Draw(TankTurret(d).Picture, d * 64, 56);
+  }
+  for (int f = 0; f < 8; ++f)
+    tank.Draw(Effect(EFFECT_Explosion, f, 8).Picture, f * 64, 112);
+  out.Preview("sheet_tank", tank);
+}
+
 void MakeLevels(output &out) {
+  if (out.Previewing()) PreviewSheets(out);
   {
     plan p;
     p.Base = "level1";

@@ -263,10 +263,10 @@ void MakeSounds(output &out) {
   }
   // Two tracks: a calm one in C major and a darker one in A minor.
   Write(out, "data/Music/track1.ogg",
-        Music({84, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}, 28, 0.6f, 11}), SOUND_MusicRate,
+        Music({84, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}, 20, 0.6f, 11}), SOUND_MusicRate,
         2, true);
   Write(out, "data/Music/track2.ogg",
-        Music({70, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}, 24, 0.3f, 12}), SOUND_MusicRate,
+        Music({70, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}, 16, 0.3f, 12}), SOUND_MusicRate,
         2, true);
 }
 
