@@ -162,7 +162,8 @@ int world::LoadGraphics() {
   const bool registered = platform::HostExists(archive.c_str()) && RegisterArchive(archive.c_str());
   int result = RES_Ok;
   auto loadType = [&](object_type *type) {
-    if (result == RES_Ok && type && type->LoadGraphicsFrom(archive, Services.Graphics) != RES_Ok) result = RES_Fail;
+    if (result == RES_Ok && type && type->LoadGraphicsFrom(archive, Services.Graphics) != RES_Ok)
+      result = RES_Fail;
   };
   auto load = [&](world_object *obj) {
     if (!obj || (obj->Flags & OF_Removed) || !obj->Type) return;
@@ -185,7 +186,8 @@ int world::LoadGraphics() {
   for (base_type &t : Types.TypeList) {
     if (result != RES_Ok) break;
     auto *type = dynamic_cast<object_type *>(&t);
-    if (type && SpawnedDuringPlay(type->Flags) && type->LoadGraphicsFrom(archive, Services.Graphics) != RES_Ok)
+    if (type && SpawnedDuringPlay(type->Flags) &&
+        type->LoadGraphicsFrom(archive, Services.Graphics) != RES_Ok)
       result = RES_Fail;
   }
   if (registered) UnregisterArchive(archive.c_str());
