@@ -150,25 +150,26 @@ struct path_finder_loader {
   // becomes none. Searches never trust them: each begins with a new stamp.
   int ReadCells(file_stream *s, path_node *nodes) {
     const int width = Width, height = Height;
-    return ReadCellRecords(s, PATH_CellRecord, [=](const unsigned char *r, path_cell &c, int x, int y) -> int {
-      if (GetI32(r) != x || GetI32(r + 4) != y) return Refuse("cell coordinates do not match its place");
-      c.Cost = GetI32(r + 8);
-      c.Occupant = GetI32(r + 12);
-      c.Traffic = GetI32(r + 16);
-      if (c.Cost < 0) return Refuse("negative cell cost");
-      if (c.Occupant < -1 || c.Traffic < 0) return Refuse("bad cell occupant or traffic");
-      if (!nodes) return RES_Ok;
-      path_node &n = nodes[static_cast<long>(y) * width + x];
-      const std::int32_t px = GetI32(r + 36), py = GetI32(r + 40);
-      n.Depth = GetI32(r + 20);
-      n.G = GetI32(r + 24);
-      n.H = GetI32(r + 28);
-      n.F = GetI32(r + 32);
-      n.Parent = px >= 0 && py >= 0 && px < width && py < height ? py * width + px : -1;
-      n.Stamp = static_cast<unsigned>(GetI32(r + 44));
-      n.HeapIndex = GetI32(r + 48);
-      return RES_Ok;
-    });
+    return ReadCellRecords(
+        s, PATH_CellRecord, [=](const unsigned char *r, path_cell &c, int x, int y) -> int {
+          if (GetI32(r) != x || GetI32(r + 4) != y) return Refuse("cell coordinates do not match its place");
+          c.Cost = GetI32(r + 8);
+          c.Occupant = GetI32(r + 12);
+          c.Traffic = GetI32(r + 16);
+          if (c.Cost < 0) return Refuse("negative cell cost");
+          if (c.Occupant < -1 || c.Traffic < 0) return Refuse("bad cell occupant or traffic");
+          if (!nodes) return RES_Ok;
+          path_node &n = nodes[static_cast<long>(y) * width + x];
+          const std::int32_t px = GetI32(r + 36), py = GetI32(r + 40);
+          n.Depth = GetI32(r + 20);
+          n.G = GetI32(r + 24);
+          n.H = GetI32(r + 28);
+          n.F = GetI32(r + 32);
+          n.Parent = px >= 0 && py >= 0 && px < width && py < height ? py * width + px : -1;
+          n.Stamp = static_cast<unsigned>(GetI32(r + 44));
+          n.HeapIndex = GetI32(r + 48);
+          return RES_Ok;
+        });
   }
 
   // Search stamps beyond the saved counter are forgotten, so that no
