@@ -813,8 +813,8 @@ bool WriteLevel(output &out, plan p, const mission_rules &m) {
   AddTypes(b, sounds);
   b.AddSide(1);
   b.AddSide(2);
-  // Taken once every side is there: adding a side may move the others.
-  fog_map &player = b.World().Sides.Maps.front();
+  // Taken after the last side: adding a side may move the maps.
+  fog_map &player = *b.World().Sides.FindSide(1);
   b.SetRelation(1, 2, -1);
   b.SetRelation(2, 1, -1);
   // The player's side has explored the whole map from the start (so point
