@@ -682,22 +682,21 @@ int game_shell::LoadGame(const char *fileName) {
     LogPrint(LOG_Error, "game_shell::LoadGame : %s : no such save", fileName);
     return RES_Fail;
   }
-  // A file that cannot be read leaves the running game as it is.
-  {
-    world scratch(world_services{Uses.Timers, nullptr, nullptr, Minds.get(), Uses.Video.Graphics});
-    saved_view view;
-    if (game_session::Check(path, ProgramPath("data\\worlds"), scratch, view) != RES_Ok) {
-      LogPrint(LOG_Error, "game_shell::LoadGame : %s is not a save game of this program", fileName);
-      return RES_Fail;
-    }
+  // Read ahead into a world of its own: a file that cannot be read leaves
+  // the running game as it is.
+  std::unique_ptr<world> loaded = NewWorld();
+  saved_view view;
+  if (game_session::ReadAhead(path, ProgramPath("data\\worlds"), *loaded, view) != RES_Ok) {
+    LogPrint(LOG_Error, "game_shell::LoadGame : %s is not a save game of this program", fileName);
+    return RES_Fail;
   }
   ShowLoadingScreen();
-  TexturesShown = false;
   EndSession();
   CurrentSession = std::make_unique<game_session>(&Uses.Audio);
-  CurrentSession->SetWorld(NewWorld());
+  CurrentSession->SetWorld(std::move(loaded));
+  CurrentSession->SavedView = view;
   StartProgress();
-  if (CurrentSession->Load(path, ProgramPath("data\\worlds")) != RES_Ok) return LoadFailed(fileName);
+  if (CurrentSession->World()->FinishSaved(fileName, nullptr) != RES_Ok) return LoadFailed(fileName);
   AddGameView(&CurrentSession->SavedView);
   Uses.Script.RunString("Dlg_Game()");
   CurrentSession->SetState(RUN_Running);
