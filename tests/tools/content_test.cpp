@@ -2,6 +2,7 @@
 // interface script is promised has its size, every font builds from its
 // glyph image and character map and loads compiled from Data.arh.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -118,6 +119,39 @@ TEST(Content, FontsBuildFromTheirGlyphImagesAsTheShellBuildsThem) {
     EXPECT_EQ(built.Glyphs.Count(), compiled.Glyphs.Count()) << name;
     EXPECT_EQ(built.Codes.Size(), compiled.Codes.Size()) << name;
     EXPECT_EQ(built.Glyphs.Count(), built.Codes.Size()) << name;
+  }
+}
+
+// Every sound and music file decodes, with the length it is meant to have.
+TEST(Content, SoundsAndMusicDecode) {
+  const struct {
+    const char *File;
+    double MinSeconds, MaxSeconds;
+  } cases[] = {
+      {"data/sounds/click.wav", 0.01, 0.5},        {"data/sounds/hover.wav", 0.01, 1},
+      {"data/sounds/message.wav", 0.1, 2},         {"data/sounds/victory.wav", 0.5, 3},
+      {"data/sounds/defeat.wav", 0.5, 3},          {"data/worlds/sounds/rifle.wav", 0.1, 1},
+      {"data/worlds/sounds/cannon.wav", 0.5, 3},   {"data/worlds/sounds/explosion.wav", 1, 3},
+      {"data/worlds/sounds/engine.wav", 0.9, 1.1}, {"data/worlds/sounds/step_grass.wav", 0.05, 0.5},
+      {"data/worlds/sounds/wind.ogg", 5, 20},      {"data/Music/track1.ogg", 45, 120},
+      {"data/Music/track2.ogg", 45, 120},
+  };
+  for (const auto &c : cases) {
+    SF_INFO info{};
+    SNDFILE *f = sf_open((ProgramDir() + "/" + c.File).c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr) << c.File;
+    std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
+    const sf_count_t read = sf_readf_float(f, samples.data(), info.frames);
+    sf_close(f);
+    EXPECT_EQ(read, info.frames) << c.File;
+    const double seconds = double(info.frames) / info.samplerate;
+    EXPECT_GE(seconds, c.MinSeconds) << c.File;
+    EXPECT_LE(seconds, c.MaxSeconds) << c.File;
+    // Not silent.
+    float peak = 0;
+    for (float v : samples)
+      peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.05f) << c.File;
   }
 }
 
