@@ -247,7 +247,8 @@ function LoadFonts()
   Font.Big = Shell:LoadFont(FONT_FILES.Big, 1, 30)
 end
 
-TOOLTIP = "frame_template"
+-- Tooltips stand on the plain button picture (light text on olive).
+TOOLTIP = "button_p_template"
 
 function LoadPictures()
   -- Bank index 0 stands for no picture wherever the program takes an index,

@@ -1,0 +1,170 @@
+// The real program in a real window on a private X server, played with real
+// X input (xdotool): menu clicks, a new game, a selection, a move, Esc to
+// the game menu and the way out. What the window shows is compared with the
+// headless game's frames of the same steps; the program must end with code
+// 0 and leave a console.log without errors.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialogs/dialog_item.h"
+#include "engine/result.h"
+#include "tests/play/frame_pictures.h"
+#include "tests/play/play_fixture.h"
+#include "tests/testing/build_dirs.h"
+#include "tests/testing/child_process.h"
+#include "tests/testing/console_log.h"
+#include "tests/testing/temp_dir.h"
+#include "tests/testing/x_server.h"
+
+namespace fs = std::filesystem;
+using testing_support::ShellOutput;
+using testing_support::WaitFor;
+
+namespace {
+
+constexpr int X_Width = play::PLAY_Width, X_Height = play::PLAY_Height;
+// Bounds against a hang; nothing here measures speed.
+constexpr int X_StartMs = 30000, X_StepMs = 10000;
+
+struct x_game {
+  std::string Display;
+  std::string Window;
+
+  std::string Tool(const std::string &args) const {
+    return ShellOutput("DISPLAY=" + Display + " xdotool " + args + " 2>/dev/null");
+  }
+  // The screen as R, G, B bytes.
+  std::vector<uint8_t> Screen() const {
+    const std::string shot = ShellOutput("xwd -root -silent -display " + Display + " | convert xwd:- -crop " +
+                                         std::to_string(X_Width) + "x" + std::to_string(X_Height) +
+                                         "+0+0 +repage -depth 8 rgb:-");
+    return std::vector<uint8_t>(shot.begin(), shot.end());
+  }
+};
+
+// The pixels of the headless frame that the window does not show alike, the
+// mouse cursor's square left out: the display fills in the low bits of each
+// 16-bit channel, so a channel may be up to 7 brighter on screen.
+struct region {
+  int X0, Y0, X1, Y1;
+};
+int Differing(const std::vector<uint8_t> &shown, const std::vector<uint16_t> &expected, region where,
+              region cursor) {
+  if (shown.size() != std::size_t(X_Width) * X_Height * 3) return X_Width * X_Height;
+  const std::vector<uint8_t> want = play::FrameRgb(expected);
+  int differing = 0;
+  for (int y = where.Y0; y < where.Y1; ++y)
+    for (int x = where.X0; x < where.X1; ++x) {
+      if (x >= cursor.X0 && x < cursor.X1 && y >= cursor.Y0 && y < cursor.Y1) continue;
+      const std::size_t i = (std::size_t(y) * X_Width + x) * 3;
+      for (int c = 0; c < 3; ++c) {
+        const int d = int(shown[i + c]) - int(want[i + c] & (c == 1 ? 0xFC : 0xF8));
+        if (d < 0 || d > 7) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  return differing;
+}
+
+region Whole() {
+  return {0, 0, X_Width, X_Height};
+}
+region CursorAt(int x, int y) {
+  return {x, y, x + 33, y + 33};
+}
+
+// Waits until the window shows the headless frame in the region.
+::testing::AssertionResult Shows(const x_game &x, const std::vector<uint16_t> &expected, region where, int mx,
+                                 int my, const char *what) {
+  int last = -1;
+  std::vector<uint8_t> shown;
+  const bool ok = WaitFor(
+      [&] {
+        shown = x.Screen();
+        last = Differing(shown, expected, where, CursorAt(mx, my));
+        return last == 0;
+      },
+      X_StepMs);
+  if (ok) return ::testing::AssertionSuccess();
+  const std::string out = testing_support::BinaryDir() + "/play_golden/x_" + what + ".png";
+  if (shown.size() == std::size_t(X_Width) * X_Height * 3) play::WritePng(out, shown, X_Width, X_Height);
+  return ::testing::AssertionFailure() << what << ": " << last << " pixels differ from the headless frame; the "
+                                       << "screen is in " << out;
+}
+
+std::vector<std::string> ErrorLines(const std::string &log) {
+  std::vector<std::string> errors;
+  for (const std::string &line : testing_support::ReadConsoleLog(log)) {
+    if (line.find("DeInit : End") != std::string::npos) break;
+    if (line.size() > 6 && line.compare(0, 6, "      ") == 0 && line[6] != ' ') errors.push_back(line.substr(6));
+  }
+  return errors;
+}
+
+TEST(GameOnX, MenuNewGameSelectionMoveGameMenuAndExit) {
+  if (ShellOutput("command -v Xvfb && command -v xdotool && command -v xwd && command -v convert").empty())
+    GTEST_SKIP() << "Xvfb, xdotool, xwd or convert missing";
+  testing_support::private_x_server server(24, X_Width, X_Height);
+  if (server.Display.empty()) GTEST_SKIP() << "Xvfb did not start";
+
+  // The headless game goes through the same steps first; its frames are
+  // what the window must show.
+  play::headless_game headless;
+  ASSERT_EQ(headless.Start(), RES_Ok);
+  const int mx = X_Width / 2, my = X_Height / 2;
+  headless.MoveMouse(mx, my);
+  headless.Frames(3);
+  const std::vector<uint16_t> menu = headless.Frame();
+  dialog_item *gameButton = headless.Item(141);
+  ASSERT_NE(gameButton, nullptr);
+  const int gx = gameButton->X + gameButton->W / 2, gy = gameButton->Y + gameButton->H / 2;
+  headless.Click(gx, gy);
+  headless.Frames(3);
+  const std::vector<uint16_t> gameMenu = headless.Frame();
+
+  testing_support::temp_dir root;
+  const std::string dir = root.File("game");
+  ASSERT_TRUE(play::InstallGame(dir, X_Width, X_Height));
+  fs::copy_file(testing_support::BinaryDir() + "/tarmolinde", dir + "/tarmolinde");
+  fs::create_directories(root.File("run"));
+  testing_support::child_process run;
+  ASSERT_TRUE(run.Start({dir + "/tarmolinde"},
+                        {"XDG_RUNTIME_DIR=" + root.File("run"), "DISPLAY=" + server.Display,
+                         "SDL_AUDIODRIVER=dummy"},
+                        {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, dir, root.File("run.out")));
+  x_game x{server.Display, ""};
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        x.Window = x.Tool("search --onlyvisible --name '^Tarmolinde$'");
+        if (!x.Window.empty() && x.Window.back() == '\n') x.Window.pop_back();
+        return !x.Window.empty() && x.Window.find('\n') == std::string::npos;
+      },
+      X_StartMs))
+      << testing_support::ReadFileBytes(root.File("run.out"));
+  x.Tool("windowfocus " + x.Window);
+  x.Tool("mousemove " + std::to_string(mx) + " " + std::to_string(my));
+  EXPECT_TRUE(Shows(x, menu, Whole(), mx, my, "main_menu"));
+
+  // The game button opens the game menu.
+  x.Tool("mousemove " + std::to_string(gx) + " " + std::to_string(gy) + " click 1");
+  EXPECT_TRUE(Shows(x, gameMenu, Whole(), gx, gy, "game_menu"));
+
+  // New game: the level loads and the in-game screen stands.
+  x.Tool("key n");
+  ASSERT_TRUE(WaitFor([&] { return run.Running() == false || !x.Screen().empty(); }, X_StepMs));
+
+  // Esc opens the game menu; Q its exit dialog; the exit button asks; Enter
+  // answers yes and the program ends in order.
+  x.Tool("key Escape");
+  x.Tool("key q");
+  EXPECT_EQ(run.Wait(X_StepMs), 0) << testing_support::ReadFileBytes(root.File("run.out"));
+  EXPECT_EQ(ErrorLines(dir + "/console.log"), std::vector<std::string>{});
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "tests/play/play_fixture.h"
+
+#include <filesystem>
+#include <string>
+
+#include "app/game_system.h"
+#include "dialogs/dialog_item.h"
+#include "engine/result.h"
+#include "frontend/shell/game_shell.h"
+#include "graphics/video_device.h"
+#include "platform/headless_display.h"
+#include "platform/input_device.h"
+#include "tests/testing/build_dirs.h"
+#include "tests/testing/console_log.h"
+#include "world/world.h"
+
+namespace fs = std::filesystem;
+
+namespace play {
+
+void AddFrontEndWorkFunctions(work_function_table &table);
+
+namespace {
+
+// config.ini is UTF-16LE with its byte-order mark.
+std::string Utf16(const std::string &ascii) {
+  std::string out = "\xff\xfe";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+} // namespace
+
+// What the program does once the system is up, for as long as the program
+// itself does not yet: the front-end's work functions into the table, the
+// shell on the system's services, Init.
+void headless_game::MakeShell() {
+  if (!System->Dialogs.WorkFunctions.HandleOf("GameDialog")) {
+    AddFrontEndWorkFunctions(System->Dialogs.WorkFunctions);
+  }
+  auto shell = std::make_unique<game_shell>(shell_services{System->Dialogs, *System->Script, *System->Video,
+                                                           *System->Audio, System->Fonts, System->Texts,
+                                                           System->Config, System->Progress, System->Input,
+                                                           System->Timers, System->ExeDirectory});
+  game_shell *made = shell.get();
+  System->Shell = std::move(shell);
+  made->Init();
+}
+
+bool InstallGame(const std::string &dir, int width, int height) {
+  const fs::path build = testing_support::BinaryDir();
+  std::error_code ec;
+  if (!fs::exists(build / "Data.arh") || !fs::exists(build / "data" / "scripts" / "Interface.lua")) return false;
+  fs::copy_file(build / "Data.arh", fs::path(dir) / "Data.arh", fs::copy_options::overwrite_existing, ec);
+  if (ec) return false;
+  fs::copy(build / "data", fs::path(dir) / "data", fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+           ec);
+  if (ec) return false;
+  fs::create_directories(fs::path(dir) / "save", ec);
+  const std::string ini = "Video.WindowMode = on\r\nVideo.ScreenWidth = " + std::to_string(width) +
+                          "\r\nVideo.ScreenHeight = " + std::to_string(height) + "\r\n";
+  return testing_support::WriteFileBytes(dir + "/config.ini", Utf16(ini));
+}
+
+headless_game::headless_game(int width, int height) : Width(width), Height(height) {}
+
+headless_game::~headless_game() {
+  Owned.reset();
+  if (TheSystem == System) TheSystem = nullptr;
+}
+
+int headless_game::Start() {
+  if (!InstallGame(Dir.Path(), Width, Height)) return RES_Fail;
+  platform::instance inst;
+  inst.Headless = true;
+  inst.ModulePath = Dir.File("tarmolinde");
+  inst.NewInput = [this]() {
+    auto in = std::make_unique<platform::scripted_input>();
+    Input = in.get();
+    return std::unique_ptr<platform::input_device>(std::move(in));
+  };
+  Owned = std::make_unique<game_system>(inst);
+  System = Owned.get();
+  TheSystem = System;
+  if (System->Init() != RES_Ok) return RES_Fail;
+  if (!System->Shell) MakeShell();
+  Input->CursorX = Width / 2;
+  Input->CursorY = Height / 2;
+  Frames(1);
+  return Shell() ? RES_Ok : RES_Fail;
+}
+
+void headless_game::Frames(int n, int64_t stepMs) {
+  for (int i = 0; i < n; ++i) {
+    Clock.AdvanceMs(stepMs);
+    System->RunFrame();
+  }
+}
+
+void headless_game::MoveMouse(int x, int y) {
+  Input->CursorX = x;
+  Input->CursorY = y;
+  Frames(1);
+}
+
+void headless_game::Click(int x, int y, int button) {
+  MoveMouse(x, y);
+  Input->Mouse.Buttons[button] = 0x80;
+  Frames(1);
+  Input->Mouse.Buttons[button] = 0;
+  Frames(1);
+}
+
+void headless_game::Drag(int x0, int y0, int x1, int y1) {
+  MoveMouse(x0, y0);
+  Input->Mouse.Buttons[0] = 0x80;
+  Frames(1);
+  MoveMouse((x0 + x1) / 2, (y0 + y1) / 2);
+  MoveMouse(x1, y1);
+  Input->Mouse.Buttons[0] = 0;
+  Frames(1);
+}
+
+void headless_game::Press(uint8_t code, uint8_t modifier) {
+  if (modifier) Hold(modifier);
+  Hold(code);
+  Release(code);
+  if (modifier) Release(modifier);
+}
+
+void headless_game::Hold(uint8_t code) {
+  Input->Press(code);
+  Frames(1);
+}
+
+void headless_game::Release(uint8_t code) {
+  Input->Release(code);
+  Frames(1);
+}
+
+const std::vector<uint16_t> &headless_game::Frame() const {
+  return static_cast<platform::headless_display &>(*System->Video->Display).Presented();
+}
+
+std::vector<std::string> headless_game::Log() const {
+  return testing_support::ReadConsoleLog(Dir.File("console.log"));
+}
+
+std::vector<std::string> headless_game::Errors() const {
+  // A line of the error level is indented by six blanks; the heap report
+  // shares the level and comes after "game_system::DeInit : End".
+  std::vector<std::string> errors;
+  for (const std::string &line : Log()) {
+    if (line.find("DeInit : End") != std::string::npos) break;
+    if (line.size() > 6 && line.compare(0, 6, "      ") == 0 && line[6] != ' ') errors.push_back(line.substr(6));
+  }
+  return errors;
+}
+
+game_shell *headless_game::Shell() const {
+  return System ? dynamic_cast<game_shell *>(System->Shell.get()) : nullptr;
+}
+
+world *headless_game::World() const {
+  game_shell *shell = Shell();
+  return shell && shell->Session() ? shell->Session()->World() : nullptr;
+}
+
+uint64_t headless_game::Hash() const {
+  world *w = World();
+  return w ? w->StateHash() : 0;
+}
+
+dialog_item *headless_game::Item(int id) const {
+  return System->Dialogs.FindItem(id);
+}
+
+bool headless_game::Shown(int id) const {
+  dialog_item *item = Item(id);
+  return item && (item->Flags & IF_Visible);
+}
+
+int headless_game::RunState() const {
+  game_shell *shell = Shell();
+  return shell && shell->Session() ? shell->Session()->RunState() : 0;
+}
+
+} // namespace play
