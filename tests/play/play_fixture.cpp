@@ -10,6 +10,7 @@
 #include "graphics/video_device.h"
 #include "platform/headless_display.h"
 #include "platform/input_device.h"
+#include "platform/main_window.h"
 #include "tests/testing/build_dirs.h"
 #include "tests/testing/console_log.h"
 #include "world/world.h"
@@ -186,6 +187,18 @@ bool headless_game::Shown(int id) const {
 int headless_game::RunState() const {
   game_shell *shell = Shell();
   return shell && shell->Session() ? shell->Session()->RunState() : 0;
+}
+
+} // namespace play
+
+namespace play {
+
+bool headless_game::WindowOpen() const {
+  return System && System->Window && System->Window->Exists();
+}
+
+bool headless_game::HasFile(const std::string &name) const {
+  return fs::exists(Dir.File(name));
 }
 
 } // namespace play

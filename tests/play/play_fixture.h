@@ -79,6 +79,10 @@ public:
   // True when the item exists and is visible.
   bool Shown(int id) const;
   int RunState() const;
+  // False once the main window is gone (the program ends then).
+  bool WindowOpen() const;
+  // A file of the program folder exists.
+  bool HasFile(const std::string &name) const;
 
   testing_support::temp_dir Dir;
   int Width, Height;

@@ -14,3 +14,11 @@ void AddFrontEndWorkFunctions(work_function_table &table) {
 }
 
 } // namespace play
+
+namespace play {
+
+game_controller *ControllerOfItems(dialog_system &dialogs) {
+  return ControllerOf(dialogs);
+}
+
+} // namespace play
