@@ -183,7 +183,7 @@ end
 -- Pictures of a menu button of w x h: plain, hovered, pressed.
 function ButtonPictures(w, h)
   return { Stretch("button_p_template", w, h), Stretch("button_a_template", w, h),
-    Stretch("button_a_template", w, h) }
+    Stretch("button_d_template", w, h) }
 end
 
 -- Layout ---------------------------------------------------------------------
@@ -247,8 +247,7 @@ function LoadFonts()
   Font.Big = Shell:LoadFont(FONT_FILES.Big, 1, 30)
 end
 
--- Tooltips stand on the plain button picture (light text on olive).
-TOOLTIP = "button_p_template"
+TOOLTIP = "tooltip_template"
 
 function LoadPictures()
   -- Bank index 0 stands for no picture wherever the program takes an index,
@@ -258,6 +257,9 @@ function LoadPictures()
   AddPicture("window_template", SPR_RleAlpha)
   AddPicture("button_p_template", SPR_RleAlpha)
   AddPicture("button_a_template", SPR_RleAlpha)
+  AddPicture("button_d_template", SPR_RleAlpha)
+  AddPicture("tooltip_template", SPR_RleAlpha)
+  AddPicture("inset_template", SPR_RleAlpha)
   AddPicture("panel_template", SPR_RleAlpha)
   AddPicture("frame_template", SPR_RleAlpha)
   AddPicture("scroll_bar", SPR_RleAlpha)
@@ -267,6 +269,7 @@ function LoadPictures()
   AddPicture(MenuPainting, SPR_Plain)
   AddPicture(LoadingPainting, SPR_Plain)
   AddPicture("scroll_marker", SPR_RleAlpha)
+  AddPicture("slider_track", SPR_RleAlpha)
   for i = 1, #COMMANDS do
     AddPicture("cmd_" .. COMMANDS[i][1], SPR_RleAlpha)
     AddPicture("cmd_" .. COMMANDS[i][1] .. "_a", SPR_RleAlpha)
@@ -341,7 +344,7 @@ end
 function BuildStrip()
   if HasStrip() then
     Strip = Dialogs:CreateStatic(ID_Strip, 0, 0, ScreenH - PANEL_Height + PANEL_Top, 0,
-      Stretch("frame_template", STRIP_W, PANEL_Height - PANEL_Top))
+      Stretch("inset_template", STRIP_W, PANEL_Height - PANEL_Top))
   end
 end
 
@@ -417,10 +420,10 @@ end
 -- and save dialogs of both menus.
 function FileBox(parent, x, y, w, flags)
   Label(parent + 10, parent, x, y, flags, Font.Normal, TXT.SavedGames)
-  local list = Dialogs:CreateStatic(parent + 11, parent, x, y + 22, flags, Stretch("frame_template", w, 220))
+  local list = Dialogs:CreateStatic(parent + 11, parent, x, y + 22, flags, Stretch("inset_template", w, 220))
   Work(list, "SYS_FileList")
   Label(parent + 12, parent, x, y + 254, flags, Font.Normal, TXT.FileName)
-  Dialogs:CreateStatic(parent + 13, parent, x, y + 276, flags, Stretch("frame_template", w, 30))
+  Dialogs:CreateStatic(parent + 13, parent, x, y + 276, flags, Stretch("inset_template", w, 30))
   Dialogs:CreateEdit(parent + 14, parent, x + 8, y + 282, w - 16, 20, flags, Font.Normal, 32)
 end
 
@@ -434,7 +437,7 @@ function SliderBox(parent, x, y, flags)
   for i = 1, #sliders do
     local sy = y + (i - 1) * 58
     Label(parent + 10 + i, parent, x, sy, flags, Font.Normal, sliders[i][1])
-    local s = Dialogs:CreateStatic(parent + 20 + i, parent, x, sy + 22, flags, Stretch("frame_template", 200, 24))
+    local s = Dialogs:CreateStatic(parent + 20 + i, parent, x, sy + 22, flags, Bank.slider_track)
     Work(s, sliders[i][2])
   end
 end
