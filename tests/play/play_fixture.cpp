@@ -5,6 +5,7 @@
 
 #include "app/game_system.h"
 #include "dialogs/dialog_item.h"
+#include "dialogs/progress_indicator.h"
 #include "engine/result.h"
 #include "frontend/shell/game_shell.h"
 #include "graphics/video_device.h"
@@ -66,6 +67,25 @@ bool InstallGame(const std::string &dir, int width, int height) {
   return testing_support::WriteFileBytes(dir + "/config.ini", Utf16(ini));
 }
 
+// The application's render step for the loading screen, passed on to the
+// system, keeping the frame it draws at the chosen percentage.
+class headless_game::loading_capture : public progress_output {
+public:
+  explicit loading_capture(headless_game &game) : Game(game) {}
+  renderer *Target() override { return Game.System->Video ? Game.System->Video->Renderer.get() : nullptr; }
+  int ScreenWidth() override { return Game.System->Video ? Game.System->Video->Width : 0; }
+  int ScreenHeight() override { return Game.System->Video ? Game.System->Video->Height : 0; }
+  void Render() override {
+    Game.System->Render();
+    ++Game.LoadingRenders;
+    if (Game.LoadingFrame.empty() && Game.System->Progress.Value() >= Game.CaptureAt)
+      Game.LoadingFrame = Game.Frame();
+  }
+
+private:
+  headless_game &Game;
+};
+
 headless_game::headless_game(int width, int height) : Width(width), Height(height) {}
 
 headless_game::~headless_game() {
@@ -86,6 +106,7 @@ int headless_game::Start() {
   Owned = std::make_unique<game_system>(inst);
   System = Owned.get();
   TheSystem = System;
+  System->Progress.SetOutput(std::make_unique<loading_capture>(*this));
   if (System->Init() != RES_Ok) return RES_Fail;
   if (!System->Shell) MakeShell();
   Input->CursorX = Width / 2;

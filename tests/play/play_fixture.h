@@ -79,6 +79,11 @@ public:
   // True when the item exists and is visible.
   bool Shown(int id) const;
   int RunState() const;
+  // The loading screen: how many times the indicator drew it, and the frame
+  // it drew first at CaptureAt percent or more (empty until then).
+  int LoadingRenders = 0;
+  float CaptureAt = 50.0f;
+  std::vector<uint16_t> LoadingFrame;
   // False once the main window is gone (the program ends then).
   bool WindowOpen() const;
   // A file of the program folder exists.
@@ -91,6 +96,7 @@ public:
   platform::scripted_input *Input = nullptr;
 
 private:
+  class loading_capture;
   void MakeShell();
   testing_support::scoped_cwd KeepCwd{Dir.Path()};
   std::unique_ptr<game_system> Owned;
