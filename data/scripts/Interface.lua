@@ -122,7 +122,8 @@ end
 -- Sprite bank ----------------------------------------------------------------
 
 SPR_Plain = 0
-SPR_RleAlpha = 11 -- run-length coded, colour key and alpha
+SPR_Alpha = 10    -- colour key and alpha: the 3 x 3 templates, which are cut
+SPR_RleAlpha = 11 -- run-length coded as well: pictures drawn whole
 
 Bank = {}   -- picture name -> bank index
 Ranges = {} -- name -> { first, last } of pictures in consecutive places
@@ -254,15 +255,15 @@ function LoadPictures()
   -- so the first place holds a picture that nothing names.
   Shell:AddSprite(ART .. "unit_slot.tga", SPR_RleAlpha)
   -- templates, cut in 3 x 3 and stretched
-  AddPicture("window_template", SPR_RleAlpha)
-  AddPicture("button_p_template", SPR_RleAlpha)
-  AddPicture("button_a_template", SPR_RleAlpha)
-  AddPicture("button_d_template", SPR_RleAlpha)
-  AddPicture("tooltip_template", SPR_RleAlpha)
-  AddPicture("inset_template", SPR_RleAlpha)
-  AddPicture("panel_template", SPR_RleAlpha)
-  AddPicture("frame_template", SPR_RleAlpha)
-  AddPicture("scroll_bar", SPR_RleAlpha)
+  AddPicture("window_template", SPR_Alpha)
+  AddPicture("button_p_template", SPR_Alpha)
+  AddPicture("button_a_template", SPR_Alpha)
+  AddPicture("button_d_template", SPR_Alpha)
+  AddPicture("tooltip_template", SPR_Alpha)
+  AddPicture("inset_template", SPR_Alpha)
+  AddPicture("panel_template", SPR_Alpha)
+  AddPicture("frame_template", SPR_Alpha)
+  AddPicture("scroll_bar", SPR_Alpha)
   -- pictures shown as they are
   MenuPainting, MenuW, MenuH = PaintingFor("menu")
   LoadingPainting, LoadingW, LoadingH = PaintingFor("loading")

@@ -57,7 +57,7 @@ bool WritePng(const std::string &path, const std::vector<uint8_t> &rgb, int widt
   std::string header;
   PutBig32(header, uint32_t(width));
   PutBig32(header, uint32_t(height));
-  header += "\x08\x02\x00\x00\x00"; // 8 bits, RGB, deflate, no filter, no interlace
+  header += std::string("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, no filter, no interlace
   std::string png = "\x89PNG\r\n\x1a\n";
   Chunk(png, "IHDR", header);
   Chunk(png, "IDAT", packed);

@@ -84,12 +84,14 @@ TEST(MenuWalk, KeysAndClicksOpenAndCloseTheDialogs) {
     EXPECT_TRUE(game.Shown(101));
     EXPECT_FALSE(game.Shown(opened));
   }
-  // The load dialog two levels down, and back up step by step.
+  // The load dialog two levels down, and back up step by step (its Back
+  // button: with no saved game the list, which has the keys, takes Esc too).
   game.Press(KEY_G);
   game.Press(KEY_L);
   EXPECT_TRUE(game.Shown(301));
   EXPECT_TRUE(game.Shown(311)); // the list of saved games
-  game.Press(KEY_Esc);
+  const button_place back = Centre(game, 342);
+  game.Click(back.X, back.Y);
   EXPECT_TRUE(game.Shown(201));
   game.Press(KEY_Esc);
   EXPECT_TRUE(game.Shown(101));

@@ -40,9 +40,6 @@ std::string Utf16(const std::string &ascii) {
 // itself does not yet: the front-end's work functions into the table, the
 // shell on the system's services, Init.
 void headless_game::MakeShell() {
-  if (!System->Dialogs.WorkFunctions.HandleOf("GameDialog")) {
-    AddFrontEndWorkFunctions(System->Dialogs.WorkFunctions);
-  }
   auto shell = std::make_unique<game_shell>(shell_services{System->Dialogs, *System->Script, *System->Video,
                                                            *System->Audio, System->Fonts, System->Texts,
                                                            System->Config, System->Progress, System->Input,
@@ -107,6 +104,8 @@ int headless_game::Start() {
   System = Owned.get();
   TheSystem = System;
   System->Progress.SetOutput(std::make_unique<loading_capture>(*this));
+  // The interface script asks for the work functions while Init runs it.
+  AddFrontEndWorkFunctions(System->Dialogs.WorkFunctions);
   if (System->Init() != RES_Ok) return RES_Fail;
   if (!System->Shell) MakeShell();
   Input->CursorX = Width / 2;

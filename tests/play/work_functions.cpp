@@ -2,15 +2,17 @@
 // headers (the in-game screen's key names and the input system's meet
 // otherwise).
 #include "frontend/ingame/game_dialog.h"
+#include "dialogs/work_function_table.h"
 #include "frontend/shell/game_shell.h"
 
 class work_function_table;
 
 namespace play {
 
+// Those of each module that the program has not added itself.
 void AddFrontEndWorkFunctions(work_function_table &table) {
-  AddInGameWorkFunctions(table);
-  AddShellWorkFunctions(table);
+  if (!table.HandleOf("GameDialog")) AddInGameWorkFunctions(table);
+  if (!table.HandleOf("MB_Main")) AddShellWorkFunctions(table);
 }
 
 } // namespace play
