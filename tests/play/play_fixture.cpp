@@ -91,10 +91,10 @@ headless_game::~headless_game() {
 }
 
 int headless_game::Start() {
-  if (!InstallGame(Dir.Path(), Width, Height)) return RES_Fail;
+  if (ProgramDir == Dir.Path() && !InstallGame(Dir.Path(), Width, Height)) return RES_Fail;
   platform::instance inst;
   inst.Headless = true;
-  inst.ModulePath = Dir.File("tarmolinde");
+  inst.ModulePath = ProgramDir + "/tarmolinde";
   inst.NewInput = [this]() {
     auto in = std::make_unique<platform::scripted_input>();
     Input = in.get();
@@ -167,7 +167,7 @@ const std::vector<uint16_t> &headless_game::Frame() const {
 }
 
 std::vector<std::string> headless_game::Log() const {
-  return testing_support::ReadConsoleLog(Dir.File("console.log"));
+  return testing_support::ReadConsoleLog(ProgramDir + "/console.log");
 }
 
 std::vector<std::string> headless_game::Errors() const {
@@ -218,7 +218,7 @@ bool headless_game::WindowOpen() const {
 }
 
 bool headless_game::HasFile(const std::string &name) const {
-  return fs::exists(Dir.File(name));
+  return fs::exists(ProgramDir + "/" + name);
 }
 
 } // namespace play

@@ -46,6 +46,10 @@ public:
   // Init (the interface script builds the main menu) and one frame.
   // RES_Ok, or RES_Fail when the data is missing or the start-up failed.
   int Start();
+  // The program folder (Dir unless UseFolder named another).
+  const std::string &Folder() const { return ProgramDir; }
+  // Start runs in this folder, installed already, instead of Dir.
+  void UseFolder(const std::string &dir) { ProgramDir = dir; }
 
   // Main-loop passes, the clock moving on by stepMs before each.
   void Frames(int n = 1, int64_t stepMs = 32);
@@ -97,6 +101,7 @@ public:
 
 private:
   class loading_capture;
+  std::string ProgramDir = Dir.Path();
   void MakeShell();
   testing_support::scoped_cwd KeepCwd{Dir.Path()};
   std::unique_ptr<game_system> Owned;
