@@ -75,6 +75,9 @@ struct script_parts {
 };
 
 game_system::game_system(const platform::instance &instance) : Instance(instance) {
+  // Every front-end module's work functions, before any script sees the
+  // table.
+  AddShellWorkFunctions(Dialogs.WorkFunctions);
   Dialogs.Services.Input = &Input;
   Dialogs.Services.Texts = &Texts;
   Dialogs.Services.Fonts = &Fonts;
@@ -120,6 +123,18 @@ int game_system::Init() {
   SeedRandomTable();
   LogPrint(LOG_StartUp, "game_system::Init : End Initialization");
   return RES_Ok;
+}
+
+int game_system::StartShell() {
+  if (!Started || !Script || !Video || !Audio) {
+    LogPrint(LOG_Error, "game_system::StartShell : the system is not started");
+    return RES_Fail;
+  }
+  auto shell = std::make_unique<game_shell>(shell_services{Dialogs, *Script, *Video, *Audio, Fonts, Texts,
+                                                           Config, Progress, Input, Timers, ExeDirectory});
+  game_shell &made = *shell;
+  Shell = std::move(shell);
+  return made.Init();
 }
 
 int game_system::InitError() {

@@ -37,6 +37,9 @@ public:
 
   // RES_Ok when the program may run, RES_Fail on a start-up error (logged).
   int Init();
+  // Makes the game shell on the system's services and runs its Init (the
+  // interface script): RES_Ok, or RES_Fail before a successful Init.
+  int StartShell();
   // Always RES_Ok. Runs once after Init; later calls (and the destructor's) do
   // nothing more.
   int DeInit();

@@ -51,6 +51,7 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavut
 # (in the compiler's default path).
 pkg_check_modules(LUA52 REQUIRED IMPORTED_TARGET lua5.2)
 find_library(LUABIND_LIBRARY luabind REQUIRED)
+tarmo_luabind_folders(${PROJECT_SOURCE_DIR}/engine/script ${PROJECT_SOURCE_DIR}/frontend/script)
 
 target_link_libraries(tarmo_platform PUBLIC PkgConfig::SDL2 Threads::Threads)
 target_link_libraries(tarmo_platform PUBLIC PkgConfig::SNDFILE PRIVATE PkgConfig::OPENAL)
@@ -59,6 +60,15 @@ target_link_libraries(tarmo_engine PUBLIC tarmo_platform ZLIB::ZLIB ${LUABIND_LI
 # luabind's symbols carry its C++11 configuration; Boost's bind placeholders
 # stay in the global namespace as luabind expects.
 target_compile_definitions(tarmo_engine PUBLIC LUABIND_USE_CXX11 BOOST_BIND_GLOBAL_PLACEHOLDERS)
+# luabind keeps each bound object in a Lua userdata, which Lua 5.2 aligns to
+# 8 bytes, while its record is declared with the largest alignment (16); the
+# values it stores there need 8. The sanitizer's alignment check would stop
+# at every object made, so the files that register classes go without it.
+if(TARMO_SANITIZE)
+  file(GLOB script_class_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/frontend/script/*.cpp)
+  set_source_files_properties(${script_class_srcs} TARGET_DIRECTORY tarmo_frontend PROPERTIES COMPILE_OPTIONS
+                                                                                       -fno-sanitize=alignment)
+endif()
 target_link_libraries(tarmo_graphics PUBLIC tarmo_engine)
 target_link_libraries(tarmo_path PUBLIC tarmo_engine)
 target_link_libraries(tarmo_world PUBLIC tarmo_graphics tarmo_path)

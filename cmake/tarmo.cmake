@@ -47,3 +47,19 @@ function(tarmo_test_suite name)
     PROPERTIES ENVIRONMENT "TARMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# tarmo_luabind_folders(<folder>...): the sanitizer's alignment check is
+# left out for the sources of these folders, the only ones that include
+# luabind. luabind builds its objects inside Lua's userdata, which Lua 5.2
+# aligns to 8 bytes, while the object's buffer is declared with the largest
+# alignment (16); it holds only pointers, so the 8 bytes suffice, but the
+# check would end every test that hands a script an object.
+function(tarmo_luabind_folders)
+  if(NOT TARMO_SANITIZE)
+    return()
+  endif()
+  foreach(folder ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+    set_source_files_properties(${srcs} PROPERTIES COMPILE_OPTIONS -fno-sanitize=alignment)
+  endforeach()
+endfunction()

@@ -344,12 +344,10 @@ int path_finder::Save(file_stream *stream) {
     for (int x = 0; x < Width; ++x) {
       const long i = static_cast<long>(y) * Width + x;
       const path_cell &c = Cells[i];
-      const path_node &n = Nodes[i];
-      const int px = n.Parent < 0 ? 0 : n.Parent % Width, py = n.Parent < 0 ? 0 : n.Parent / Width;
-      const std::int32_t record[13] = {x,          y,       c.Cost, c.Occupant,
-                                       c.Traffic,  n.Depth, n.G,    n.H,
-                                       n.F,        px,      py,     static_cast<std::int32_t>(n.Stamp),
-                                       n.HeapIndex};
+      // The search fields are a finished search's leftovers, which no
+      // reader takes: written as zeros, so that the same state always gives
+      // the same bytes (and a world loaded again the same state hash).
+      const std::int32_t record[13] = {x, y, c.Cost, c.Occupant, c.Traffic, 0, 0, 0, 0, 0, 0, 0, 0};
       for (std::int32_t v : record)
         w.I32(v);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/path_resolver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
@@ -194,6 +195,57 @@ bool HostListDirectory(const char *name, std::vector<std::string> *names) {
     if (entry != "." && entry != "..") names->push_back(std::move(entry));
   }
   closedir(d);
+  return true;
+}
+
+bool HostNameMatches(const char *name, const char *pattern) {
+  auto same = [](char a, char b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return lower(a) == lower(b);
+  };
+  // The last '*' seen and where the name stood then: a mismatch retries
+  // with the star taking one character more.
+  const char *star = nullptr, *resume = nullptr;
+  while (*name) {
+    if (*pattern == '*') {
+      star = pattern++;
+      resume = name;
+    } else if (*pattern && (*pattern == '?' || same(*pattern, *name))) {
+      ++pattern;
+      ++name;
+    } else if (star) {
+      pattern = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*')
+    ++pattern;
+  return *pattern == 0;
+}
+
+bool HostListFiles(const char *folder, const char *pattern, std::vector<host_file_entry> *files) {
+  files->clear();
+  std::string path = ResolvePath(folder);
+  if (path.empty()) return false;
+  DIR *d = opendir(path.c_str());
+  if (!d) return false;
+  while (struct dirent *e = readdir(d)) {
+    if (!HostNameMatches(e->d_name, pattern)) continue;
+    const std::string full = path + "/" + e->d_name;
+    struct statx st {};
+    if (statx(AT_FDCWD, full.c_str(), 0, STATX_TYPE | STATX_MTIME | STATX_BTIME, &st) != 0) continue;
+    if (!S_ISREG(st.stx_mode)) continue;
+    const struct statx_timestamp &t = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime;
+    struct timespec when {};
+    when.tv_sec = static_cast<std::time_t>(t.tv_sec);
+    when.tv_nsec = static_cast<long>(t.tv_nsec);
+    files->push_back({e->d_name, FileTimeFromTimespec(when)});
+  }
+  closedir(d);
+  std::sort(files->begin(), files->end(),
+            [](const host_file_entry &a, const host_file_entry &b) { return a.Name < b.Name; });
   return true;
 }
 

@@ -44,6 +44,20 @@ bool HostMakeDirectory(const char *name);
 // The names in a directory (without "." and ".."), in no particular order.
 bool HostListDirectory(const char *name, std::vector<std::string> *names);
 
+// A file of a folder listing: its name and its creation time (a file time;
+// where the file system keeps none, the nearest it keeps: the time of the
+// last write).
+struct host_file_entry {
+  std::string Name;
+  std::uint64_t Created = 0;
+};
+// The plain files of the folder whose names match the pattern ('*' any run
+// of characters, '?' one; ASCII letters of either case match), sorted by
+// name byte by byte. False (no entries) when the folder cannot be read.
+bool HostListFiles(const char *folder, const char *pattern, std::vector<host_file_entry> *files);
+// The pattern test of HostListFiles.
+bool HostNameMatches(const char *name, const char *pattern);
+
 // The local wall-clock time, month 1 to 12.
 struct host_local_time {
   int Year, Month, Day, Hour, Minute, Second;

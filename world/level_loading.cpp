@@ -50,32 +50,36 @@ int world::LoadLevel(const char *levelFile, const char *archive) {
   std::snprintf(LevelFile, sizeof LevelFile, "%s", levelFile);
   file_stream *f = nullptr;
   {
-    progress_share share(10);
     // Whole into memory: its records are read a field at a time, which a
     // disk file would serve with a system call each.
-    f = FileOpenInMemory(levelFile, archive, FILE_Anywhere);
+    progress_share share(10);
+    f = FileOpenInMemory(LevelPath(levelFile).c_str(), archive, FILE_Anywhere);
     if (!f) return Failed(levelFile, "cannot open or read the level file", RES_NoFile);
     if (Read(*f) != RES_Ok) {
       FileClose(f);
       return Failed(levelFile, "the world state is unreadable", RES_Fail);
     }
   }
+  const int result = LoadFrom(*f, levelFile, archive, LOAD_Level);
+  FileClose(f);
+  return result;
+}
+
+int world::LoadFrom(file_stream &f, const char *name, const char *archive, load_kind kind) {
   {
-    // A level without texts runs with empty names.
+    // A level without texts runs with empty names, and so does a save game
+    // of it (refusing it would lose every save of such a level).
     progress_share share(5);
     Texts.Clear();
-    Texts.LoadFile(MakeFileName(BaseName, "txt").c_str(), archive);
+    Texts.LoadFile(LevelPath(MakeFileName(BaseName, "txt")).c_str(), archive);
   }
-  if (Types.Load(MakeFileName(BaseName, "tls").c_str(), archive) != RES_Ok) {
-    FileClose(f);
-    return Failed(levelFile, "the type library is unreadable", RES_Fail);
-  }
+  if (Types.Load(LevelPath(MakeFileName(BaseName, "tls")).c_str(), archive) != RES_Ok)
+    return Failed(name, "the type library is unreadable", RES_Fail);
   {
     progress_share share(5);
-    if (Types.LevelSounds.LoadSamples() != RES_Ok) {
-      FileClose(f);
+    if (Types.LevelSounds.LoadSamples(Folder) != RES_Ok) {
       AbandonLoad(false, true);
-      return Failed(levelFile, "a sample does not load", RES_Fail);
+      return Failed(name, "a sample does not load", RES_Fail);
     }
   }
   // The level script runs now, in a thread of its own; its errors are the
@@ -83,22 +87,20 @@ int world::LoadLevel(const char *levelFile, const char *archive) {
   if (Services.Script) {
     Services.Script->ClearThread();
     Services.Script->NewThread();
-    Services.Script->RunFile(MakeFilePath("scripts", BaseName, "lua").c_str(), archive);
+    Services.Script->RunFile(LevelPath(MakeFilePath("scripts", BaseName, "lua")).c_str(), archive);
   }
   {
     progress_share share(10);
-    const int objects = Objects.Read(*f);
-    FileClose(f);
-    if (objects != RES_Ok) {
+    if (Objects.Read(f) != RES_Ok) {
       AbandonLoad(true, true);
-      return Failed(levelFile, "the objects are unreadable", RES_Fail);
+      return Failed(name, "the objects are unreadable", RES_Fail);
     }
   }
   {
     progress_share share(50);
     if (LoadGraphics() != RES_Ok) {
       AbandonLoad(true, true);
-      return Failed(levelFile, "the graphics do not load", RES_Fail);
+      return Failed(name, "the graphics do not load", RES_Fail);
     }
   }
   {
@@ -111,6 +113,8 @@ int world::LoadLevel(const char *levelFile, const char *archive) {
     for (std::size_t i = 0; i < Objects.OtherSlots(); ++i)
       if (world_object *obj = Objects.OtherSlot(i); obj && !(obj->Flags & OF_Removed)) Grid.Insert(*obj);
   }
+  if (kind == LOAD_SaveGame)
+    if (const sound_record *ambient = Types.LevelSounds.Find(AmbientSound)) PlayAmbient(*ambient);
   return RES_Ok;
 }
 
@@ -123,13 +127,13 @@ void world::AbandonLoad(bool thread, bool samples) {
 
 int world::LoadGraphics() {
   progress_share whole(100);
-  const std::string archive = MakeFileName(BaseName, "arh");
+  const std::string archive = LevelPath(MakeFileName(BaseName, "arh"));
   // Opening an archive that is not there would create an empty one: a level
   // without its archive looks for its graphics on disk only.
   const bool registered = platform::HostExists(archive.c_str()) && RegisterArchive(archive.c_str());
   int result = RES_Ok;
   auto loadType = [&](object_type *type) {
-    if (result == RES_Ok && type && type->LoadGraphics(BaseName) != RES_Ok) result = RES_Fail;
+    if (result == RES_Ok && type && type->LoadGraphicsFrom(archive) != RES_Ok) result = RES_Fail;
   };
   auto load = [&](world_object *obj) {
     if (!obj || (obj->Flags & OF_Removed) || !obj->Type) return;
@@ -152,7 +156,8 @@ int world::LoadGraphics() {
   for (base_type &t : Types.TypeList) {
     if (result != RES_Ok) break;
     auto *type = dynamic_cast<object_type *>(&t);
-    if (type && SpawnedDuringPlay(type->Flags) && type->LoadGraphics(BaseName) != RES_Ok) result = RES_Fail;
+    if (type && SpawnedDuringPlay(type->Flags) && type->LoadGraphicsFrom(archive) != RES_Ok)
+      result = RES_Fail;
   }
   if (registered) UnregisterArchive(archive.c_str());
   if (result != RES_Ok) LogPrint(LOG_Error, "world::LoadGraphics : the graphics of %s do not load", BaseName);

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sound_list.h"
+#include "engine/files/file_stream.h"
 #include "engine/result.h"
 #include "platform/clock.h"
 #include "platform/sound_library.h"
@@ -77,7 +78,7 @@ int world::RemoveObject(world_object &obj) {
 }
 
 world_object *world::SpawnObject(object_type &type, fixed x, fixed y, fixed z) {
-  type.LoadGraphics(BaseName);
+  type.LoadGraphicsFrom(LevelPath(MakeFileName(BaseName, "arh")));
   x = ClampStart(x, type.SizeX, Bounds.x0, Bounds.x1);
   y = ClampStart(y, type.SizeY, Bounds.y0, Bounds.y1);
   z = ClampStart(z, type.SizeZ, Bounds.z0, Bounds.z1);

@@ -90,6 +90,8 @@ public:
   sound_list *Sounds() override { return &Types.LevelSounds; }
   audio_system *Audio() override { return Services.Audio; }
   object_workers *Workers() override { return ObjectWorkers.get(); }
+  world *Level() override { return this; }
+  const world *Level() const override { return this; }
 
   // Stores a clone of the object (the caller keeps its own) and files it in
   // the grid: the stored object, or null when it has no type or memory runs
@@ -161,18 +163,29 @@ public:
   void PointToCell(int *x, int *y) const;
   void PointToHeightCell(int *x, int *y) const;
 
-  // Loads the level file and its companions, the current directory being
-  // data\worlds: the world state, the texts (a missing file is no failure),
-  // the type library, the samples, the level script in a new script
-  // thread, the objects, their graphics, and files the live objects in the
-  // grid. 0; 5 when the level file cannot be opened, read or closed; 255 when a
-  // later step fails. A failed load leaves nothing registered: the level
-  // archive, the script thread and the level's samples are given back.
+  // Loads the level file and its companions from Folder: the world state,
+  // the texts (a missing file is no failure), the type library, the
+  // samples, the level script in a new script thread, the objects, their
+  // graphics, and files the live objects in the grid. 0; 5 when the level
+  // file cannot be opened, read or closed; 255 when a later step fails. A
+  // failed load leaves nothing registered: the level archive, the script
+  // thread and the level's samples are given back.
   int LoadLevel(const char *levelFile, const char *archive = nullptr);
+  // What LoadFrom reads after the world state: a level, or a save game
+  // (whose ambient track starts again).
+  enum load_kind { LOAD_Level, LOAD_SaveGame };
+  // The rest of the load once the world state record is read (Read), the
+  // stream standing at the object table (the caller closes it); name is for
+  // the log. 0 or 255 as LoadLevel.
+  int LoadFrom(file_stream &f, const char *name, const char *archive, load_kind kind);
   // The graphics of every type in use and of the items, scenery and
   // indicator types, with the level archive registered meanwhile: 0, or 255
   // at the first type whose graphics do not load.
   int LoadGraphics();
+  // A companion file's name: name in Folder.
+  std::string LevelPath(const std::string &name) const {
+    return Folder.empty() ? name : Folder + "\\" + name;
+  }
 
   // The orders and behaviours of a new unit, from the services' unit
   // control; null without it (the unit then has none) or without memory.
@@ -186,6 +199,9 @@ public:
   uint64_t StateHash();
 
   char LevelFile[WORLD_NameSize] = {};
+  // The folder of the level's files (a program name or host path, such as
+  // the program folder's data\worlds); empty: the current directory.
+  std::string Folder;
   // The base name of the level's companion files.
   char BaseName[WORLD_NameSize] = {};
   box3d Bounds;

@@ -58,10 +58,11 @@ int sound_record::Write(file_stream *f) const {
   return RES_Ok;
 }
 
-int sound_list::LoadSamples() {
+int sound_list::LoadSamples(const std::string &folder) {
   platform::sound_library *lib = platform::TheSoundLibrary();
   for (sound_record &r : Records) {
-    r.Sample = lib ? lib->SampleLoadFile(r.Name, r.Category == AUDIO_StreamedCategory ? 0 : 1) : -1;
+    const std::string name = folder.empty() ? std::string(r.Name) : folder + "\\" + r.Name;
+    r.Sample = lib ? lib->SampleLoadFile(name.c_str(), r.Category == AUDIO_StreamedCategory ? 0 : 1) : -1;
     if (r.Sample < 0) {
       LogPrint(LOG_Error, "sound_list::LoadSamples : cannot load \"%s\"", r.Name);
       return RES_Fail;

@@ -4,6 +4,8 @@
 // sound list holds records whose samples are loaded in one pass.
 #include "engine/containers/array.h"
 
+#include <string>
+
 struct file_stream;
 
 constexpr int AUDIO_CategoryCount = 21;
@@ -36,8 +38,9 @@ struct sound_record {
 class sound_list {
 public:
   // RES_Ok, or RES_Fail at the first sample that does not load (later
-  // records stay unloaded).
-  int LoadSamples();
+  // records stay unloaded). The names are taken in folder when one is given
+  // (else in the current directory).
+  int LoadSamples(const std::string &folder = {});
   // Gives back every sample loaded (each record's Sample becomes 0).
   void UnloadSamples();
   sound_record *Find(int id);

@@ -64,6 +64,7 @@ world_object *di_game_view::ObjectAt(int x, int y, object_array<world_object> &o
     // Strictly inside the box: its left and top edges do not hit.
     if (!(sx < x && x < sx + frame->Width && sy < y && y < sy + frame->Height)) continue;
     if (!frame->IsOpaque(unsigned(x - sx), unsigned(y - sy))) continue;
+    // Each object once (the few hits are searched).
     if (std::find(out.begin(), out.end(), obj) == out.end() && out.PushBack(obj)) last = obj;
   }
   return last;
@@ -86,7 +87,9 @@ int di_game_view::ObjectsInRect(const screen_rect &rect, object_array<world_obje
     const int cx = o.X + fw / 2 - obj->Type->HotX;
     const int cy = o.Y + fh / 2 - obj->Type->HotY;
     if (cx < rect.X1 || cx > rect.X2 || cy < rect.Y1 || cy > rect.Y2) continue;
-    if (std::find(out.begin(), out.end(), obj) == out.end()) out.PushBack(obj);
+    // The visible list holds each object once (the grid lists an object
+    // in the one cell where its box ends), so each is appended once.
+    out.PushBack(obj);
   }
   return int(out.Size());
 }

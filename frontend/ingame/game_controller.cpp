@@ -643,12 +643,6 @@ struct bar_range {
   int First = 0, Last = 0;
 };
 
-bar_range NamedRange(dialog_system *dialogs, const char *first, const char *last) {
-  script_interpreter *script = dialogs ? dialogs->Services.Script : nullptr;
-  if (!script) return {};
-  return {script->NameToSprite(first), script->NameToSprite(last)};
-}
-
 struct bar_painter {
   dialog_system *Dialogs;
   world &Host;
@@ -692,11 +686,19 @@ struct bar_painter {
 
 } // namespace
 
+void game_controller::NameBars() {
+  script_interpreter *script = Screen.Owner ? Screen.Owner->Services.Script : nullptr;
+  if (!script || (Bars[0] > 0 && Bars[2] > 0)) return;
+  static constexpr const char *Names[4] = {"HealthLineS", "HealthLineE", "AmmoLineS", "AmmoLineE"};
+  for (int i = 0; i < 4; ++i)
+    Bars[i] = script->NameToSprite(Names[i]);
+}
+
 void game_controller::DrawSelectionBars(renderer &out) {
   const di_game_view *view = View();
   if (!Shown || !view || Selection.empty()) return;
-  bar_painter paint{Screen.Owner, *Shown, *view, NamedRange(Screen.Owner, "HealthLineS", "HealthLineE"),
-                    NamedRange(Screen.Owner, "AmmoLineS", "AmmoLineE")};
+  NameBars();
+  bar_painter paint{Screen.Owner, *Shown, *view, {Bars[0], Bars[1]}, {Bars[2], Bars[3]}};
   for (int i = 0; i < SelectionCount(); ++i) {
     world_object *obj = SelectionAt(i);
     if (!obj || !(IsSoldier(obj) || IsVehicleObject(obj))) continue;
@@ -713,8 +715,8 @@ void game_controller::DrawCursorInfo(renderer &out) {
   if (Shown && view && obj && (IsSoldier(obj) || IsVehicleObject(obj) || IsBuildingObject(obj)) &&
       !IsDead(obj) && !IsHiddenObject(obj)) {
     if (IsSoldier(obj) || IsVehicleObject(obj)) {
-      bar_painter paint{dialogs, *Shown, *view, NamedRange(dialogs, "HealthLineS", "HealthLineE"),
-                        NamedRange(dialogs, "AmmoLineS", "AmmoLineE")};
+      NameBars();
+      bar_painter paint{dialogs, *Shown, *view, {Bars[0], Bars[1]}, {Bars[2], Bars[3]}};
       int top;
       paint.Bars(out, *obj, top);
       const font *small = dialogs ? dialogs->SmallFont : nullptr;

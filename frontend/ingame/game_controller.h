@@ -223,6 +223,11 @@ public:
   int CursorSlot = 0;
 
 private:
+  // The bank ranges of the bars ("HealthLineS" .. "HealthLineE",
+  // "AmmoLineS" .. "AmmoLineE"), asked of the script until it names them.
+  void NameBars();
+  int32_t Bars[4] = {};
+
   dialog_item &Screen;
   world *Shown;
   std::vector<int32_t> Selection;

@@ -9,6 +9,7 @@
 #include "dialogs/work_function_table.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input_system.h"
+#include "engine/result.h"
 #include "frontend/ingame/di_game_view.h"
 #include "frontend/ingame/game_controller.h"
 #include "frontend/session/game_session.h"
@@ -171,8 +172,10 @@ int Update(const screen &s) {
   if (c.VictoryAnswer == 1) {
     c.VictoryAnswer = -1;
     if (s.Session && !s.Session->NextLevel().empty()) {
-      // The next level replaces this screen; nothing of it is touched after.
-      s.Shell->StartNextLevel();
+      // The next level replaces this screen (its items go at the next
+      // purge); nothing of this screen is touched after. The new level is
+      // saved at once as the quick save.
+      if (s.Shell->StartNextLevel() == RES_Ok) s.Shell->QuickSave();
       return 0;
     }
     s.Press(ID_ExitQuestion, "GM_ExitToMainMenuBT");
@@ -476,76 +479,78 @@ void GroupKey(const screen &s, int g) {
   c.LastGroup = g;
 }
 
+// A key that presses a button: the dialog and the button's work function.
+struct key_button {
+  int Key;
+  int32_t Dialog;
+  const char *Function;
+};
+
+// With Alt held.
+constexpr key_button AltKeys[] = {
+    {SCAN_Q, ID_GameMenu, "GM_ExitMenuBT"},
+    {SCAN_O, ID_GameMenu, "GM_OptionsMenuBT"},
+    {SCAN_S, ID_GameMenu, "GM_SaveMenuBT"},
+    {SCAN_L, ID_GameMenu, "GM_LoadMenuBT"},
+};
+// Without Alt, in every mode, visible or not.
+constexpr key_button FunctionKeys[] = {
+    {SCAN_F5, ID_GameScreen, "GI_QuickSaveButton"}, {SCAN_F6, ID_GameScreen, "GI_QuickLoadButton"},
+    {SCAN_F10, ID_GameScreen, "GI_GameMenuButton"}, {SCAN_F11, ID_GameMenu, "GM_LoadMenuBT"},
+    {SCAN_F12, ID_GameMenu, "GM_SaveMenuBT"},
+};
+// In mode 1, only for a visible button.
+constexpr key_button CommandKeys[] = {
+    {SCAN_Esc, ID_GameScreen, "GI_GameMenuButton"}, {SCAN_Q, ID_GameScreen, "GI_MoveButton"},
+    {SCAN_W, ID_GameScreen, "GI_AttackButton"},     {SCAN_E, ID_GameScreen, "GI_GuardButton"},
+    {SCAN_R, ID_GameScreen, "GI_DownUpButton"},     {SCAN_A, ID_GameScreen, "GI_LeaveButton"},
+    {SCAN_S, ID_GameScreen, "GI_Attack2Button"},    {SCAN_D, ID_GameScreen, "GI_TreatButton"},
+    {SCAN_F, ID_GameScreen, "GI_RepairButton"},     {SCAN_Z, ID_GameScreen, "GI_SpyGlassButton"},
+    {SCAN_X, ID_GameScreen, "GI_AgitationButton"},  {SCAN_C, ID_GameScreen, "GI_MiningButton"},
+    {SCAN_V, ID_GameScreen, "GI_ReminingButton"},
+};
+// In the target modes.
+constexpr key_button CancelKeys[] = {
+    {SCAN_Esc, ID_GameScreen, "GI_CancelButton"},
+    {SCAN_C, ID_GameScreen, "GI_CancelButton"},
+};
+
+// Presses the button of the key when the table has it: whether it has.
+template <std::size_t N>
+bool PressKey(const screen &s, const key_button (&table)[N], int key, bool visibleOnly) {
+  for (const key_button &k : table)
+    if (k.Key == key) {
+      s.Press(k.Dialog, k.Function, visibleOnly);
+      return true;
+    }
+  return false;
+}
+
 void ModeKey(const screen &s, int key) {
   const int m = s.Control.Mode;
-  if (m == MODE_Command) {
-    static constexpr struct {
-      int Key;
-      const char *Function;
-    } Keys[] = {
-        {SCAN_Esc, "GI_GameMenuButton"}, {SCAN_Q, "GI_MoveButton"},      {SCAN_W, "GI_AttackButton"},
-        {SCAN_E, "GI_GuardButton"},      {SCAN_R, "GI_DownUpButton"},    {SCAN_A, "GI_LeaveButton"},
-        {SCAN_S, "GI_Attack2Button"},    {SCAN_D, "GI_TreatButton"},     {SCAN_F, "GI_RepairButton"},
-        {SCAN_Z, "GI_SpyGlassButton"},   {SCAN_X, "GI_AgitationButton"}, {SCAN_C, "GI_MiningButton"},
-        {SCAN_V, "GI_ReminingButton"},
-    };
-    for (const auto &k : Keys)
-      if (k.Key == key) s.Press(ID_GameScreen, k.Function, true);
-  } else if ((m == MODE_Point || m == MODE_Attack || m == MODE_Friend || m == MODE_Place) &&
-             (key == SCAN_Esc || key == SCAN_C)) {
-    s.Press(ID_GameScreen, "GI_CancelButton", true);
-  }
+  if (m == MODE_Command)
+    PressKey(s, CommandKeys, key, true);
+  else if (m == MODE_Point || m == MODE_Attack || m == MODE_Friend || m == MODE_Place)
+    PressKey(s, CancelKeys, key, true);
 }
 
 int KeyDown(const screen &s, int key) {
   game_controller &c = s.Control;
   if (s.Held(SCAN_LShift) && s.Held(SCAN_LCtrl)) DebugKey(s, key);
   if (s.Alt()) {
-    switch (key) {
-    case SCAN_Q:
-      s.Press(ID_GameMenu, "GM_ExitMenuBT");
-      return 1;
-    case SCAN_O:
-      s.Press(ID_GameMenu, "GM_OptionsMenuBT");
-      return 1;
-    case SCAN_S:
-      s.Press(ID_GameMenu, "GM_SaveMenuBT");
-      return 1;
-    case SCAN_L:
-      s.Press(ID_GameMenu, "GM_LoadMenuBT");
-      return 1;
-    case SCAN_F4:
-      c.ExitAnswer = -1;
-      s.SetState(RUN_Paused);
-      if (s.Shell && s.Dialogs)
-        s.Shell->ShowMessageBox(s.Dialogs->InterfaceText(TEXT_ExitQuestion), s.Dialogs->NormalFont, MB_YesNo,
-                                0, 0, &c.ExitAnswer);
-      return 1;
-    default:
-      return -1;
-    }
+    if (PressKey(s, AltKeys, key, false)) return 1;
+    if (key != SCAN_F4) return -1;
+    c.ExitAnswer = -1;
+    s.SetState(RUN_Paused);
+    if (s.Shell && s.Dialogs)
+      s.Shell->ShowMessageBox(s.Dialogs->InterfaceText(TEXT_ExitQuestion), s.Dialogs->NormalFont, MB_YesNo, 0,
+                              0, &c.ExitAnswer);
+    return 1;
   }
-  switch (key) {
-  case SCAN_F5:
-    s.Press(ID_GameScreen, "GI_QuickSaveButton");
-    return 1;
-  case SCAN_F6:
-    s.Press(ID_GameScreen, "GI_QuickLoadButton");
-    return 1;
-  case SCAN_F10:
-    s.Press(ID_GameScreen, "GI_GameMenuButton");
-    return 1;
-  case SCAN_F11:
-    s.Press(ID_GameMenu, "GM_LoadMenuBT");
-    return 1;
-  case SCAN_F12:
-    s.Press(ID_GameMenu, "GM_SaveMenuBT");
-    return 1;
-  case SCAN_Pause:
+  if (PressKey(s, FunctionKeys, key, false)) return 1;
+  if (key == SCAN_Pause) {
     s.SetState(s.RunState() == RUN_Paused ? RUN_Running : RUN_Paused);
     return 1;
-  default:
-    break;
   }
   if (key >= SCAN_1 && key <= SCAN_0) GroupKey(s, key - SCAN_1);
   ModeKey(s, key);

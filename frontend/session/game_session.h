@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "control/behaviours/mission_front.h"
 #include "engine/fixed.h"
@@ -82,7 +83,7 @@ public:
   world *World() const { return Played.get(); }
   // The session's world from now on (the previous one is destroyed first).
   void SetWorld(std::unique_ptr<world> w);
-  // Destroys the world when there is one.
+  // Destroys the world when there is one, its level samples given back.
   void DestroyWorld();
 
   // The level after a victory; empty for none. Names longer than the file
@@ -90,19 +91,26 @@ public:
   const std::string &NextLevel() const { return Next; }
   bool SetNextLevel(const std::string &level);
 
-  // Writes the save game to the host path through a temporary file beside
-  // it, synced and renamed over the old one: RES_Ok; RES_NoFile when the
-  // file cannot be created; RES_Fail when a write fails or there is no
-  // world (the old file stays whole on every failure).
-  int Save(const std::string &hostPath);
-  // The save game as bytes (what Save writes): RES_Ok or RES_Fail.
-  int Encode(std::string &out);
-  // Reads the save game at the host path into the session's world (a
-  // freshly made one), the level's companion files coming from the worlds
-  // folder (a host path): RES_Ok; RES_NoFile when the file cannot be
-  // opened; RES_Version for a version other than 1 and 2; RES_Fail when
-  // a read or a load step fails.
-  int Load(const std::string &hostPath, const std::string &worldsFolder);
+  // Writes the save game to the path through a temporary file beside it,
+  // synced and renamed over the old one: RES_Ok; RES_NoFile when the
+  // temporary file cannot be created; RES_Fail when a write, the sync or the
+  // rename fails or there is no world. The old file stays whole on every
+  // failure.
+  int Save(const std::string &path);
+  // The save game's bytes (what Save writes): RES_Ok, or RES_Fail (a part
+  // fails, no world, or the level name does not fit its field).
+  int Encode(std::vector<uint8_t> &out);
+  // Reads the save game at the path into the session's world (a freshly
+  // made one without objects), the level's companion files coming from
+  // worldsFolder: RES_Ok; RES_NoFile when the file cannot be opened;
+  // RES_Version for a version other than 1 and 2; RES_Fail when a read or
+  // a load step fails (the world is then partly loaded).
+  int Load(const std::string &path, const std::string &worldsFolder);
+  // The save file read as far as it can be without touching anything
+  // outside w (a scratch world): the header, the world state, the level's
+  // type library (from worldsFolder) and the objects. The answer Load would
+  // give for the file itself; the view read goes to view.
+  static int Check(const std::string &path, const std::string &worldsFolder, world &w, saved_view &view);
 
   saved_view SavedView;
 

@@ -41,9 +41,13 @@ class script_interpreter;
 class sprite;
 class text_table;
 class timer_list;
+class unit_minds;
 class video_device;
 class work_function_table;
 class world;
+namespace platform {
+class main_window;
+}
 
 // What the shell uses of the program, all owned by the application object
 // (or a test's fixture) and outliving the shell.
@@ -54,13 +58,16 @@ struct shell_services {
   audio_system &Audio;
   font_list &Fonts;
   const text_table &Texts; // the interface texts
-  const config &Config;    // the volumes
+  config &Config;          // the volumes; the options' sliders write them
   progress_indicator &Progress;
   input_system &Input;
   timer_list &Timers; // the worlds' clocks are made in it
   // The program folder (a host path, no trailing separator); the data,
   // save and music folders are below it.
   std::string ProgramFolder;
+  // The main window, which the menus' exits close; null where nothing is to
+  // be closed.
+  platform::main_window *Window = nullptr;
 };
 // The shell's millisecond clock is the platform's (PlatformTimeMs), which a
 // test fakes with platform::fake_clock.
@@ -91,6 +98,7 @@ enum : int32_t {
   SHELL_TextNo = 6,
   SHELL_TextOk = 7,
   SHELL_TextVictory = 380,
+  SHELL_TextLoadFailed = 381,
   SHELL_FirstHint = 390,
   SHELL_HintCount = 9,
 };
@@ -194,6 +202,11 @@ public:
 
   const shell_services &Services() const { return Uses; }
 
+  // The hint text entry shown for a random byte r (0..255).
+  static int HintIndex(int r);
+  // The victory text: the format with hours, minutes and seconds.
+  static std::u16string VictoryText(const char16_t *format, int32_t playTimeMs);
+
 private:
   friend game_shell *ShellOf(const dialog_item &item);
   class dialog_link;
@@ -203,17 +216,51 @@ private:
     std::string Name;
     int Sample = -1;
   };
+  struct loaded_font {
+    std::string Name;
+    int ID;
+  };
+
+  // Appends a picture to the bank: its index, 0 when the bank cannot grow.
+  int Adopt(std::unique_ptr<sprite> made);
+  // The host path of a save name.
+  std::string SavePath(const char *fileName) const;
+  // The loading screen: effect sounds stopped, cursor hidden, the in-game
+  // and main-menu dialogs gone, the hint shown.
+  void ShowLoadingScreen();
+  // The in-game dialogs are deleted and purged: their items have let go of
+  // the world.
+  void ReleaseGameScreen();
+  // A world for the session: the shell's services, unit control with the
+  // shell as the mission's front, the level folder data\worlds.
+  std::unique_ptr<world> NewWorld();
+  void StartProgress();
+  // Item 701 on the session's world, at the view's camera (or the origin).
+  void AddGameView(const saved_view *view);
+  void FinishLoading();
+  // A load that failed: the partial world goes, the main menu comes back
+  // with a message; RES_Fail.
+  int LoadFailed(const char *what);
 
   shell_services Uses;
   sprite_array Sprites;
   sound_list SoundList;
   std::vector<music_track> Music;
+  std::vector<loaded_font> FontNames;
   int32_t MusicTrack = 0;
   int32_t MusicChannel = -1;
   std::unique_ptr<mission_link> Front;
+  // The control of every unit of the session's worlds, with the shell as
+  // their mission's front.
+  std::unique_ptr<unit_minds> Minds;
   std::unique_ptr<texture_link> Textures;
   std::unique_ptr<game_session> CurrentSession;
 };
+
+// A save name the shell accepts: a plain file name of the save folder (no
+// path separator, drive or stream colon, control character; not blank,
+// "." or ".."; at most 64 bytes).
+bool IsPlainSaveName(const char *name);
 
 // The game shell that owns the item's dialog system; null when the item has
 // no owner or no shell is installed there.

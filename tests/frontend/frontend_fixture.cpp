@@ -2,9 +2,14 @@
 
 #include <filesystem>
 
+#include "control/orders/movement_orders.h"
+#include "control/units/unit_mind.h"
+#include "engine/result.h"
 #include "engine/text/resource.h"
+#include "engine/trig_tables.h"
 #include "graphics/load_progress.h"
 #include "tools/level_builder/level_builder.h"
+#include "world/units/unit_object.h"
 
 namespace frontend_fixture {
 
@@ -26,6 +31,7 @@ bench::bench(int width, int height, int64_t startMs)
   Dialogs.Services.Audio = &Audio;
   Dialogs.Services.Config = &Config;
   SetLoadProgress(&Progress);
+  AddFrontendWorkFunctions(Dialogs.WorkFunctions);
   Shell = std::make_unique<game_shell>(shell_services{Dialogs, Script, Video, Audio, Fonts, Texts, Config,
                                                       Progress, Input, Timers, Dir.Path()});
 }
@@ -47,6 +53,50 @@ int bench::BuildLevel(level_builder &level, const char *levelFile) const {
   std::error_code ec;
   std::filesystem::create_directories(File("data/worlds"), ec);
   return level.Write(File("data/worlds"), levelFile);
+}
+
+int bench::BuildSquadLevel(const char *levelFile, const char *baseName) const {
+  BuildTrigTables();
+  level_builder built(std::make_unique<unit_minds>(), baseName, 1024, 1024);
+  object_type *type =
+      built.AddType(KIND_Unit, 1, "soldier", uint32_t(TF_Active) | CLASS_Infantry, 12, 12, 24);
+  if (!type) return RES_Fail;
+  for (int32_t code : {ACT_Stand, ACT_Lie, ACT_Walk, ACT_Crawl, ACT_DieStanding}) {
+    dir_anim_record r(code);
+    r.FrameCount = 16;
+    r.Speed = ANIM_Cycle / 8;
+    type->Anims.PushBack(r);
+  }
+  built.AddSide(1);
+  built.AddGround(2, "turf");
+  built.CoverWithGround(2);
+  for (int i = 0; i < SQUAD_Units; ++i) {
+    unit_object *u = AsUnit(built.AddObject(1, -100 + 40 * i, -100 + 30 * i, 0, 1));
+    if (!u) return RES_Fail;
+    if (i == 0) MindOf(*u)->Orders.SetOrder(std::make_unique<order_move>(fixed(200), fixed(150)));
+  }
+  return BuildLevel(built, levelFile);
+}
+
+bool bench::WriteGameScript(const std::string &extra) const {
+  return WriteScript("function Shell_Init() end\n"
+                     "function Dlg_Game()\n"
+                     "  local screen = GetDialogs():CreateItem(700, 0, 0, 0, 0)\n"
+                     "  screen:SetWorkFunction(WorkFunction.GameDialog())\n"
+                     "end\n"
+                     "MainMenus = 0\n"
+                     "function Shell_MainMenu() MainMenus = MainMenus + 1 end\n" +
+                     extra);
+}
+
+int bench::LuaNumber(const char *global) {
+  const std::string chunk = std::string("function bench_number() return tonumber(") + global + ") or 0 end";
+  if (Script.RunString(chunk.c_str()) != RES_Ok) return 0;
+  return Script.CallFunction("bench_number", 0, 0, 0, 0);
+}
+
+void bench::UseScriptInterface() {
+  Script.RegisterInterface({&DialogPart, &ShellPart});
 }
 
 void bench::Mouse(int x, int y) {

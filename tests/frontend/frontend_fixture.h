@@ -1,8 +1,9 @@
 #pragma once
 // The front-end's test bench: every service the game shell uses, headless
 // (a headless display, input states set by hand, the silent sound library,
-// the interface texts), a fake clock, a temporary program folder, and a
-// game_shell on them. A test writes its interface script and levels into
+// the interface texts), a fake clock, a temporary program folder, every
+// work function, and a game_shell on them; UseScriptInterface registers
+// the script interface. A test writes its interface script and levels into
 // the folder, sets key and mouse states and runs frames.
 //
 //   frontend_fixture::bench b;
@@ -25,6 +26,7 @@
 #include "engine/script/script_interpreter.h"
 #include "engine/text/text_table.h"
 #include "engine/timer.h"
+#include "frontend/script/script_interface.h"
 #include "frontend/shell/game_shell.h"
 #include "graphics/display_format.h"
 #include "graphics/text/font.h"
@@ -32,11 +34,28 @@
 #include "platform/clock.h"
 #include "platform/headless_display.h"
 #include "platform/silent_sound_library.h"
+#include "tests/frontend/frontend_fixture_parts.h"
 #include "tests/testing/temp_dir.h"
 
 class level_builder;
 
 namespace frontend_fixture {
+
+// What the bench's scripts reach: its shell, its screen size; the exit is
+// counted.
+class bench_host : public script_host {
+public:
+  bench_host(std::unique_ptr<game_shell> &shell, video_device &video) : ShellSlot(shell), Video(video) {}
+  game_shell *Shell() override { return ShellSlot.get(); }
+  int ScreenWidth() override { return Video.Width; }
+  int ScreenHeight() override { return Video.Height; }
+  void ExitProgram() override { ++Exits; }
+  int Exits = 0;
+
+private:
+  std::unique_ptr<game_shell> &ShellSlot;
+  video_device &Video;
+};
 
 class bench {
 public:
@@ -62,12 +81,25 @@ public:
   }
   // Writes the level into data/worlds: level_builder::Write's answer.
   int BuildLevel(level_builder &level, const char *levelFile) const;
+  // A small level of SQUAD_Units soldiers of side 1 on open ground, the
+  // first walking across the map, into data/worlds: RES_Ok or the failing
+  // step's code. With a next level, its script sets it as the level after
+  // a victory (through the level's rules).
+  static constexpr int SQUAD_Units = 4;
+  int BuildSquadLevel(const char *levelFile, const char *baseName = "squad") const;
 
   // Input of the next frame. Keys and buttons take KEY_ states; a key or
   // button pressed in one frame is held in the next, a released one up.
   void Key(int code, uint8_t state) { Input.Keys[code] = state; }
   void Button(int button, uint8_t state) { Input.Buttons[button] = state; }
   void Mouse(int x, int y);
+  // A script that defines Shell_Init, Dlg_Game (item 700 with GameDialog,
+  // which needs UseScriptInterface) and Shell_MainMenu (counting its calls
+  // in the Lua global MainMenus), plus the extra source.
+  bool WriteGameScript(const std::string &extra = "") const;
+  // The value of a Lua global number (0 when it is none).
+  int LuaNumber(const char *global);
+
   // A key pressed in one frame and released in the next.
   void TapKey(int code);
   // n main-loop passes: the clock moves on by stepMs, then the input pass,
@@ -92,6 +124,14 @@ public:
   dialog_system Dialogs;
   progress_indicator Progress{Dialogs};
   std::unique_ptr<game_shell> Shell;
+  // Registers the script interface on the bench's host (once, before any
+  // script runs): the interface script can then build dialogs.
+  void UseScriptInterface();
+
+  // The script interface of UseScriptInterface.
+  bench_host Host{Shell, Video};
+  dialog_script_interface DialogPart{Dialogs, Host};
+  shell_script_interface ShellPart{Dialogs, Host};
 
 private:
   void ReleaseInput();

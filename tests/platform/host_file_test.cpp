@@ -54,3 +54,40 @@ TEST(HostFile, LocalDatesTakeTheTimeZone) {
   EXPECT_EQ(local, universal);
   EXPECT_EQ(carried, FileTimeFromDate(2021, 2, 2, 5, 0, 0));
 }
+
+// The save-game list: the plain files matching the pattern, in name order,
+// each with a file time of this era.
+TEST(HostFile, ListFilesMatchesThePatternInNameOrder) {
+  temp_dir dir;
+  for (const char *name : {"b.sav", "A.SAV", "c.txt", "notes.sav.txt", "a.sav"})
+    ASSERT_TRUE(WriteFileBytes(dir.File(name), "x"));
+  ASSERT_TRUE(HostMakeDirectory(dir.File("folder.sav").c_str()));
+  std::vector<host_file_entry> files{{"stale", 1}};
+  ASSERT_TRUE(HostListFiles(dir.Path().c_str(), "*.sav", &files));
+  std::vector<std::string> names;
+  for (const host_file_entry &f : files) {
+    names.push_back(f.Name);
+    EXPECT_GT(f.Created, FileTimeFromDate(2020, 1, 1, 0, 0, 0)) << f.Name;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"A.SAV", "a.sav", "b.sav"}));
+  EXPECT_FALSE(HostListFiles(dir.File("missing").c_str(), "*.sav", &files));
+  EXPECT_TRUE(files.empty());
+
+  struct match {
+    const char *Name, *Pattern;
+    bool Matches;
+  } cases[] = {
+      {"x.sav", "*.sav", true},
+      {".sav", "*.sav", true},
+      {"x.sav.bak", "*.sav", false},
+      {"x.sa", "*.sav", false},
+      {"abc", "a?c", true},
+      {"ac", "a?c", false},
+      {"a.b.sav", "*.*.sav", true},
+      {"anything", "*", true},
+      {"", "*", true},
+      {"a", "", false},
+  };
+  for (const match &m : cases)
+    EXPECT_EQ(HostNameMatches(m.Name, m.Pattern), m.Matches) << m.Name << " " << m.Pattern;
+}

@@ -30,6 +30,8 @@ int main() {
   }
   // A failed start-up has logged its reason; nothing is released.
   if (TheSystem->Init() != RES_Ok) return 1;
+  // The front-end on the system's services; the system owns it.
+  if (TheSystem->StartShell() != RES_Ok) return 1;
 
   RunMessageLoop(*TheSystem);
 

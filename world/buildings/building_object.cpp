@@ -83,7 +83,7 @@ int32_t building_object::FindRandomSeat(uint32_t mask) const {
 }
 
 unit_object *building_object::ResolveOccupant(int32_t id) const {
-  const world *host = dynamic_cast<const world *>(World);
+  const world *host = World ? World->Level() : nullptr;
   if (!host) return nullptr;
   world_object *obj = host->Objects.GetObject(id);
   if (!obj || (obj->GetKind() != KIND_Unit && obj->GetKind() != KIND_UnitVariant) || obj->Side != Side)

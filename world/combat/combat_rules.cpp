@@ -112,18 +112,18 @@ bool IsShown(const world_object *obj) {
 }
 
 int32_t GetRelation(const world_object &a, const world_object &b) {
-  const world *host = dynamic_cast<const world *>(a.World);
+  const world *host = a.World ? a.World->Level() : nullptr;
   return host ? host->Sides.Relation(a.Side, b.Side) : 0;
 }
 
 bool IsHostile(int32_t side, const world_object &obj) {
-  const world *host = dynamic_cast<const world *>(obj.World);
+  const world *host = obj.World ? obj.World->Level() : nullptr;
   return host && host->Sides.Relation(side, obj.Side) < 0;
 }
 
 int FindEnemiesInBox(const world_object &searcher, object_array<world_object> &result, box3d box) {
   result.Clear();
-  world *host = dynamic_cast<world *>(searcher.World);
+  world *host = searcher.World ? searcher.World->Level() : nullptr;
   if (searcher.Side == 0 || !host) return 0;
   host->ClampBox(box);
   // The active objects, then only the enemies among them kept in place.
@@ -176,7 +176,7 @@ bool HasLineOfSightPoints(const world &host, fixed x0, fixed y0, fixed x1, fixed
 }
 
 bool HasLineOfSight(const world_object &a, const world_object &b) {
-  const world *host = dynamic_cast<const world *>(b.World);
+  const world *host = b.World ? b.World->Level() : nullptr;
   if (!host) return false;
   return HasLineOfSightPoints(*host, ClampedFixed(CentreX(a)), ClampedFixed(CentreY(a)),
                               ClampedFixed(CentreX(b)), ClampedFixed(CentreY(b)));

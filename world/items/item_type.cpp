@@ -94,7 +94,7 @@ int item_type::Work(event_arg subject, int event, event_arg, event_arg b) {
     if (item_object *item = AsItem(EventPointer<world_object>(subject))) item->Animate();
   } else if (event == EV_Fire) {
     world_object *target = EventPointer<world_object>(b);
-    world *host = target ? dynamic_cast<world *>(target->World) : nullptr;
+    world *host = target && target->World ? target->World->Level() : nullptr;
     object_type *effect = host ? host->FindType(Params[ITEM_EffectType]) : nullptr;
     if (!effect) return 0;
     world_object *made = host->SpawnObject(*effect, CentredOn(target->X, target->SizeX, effect->SizeX),

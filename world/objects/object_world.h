@@ -1,11 +1,13 @@
 #pragma once
 // What a world object and an object type need of the world they live in:
-// its clock, the level's types and sounds, the sound device and the event
-// workers. The world implements it; tests implement it with what they set
-// up by hand.
+// its clock, the level's types and sounds, the sound device, the event
+// workers and, for what moves, searches and spawns in it, the level itself.
+// The world implements it; tests implement it with what they set up by
+// hand.
 #include <cstdint>
 
 class audio_system;
+class world;
 class object_type;
 class object_workers;
 class sound_list;
@@ -25,4 +27,9 @@ public:
   // Where events go that a type hands to a named worker; null when no
   // script runs (such events then answer 0).
   virtual object_workers *Workers() = 0;
+  // The level with its grid, path finder, sides and object table; null for
+  // a stand-in of the tests (its objects then neither move on a grid nor
+  // search, spawn or find other objects).
+  virtual world *Level() { return nullptr; }
+  virtual const world *Level() const { return nullptr; }
 };

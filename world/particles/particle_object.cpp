@@ -117,7 +117,7 @@ point3d RandomConeDirection(const point3d &axis, double halfAngleDegrees) {
 }
 
 world *particle_object::Host() const {
-  return dynamic_cast<world *>(World);
+  return World ? World->Level() : nullptr;
 }
 
 int particle_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *in) {

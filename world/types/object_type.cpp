@@ -198,7 +198,12 @@ int object_type::LoadGraphics(const char *baseName, const char *programDir) {
     platform::SetCurrentDirectory(programDir);
     platform::SetCurrentDirectory("data\\worlds");
   }
-  std::string archive = MakeFileName(baseName ? baseName : "", "arh");
+  return LoadGraphicsFrom(MakeFileName(baseName ? baseName : "", "arh"));
+}
+
+int object_type::LoadGraphicsFrom(const std::string &archive) {
+  if (GraphicsLoaded != 0) return RES_Ok;
+  if (GetKind() == KIND_Base || Frames.Count() == 0) return RES_Ok;
   std::string path = std::string(Name) + "\\" + Name + ".tgd";
   if (ReadBitData(path.c_str(), archive.c_str()) != RES_Ok && CreateBitData(archive.c_str()) != RES_Ok) {
     LogPrint(LOG_Error, "object_type::LoadGraphics : no frames for type %s (%d)", Name, TypeID);

@@ -16,6 +16,7 @@
 // compiled bits file of the frames (graphics/sprite_array.h).
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/containers/array.h"
 #include "engine/fixed.h"
@@ -87,6 +88,9 @@ public:
   // loaded already, for the base kind and for a type without frames), or
   // 255 when neither way gave the pixels.
   int LoadGraphics(const char *baseName, const char *programDir = nullptr);
+  // The same from the archive of that name (a path of its own: the level's
+  // folder named in it), changing no directory.
+  int LoadGraphicsFrom(const std::string &archive);
 
   // Plays one of the type's sounds of the category at a point, chosen at
   // random among them, with the world's sound list: the channel, or 255

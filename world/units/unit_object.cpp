@@ -56,7 +56,7 @@ unit_object::~unit_object() {
 }
 
 world *unit_object::Host() const {
-  return dynamic_cast<world *>(World);
+  return World ? World->Level() : nullptr;
 }
 
 void unit_object::RunEngineSound(float, float) {}

@@ -268,7 +268,7 @@ private:
 int projectile_type::Work(event_arg subject, int event, event_arg a, event_arg b) {
   if (event == EV_Tick) {
     projectile_object *p = AsProjectile(EventPointer<world_object>(subject));
-    world *host = p ? dynamic_cast<world *>(p->World) : nullptr;
+    world *host = p && p->World ? p->World->Level() : nullptr;
     const uint32_t kind = Flight();
     if (host && kind && !(p->Flags & OF_Removed) && !flight(*host, *this, *p).Step(kind)) return 0;
   }

@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "control/units/unit_mind.h"
+#include "world/buildings/building_type.h"
 #include "world/items/item_type.h"
 #include "world/types/anim_record.h"
 #include "world/units/unit_type.h"
+#include "world/vehicles/vehicle_type.h"
 #include "world/weapons/weapon_type.h"
 
 namespace hud_fixtures {
@@ -19,7 +22,8 @@ void GiveIcon(object_type &type) {
 
 } // namespace
 
-hud_world::hud_world(int minimapW, int minimapH) {
+hud_world::hud_world(int minimapW, int minimapH, int32_t size)
+    : Builder(std::make_unique<unit_minds>(), "hud", size, size) {
   Builder.AddSide(1);
   Builder.AddSide(2);
   Builder.SetRelation(1, 2, -1);
@@ -48,11 +52,18 @@ hud_world::hud_world(int minimapW, int minimapH) {
       t->Capabilities =
           CAP_Move | CAP_Attack | CAP_Guard | CAP_Lie | (id == TYPE_Medic ? uint32_t(CAP_Heal) : 0u);
     }
+  if (auto *house = AsBuildingType(W().Types.GetType(TYPE_House))) house->Capacity = 4;
+  if (auto *tank = AsVehicleType(W().Types.GetType(TYPE_Tank))) {
+    tank->Capacity = 3;
+    tank->MaxHealth = 51200;
+  }
   if (minimapW > 0 && minimapH > 0) SetMiniMap(minimapW, minimapH, 0x8410);
 }
 
 unit_object &hud_world::Unit(int32_t typeId, int x, int y, int32_t side) {
-  return *AsUnit(Builder.AddObject(typeId, x, y, 0, side));
+  unit_object &u = *AsUnit(Builder.AddObject(typeId, x, y, 0, side));
+  u.Abilities = u.UnitType()->Capabilities;
+  return u;
 }
 
 void hud_world::SetMiniMap(int w, int h, uint16_t colour) {

@@ -27,9 +27,9 @@ enum : int32_t {
 
 class hud_world {
 public:
-  // A standard world; with a minimap picture of w x h pixels, every pixel
-  // opaque grey, when w and h are given.
-  explicit hud_world(int minimapW = 0, int minimapH = 0);
+  // A world of the size (whole pixels, square); with a minimap picture of
+  // w x h pixels, every pixel opaque grey, when w and h are given.
+  explicit hud_world(int minimapW = 0, int minimapH = 0, int32_t size = WORLD_StandardSizeXY);
 
   world &W() { return Builder.World(); }
   // A unit of the type at the pixel point, of the side.
@@ -38,7 +38,7 @@ public:
   // keyed; colour 0 is transparent).
   void SetMiniMap(int w, int h, uint16_t colour);
 
-  level_builder Builder{"hud", WORLD_StandardSizeXY, WORLD_StandardSizeXY};
+  level_builder Builder;
 };
 
 } // namespace hud_fixtures

@@ -4,7 +4,10 @@
 #include "dialogs/di_button.h"
 #include "dialogs/di_text.h"
 #include "engine/result.h"
+#include "frontend/hud/hud.h"
+#include "frontend/menus/menu_work_functions.h"
 #include "frontend/script/script_interface.h"
+#include "frontend/shell/game_shell.h"
 #include "tests/frontend/script/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,10 @@
 #include <string>
 
 using script_fixture::script_bench;
+
+// frontend/ingame/game_dialog.h's scan codes clash with the edit field's
+// (dialogs/di_text.h), so its one function is declared here.
+void AddInGameWorkFunctions(work_function_table &table);
 
 namespace {
 
@@ -184,6 +191,25 @@ TEST(ScriptInterface, WorkFunctionNamesEveryFunctionOfTheInterface) {
   const int handle = b.Dialogs.WorkFunctions.Add("GI_SmallMap", SomeWork, DLG_Static);
   EXPECT_EQ(b.Number("WorkFunction.GI_SmallMap()"), handle);
   EXPECT_FALSE(b.Run("WorkFunction.NoSuchFunction()"));
+}
+
+// With every module's functions added, as the program adds them at start-up,
+// every name answers a handle, and MM_Options and MM_Credits the same one.
+TEST(ScriptInterface, EveryWorkFunctionNameAnswersAHandleOnceTheModulesAddedTheirs) {
+  script_bench b;
+  AddInGameWorkFunctions(b.Dialogs.WorkFunctions);
+  AddHudWorkFunctions(b.Dialogs.WorkFunctions);
+  AddMenuWorkFunctions(b.Dialogs.WorkFunctions);
+  AddShellWorkFunctions(b.Dialogs.WorkFunctions);
+  std::set<int> handles;
+  for (const char *name : ScriptWorkFunctionNames) {
+    const int handle = b.Number((std::string("WorkFunction.") + name + "()").c_str());
+    EXPECT_NE(handle, 0) << name;
+    EXPECT_EQ(handle, b.Dialogs.WorkFunctions.HandleOf(name)) << name;
+    handles.insert(handle);
+  }
+  EXPECT_EQ(b.Number("WorkFunction.MM_Options() == WorkFunction.MM_Credits() and 1 or 0"), 1);
+  EXPECT_EQ(handles.size(), std::size_t(SCRIPT_WorkFunctionNames - 1)) << "57 functions behind 58 names";
 }
 
 // System: the display size, with the height under its one spelling.
