@@ -136,7 +136,7 @@ TEST(GameOnX, MenuNewGameSelectionMoveGameMenuAndExit) {
   testing_support::child_process run;
   ASSERT_TRUE(run.Start({dir + "/tarmolinde"},
                         {"XDG_RUNTIME_DIR=" + root.File("run"), "DISPLAY=" + server.Display,
-                         "SDL_AUDIODRIVER=dummy"},
+                         "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"},
                         {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, dir, root.File("run.out")));
   x_game x{server.Display, ""};
   ASSERT_TRUE(WaitFor(

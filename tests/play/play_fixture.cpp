@@ -52,6 +52,7 @@ void headless_game::MakeShell() {
 bool InstallGame(const std::string &dir, int width, int height) {
   const fs::path build = testing_support::BinaryDir();
   std::error_code ec;
+  fs::create_directories(dir, ec);
   if (!fs::exists(build / "Data.arh") || !fs::exists(build / "data" / "scripts" / "Interface.lua")) return false;
   fs::copy_file(build / "Data.arh", fs::path(dir) / "Data.arh", fs::copy_options::overwrite_existing, ec);
   if (ec) return false;
