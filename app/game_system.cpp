@@ -11,6 +11,9 @@
 #include "engine/text/resource.h"
 #include "engine/trig_tables.h"
 #include "frontend/app_shell.h"
+#include "frontend/hud/hud.h"
+#include "frontend/ingame/game_dialog.h"
+#include "frontend/menus/menu_work_functions.h"
 #include "frontend/script/script_interface.h"
 #include "frontend/shell/game_shell.h"
 #include "graphics/images/image_loader.h"
@@ -78,6 +81,9 @@ game_system::game_system(const platform::instance &instance) : Instance(instance
   // Every front-end module's work functions, before any script sees the
   // table.
   AddShellWorkFunctions(Dialogs.WorkFunctions);
+  AddInGameWorkFunctions(Dialogs.WorkFunctions);
+  AddHudWorkFunctions(Dialogs.WorkFunctions);
+  AddMenuWorkFunctions(Dialogs.WorkFunctions);
   Dialogs.Services.Input = &Input;
   Dialogs.Services.Texts = &Texts;
   Dialogs.Services.Fonts = &Fonts;

@@ -1,11 +1,11 @@
 // The front-end's work functions, apart from the application object's
 // headers (the in-game screen's key names and the input system's meet
 // otherwise).
-#include "frontend/ingame/game_dialog.h"
 #include "dialogs/work_function_table.h"
+#include "frontend/hud/hud.h"
+#include "frontend/ingame/game_dialog.h"
+#include "frontend/menus/menu_work_functions.h"
 #include "frontend/shell/game_shell.h"
-
-class work_function_table;
 
 namespace play {
 
@@ -13,11 +13,9 @@ namespace play {
 void AddFrontEndWorkFunctions(work_function_table &table) {
   if (!table.HandleOf("GameDialog")) AddInGameWorkFunctions(table);
   if (!table.HandleOf("MB_Main")) AddShellWorkFunctions(table);
+  if (!table.HandleOf("MM_Main")) AddMenuWorkFunctions(table);
+  if (!table.HandleOf("GI_MoveButton")) AddHudWorkFunctions(table);
 }
-
-} // namespace play
-
-namespace play {
 
 game_controller *ControllerOfItems(dialog_system &dialogs) {
   return ControllerOf(dialogs);
