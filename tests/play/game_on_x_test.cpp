@@ -107,6 +107,15 @@ std::vector<std::string> ErrorLines(const std::string &log) {
   return errors;
 }
 
+// A press held long enough for the program's polling to see it.
+std::string ClickAt(int x, int y, int button = 1) {
+  return "mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown " + std::to_string(button) +
+         " sleep 0.15 mouseup " + std::to_string(button) + " sleep 0.1";
+}
+std::string KeyPress(const std::string &key) {
+  return "keydown " + key + " sleep 0.15 keyup " + key + " sleep 0.1";
+}
+
 TEST(GameOnX, MenuNewGameSelectionMoveGameMenuAndExit) {
   if (ShellOutput("command -v Xvfb && command -v xdotool && command -v xwd && command -v convert").empty())
     GTEST_SKIP() << "Xvfb, xdotool, xwd or convert missing";
@@ -127,6 +136,25 @@ TEST(GameOnX, MenuNewGameSelectionMoveGameMenuAndExit) {
   headless.Click(gx, gy);
   headless.Frames(3);
   const std::vector<uint16_t> gameMenu = headless.Frame();
+  ASSERT_TRUE(play::StartFirstLevel(headless));
+  headless.MoveMouse(mx, my);
+  headless.Frames(2);
+  const std::vector<uint16_t> level = headless.Frame();
+  dialog_item *menuButton = headless.Item(2014);
+  ASSERT_NE(menuButton, nullptr);
+  const region button{menuButton->X, menuButton->Y, menuButton->X + menuButton->W,
+                      menuButton->Y + menuButton->H};
+  headless.Press(play::SCAN_Esc);
+  headless.Frames(3);
+  const std::vector<uint16_t> ingameMenu = headless.Frame();
+  dialog_item *menuWindow = headless.Item(801);
+  ASSERT_NE(menuWindow, nullptr);
+  // The window's inside: its corners let the game show through.
+  const region inside{menuWindow->X + 12, menuWindow->Y + 12, menuWindow->X + menuWindow->W - 12,
+                      menuWindow->Y + menuWindow->H - 12};
+  dialog_item *quit = headless.Item(845);
+  ASSERT_NE(quit, nullptr);
+  const int qx = quit->X + quit->W / 2, qy = quit->Y + quit->H / 2;
 
   testing_support::temp_dir root;
   const std::string dir = root.File("game");
@@ -151,18 +179,28 @@ TEST(GameOnX, MenuNewGameSelectionMoveGameMenuAndExit) {
   x.Tool("mousemove " + std::to_string(mx) + " " + std::to_string(my));
   EXPECT_TRUE(Shows(x, menu, Whole(), mx, my, "main_menu"));
 
-  // The game button opens the game menu.
-  x.Tool("mousemove " + std::to_string(gx) + " " + std::to_string(gy) + " click 1");
+  // The game button opens the game menu; N starts the first level.
+  x.Tool(ClickAt(gx, gy));
   EXPECT_TRUE(Shows(x, gameMenu, Whole(), gx, gy, "game_menu"));
+  x.Tool(KeyPress("n"));
+  // The level stands once the panel shows its menu button.
+  ASSERT_TRUE(Shows(x, level, button, mx, my, "level"));
 
-  // New game: the level loads and the in-game screen stands.
-  x.Tool("key n");
-  ASSERT_TRUE(WaitFor([&] { return run.Running() == false || !x.Screen().empty(); }, X_StepMs));
+  // A rectangle over the middle of the view, a right click on the ground.
+  x.Tool("mousemove 200 80 mousedown 1 sleep 0.1 mousemove 400 200 sleep 0.1 mousemove 600 340 sleep 0.15 "
+         "mouseup 1 sleep 0.1");
+  x.Tool(ClickAt(500, 250, 3));
 
-  // Esc opens the game menu; Q its exit dialog; the exit button asks; Enter
+  // Esc opens the game menu, as the headless game shows it.
+  x.Tool("mousemove " + std::to_string(mx) + " " + std::to_string(my));
+  x.Tool(KeyPress("Escape"));
+  EXPECT_TRUE(Shows(x, ingameMenu, inside, mx, my, "ingame_menu"));
+
+  // Its exit button opens the exit dialog, whose exit button asks; Enter
   // answers yes and the program ends in order.
-  x.Tool("key Escape");
-  x.Tool("key q");
+  x.Tool(ClickAt(qx, qy));
+  x.Tool(KeyPress("q"));
+  x.Tool(KeyPress("Return"));
   EXPECT_EQ(run.Wait(X_StepMs), 0) << testing_support::ReadFileBytes(root.File("run.out"));
   EXPECT_EQ(ErrorLines(dir + "/console.log"), std::vector<std::string>{});
 }
