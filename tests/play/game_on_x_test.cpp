@@ -13,7 +13,7 @@
 #include "dialogs/dialog_item.h"
 #include "engine/result.h"
 #include "tests/play/frame_pictures.h"
-#include "tests/play/play_fixture.h"
+#include "tests/play/play_scenario.h"
 #include "tests/testing/build_dirs.h"
 #include "tests/testing/child_process.h"
 #include "tests/testing/console_log.h"
