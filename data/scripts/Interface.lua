@@ -70,10 +70,6 @@ ID_Location = 4000
 -- The panel's picture. The items under it (its ParentID) form a dialog that
 -- is never active, so they draw without taking the mouse.
 ID_Panel = 5000
--- The sunken strip at the panel's bottom left (on a display 600 rows high
--- the in-game screen writes its mode and pause lines there). Made once at
--- start-up, so that it comes before the in-game screen in the draw order.
-ID_Strip = 60
 
 -- Interface texts (the program's text table).
 TXT = {
@@ -235,7 +231,6 @@ function Shell_Init()
   Dialogs:SetCursor(1, 0)
 
   BuildLoadingScreen()
-  BuildStrip()
   Dlg_MainMenu()
 end
 
@@ -335,24 +330,11 @@ function BuildLoadingScreen()
 end
 
 -- On a display 600 rows high the in-game screen's lines at (20, 550) fall
--- into the panel: the panel leaves a hole there and this strip, drawn before
--- the in-game screen, fills it. Dlg_Game shows it, Dlg_MainMenu hides it.
+-- into the panel, which is drawn after the screen: the panel then leaves a
+-- hole there, and a sunken strip made before the screen item fills it.
 function HasStrip()
   local top = ScreenH - PANEL_Height
   return top + PANEL_Top <= 550 and 550 + 30 <= ScreenH
-end
-
-function BuildStrip()
-  if HasStrip() then
-    Strip = Dialogs:CreateStatic(ID_Strip, 0, 0, ScreenH - PANEL_Height + PANEL_Top, 0,
-      Stretch("inset_template", STRIP_W, PANEL_Height - PANEL_Top))
-  end
-end
-
-function ShowStrip(show)
-  if Strip then
-    if show then Strip.Flags = 4 else Strip.Flags = 0 end
-  end
 end
 
 -- Dialog building blocks -----------------------------------------------------
@@ -445,7 +427,6 @@ end
 -- Main menu ------------------------------------------------------------------
 
 function Dlg_MainMenu()
-  ShowStrip(false)
   -- The backdrop: the painting (with the title in its sky), the line of
   -- keys and the version.
   Dialogs:CreateStatic(ID_Backdrop, 0, Div(ScreenW - MenuW, 2), Div(ScreenH - MenuH, 2), 4, Bank[MenuPainting])
@@ -534,6 +515,13 @@ end
 -- keys; the panel lies over the bottom 192 rows.
 
 function Dlg_Game()
+  -- The strip comes after the game view (so the world does not draw over
+  -- it) and before the screen (which writes over it); it goes with the
+  -- screen's items.
+  if HasStrip() then
+    Dialogs:CreateStatic(ID_Panel + 20, ID_Screen, 0, ScreenH - PANEL_Height + PANEL_Top, 4,
+      Stretch("inset_template", STRIP_W, PANEL_Height - PANEL_Top))
+  end
   local screen = Dialogs:CreateItem(ID_Screen, 0, 0, 0, 5)
   screen.W, screen.H = ScreenW, ScreenH - PANEL_Height
   Work(screen, "GameDialog")
@@ -570,7 +558,6 @@ function BuildPanel()
     Dialogs:CreateStatic(ID_Panel, ID_Screen, 0, top, 5, Stretch("panel_template", ScreenW, PANEL_Top))
     Dialogs:CreateStatic(ID_Panel + 1, ID_Screen, STRIP_W, rowY, 5,
       Stretch("panel_template", ScreenW - STRIP_W, PANEL_Height - PANEL_Top))
-    ShowStrip(true)
     rowX = STRIP_W + 6
   else
     Dialogs:CreateStatic(ID_Panel, ID_Screen, 0, top, 5, Stretch("panel_template", ScreenW, PANEL_Height))

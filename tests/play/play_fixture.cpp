@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace play {
 
-void AddFrontEndWorkFunctions(work_function_table &table);
-
 namespace {
 
 // config.ini is UTF-16LE with its byte-order mark.
@@ -35,19 +33,6 @@ std::string Utf16(const std::string &ascii) {
 }
 
 } // namespace
-
-// What the program does once the system is up, for as long as the program
-// itself does not yet: the front-end's work functions into the table, the
-// shell on the system's services, Init.
-void headless_game::MakeShell() {
-  auto shell = std::make_unique<game_shell>(shell_services{System->Dialogs, *System->Script, *System->Video,
-                                                           *System->Audio, System->Fonts, System->Texts,
-                                                           System->Config, System->Progress, System->Input,
-                                                           System->Timers, System->ExeDirectory});
-  game_shell *made = shell.get();
-  System->Shell = std::move(shell);
-  made->Init();
-}
 
 bool InstallGame(const std::string &dir, int width, int height) {
   const fs::path build = testing_support::BinaryDir();
@@ -105,10 +90,7 @@ int headless_game::Start() {
   System = Owned.get();
   TheSystem = System;
   System->Progress.SetOutput(std::make_unique<loading_capture>(*this));
-  // The interface script asks for the work functions while Init runs it.
-  AddFrontEndWorkFunctions(System->Dialogs.WorkFunctions);
-  if (System->Init() != RES_Ok) return RES_Fail;
-  if (!System->Shell) MakeShell();
+  if (System->Init() != RES_Ok || System->StartShell() != RES_Ok) return RES_Fail;
   Input->CursorX = Width / 2;
   Input->CursorY = Height / 2;
   Frames(1);
@@ -129,7 +111,10 @@ void headless_game::MoveMouse(int x, int y) {
 }
 
 void headless_game::Click(int x, int y, int button) {
+  // The mouse rests a frame first, as a hand does: the in-game screen
+  // takes the object under the cursor from the frame before the press.
   MoveMouse(x, y);
+  Frames(1);
   Input->Mouse.Buttons[button] = 0x80;
   Frames(1);
   Input->Mouse.Buttons[button] = 0;
@@ -138,6 +123,7 @@ void headless_game::Click(int x, int y, int button) {
 
 void headless_game::Drag(int x0, int y0, int x1, int y1) {
   MoveMouse(x0, y0);
+  Frames(1);
   Input->Mouse.Buttons[0] = 0x80;
   Frames(1);
   MoveMouse((x0 + x1) / 2, (y0 + y1) / 2);

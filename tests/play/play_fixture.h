@@ -102,7 +102,6 @@ public:
 private:
   class loading_capture;
   std::string ProgramDir = Dir.Path();
-  void MakeShell();
   testing_support::scoped_cwd KeepCwd{Dir.Path()};
   std::unique_ptr<game_system> Owned;
 };

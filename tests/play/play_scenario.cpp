@@ -20,7 +20,18 @@ bool StartFirstLevel(headless_game &game) {
   game.Press(SCAN_G);
   game.Press(SCAN_N);
   game.Frames(2);
+  DismissMessages(game);
   return game.World() && game.Item(700) && Controller(game) && game.RunState() == 1;
+}
+
+int DismissMessages(headless_game &game, int most) {
+  int closed = 0;
+  while (closed < most && game.Item(0x8000)) {
+    game.Press(SCAN_Enter);
+    game.Frames(1);
+    ++closed;
+  }
+  return closed;
 }
 
 std::vector<world_object *> Objects(const headless_game &game, unsigned objectClass, int side) {

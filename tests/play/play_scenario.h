@@ -37,9 +37,13 @@ enum : uint8_t {
   SCAN_F12 = 0x58,
 };
 
-// From the main menu: G, then N (new game); true once the first level runs
-// with its in-game screen.
+// From the main menu: G, then N (new game), and the level's opening
+// messages answered; true once the first level runs with its in-game
+// screen.
 bool StartFirstLevel(headless_game &game);
+// Enter on every message box shown (the level's briefings and notices),
+// at most that many; answers how many were closed.
+int DismissMessages(headless_game &game, int most = 8);
 // The world's live objects of the class (CLASS_...) on the side (-1: any).
 std::vector<world_object *> Objects(const headless_game &game, unsigned objectClass, int side);
 std::vector<world_object *> OwnSoldiers(const headless_game &game);

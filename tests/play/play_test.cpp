@@ -102,14 +102,18 @@ TEST_F(Play, QuickLoadGivesBackTheWorldOfTheQuickSave) {
   SelectSquad(Game);
   Game.Click(Game.Width / 2 + 120, (Game.Height - 192) / 2 + 40, 1);
   Game.Frames(20);
-  Game.Press(SCAN_F5);
+  // The hashes are taken in the frame of the key press: the game goes on
+  // from the next one.
+  Game.Hold(SCAN_F5);
   ASSERT_TRUE(Game.HasFile("save/QuickSave.sav"));
   const uint64_t saved = Game.Hash();
+  Game.Release(SCAN_F5);
   Game.Frames(40);
   ASSERT_NE(Game.Hash(), saved);
-  Game.Press(SCAN_F6);
+  Game.Hold(SCAN_F6);
   EXPECT_EQ(Game.Hash(), saved);
   EXPECT_EQ(Game.RunState(), 1);
+  Game.Release(SCAN_F6);
 }
 
 TEST_F(Play, SaveAndLoadThroughTheGameMenu) {
@@ -124,20 +128,22 @@ TEST_F(Play, SaveAndLoadThroughTheGameMenu) {
   ASSERT_NE(edit, nullptr);
   Game.Click(edit->X + 4, edit->Y + 4);
   Type(Game, "alpha");
-  Game.Press(SCAN_Enter);
+  Game.Hold(SCAN_Enter);
+  const uint64_t saved = Game.Hash();
+  Game.Release(SCAN_Enter);
   EXPECT_TRUE(Game.HasFile("save/alpha.sav"));
   EXPECT_FALSE(Game.Shown(1001));
   EXPECT_EQ(Game.RunState(), 1);
-  const uint64_t saved = Game.Hash();
 
   Game.Frames(30);
   // Esc, L: the load dialog lists the save and names it; Enter loads it.
   Game.Press(SCAN_Esc);
   Game.Press(SCAN_L);
   ASSERT_TRUE(Game.Shown(901));
-  Game.Press(SCAN_Enter);
-  EXPECT_FALSE(Game.Shown(901));
+  Game.Hold(SCAN_Enter);
   EXPECT_EQ(Game.Hash(), saved);
+  Game.Release(SCAN_Enter);
+  EXPECT_FALSE(Game.Shown(901));
   EXPECT_EQ(Game.RunState(), 1);
 }
 
