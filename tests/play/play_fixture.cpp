@@ -6,6 +6,7 @@
 #include "app/game_system.h"
 #include "dialogs/dialog_item.h"
 #include "dialogs/progress_indicator.h"
+#include "engine/random_table.h"
 #include "engine/result.h"
 #include "frontend/shell/game_shell.h"
 #include "graphics/video_device.h"
@@ -189,6 +190,20 @@ dialog_item *headless_game::Item(int id) const {
 bool headless_game::Shown(int id) const {
   dialog_item *item = Item(id);
   return item && (item->Flags & IF_Visible);
+}
+
+headless_game::random_positions headless_game::Random() const {
+  return {random_index, random_index2};
+}
+
+uint64_t headless_game::HashAt(random_positions at) const {
+  const random_positions now = Random();
+  random_index = at.First;
+  random_index2 = at.Second;
+  const uint64_t h = Hash();
+  random_index = now.First;
+  random_index2 = now.Second;
+  return h;
 }
 
 int headless_game::RunState() const {

@@ -78,6 +78,13 @@ public:
   world *World() const;
   // The running world's state hash; 0 without a world.
   uint64_t Hash() const;
+  // The positions of the program's random table, which the hash takes in.
+  struct random_positions {
+    int First, Second;
+  };
+  random_positions Random() const;
+  // The hash as it would be with the random table at those positions.
+  uint64_t HashAt(random_positions at) const;
   // The live dialog item with the id, or null.
   dialog_item *Item(int id) const;
   // True when the item exists and is visible.

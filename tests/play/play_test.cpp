@@ -98,6 +98,9 @@ TEST_F(Play, RightClickOnTheGroundMovesTheSelection) {
   EXPECT_GT(Distance(*first, fromX, fromY), 16.0);
 }
 
+// A save holds the world, not the positions of the program's random table
+// (the loading screen draws its hint from it, too); the loaded world is
+// compared with the saved one at the saved positions.
 TEST_F(Play, QuickLoadGivesBackTheWorldOfTheQuickSave) {
   SelectSquad(Game);
   Game.Click(Game.Width / 2 + 120, (Game.Height - 192) / 2 + 40, 1);
@@ -107,11 +110,12 @@ TEST_F(Play, QuickLoadGivesBackTheWorldOfTheQuickSave) {
   Game.Hold(SCAN_F5);
   ASSERT_TRUE(Game.HasFile("save/QuickSave.sav"));
   const uint64_t saved = Game.Hash();
+  const headless_game::random_positions at = Game.Random();
   Game.Release(SCAN_F5);
   Game.Frames(40);
-  ASSERT_NE(Game.Hash(), saved);
+  ASSERT_NE(Game.HashAt(at), saved);
   Game.Hold(SCAN_F6);
-  EXPECT_EQ(Game.Hash(), saved);
+  EXPECT_EQ(Game.HashAt(at), saved);
   EXPECT_EQ(Game.RunState(), 1);
   Game.Release(SCAN_F6);
 }
@@ -130,8 +134,10 @@ TEST_F(Play, SaveAndLoadThroughTheGameMenu) {
   Type(Game, "alpha");
   Game.Hold(SCAN_Enter);
   const uint64_t saved = Game.Hash();
+  const headless_game::random_positions at = Game.Random();
   Game.Release(SCAN_Enter);
-  EXPECT_TRUE(Game.HasFile("save/alpha.sav"));
+  // The keys type capitals.
+  EXPECT_TRUE(Game.HasFile("save/ALPHA.sav"));
   EXPECT_FALSE(Game.Shown(1001));
   EXPECT_EQ(Game.RunState(), 1);
 
@@ -141,7 +147,7 @@ TEST_F(Play, SaveAndLoadThroughTheGameMenu) {
   Game.Press(SCAN_L);
   ASSERT_TRUE(Game.Shown(901));
   Game.Hold(SCAN_Enter);
-  EXPECT_EQ(Game.Hash(), saved);
+  EXPECT_EQ(Game.HashAt(at), saved);
   Game.Release(SCAN_Enter);
   EXPECT_FALSE(Game.Shown(901));
   EXPECT_EQ(Game.RunState(), 1);
