@@ -136,9 +136,9 @@ int game_system::StartShell() {
     LogPrint(LOG_Error, "game_system::StartShell : the system is not started");
     return RES_Fail;
   }
-  // The menus' exits close the main window.
-  auto shell = std::make_unique<game_shell>(shell_services{Dialogs, *Script, *Video, *Audio, Fonts, Texts, Config,
-                                                           Progress, Input, Timers, ExeDirectory, Window.get()});
+  auto shell =
+      std::make_unique<game_shell>(shell_services{Dialogs, *Script, *Video, *Audio, Fonts, Texts, Config,
+                                                  Progress, Input, Timers, ExeDirectory, Window.get()});
   game_shell &made = *shell;
   Shell = std::move(shell);
   return made.Init();

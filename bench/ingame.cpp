@@ -21,27 +21,14 @@
 #include "bench/ratio_reporter.h"
 #include "control/units/unit_mind.h"
 #include "dialogs/dialog_system.h"
-#include "dialogs/progress_indicator.h"
-#include "engine/audio/audio_system.h"
-#include "engine/config/config.h"
 #include "engine/input_system.h"
-#include "engine/log/log.h"
-#include "engine/script/script_interpreter.h"
-#include "engine/text/text_table.h"
-#include "engine/timer.h"
 #include "engine/trig_tables.h"
 #include "frontend/ingame/di_game_view.h"
 #include "frontend/ingame/game_controller.h"
 #include "frontend/ingame/game_dialog.h"
-#include "frontend/shell/game_shell.h"
-#include "graphics/display_format.h"
 #include "graphics/renderer.h"
 #include "graphics/sprites/sprite.h"
-#include "graphics/text/font.h"
-#include "graphics/video_device.h"
-#include "platform/headless_display.h"
-#include "platform/sound_library.h"
-#include "tests/testing/temp_dir.h"
+#include "tests/frontend/frontend_fixture.h"
 #include "tools/level_builder/headless_world.h"
 #include "tools/level_builder/level_builder.h"
 #include "world/types/object_kinds.h"
@@ -58,25 +45,18 @@ constexpr int BENCH_ScrollRun = 24;
 
 struct screen_scene {
   screen_scene(int width, int height, int soldiers)
-      : Video(std::make_unique<platform::headless_display>(false), true, width, height),
-        Level(std::make_unique<unit_minds>(), "Bench", 4096, 4096) {
+      : B(width, height), Level(std::make_unique<unit_minds>(), "Bench", 4096, 4096) {
     BuildTrigTables();
     headless_world::SetRandomPosition(0);
-    Config.SetDefaults();
-    Dialogs.Services.Input = &Input;
-    Dialogs.Services.Script = &Script;
-    Dialogs.Services.Fonts = &Fonts;
-    Dialogs.Services.Config = &Config;
-    Shell = std::make_unique<game_shell>(shell_services{Dialogs, Script, Video, Audio, Fonts, Texts, Config,
-                                                        Progress, Input, Timers, Dir.Path()});
-    Shell->Init();
+    B.WriteScript("local bars = {HealthLineS = 1, HealthLineE = 11, AmmoLineS = 12, AmmoLineE = 22}\n"
+                  "function Ext_Name2Spr(name) return bars[name] or 0 end\n"
+                  "function Shell_Init() end\n");
+    B.Shell->Init();
     // The bar pictures: 11 health and 11 ammunition frames of 20 x 2 px.
     for (int i = 0; i < 22; ++i) {
-      const int index = Shell->AddSprite("bar", 0);
-      if (sprite *s = Shell->BankSprite(index)) s->Init("", 20, 2, 0, 0, SPR_FormatPlain, 0, true);
+      const int index = B.Shell->AddSprite("bar", 0);
+      if (sprite *s = B.Shell->BankSprite(index)) s->Init("", 20, 2, 0, 0, SPR_FormatPlain, 0, true);
     }
-    Script.RunString("local bars = {HealthLineS = 1, HealthLineE = 11, AmmoLineS = 12, AmmoLineE = 22}\n"
-                     "function Ext_Name2Spr(name) return bars[name] or 0 end");
 
     Level.AddGround(TYPE_Ground, "turf", 0, 1);
     Level.CoverWithGround(TYPE_Ground);
@@ -101,47 +81,32 @@ struct screen_scene {
     view.Place(ID_GameView, ID_GameScreen, 0, 0, IF_Visible);
     view.W = width;
     view.H = height;
-    View = static_cast<di_game_view *>(Dialogs.AddItem(view));
+    View = static_cast<di_game_view *>(B.Dialogs.AddItem(view));
     dialog_item screen;
     screen.Place(ID_GameScreen, 0, 0, 0, IF_Enabled | IF_Visible);
     screen.W = width;
     screen.H = height;
     screen.WorkFunc = GameDialog;
-    Dialogs.AddItem(screen);
-    Control = ControllerOf(Dialogs);
+    B.Dialogs.AddItem(screen);
+    Control = ControllerOf(B.Dialogs);
     for (int i = 0; i < CONTROL_MaxSelection && i < int(Units.size()); ++i)
       Control->Select(Units[std::size_t(i)]);
     if (!Units.empty()) Control->SetHovered(Units.back());
     Frame();
   }
-  ~screen_scene() {
-    Dialogs.DeleteAllItems();
-    Shell.reset();
-  }
+  ~screen_scene() { B.Dialogs.DeleteAllItems(); }
 
   void Frame() {
     // The arrow turns every BENCH_ScrollRun frames.
     const bool right = (Frames++ / BENCH_ScrollRun) % 2 == 0;
-    Input.Keys[SCAN_Right] = right ? KEY_Held : KEY_Up;
-    Input.Keys[SCAN_Left] = right ? KEY_Up : KEY_Held;
-    Dialogs.Update();
-    Dialogs.Draw(*Video.Renderer);
-    Video.Renderer->EndFrame();
+    B.Input.Keys[SCAN_Right] = right ? KEY_Held : KEY_Up;
+    B.Input.Keys[SCAN_Left] = right ? KEY_Up : KEY_Held;
+    B.Dialogs.Update();
+    B.Dialogs.Draw(*B.Video.Renderer);
+    B.Video.Renderer->EndFrame();
   }
 
-  testing_support::temp_dir Dir;
-  scoped_display_format Format{DisplayFormat()};
-  video_device Video;
-  input_system Input;
-  config Config;
-  text_table Texts;
-  font_list Fonts;
-  timer_list Timers;
-  script_interpreter Script;
-  audio_system Audio{platform::CreateSoundLibrary(platform::sound_backend::Silent)};
-  dialog_system Dialogs;
-  progress_indicator Progress{Dialogs};
-  std::unique_ptr<game_shell> Shell;
+  frontend_fixture::bench B;
   level_builder Level;
   std::vector<unit_object *> Units;
   di_game_view *View = nullptr;
@@ -154,6 +119,11 @@ void BM_InGameFrame(benchmark::State &state, int width, int height, int soldiers
   for (auto _ : state)
     s.Frame();
   state.counters["visible"] = double(s.Level.World().Visible.Size());
+  // Pictures queued by a frame: the visible objects, 2 bars for each
+  // selected soldier and for the hovered one.
+  s.B.Dialogs.Draw(*s.B.Video.Renderer);
+  state.counters["queued"] = double(s.B.Video.Renderer->QueuedCount());
+  s.B.Video.Renderer->EndFrame();
 }
 BENCHMARK_CAPTURE(BM_InGameFrame, 800x600, 800, 600, 200)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_InGameFrame, 1920x1080, 1920, 1080, 200)->Unit(benchmark::kMicrosecond);

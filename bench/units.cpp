@@ -181,7 +181,9 @@ worst_step UnreachableOnMaze() {
 
 // How often a goal on the map of rooms is reached by one search, and by
 // searches continued from each partial path's end while each ends nearer
-// the goal (as a move does), over random pairs of connected cells.
+// the goal (the rule moves kept before the wide search), over random pairs
+// of connected cells: the figures of bare searches, beside the move orders'
+// below.
 struct reach_rates {
   int Pairs = 0, OneSearch = 0, Continued = 0;
 };
@@ -210,6 +212,47 @@ reach_rates ReachRates(int pairs) {
       x = end.X;
       y = end.Y;
     }
+  }
+  return r;
+}
+
+// How often a move order brings its soldier to its goal: random pairs of
+// connected cells, a soldier (4 px a step) spawned on the first of each and
+// ordered to the second, Batch of them under way at once, each batch
+// stepped until every order has ended (or 200,000 steps) and then removed.
+struct order_reach {
+  int Pairs = 0, Arrived = 0;
+  int64_t Steps = 0;
+  int Unfinished = 0; // orders still running when a batch ran out of steps
+};
+
+order_reach MoveOrderReach(const testing_support::grid_map &map, int pairs, int batch) {
+  scene s(map);
+  s.Type->Speed = 10240;
+  order_reach r;
+  while (r.Pairs < pairs) {
+    std::vector<std::pair<unit_object *, point2d>> walkers;
+    for (int i = 0; i < batch && r.Pairs < pairs; ++i, ++r.Pairs) {
+      unit_object &u = s.Add(s.RandomOpen());
+      const point2d goal = s.Point(s.RandomOpen());
+      MindOf(u)->Orders.SetOrder(std::make_unique<order_move>(goal));
+      walkers.push_back({&u, goal});
+    }
+    for (int step = 0; step < 200000; ++step, ++r.Steps) {
+      bool busy = false;
+      for (auto &[u, goal] : walkers)
+        busy = busy || MindOf(*u)->Orders.CurrentKind() == ORDER_Move;
+      if (!busy) break;
+      s.W().Step(1);
+    }
+    for (auto &[u, goal] : walkers) {
+      const int64_t near = std::max(1, u->Speed / 10);
+      r.Arrived +=
+          std::abs(int64_t(u->X.Raw) - goal.x.Raw) < near && std::abs(int64_t(u->Y.Raw) - goal.y.Raw) < near;
+      r.Unfinished += MindOf(*u)->Orders.CurrentKind() == ORDER_Move;
+      s.W().RemoveObject(*u);
+    }
+    s.Units.clear();
   }
   return r;
 }
@@ -246,9 +289,27 @@ int main(int argc, char **argv) {
                 perSecond / WORLD_StepsPerSecond);
   }
   reach_rates r = ReachRates(1000);
+  std::printf("Goals reached on the map of rooms by bare searches (%d random pairs): one search %.0f %%, "
+              "continued while nearer %.0f %%\n",
+              r.Pairs, 100.0 * r.OneSearch / r.Pairs, 100.0 * r.Continued / r.Pairs);
   std::printf(
-      "Goals reached on the map of rooms (%d random pairs): one search %.0f %%, continued searches %.0f %%\n",
-      r.Pairs, 100.0 * r.OneSearch / r.Pairs, 100.0 * r.Continued / r.Pairs);
+      "Goals reached by move orders (random connected pairs, 100 soldiers at a time, 10 on the maze "
+      "whose corridors are 2 cells wide; the goal is 95 %% on rooms, 100 %% on open ground and the maze; "
+      "before the wide search: rooms %s, open %s, maze %s):\n",
+      "50 %", "100 %", "60 %");
+  const struct {
+    const char *Name;
+    testing_support::grid_map Map;
+    int Pairs, Batch;
+  } maps[] = {{"rooms", testing_support::RoomsMap(WORLD_Cells), 1000, 100},
+              {"open", testing_support::OpenFieldMap(WORLD_Cells), 300, 100},
+              {"maze", testing_support::MazeMap(WORLD_Cells), 100, 10}};
+  for (const auto &m : maps) {
+    const order_reach o = MoveOrderReach(m.Map, m.Pairs, m.Batch);
+    std::printf("  %-5s %4d pairs, %3d at a time: %5.1f %% arrived, %d orders unfinished, %lld steps\n",
+                m.Name, o.Pairs, m.Batch, 100.0 * o.Arrived / o.Pairs, o.Unfinished,
+                static_cast<long long>(o.Steps));
+  }
   worst_step w = UnreachableOnMaze();
   const double budget = 1000.0 / WORLD_StepsPerSecond;
   std::printf(

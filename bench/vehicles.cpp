@@ -92,12 +92,19 @@ struct scene {
     std::uniform_int_distribution<int32_t> d(-span / 2, span / 2);
     return point2d(fixed(d(Rng)), fixed(d(Rng)));
   }
+  point2d CellCorner(point2d p) {
+    const box3d &b = W().Bounds;
+    return point2d(b.x0 + fixed::FromRaw(int32_t((int64_t(p.x.Raw) - b.x0.Raw) / 4096 * 4096)),
+                   b.y0 + fixed::FromRaw(int32_t((int64_t(p.y.Raw) - b.y0.Raw) / 4096 * 4096)));
+  }
   // One step, then a new goal for every manned vehicle whose drive ended.
   void Step() {
     W().Step(1);
     for (vehicle_object *v : Vehicles)
       if (!v->Crew().Empty() && MindOf(*v)->Orders.CurrentKind() != ORDER_Move) {
-        const point2d &g = Goals[v];
+        // Arrived as a drive arrives: within 32 px of the corner of the
+        // goal's path cell (the goal point itself may lie 16 px beyond).
+        const point2d g = CellCorner(Goals[v]);
         const int64_t near = 32 * 256;
         if (std::abs(int64_t(v->X.Raw) - g.x.Raw) < near && std::abs(int64_t(v->Y.Raw) - g.y.Raw) < near)
           ++Arrived;
@@ -154,8 +161,14 @@ int main(int argc, char **argv) {
     auto it = reporter.Times.find("BM_DrivingVehicles<" + std::to_string(n) + ">");
     if (it == reporter.Times.end()) continue;
     const double perSecond = 1e3 / it->second; // the times are in ms
-    std::printf("  %4d vehicles with crews: %8.0f steps/s, %6.1f x real time\n", n, perSecond,
-                perSecond / WORLD_StepsPerSecond);
+    // Before vehicles stopped for movers anywhere in their next footprint
+    // and moves held up asked again: 9 % of the drives begun reached their
+    // goal, with 100 and with 400 vehicles.
+    const scene &s = Driving(n);
+    std::printf("  %4d vehicles with crews: %8.0f steps/s, %6.1f x real time; %lld drives begun, %.0f %% "
+                "reached their goal (the goal is 80 %%, before 9 %%)\n",
+                n, perSecond, perSecond / WORLD_StepsPerSecond, static_cast<long long>(s.Drives),
+                s.Drives ? 100.0 * double(s.Arrived) / double(s.Drives) : 0.0);
   }
   benchmark::Shutdown();
   return 0;

@@ -20,7 +20,7 @@
 # layer: frontend -> control dialogs
 # layer: app -> frontend
 # layer: tools/level_builder -> world
-# layer: tools/content -> tools/level_builder
+# layer: tools/content -> tools/level_builder control
 # layer: tools/game -> app
 # layer: bench -> app tools/level_builder
 # layer: tests/system -> frontend
@@ -60,15 +60,6 @@ target_link_libraries(tarmo_engine PUBLIC tarmo_platform ZLIB::ZLIB ${LUABIND_LI
 # luabind's symbols carry its C++11 configuration; Boost's bind placeholders
 # stay in the global namespace as luabind expects.
 target_compile_definitions(tarmo_engine PUBLIC LUABIND_USE_CXX11 BOOST_BIND_GLOBAL_PLACEHOLDERS)
-# luabind keeps each bound object in a Lua userdata, which Lua 5.2 aligns to
-# 8 bytes, while its record is declared with the largest alignment (16); the
-# values it stores there need 8. The sanitizer's alignment check would stop
-# at every object made, so the files that register classes go without it.
-if(TARMO_SANITIZE)
-  file(GLOB script_class_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/frontend/script/*.cpp)
-  set_source_files_properties(${script_class_srcs} TARGET_DIRECTORY tarmo_frontend PROPERTIES COMPILE_OPTIONS
-                                                                                       -fno-sanitize=alignment)
-endif()
 target_link_libraries(tarmo_graphics PUBLIC tarmo_engine)
 target_link_libraries(tarmo_path PUBLIC tarmo_engine)
 target_link_libraries(tarmo_world PUBLIC tarmo_graphics tarmo_path)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 
 #include "path/path_alert.h"
@@ -54,6 +55,12 @@ void path_finder::Free() {
   Nodes.reset();
   Width = Height = 0;
   OpenList.reset();
+  Wide.Queue.clear();
+  Wide.Running = false;
+  Wide.Nodes.reset();
+  Wide.Open.reset();
+  Wide.Cells = 0;
+  Wide.Stamp = 0;
 }
 
 path_mover *path_finder::AllocMover() {
@@ -276,9 +283,38 @@ bool path_finder::QueueRequest(path_mover *mover, int goalX, int goalY, int type
   return true;
 }
 
+void path_finder::CancelWide(int moverIndex) {
+  bool dropped = false;
+  for (std::size_t i = 0; i < Wide.Queue.size();) {
+    if (Wide.Queue[i].Mover == moverIndex) {
+      Wide.Queue.erase(Wide.Queue.begin() + static_cast<long>(i));
+      dropped = true;
+    } else {
+      ++i;
+    }
+  }
+  if (Wide.Running && Wide.Current.Mover == moverIndex) {
+    Wide.Running = false;
+    dropped = true;
+  }
+  if (dropped) DropPath(Movers.get() + moverIndex);
+}
+
+bool path_finder::HasRequest(const path_mover *mover) const {
+  if (!mover || !Ring) return false;
+  const int self = MoverIndex(mover);
+  for (int s = Head; s != Tail; s = NextSlot(s))
+    if (Ring[s].Mover == self) return true;
+  if (Wide.Running && Wide.Current.Mover == self) return true;
+  for (const path_request &r : Wide.Queue)
+    if (r.Mover == self) return true;
+  return false;
+}
+
 void path_finder::CancelRequests(path_mover *mover) {
   if (!mover || !Ring) return;
   const int self = MoverIndex(mover);
+  if (!Wide.Queue.empty() || Wide.Running) CancelWide(self);
   for (int s = Head; s != Tail;) {
     if (Ring[s].Mover == self) {
       RemoveRequest(s);
@@ -323,9 +359,17 @@ void path_finder::ServeRequest(const path_request &request) {
   std::unique_ptr<path_step[]> steps;
   int count = 0;
   switch (request.Type) {
-  case SEARCH_Path:
-    count = FindPath(start, goal, &steps, mover->Width, mover->Height, request.Mover);
+  case SEARCH_Path: {
+    int status = 0;
+    count = FirstTry(start, goal, &steps, mover->Width, mover->Height, request.Mover, &status);
+    if (FirstTryFailed(status, count, steps.get(), start, goal)) {
+      // The wide search goes on from here; the mover waits without a path.
+      FreePath(std::move(steps), count);
+      count = 0;
+      Wide.Queue.push_back(request);
+    }
     break;
+  }
   case SEARCH_Penalised:
     count = FindPathPenalised(start, goal, &steps);
     break;
@@ -341,6 +385,30 @@ void path_finder::ServeRequest(const path_request &request) {
   TakePath(mover, std::move(steps), count, request.X, request.Y);
 }
 
+bool path_finder::FirstTryFailed(int status, int count, const path_step *steps, const path_cell *start,
+                                 const path_cell *goal) const {
+  if (!start || !goal || start == goal) return false;
+  if (status == RUN_Limit || count == 0) return true;
+  const path_step &end = steps[count - 1];
+  const int gx = CellX(goal), gy = CellY(goal);
+  const long left = std::labs(long(end.X) - gx) + std::labs(long(end.Y) - gy);
+  const long before = std::labs(long(CellX(start)) - gx) + std::labs(long(CellY(start)) - gy);
+  return left != 0 && left >= before;
+}
+
+void path_finder::UpdateWide() {
+  long budget = WideBudget;
+  while (budget > 0) {
+    if (!Wide.Running) {
+      if (Wide.Queue.empty()) return;
+      const path_request next = Wide.Queue.front();
+      Wide.Queue.erase(Wide.Queue.begin());
+      if (!StartWide(next)) continue;
+    }
+    budget -= std::max(1L, RunWide(budget));
+  }
+}
+
 void path_finder::Update() {
   if (!Ring) return;
   for (int served = 0; served < PerTick && Head != Tail; ++served) {
@@ -348,6 +416,7 @@ void path_finder::Update() {
     Head = NextSlot(Head);
     ServeRequest(request);
   }
+  if (!Wide.Queue.empty() || Wide.Running) UpdateWide();
   // Movers still waiting walk a straight line until their turn comes.
   for (int s = Head; s != Tail; s = NextSlot(s)) {
     path_mover *mover = MoverAt(Ring[s].Mover);

@@ -69,6 +69,11 @@ public:
   void CancelRequests(path_mover *mover);
   void RemoveRequest(int slot);
   int QueuedRequests() const { return Tail >= Head ? Tail - Head : Tail + RingSize - Head; }
+  // Whether the mover waits for a path: a request in the ring, or one
+  // handed to the wide search.
+  bool HasRequest(const path_mover *mover) const;
+  // Requests waiting for the wide search or searched by it now.
+  int WideRequests() const { return static_cast<int>(Wide.Queue.size()) + (Wide.Running ? 1 : 0); }
   const path_request &Slot(int slot) const { return Ring[slot]; }
   void Update();
 
@@ -118,6 +123,12 @@ public:
   int StraightCost = 20;
   int DiagonalCost = 28;
   int ReleaseLag = 6;
+  // Cells a first try may take from its open list before it counts as
+  // failed; 0 no bound.
+  int FirstTryLimit = 2048;
+  // Cells the wide search takes from its open list in one step.
+  int WideBudget = 16384;
+  path_wide_state Wide;
 
   // Movers below this index are all in use (AllocMover starts looking here).
   int FreeHint = 0;
@@ -126,11 +137,23 @@ public:
 
 private:
   enum search_kind { KIND_Footprint, KIND_Penalised, KIND_Free };
+  // How a search run ended.
+  enum run_status { RUN_Goal, RUN_Overflow, RUN_Empty, RUN_Limit };
   template <search_kind Kind, bool DefaultCosts>
   int Search(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path, int w, int h,
-             int moverIndex);
+             int moverIndex, long limit, int *status);
+  // FindPath bounded by FirstTryLimit; *status the run_status.
+  int FirstTry(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path, int w, int h,
+               int moverIndex, int *status);
   // The phases of a search (path_search.cpp).
   struct search_frame;
+  void SetUpFrame(search_frame &s, path_node *nodes, path_heap *open, unsigned stamp, int goalCell, int w,
+                  int h, int moverIndex, bool footprint) const;
+  template <search_kind Kind, bool DefaultCosts> void BeginSearch(const search_frame &s, int startCell);
+  // Expands up to limit cells (no bound when negative); a run_status, with
+  // *end the cell the path ends on unless RUN_Limit.
+  template <search_kind Kind, bool DefaultCosts>
+  int RunSearch(const search_frame &s, int &best, long limit, int *end, long *taken);
   template <search_kind Kind, bool DefaultCosts> int Expand(const search_frame &s, int &best);
   template <search_kind Kind>
   bool MayEnter(const search_frame &s, const uint32_t *bad, int k, int nx, int ny, const path_cell &nc,
@@ -138,9 +161,22 @@ private:
   void MarkBlockedRows(const search_frame &s, int cx, int cy, uint32_t *bad) const;
   template <search_kind Kind, bool DefaultCosts>
   int SearchHeuristic(const search_frame &s, int cell, int x, int y);
-  int BuildPath(int startCell, int endCell, std::unique_ptr<path_step[]> *path);
+  int BuildPath(const path_node *nodes, int startCell, int endCell, std::unique_ptr<path_step[]> *path);
+  // The wide search (path_search.cpp).
+  bool WideStore();
+  unsigned NextWideStamp();
+  void WideFrame(search_frame &s);
+  bool StartWide(const path_request &request);
+  // Goes on with the running wide search for up to budget cells; the cells
+  // taken. The mover gets its path when the search ends.
+  long RunWide(long budget);
+  void UpdateWide();
+  void CancelWide(int moverIndex);
+  // Whether a first try's answer would leave its mover where it is.
+  bool FirstTryFailed(int status, int count, const path_step *steps, const path_cell *start,
+                      const path_cell *goal) const;
   // The phases of Load (path_finder_io.cpp).
-  int LoadState(file_stream *stream);
+  int LoadState(file_stream *stream, bool wide);
   int LoadGrid(file_stream *stream, int version);
   void TakeSearch(std::unique_ptr<path_node[]> nodes, std::unique_ptr<path_heap> open);
   unsigned NextStamp();

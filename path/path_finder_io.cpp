@@ -19,6 +19,7 @@ constexpr int PATH_MoverRecord = 38; // without its steps
 constexpr int PATH_StepRecord = 9;
 constexpr int PATH_SlotRecord = 13;
 constexpr int PATH_CostRecord = 27; // version 3 cells: the cost at byte 4
+constexpr int PATH_WideVersion = 5; // the whole state with the wide search
 constexpr std::int64_t PATH_MaxCells = 1 << 24;
 constexpr std::int64_t PATH_MaxMovers = 1 << 20;
 constexpr std::int64_t PATH_MaxSlots = 1 << 20;
@@ -96,6 +97,7 @@ struct path_finder_loader {
   std::unique_ptr<path_request[]> Ring;
   std::unique_ptr<path_node[]> Nodes; // the search data and open list of the grid
   std::unique_ptr<path_heap> Open;
+  path_wide_state Wide;
 
   path_cell *Cell(int x, int y) {
     if (x < 0 || y < 0 || x >= Width || y >= Height) return nullptr;
@@ -328,14 +330,137 @@ struct path_finder_loader {
     }
     return RES_Ok;
   }
+
+  // One request of the wide search: a mover in use, a goal on the grid,
+  // the footprint search.
+  int ReadWideRequest(file_stream *s, path_request *r) {
+    unsigned char b[PATH_SlotRecord];
+    if (!FileRead(s, b, PATH_SlotRecord)) return Refuse("short wide search");
+    *r = {GetI32(b), GetI32(b + 4), GetI32(b + 8), b[12]};
+    if (r->Mover < 0 || r->Mover >= MoverCount || !(Movers[r->Mover].Flags & MOVER_InUse))
+      return Refuse("wide request of a mover not in use");
+    if (!Cell(r->X, r->Y)) return Refuse("wide request goal outside the grid");
+    if (r->Type != SEARCH_Path) return Refuse("wide request of another search");
+    return RES_Ok;
+  }
+
+  // The wide search: its queue, and the search under way with the cells it
+  // reached; every request's mover has no other request.
+  int ReadWide(file_stream *s) {
+    std::int32_t head[2];
+    if (!ReadInts(s, head, 1)) return Refuse("short wide search");
+    if (head[0] != 1) return Unsupported("wide search", head[0]);
+    if (!ReadInts(s, head + 1, 1)) return Refuse("short wide search");
+    const std::int32_t queued = head[1];
+    if (queued < 0 || queued > MoverCount) return Refuse("wide queue out of range");
+    block seen(MoverCount);
+    if (!seen.Data) return Refuse("no memory to check the wide search");
+    std::memset(seen.Data.get(), 0, static_cast<std::size_t>(MoverCount > 0 ? MoverCount : 1));
+    for (int slot = Head; slot != Tail; slot = slot + 1 == RingSize ? 0 : slot + 1)
+      seen.Data[Ring[slot].Mover] = 1;
+    Wide.Queue.resize(static_cast<std::size_t>(queued));
+    for (path_request &r : Wide.Queue) {
+      if (int res = ReadWideRequest(s, &r)) return res;
+      if (seen.Data[r.Mover]++) return Refuse("two requests of one mover");
+    }
+    std::int32_t running;
+    if (!ReadInts(s, &running, 1)) return Refuse("short wide search");
+    if (running == 0) return RES_Ok;
+    if (running != 1) return Refuse("bad wide search state");
+    if (int res = ReadWideRequest(s, &Wide.Current)) return res;
+    if (seen.Data[Wide.Current.Mover]++) return Refuse("two requests of one mover");
+    const std::int64_t cells = static_cast<std::int64_t>(Width) * Height;
+    std::int32_t v[5];
+    if (!ReadInts(s, v, 5)) return Refuse("short wide search");
+    const std::int32_t stamp = v[2], open = v[3], reached = v[4];
+    if (v[0] < 0 || v[0] >= cells || v[1] < 0 || v[1] >= cells)
+      return Refuse("wide search cell outside the grid");
+    if (stamp == 0 || open < 0 || reached < 0 || open > reached || reached > cells ||
+        static_cast<std::int64_t>(reached) * 28 > static_cast<std::int64_t>(FileSize(s)))
+      return Refuse("wide search counts out of range");
+    Wide.StartCell = v[0];
+    Wide.Best = v[1];
+    Wide.Stamp = static_cast<unsigned>(stamp);
+    Wide.Nodes.reset(new (std::nothrow) path_node[static_cast<std::size_t>(cells)]);
+    Wide.Open.reset(new (std::nothrow) path_heap(static_cast<int>(cells)));
+    if (!Wide.Nodes || !Wide.Open || Wide.Open->Error) return Refuse("no memory for the wide search");
+    Wide.Cells = cells;
+    Wide.Open->Bind(Wide.Nodes.get());
+    block filled(static_cast<std::int64_t>(open) + 1);
+    if (!filled.Data) return Refuse("no memory for the wide search");
+    std::memset(filled.Data.get(), 0, static_cast<std::size_t>(open) + 1);
+    for (std::int32_t i = 0; i < reached; ++i) {
+      std::int32_t n[7];
+      if (!ReadInts(s, n, 7)) return Refuse("short wide search");
+      if (n[0] < 0 || n[0] >= cells || n[5] < -1 || n[5] >= cells || n[4] < 0 || n[4] > cells || n[6] < 0 ||
+          n[6] > open)
+        return Refuse("wide search node out of range");
+      path_node &node = Wide.Nodes[n[0]];
+      if (node.Stamp == Wide.Stamp) return Refuse("wide search node twice");
+      node = {Wide.Stamp, n[6], n[1], n[2], n[3], n[4], n[5]};
+      if (n[6] > 0) {
+        if (filled.Data[n[6]]++) return Refuse("open list item twice");
+        Wide.Open->PutAt(n[6], n[0]);
+      }
+    }
+    if (Wide.Nodes[Wide.StartCell].Stamp != Wide.Stamp || Wide.Nodes[Wide.Best].Stamp != Wide.Stamp)
+      return Refuse("wide search start or best not reached");
+    Wide.Open->Count = open;
+    for (int i = 1; i <= open; ++i) {
+      if (!filled.Data[i]) return Refuse("open list with a gap");
+      if (i > 1 && Wide.Open->KeyAt(i / 2) > Wide.Open->KeyAt(i)) return Refuse("open list out of order");
+    }
+    Wide.Running = true;
+    return RES_Ok;
+  }
 };
+
+} // namespace
+
+namespace {
+
+void PutRequest(record_writer &w, const path_request &r) {
+  w.I32(r.Mover);
+  w.I32(r.X);
+  w.I32(r.Y);
+  w.U8(r.Type);
+}
+
+// The wide search: version, the queue, whether a search is under way and
+// then its request, start and best cells, stamp, open-list size and the
+// cells it reached (cell, G, F, H, depth, parent cell or -1, open-list
+// index or 0).
+void SaveWide(record_writer &w, const path_wide_state &wide) {
+  w.I32(1);
+  w.I32(static_cast<std::int32_t>(wide.Queue.size()));
+  for (const path_request &r : wide.Queue)
+    PutRequest(w, r);
+  w.I32(wide.Running ? 1 : 0);
+  if (!wide.Running) return;
+  PutRequest(w, wide.Current);
+  std::int32_t reached = 0;
+  for (long i = 0; i < wide.Cells; ++i)
+    reached += wide.Nodes[i].Stamp == wide.Stamp;
+  for (std::int32_t v :
+       {wide.StartCell, wide.Best, static_cast<std::int32_t>(wide.Stamp), wide.Open->Count, reached})
+    w.I32(v);
+  for (long i = 0; i < wide.Cells; ++i) {
+    const path_node &n = wide.Nodes[i];
+    if (n.Stamp != wide.Stamp) continue;
+    for (std::int32_t v : {static_cast<std::int32_t>(i), n.G, n.F, n.H, n.Depth, n.Parent, n.HeapIndex})
+      w.I32(v);
+  }
+}
 
 } // namespace
 
 int path_finder::Save(file_stream *stream) {
   if (!stream) return RES_Fail;
   record_writer w(stream);
-  w.I32(1);
+  // Version 1 unless the wide search has work: then version 5, the same
+  // record with the wide search's after it (4 was never written).
+  const bool wide = !Wide.Queue.empty() || Wide.Running;
+  w.I32(wide ? PATH_WideVersion : 1);
   w.I32(Reserved);
   w.I32(1);
   w.I32(Width);
@@ -388,6 +513,7 @@ int path_finder::Save(file_stream *stream) {
     w.U8(Ring[i].Type);
   }
   w.I32(static_cast<std::int32_t>(Stamp));
+  if (wide) SaveWide(w, Wide);
   if (!w.Finish()) {
     LogPrint(LOG_Error, "path_finder::Save : write failed");
     return RES_Fail;
@@ -399,13 +525,14 @@ int path_finder::Load(file_stream *stream) {
   if (!stream) return RES_Fail;
   std::int32_t version = 0;
   if (!ReadInts(stream, &version, 1)) return Refuse("short state");
-  if (version < 1 || version > 3) return Unsupported("state", version);
-  return version == 1 ? LoadState(stream) : LoadGrid(stream, version);
+  if (version < 1 || (version > 3 && version != PATH_WideVersion)) return Unsupported("state", version);
+  if (version == 1 || version == PATH_WideVersion) return LoadState(stream, version == PATH_WideVersion);
+  return LoadGrid(stream, version);
 }
 
 // Version 1: the whole state, grid, movers with their paths and the request
 // ring, taken only when all of it checked out.
-int path_finder::LoadState(file_stream *stream) {
+int path_finder::LoadState(file_stream *stream, bool wide) {
   path_finder_loader in;
   std::int32_t v[4];
   if (!ReadInts(stream, v, 2)) return Refuse("short state");
@@ -417,6 +544,7 @@ int path_finder::LoadState(file_stream *stream) {
   if (res == RES_Ok) res = in.ReadRing(stream);
   std::int32_t stamp = 0;
   if (res == RES_Ok && !ReadInts(stream, &stamp, 1)) res = Refuse("short state");
+  if (res == RES_Ok && wide) res = in.ReadWide(stream);
   if (res == RES_Ok) res = in.CheckGrid(TrafficStep);
   if (res == RES_Ok) res = in.AllocateSearch();
   if (res != RES_Ok) return res;
@@ -440,6 +568,7 @@ int path_finder::LoadState(file_stream *stream) {
   Ring = std::move(in.Ring);
   Stamp = static_cast<unsigned>(stamp);
   TakeSearch(std::move(in.Nodes), std::move(in.Open));
+  Wide = std::move(in.Wide);
   return RES_Ok;
 }
 
@@ -475,6 +604,13 @@ int path_finder::LoadGrid(file_stream *stream, int version) {
   TakeSearch(std::move(in.Nodes), std::move(in.Open));
   Width = in.Width;
   Height = in.Height;
+  // A wide search under way starts again on the new grid; its queue stays
+  // (the goals are checked when each search starts).
+  if (Wide.Running) Wide.Queue.insert(Wide.Queue.begin(), Wide.Current);
+  Wide.Running = false;
+  Wide.Nodes.reset();
+  Wide.Open.reset();
+  Wide.Cells = 0;
   for (path_mover *m = FirstMover; m; m = m->Next) {
     if (m->Placed) MarkFootprint(m);
     for (int k = 0; k < m->StepCount; ++k) {

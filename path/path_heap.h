@@ -40,6 +40,15 @@ public:
   int Root() const { return Items[1].Cell; }
   // The held cell's key changed.
   void SetKey(int index, int f) { Items[index].F = f; }
+  // Rebuilding a saved open list: the cell goes to item index (1 to
+  // Capacity) with its node's F; false outside. Count is set apart.
+  bool PutAt(int index, int cell) {
+    if (index < 1 || index > Capacity) return false;
+    Place(index, {Nodes[cell].F, cell});
+    return true;
+  }
+  // The key of item index (1 to Count).
+  int KeyAt(int index) const { return Items[index].F; }
 
   int Capacity = 0;
   int Count = 0;

@@ -2,6 +2,7 @@
 // in three variants, and a Bresenham straight line.
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 #include "path/path_finder.h"
 
@@ -41,9 +42,10 @@ unsigned path_finder::NextStamp() {
   return Stamp;
 }
 
-int path_finder::BuildPath(int startCell, int endCell, std::unique_ptr<path_step[]> *path) {
+int path_finder::BuildPath(const path_node *nodes, int startCell, int endCell,
+                           std::unique_ptr<path_step[]> *path) {
   if (endCell == startCell) return 0;
-  const int depth = Nodes[endCell].Depth;
+  const int depth = nodes[endCell].Depth;
   std::unique_ptr<path_step[]> steps = AllocPath(depth + 1);
   if (!steps) return 0;
   int c = endCell;
@@ -57,7 +59,7 @@ int path_finder::BuildPath(int startCell, int endCell, std::unique_ptr<path_step
     steps[i].X = c % Width;
     steps[i].Y = c / Width;
     Cells[c].Traffic += TrafficStep;
-    c = Nodes[c].Parent;
+    c = nodes[c].Parent;
   }
   steps[depth].Flags |= STEP_Last;
   *path = std::move(steps);
@@ -66,6 +68,8 @@ int path_finder::BuildPath(int startCell, int endCell, std::unique_ptr<path_step
 
 // What stays fixed through one search.
 struct path_finder::search_frame {
+  path_node *Nodes; // the store searched in, with its open list
+  path_heap *Open;
   unsigned Stamp;
   int Width, Height;
   int GoalCell, GoalX, GoalY;
@@ -141,12 +145,13 @@ PATH_INLINE bool path_finder::MayEnter(const search_frame &s, const uint32_t *ba
 // the cell taken, or -1 when the open list is full (the search ends there).
 template <path_finder::search_kind Kind, bool DefaultCosts>
 PATH_INLINE int path_finder::Expand(const search_frame &s, int &best) {
-  path_heap &open = *OpenList;
+  path_heap &open = *s.Open;
+  path_node *const nodes = s.Nodes;
   const int cur = open.Root();
   open.Remove(cur);
   ++Expansions;
-  const path_node &cn = Nodes[cur];
-  const path_node &bn = Nodes[best];
+  const path_node &cn = nodes[cur];
+  const path_node &bn = nodes[best];
   if (cn.H < bn.H || (cn.H == bn.H && cn.G > bn.G)) best = cur;
   const int cx = cur % s.Width;
   const int cy = cur / s.Width;
@@ -169,7 +174,7 @@ PATH_INLINE int path_finder::Expand(const search_frame &s, int &best) {
     if (!MayEnter<Kind>(s, bad, k, nx, ny, nc, &penalty)) continue;
     const int g1 = Add(baseG, s.StepCost[k & 1]);
     const int g = Add(g1, penalty);
-    path_node &nn = Nodes[n];
+    path_node &nn = nodes[n];
     const bool seen = nn.Stamp == s.Stamp;
     if (seen && (nn.HeapIndex == 0 || g >= nn.G)) continue;
     nn.Stamp = s.Stamp;
@@ -191,20 +196,16 @@ PATH_INLINE int path_finder::Expand(const search_frame &s, int &best) {
   return cur;
 }
 
-template <path_finder::search_kind Kind, bool DefaultCosts>
-int path_finder::Search(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path, int w, int h,
-                        int moverIndex) {
-  if (start == goal) return 0;
-  path_heap &open = *OpenList;
-  search_frame s;
-  s.Stamp = NextStamp();
-  open.Clear();
+void path_finder::SetUpFrame(search_frame &s, path_node *nodes, path_heap *open, unsigned stamp, int goalCell,
+                             int w, int h, int moverIndex, bool footprint) const {
+  s.Nodes = nodes;
+  s.Open = open;
+  s.Stamp = stamp;
   s.Width = Width;
   s.Height = Height;
-  const int startCell = CellIndex(start);
-  s.GoalCell = CellIndex(goal);
-  s.GoalX = s.GoalCell % s.Width;
-  s.GoalY = s.GoalCell / s.Width;
+  s.GoalCell = goalCell;
+  s.GoalX = goalCell % s.Width;
+  s.GoalY = goalCell / s.Width;
   s.Factor = HeuristicFactor;
   s.Blocked = BlockedCost;
   s.StepCost[0] = StraightCost;
@@ -212,38 +213,79 @@ int path_finder::Search(path_cell *start, path_cell *goal, std::unique_ptr<path_
   s.W = w;
   s.H = h;
   s.MoverIndex = moverIndex;
-  s.WideMask = Kind == KIND_Footprint && !(w == 1 && h == 1) && w >= 1 && h >= 1 && w <= 30 && h <= 62;
+  s.WideMask = footprint && !(w == 1 && h == 1) && w >= 1 && h >= 1 && w <= 30 && h <= 62;
   s.RowMask = s.WideMask ? (1u << w) - 1 : 0;
   for (int k = 0; k < 8; ++k)
     s.Offset[k] = PATH_NeighbourDY[k] * s.Width + PATH_NeighbourDX[k];
+}
 
-  path_node &first = Nodes[startCell];
+template <path_finder::search_kind Kind, bool DefaultCosts>
+void path_finder::BeginSearch(const search_frame &s, int startCell) {
+  s.Open->Clear();
+  path_node &first = s.Nodes[startCell];
   first.Stamp = s.Stamp;
   first.G = 0;
   first.F = 0;
   first.Depth = 0;
   first.H = SearchHeuristic<Kind, DefaultCosts>(s, startCell, startCell % s.Width, startCell / s.Width);
-  open.Push(startCell);
-  int best = startCell;
-  int end = -1;
-  while (open.Count > 0) {
+  s.Open->Push(startCell);
+}
+
+template <path_finder::search_kind Kind, bool DefaultCosts>
+int path_finder::RunSearch(const search_frame &s, int &best, long limit, int *end, long *taken) {
+  long done = 0;
+  struct count_out {
+    long &Done;
+    long *Out;
+    ~count_out() {
+      if (Out) *Out = Done;
+    }
+  } out{done, taken};
+  for (; s.Open->Count > 0; ++done) {
+    if (limit >= 0 && done >= limit) return RUN_Limit;
     const int cur = Expand<Kind, DefaultCosts>(s, best);
     if (cur < 0) {
-      end = best;
-      break;
+      *end = best;
+      return RUN_Overflow;
     }
     if (cur == s.GoalCell) {
-      end = s.GoalCell;
-      break;
+      *end = s.GoalCell;
+      return RUN_Goal;
     }
   }
-  if (end < 0) {
-    // The open list ran empty: the footprint search settles for the best
-    // cell, the one-cell searches have no path.
-    if constexpr (Kind != KIND_Footprint) return 0;
-    end = best;
-  }
-  return BuildPath(startCell, end, path);
+  *end = best;
+  return RUN_Empty;
+}
+
+template <path_finder::search_kind Kind, bool DefaultCosts>
+int path_finder::Search(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path, int w, int h,
+                        int moverIndex, long limit, int *status) {
+  if (status) *status = RUN_Goal;
+  if (start == goal) return 0;
+  search_frame s;
+  SetUpFrame(s, Nodes.get(), OpenList.get(), NextStamp(), CellIndex(goal), w, h, moverIndex,
+             Kind == KIND_Footprint);
+  const int startCell = CellIndex(start);
+  BeginSearch<Kind, DefaultCosts>(s, startCell);
+  int best = startCell, end = -1;
+  const int run = RunSearch<Kind, DefaultCosts>(s, best, limit, &end, nullptr);
+  if (status) *status = run;
+  if (run == RUN_Limit) return 0;
+  // The open list ran empty: the footprint search settles for the best
+  // cell, the one-cell searches have no path.
+  if (run == RUN_Empty && Kind != KIND_Footprint) return 0;
+  return BuildPath(Nodes.get(), startCell, end, path);
+}
+
+int path_finder::FirstTry(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path, int w, int h,
+                          int moverIndex, int *status) {
+  *status = RUN_Goal;
+  path->reset();
+  if (!start || !goal || !OpenList) return 0;
+  const long limit = FirstTryLimit > 0 ? FirstTryLimit : -1;
+  if (HeuristicFn == &path_finder::Heuristic && TotalCostFn == &path_finder::TotalCost)
+    return Search<KIND_Footprint, true>(start, goal, path, w, h, moverIndex, limit, status);
+  return Search<KIND_Footprint, false>(start, goal, path, w, h, moverIndex, limit, status);
 }
 
 int path_finder::FindPath(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path, int w, int h,
@@ -251,24 +293,24 @@ int path_finder::FindPath(path_cell *start, path_cell *goal, std::unique_ptr<pat
   if (path) path->reset();
   if (!start || !goal || !path || !OpenList) return 0;
   if (HeuristicFn == &path_finder::Heuristic && TotalCostFn == &path_finder::TotalCost)
-    return Search<KIND_Footprint, true>(start, goal, path, w, h, moverIndex);
-  return Search<KIND_Footprint, false>(start, goal, path, w, h, moverIndex);
+    return Search<KIND_Footprint, true>(start, goal, path, w, h, moverIndex, -1, nullptr);
+  return Search<KIND_Footprint, false>(start, goal, path, w, h, moverIndex, -1, nullptr);
 }
 
 int path_finder::FindPathPenalised(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path) {
   if (path) path->reset();
   if (!start || !goal || !path || !OpenList) return 0;
   if (HeuristicFn == &path_finder::Heuristic && TotalCostFn == &path_finder::TotalCost)
-    return Search<KIND_Penalised, true>(start, goal, path, 1, 1, -1);
-  return Search<KIND_Penalised, false>(start, goal, path, 1, 1, -1);
+    return Search<KIND_Penalised, true>(start, goal, path, 1, 1, -1, -1, nullptr);
+  return Search<KIND_Penalised, false>(start, goal, path, 1, 1, -1, -1, nullptr);
 }
 
 int path_finder::FindPathFree(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path) {
   if (path) path->reset();
   if (!start || !goal || !path || !OpenList) return 0;
   if (HeuristicFn == &path_finder::Heuristic && TotalCostFn == &path_finder::TotalCost)
-    return Search<KIND_Free, true>(start, goal, path, 1, 1, -1);
-  return Search<KIND_Free, false>(start, goal, path, 1, 1, -1);
+    return Search<KIND_Free, true>(start, goal, path, 1, 1, -1, -1, nullptr);
+  return Search<KIND_Free, false>(start, goal, path, 1, 1, -1, -1, nullptr);
 }
 
 int path_finder::FindLine(path_cell *start, path_cell *goal, std::unique_ptr<path_step[]> *path) {
@@ -310,4 +352,87 @@ int path_finder::FindLine(path_cell *start, path_cell *goal, std::unique_ptr<pat
   steps[count - 1].Flags |= STEP_Last;
   *path = std::move(steps);
   return count;
+}
+
+// ---- the wide search ------------------------------------------------------
+
+unsigned path_finder::NextWideStamp() {
+  if (++Wide.Stamp == 0) {
+    const long cells = static_cast<long>(Width) * Height;
+    for (long i = 0; i < cells; ++i)
+      Wide.Nodes[i].Stamp = 0;
+    Wide.Stamp = 1;
+  }
+  return Wide.Stamp;
+}
+
+bool path_finder::WideStore() {
+  const long cells = static_cast<long>(Width) * Height;
+  if (Wide.Nodes && Wide.Open && Wide.Cells == cells) return true;
+  Wide.Nodes.reset(new (std::nothrow) path_node[static_cast<std::size_t>(cells)]);
+  Wide.Open.reset(new (std::nothrow) path_heap(static_cast<int>(cells)));
+  Wide.Stamp = 0;
+  if (!Wide.Nodes || !Wide.Open || Wide.Open->Error) {
+    Wide.Nodes.reset();
+    Wide.Open.reset();
+    Wide.Cells = 0;
+    return false;
+  }
+  Wide.Cells = cells;
+  Wide.Open->Bind(Wide.Nodes.get());
+  return true;
+}
+
+void path_finder::WideFrame(search_frame &s) {
+  const path_mover &m = Movers[Wide.Current.Mover];
+  SetUpFrame(s, Wide.Nodes.get(), Wide.Open.get(), Wide.Stamp,
+             static_cast<int>(static_cast<long>(Wide.Current.Y) * Width + Wide.Current.X), m.Width, m.Height,
+             Wide.Current.Mover, true);
+}
+
+bool path_finder::StartWide(const path_request &request) {
+  path_mover *mover = MoverAt(request.Mover);
+  if (!mover || !(mover->Flags & MOVER_InUse)) return false;
+  path_cell *start = GetCell(mover->X, mover->Y);
+  path_cell *goal = GetCell(request.X, request.Y);
+  if (!start || !goal || start == goal || !WideStore()) return false;
+  Wide.Current = request;
+  Wide.StartCell = CellIndex(start);
+  Wide.Best = Wide.StartCell;
+  NextWideStamp();
+  search_frame s;
+  WideFrame(s);
+  if (HeuristicFn == &path_finder::Heuristic && TotalCostFn == &path_finder::TotalCost)
+    BeginSearch<KIND_Footprint, true>(s, Wide.StartCell);
+  else
+    BeginSearch<KIND_Footprint, false>(s, Wide.StartCell);
+  Wide.Running = true;
+  return true;
+}
+
+long path_finder::RunWide(long budget) {
+  search_frame s;
+  WideFrame(s);
+  int end = -1;
+  long taken = 0;
+  const int run = HeuristicFn == &path_finder::Heuristic && TotalCostFn == &path_finder::TotalCost
+                      ? RunSearch<KIND_Footprint, true>(s, Wide.Best, budget, &end, &taken)
+                      : RunSearch<KIND_Footprint, false>(s, Wide.Best, budget, &end, &taken);
+  if (run == RUN_Limit) return taken;
+  Wide.Running = false;
+  path_mover *mover = MoverAt(Wide.Current.Mover);
+  if (mover->Path) DropPath(mover);
+  std::unique_ptr<path_step[]> steps;
+  int count = 0;
+  if (run == RUN_Goal || Wide.Nodes[end].H < Wide.Nodes[Wide.StartCell].H) {
+    count = BuildPath(Wide.Nodes.get(), Wide.StartCell, end, &steps);
+  } else {
+    // Out of reach, and no cell nearer than the start: the first try's
+    // answer stands after all.
+    int status = 0;
+    count = FirstTry(Cells.get() + Wide.StartCell, GetCell(Wide.Current.X, Wide.Current.Y), &steps,
+                     mover->Width, mover->Height, Wide.Current.Mover, &status);
+  }
+  TakePath(mover, std::move(steps), count, Wide.Current.X, Wide.Current.Y);
+  return taken;
 }

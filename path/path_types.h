@@ -3,6 +3,7 @@
 // queued requests.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // What the world and the movers keep on one 16-pixel cell. The cell's own
 // coordinates follow from its place in the grid (path_finder::CellX/CellY);
@@ -71,4 +72,22 @@ struct path_request {
   int Mover = 0;
   int X = 0, Y = 0;
   uint8_t Type = 0;
+};
+
+class path_heap;
+
+// The second try for the requests whose first search failed (it ran out of
+// work, found no step, or ended no nearer the goal): one search at a time
+// without the open list's bound, in a store of its own, given a share of
+// work every step and going on where it stopped on the next.
+struct path_wide_state {
+  std::vector<path_request> Queue; // waiting, oldest first; one per mover
+  bool Running = false;
+  path_request Current; // the request searched now
+  int StartCell = 0;    // where its mover stood when the search began
+  int Best = 0;         // the most promising cell so far
+  unsigned Stamp = 0;   // of the wide searches, apart from the first tries'
+  long Cells = 0;       // the store's size
+  std::unique_ptr<path_node[]> Nodes;
+  std::unique_ptr<path_heap> Open;
 };

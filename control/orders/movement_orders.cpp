@@ -27,17 +27,22 @@ bool SkipOldEntries(file_stream &f, int32_t n) {
 } // namespace
 
 int order_move::Write(file_stream &f) const {
+  if (Blocked != 0)
+    return WriteOrderLevel(f, 4, [&] { return order::Write(f); },
+                           {Target.x.Raw, Target.y.Raw, State, Requests, Legs, Blocked});
   return WriteOrderLevel(f, 3, [&] { return order::Write(f); },
                          {Target.x.Raw, Target.y.Raw, State, Requests, Legs});
 }
 
 int order_move::Read(file_stream &f) {
   int32_t version;
-  if (int r = ReadOrderVersion(f, version, {1, 2, 3})) return r;
+  if (int r = ReadOrderVersion(f, version, {1, 2, 3, 4})) return r;
   if (int r = order::Read(f)) return r;
   if (!ReadOrderWords(f, {&Target.x.Raw, &Target.y.Raw, &State, &Requests})) return RES_Fail;
   Legs = 0;
-  if (version == 3 && !ReadOrderWords(f, {&Legs})) return RES_Fail;
+  Blocked = 0;
+  if (version >= 3 && !ReadOrderWords(f, {&Legs})) return RES_Fail;
+  if (version == 4 && !ReadOrderWords(f, {&Blocked})) return RES_Fail;
   if (version == 1) {
     int32_t n;
     if (!ReadOrderWords(f, {&n})) return RES_Fail;
@@ -94,13 +99,6 @@ int64_t CellOf(fixed p, fixed origin) {
   return (int64_t(p.Raw) - origin.Raw) / 4096;
 }
 
-bool HasQueuedRequest(const path_finder &paths, const path_mover *mover) {
-  const int index = paths.MoverIndex(mover);
-  for (int slot = paths.Head; slot != paths.Tail; slot = slot + 1 == paths.RingSize ? 0 : slot + 1)
-    if (paths.Slot(slot).Mover == index) return true;
-  return false;
-}
-
 void SetPosturePending(unit_object &unit) {
   unit.Action.SetAction(unit, unit_action(unit.Lying ? ACT_Lie : ACT_Stand), false);
 }
@@ -154,14 +152,17 @@ bool order_move::Execute(unit_object &unit) {
   }
   path_finder &paths = *host->PathFinder;
   if (!mover->Path || (mover->Flags & MOVER_NoPath)) {
-    // The request still waits its turn: asking again would only send it to
-    // the back of the queue.
-    if (HasQueuedRequest(paths, mover)) return false;
+    // The request still waits its turn, or the wide search still works on
+    // it: asking again would only send it to the back of the queue.
+    if (paths.HasRequest(mover)) return false;
     // Served without a path from where a partial path ended: no progress.
     if (Legs > 0) {
       SetPosturePending(unit);
       return true;
     }
+    // Served without a path (movers all round, or in the way): asking
+    // again at once would spend the requests before anyone moved.
+    if (Requests > 0 && unit.TickCount % MOVE_RetryTicks != 0) return false;
     State = MOVE_Request;
     return false;
   }
@@ -172,11 +173,12 @@ bool order_move::Execute(unit_object &unit) {
     switch (paths.StepMover(mover)) {
     case MOVE_Stepped:
       p = CellPoint(*host, mover->X, mover->Y);
+      Blocked = 0;
       break;
     case MOVE_PathEnd: {
       // A straight path given while the request waits: the searched path
       // replaces it when the request is served.
-      if (HasQueuedRequest(paths, mover)) return false;
+      if (paths.HasRequest(mover)) return false;
       const path_step first = mover->Path[0], last = mover->Path[mover->StepCount - 1];
       const box3d &b = host->Bounds;
       const int64_t tx = CellOf(Target.x, b.x0), ty = CellOf(Target.y, b.y0);
@@ -195,6 +197,14 @@ bool order_move::Execute(unit_object &unit) {
       return true;
     }
     case MOVE_BlockedByMover:
+      // Held up for long by a mover that does not move on: a new path
+      // round it.
+      if (++Blocked > MOVE_MaxBlocked) {
+        Blocked = 0;
+        paths.DropPath(mover);
+        State = MOVE_Request;
+        return false;
+      }
       State = MOVE_Blocked;
       mover->Flags |= MOVER_NoPath;
       return false;

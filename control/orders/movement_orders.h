@@ -7,9 +7,11 @@
 //
 // Records (after the kind code in the slot record):
 //   order_move           i32 version 3, base part, i32 Target x, Target y,
-//                        State, Requests, Legs; also read: version 2
-//                        without Legs, version 1 as version 2 followed by
-//                        i32 n and n 8-byte entries, skipped
+//                        State, Requests, Legs; version 4 (written only
+//                        while Blocked is not 0) adds i32 Blocked; also
+//                        read: version 2 without Legs, version 1 as
+//                        version 2 followed by i32 n and n 8-byte entries,
+//                        skipped
 //   order_move_to_object i32 version 1, order_move record, i32 ObjectID
 //   order_hold_point     i32 version 1, base part, i32 Point x, Point y
 //   order_track_object   i32 version 1, order_hold_point record, i32 ObjectID
@@ -21,6 +23,12 @@
 constexpr int32_t MOVE_MaxRequests = 6;
 // A move continues this many paths that ended short of the target.
 constexpr int32_t MOVE_MaxLegs = 64;
+// A move whose next cell stayed held by a mover with a path this many
+// tries in a row asks for a new path (the search goes round the mover).
+constexpr int32_t MOVE_MaxBlocked = 8;
+// A request served without a path is made again on the unit's next tick
+// that is a multiple of this: the movers in the way get time to move on.
+constexpr int32_t MOVE_RetryTicks = 32;
 
 // The states of order_move.
 enum : int32_t {
@@ -63,6 +71,8 @@ public:
   // Paths that ended short of the target, nearer it than they began, and
   // were continued by a new request from their end.
   int32_t Legs = 0;
+  // Tries in a row that found the next cell held by a mover with a path.
+  int32_t Blocked = 0;
 };
 
 class order_move_to_object : public order_kind<order_move_to_object, ORDER_MoveToObject, order_move> {

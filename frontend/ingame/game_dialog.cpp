@@ -56,9 +56,9 @@ struct screen {
   input_system *Input;
 
   bool Held(int code) const { return Input && Input->Keys[code] == KEY_Held; }
-  bool Shift() const { return Held(SCAN_LShift) || Held(SCAN_RShift); }
-  bool Ctrl() const { return Held(SCAN_LCtrl) || Held(SCAN_RCtrl); }
-  bool Alt() const { return Held(SCAN_LAlt) || Held(SCAN_RAlt); }
+  bool Shift() const { return Held(SCAN_LeftShift) || Held(SCAN_RightShift); }
+  bool Ctrl() const { return Held(SCAN_LeftCtrl) || Held(SCAN_RightCtrl); }
+  bool Alt() const { return Held(SCAN_LeftAlt) || Held(SCAN_RightAlt); }
   int32_t RunState() const { return Session ? Session->RunState() : RUN_Running; }
   bool Paused() const { return RunState() == RUN_Paused; }
   void SetState(int32_t state) const {
@@ -147,7 +147,7 @@ void Scroll(const screen &s) {
   if (s.Held(SCAN_Left) || cx <= INGAME_ScrollEdge) x = x - d, y = y + d;
   if (s.Held(SCAN_Up) || cy <= INGAME_ScrollEdge) x = x - d, y = y - d;
   if (s.Held(SCAN_Down) || cy >= height - INGAME_ScrollEdge) x = x + d, y = y + d;
-  if (!s.View->MoveCamera(x, y) && s.View->CameraX == oldX && s.View->CameraY == oldY) return;
+  if (!s.View->MoveCamera(x, y)) return;
   if (renderer *r = s.Renderer()) {
     const fixed z = s.View->CameraZ;
     r->Scroll(ScrollX(s.View->CameraX, s.View->CameraY, width) - ScrollX(oldX, oldY, width),
@@ -501,17 +501,17 @@ constexpr key_button FunctionKeys[] = {
 };
 // In mode 1, only for a visible button.
 constexpr key_button CommandKeys[] = {
-    {SCAN_Esc, ID_GameScreen, "GI_GameMenuButton"}, {SCAN_Q, ID_GameScreen, "GI_MoveButton"},
-    {SCAN_W, ID_GameScreen, "GI_AttackButton"},     {SCAN_E, ID_GameScreen, "GI_GuardButton"},
-    {SCAN_R, ID_GameScreen, "GI_DownUpButton"},     {SCAN_A, ID_GameScreen, "GI_LeaveButton"},
-    {SCAN_S, ID_GameScreen, "GI_Attack2Button"},    {SCAN_D, ID_GameScreen, "GI_TreatButton"},
-    {SCAN_F, ID_GameScreen, "GI_RepairButton"},     {SCAN_Z, ID_GameScreen, "GI_SpyGlassButton"},
-    {SCAN_X, ID_GameScreen, "GI_AgitationButton"},  {SCAN_C, ID_GameScreen, "GI_MiningButton"},
+    {SCAN_Escape, ID_GameScreen, "GI_GameMenuButton"}, {SCAN_Q, ID_GameScreen, "GI_MoveButton"},
+    {SCAN_W, ID_GameScreen, "GI_AttackButton"},        {SCAN_E, ID_GameScreen, "GI_GuardButton"},
+    {SCAN_R, ID_GameScreen, "GI_DownUpButton"},        {SCAN_A, ID_GameScreen, "GI_LeaveButton"},
+    {SCAN_S, ID_GameScreen, "GI_Attack2Button"},       {SCAN_D, ID_GameScreen, "GI_TreatButton"},
+    {SCAN_F, ID_GameScreen, "GI_RepairButton"},        {SCAN_Z, ID_GameScreen, "GI_SpyGlassButton"},
+    {SCAN_X, ID_GameScreen, "GI_AgitationButton"},     {SCAN_C, ID_GameScreen, "GI_MiningButton"},
     {SCAN_V, ID_GameScreen, "GI_ReminingButton"},
 };
 // In the target modes.
 constexpr key_button CancelKeys[] = {
-    {SCAN_Esc, ID_GameScreen, "GI_CancelButton"},
+    {SCAN_Escape, ID_GameScreen, "GI_CancelButton"},
     {SCAN_C, ID_GameScreen, "GI_CancelButton"},
 };
 
@@ -536,7 +536,7 @@ void ModeKey(const screen &s, int key) {
 
 int KeyDown(const screen &s, int key) {
   game_controller &c = s.Control;
-  if (s.Held(SCAN_LShift) && s.Held(SCAN_LCtrl)) DebugKey(s, key);
+  if (s.Held(SCAN_LeftShift) && s.Held(SCAN_LeftCtrl)) DebugKey(s, key);
   if (s.Alt()) {
     if (PressKey(s, AltKeys, key, false)) return 1;
     if (key != SCAN_F4) return -1;

@@ -8,15 +8,16 @@
 // selection and commands, and every hotkey of the game.
 #include <cstdint>
 
+#include "dialogs/di_text.h"
 #include "dialogs/dialog_item.h"
 
 class dialog_system;
 class game_controller;
 class work_function_table;
 
-// Scan codes the screen reads.
+// Scan codes the screen reads besides those of the edit field
+// (dialogs/di_text.h).
 enum : int {
-  SCAN_Esc = 0x01,
   SCAN_1 = 0x02,
   SCAN_0 = 0x0B,
   SCAN_Q = 0x10,
@@ -24,33 +25,22 @@ enum : int {
   SCAN_E = 0x12,
   SCAN_R = 0x13,
   SCAN_O = 0x18,
-  SCAN_LCtrl = 0x1D,
   SCAN_A = 0x1E,
   SCAN_S = 0x1F,
   SCAN_D = 0x20,
   SCAN_F = 0x21,
   SCAN_H = 0x23,
   SCAN_L = 0x26,
-  SCAN_LShift = 0x2A,
   SCAN_Z = 0x2C,
   SCAN_X = 0x2D,
   SCAN_C = 0x2E,
   SCAN_V = 0x2F,
   SCAN_M = 0x32,
-  SCAN_RShift = 0x36,
-  SCAN_LAlt = 0x38,
   SCAN_F4 = 0x3E,
   SCAN_F5 = 0x3F,
   SCAN_F6 = 0x40,
-  SCAN_F10 = 0x44,
-  SCAN_F11 = 0x57,
-  SCAN_F12 = 0x58,
-  SCAN_RCtrl = 0x9D,
-  SCAN_RAlt = 0xB8,
   SCAN_Pause = 0xC5,
   SCAN_Up = 0xC8,
-  SCAN_Left = 0xCB,
-  SCAN_Right = 0xCD,
   SCAN_Down = 0xD0,
 };
 

@@ -142,7 +142,7 @@ int GM_LoadBT(dialog_item *item, int msg, intptr_t a, intptr_t b) {
   PopAll(d);
   const int loaded = shell->LoadGame(name.c_str());
   SetRunState(*item, RUN_Running);
-  if (loaded != RES_Ok) ShowBox(*item, *shell, MENU_TextLoadFailed, MB_Ok);
+  if (loaded != RES_Ok) TellLoadFailed(*item, *shell);
   return result;
 }
 

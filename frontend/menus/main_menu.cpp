@@ -92,7 +92,7 @@ int MM_LoadBT(dialog_item *item, int msg, intptr_t a, intptr_t b) {
   PopAll(d);
   if (shell->LoadGame(name.c_str()) != RES_Ok) {
     d.ActivateDialog(MENU_Main, true);
-    ShowBox(*item, *shell, MENU_TextLoadFailed, MB_Ok);
+    TellLoadFailed(*item, *shell);
   }
   return result;
 }

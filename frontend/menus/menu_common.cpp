@@ -106,6 +106,10 @@ void ShowBox(dialog_item &button, game_shell &shell, int32_t text, int kind, int
   shell.ShowMessageBox(words ? words : u"", f, kind, 0, 0, answer);
 }
 
+void TellLoadFailed(dialog_item &button, game_shell &shell) {
+  if (button.Owner && !button.Owner->FindItem(MB_Box)) ShowBox(button, shell, MENU_TextLoadFailed, MB_Ok);
+}
+
 answer_state &AnswerOf(dialog_item &button) {
   if (answer_state *s = StateOf<answer_state>(button)) return *s;
   auto made = std::make_unique<answer_state>();

@@ -82,6 +82,10 @@ bool UsableSaveName(dialog_item &button, game_shell &shell, std::string *name);
 // answer (1 OK or Yes, 0 No) goes into *answer when it closes, or nowhere.
 void ShowBox(dialog_item &button, game_shell &shell, int32_t text, int kind, int *answer = nullptr);
 
+// After a load that failed: the player is told unless the shell already
+// did (a box is open).
+void TellLoadFailed(dialog_item &button, game_shell &shell);
+
 // Where a button keeps the answer of its box until its next update.
 class answer_state : public item_state {
 public:

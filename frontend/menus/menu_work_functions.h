@@ -39,7 +39,7 @@ enum : int32_t {
   MENU_TextOverwrite = 2,
   MENU_TextDelete = 3,
   MENU_TextExit = 4,
-  MENU_TextLoadFailed = 80,
+  MENU_TextLoadFailed = 381, // the shell's
   MENU_TextSaveFailed = 81,
   MENU_TextNameTooLong = 82,
   MENU_TextBadName = 83,

@@ -83,6 +83,19 @@ message_box *BoxOf(dialog_system &dialogs) {
   return box ? StateOf<message_box>(*box) : nullptr;
 }
 
+// Closes the open box with the answer: the game resumes when the box
+// paused it, the result is written, the box goes and the modal level with
+// it.
+void CloseBox(dialog_system &dialogs, int answer) {
+  message_box *box = BoxOf(dialogs);
+  if (!box || box->Kind == -1) return;
+  dialogs.SendMessage(MB_Box, MSG_Refresh, 0, 0);
+  if (box->Result) *box->Result = answer;
+  box->Result = nullptr;
+  dialogs.DeleteItem(MB_Box);
+  dialogs.PopModal();
+}
+
 int MB_Main(dialog_item *item, int msg, intptr_t a, intptr_t b) {
   message_box *box = StateOf<message_box>(*item);
   switch (msg) {
@@ -94,7 +107,10 @@ int MB_Main(dialog_item *item, int msg, intptr_t a, intptr_t b) {
       else if (a == SCAN_Enter || a == BOX_SpaceKey)
         button = box->Kind == MB_Ok ? MB_OkButton : MB_YesButton;
       if (button) {
-        item->Owner->SendMessage(button, MSG_LButtonUp, 0, 0);
+        // A box whose buttons have no pictures has no buttons: the key
+        // answers for them, so the box never locks the screen.
+        if (item->Owner->SendMessage(button, MSG_LButtonUp, 0, 0) == -1)
+          CloseBox(*item->Owner, button == MB_NoButton ? 0 : 1);
         return 1;
       }
     }
@@ -114,25 +130,16 @@ int MB_Main(dialog_item *item, int msg, intptr_t a, intptr_t b) {
   return dialog_item::DefaultWorkFunction(item, msg, a, b);
 }
 
-int CloseBox(dialog_item *item, int msg, intptr_t a, intptr_t b, int answer) {
-  if (msg == MSG_LButtonUp && item->Owner) {
-    dialog_system &dialogs = *item->Owner;
-    if (message_box *box = BoxOf(dialogs); box && box->Kind != -1) {
-      dialogs.SendMessage(MB_Box, MSG_Refresh, 0, 0);
-      if (box->Result) *box->Result = answer;
-      box->Result = nullptr;
-      dialogs.DeleteItem(MB_Box);
-      dialogs.PopModal();
-    }
-  }
+int ButtonClose(dialog_item *item, int msg, intptr_t a, intptr_t b, int answer) {
+  if (msg == MSG_LButtonUp && item->Owner) CloseBox(*item->Owner, answer);
   return di_ext_button::DefaultWorkFunction(item, msg, a, b);
 }
 
 int MB_YesBT(dialog_item *item, int msg, intptr_t a, intptr_t b) {
-  return CloseBox(item, msg, a, b, 1);
+  return ButtonClose(item, msg, a, b, 1);
 }
 int MB_NoBT(dialog_item *item, int msg, intptr_t a, intptr_t b) {
-  return CloseBox(item, msg, a, b, 0);
+  return ButtonClose(item, msg, a, b, 0);
 }
 
 bool EndsWithOgg(const std::string &name) {
@@ -293,15 +300,16 @@ int game_shell::LoadSprites() {
 
 int game_shell::CreateSpriteFromTemplate(int index, int w, int h) {
   std::unique_ptr<sprite> made = StretchTemplate(BankSprite(index), w, h);
-  return made ? Adopt(std::move(made)) : 0;
+  return made ? AdoptSprite(std::move(made)) : 0;
 }
 
 int game_shell::CreateSpriteFromSprites(int a, int b, int x, int y) {
   std::unique_ptr<sprite> made = ComposeSprites(BankSprite(a), BankSprite(b), x, y);
-  return made ? Adopt(std::move(made)) : 0;
+  return made ? AdoptSprite(std::move(made)) : 0;
 }
 
-int game_shell::Adopt(std::unique_ptr<sprite> made) {
+int game_shell::AdoptSprite(std::unique_ptr<sprite> made) {
+  if (!made) return 0;
   const std::size_t index = Sprites.Count();
   if (!Sprites.Sprites.PushBack(std::move(*made))) return 0;
   return int(index);
@@ -472,12 +480,7 @@ int game_shell::LoadFont(const char *name, int spacing, int lineHeight) {
 int game_shell::ShowMessageBox(const char16_t *text, font *f, int kind, int minW, int minH, int *result) {
   dialog_system &dialogs = Uses.Dialogs;
   // One box at a time: a box still open is answered No and goes first.
-  if (message_box *open = BoxOf(dialogs); open && open->Kind != -1) {
-    if (open->Result) *open->Result = 0;
-    open->Result = nullptr;
-    dialogs.DeleteItem(MB_Box);
-    dialogs.PopModal();
-  }
+  if (message_box *open = BoxOf(dialogs); open && open->Kind != -1) CloseBox(dialogs, 0);
   sprite *windowTpl = BankSprite(Uses.Script.NameToSprite(WindowTemplate));
   sprite *activeTpl = BankSprite(Uses.Script.NameToSprite(ButtonATemplate));
   sprite *pushTpl = BankSprite(Uses.Script.NameToSprite(ButtonPTemplate));
@@ -650,6 +653,7 @@ int game_shell::LoadLevel(const char *levelFile) {
   // The old world goes before the new one is made.
   if (TextureSource() == Textures.get()) SetTextureSource(nullptr);
   CurrentSession->DestroyWorld();
+  Uses.Script.ClearThread();
   CurrentSession->SetState(RUN_Paused);
   CurrentSession->SetNextLevel("");
   CurrentSession->SavedView.Clear();
@@ -752,7 +756,11 @@ int game_shell::SaveGame(const char *fileName) {
 void game_shell::EndSession() {
   ReleaseGameScreen();
   if (TextureSource() == Textures.get()) SetTextureSource(nullptr);
-  CurrentSession.reset();
+  if (CurrentSession) {
+    CurrentSession.reset();
+    // The level script's thread goes with its world.
+    Uses.Script.ClearThread();
+  }
 }
 
 game_shell *ShellOf(const dialog_item &item) {

@@ -135,6 +135,9 @@ public:
   int LoadSprites();
   int CreateSpriteFromTemplate(int index, int w, int h);
   int CreateSpriteFromSprites(int a, int b, int x, int y);
+  // Appends a picture made by the program to the bank: its index, 0 when
+  // the bank cannot grow.
+  int AdoptSprite(std::unique_ptr<sprite> made);
   // The bank's sprite of the index; null for 0 and outside the bank.
   sprite *BankSprite(int index);
   int BankSize() const;
@@ -221,8 +224,6 @@ private:
     int ID;
   };
 
-  // Appends a picture to the bank: its index, 0 when the bank cannot grow.
-  int Adopt(std::unique_ptr<sprite> made);
   // The host path of a save name.
   std::string SavePath(const char *fileName) const;
   // The loading screen: effect sounds stopped, cursor hidden, the in-game

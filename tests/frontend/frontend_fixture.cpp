@@ -90,7 +90,7 @@ bool bench::WriteGameScript(const std::string &extra) const {
 }
 
 int bench::LuaNumber(const char *global) {
-  const std::string chunk = std::string("function bench_number() return tonumber(") + global + ") or 0 end";
+  const std::string chunk = std::string("function bench_number() return ") + global + " or 0 end";
   if (Script.RunString(chunk.c_str()) != RES_Ok) return 0;
   return Script.CallFunction("bench_number", 0, 0, 0, 0);
 }

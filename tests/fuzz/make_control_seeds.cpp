@@ -51,6 +51,16 @@ int main(int argc, char **argv) {
     }
     Put(out + "/orders", kind, [&](file_stream *f) { slot.Write(*f); });
   }
+  // A move held up by a mover in its way: its record of version 4.
+  {
+    order_slot slot;
+    slot.SetOrder(CreateOrder(ORDER_Move));
+    auto *move = static_cast<order_move *>(slot.Current());
+    move->Target.Set(fixed(40), fixed(-12));
+    move->State = MOVE_Request;
+    move->Blocked = 5;
+    Put(out + "/orders", ORDER_LastKind + 1, [&](file_stream *f) { slot.Write(*f); });
+  }
   // A list of every behaviour kind, each with a rule; an empty list; and
   // rules of both record versions' layout with and without actions.
   behaviour_list list;

@@ -1,7 +1,8 @@
 // Writes the seed corpus of the path finder's reader fuzzer:
-// tests/fuzz/corpus/path/<n>. A whole state through path_finder::Save, and a
-// grid of each older version (2 and 3, which nothing writes any more) in
-// their field layout. Built by hand from the sources tools/fuzz.sh builds
+// tests/fuzz/corpus/path/<n>. A whole state through path_finder::Save
+// (version 1, and version 5 with a wide search under way), and a grid of
+// each older version (2 and 3, which nothing writes any more) in their
+// field layout. Built by hand from the sources tools/fuzz.sh builds
 // the fuzzer from:
 //   clang++-14 -std=c++20 -I. tests/fuzz/make_path_seeds.cpp tests/fuzz/reader_stubs.cpp \
 //       <engine_sources of tools/fuzz.sh> <path_sources of tools/fuzz.sh> build/fuzz/InterfaceTexts.cpp -lz
@@ -85,5 +86,22 @@ int main(int argc, char **argv) {
   Put(out, 1, Saved(f));
   Put(out, 2, OldGrid(2, 8, 4));
   Put(out, 3, OldGrid(3, 8, 4));
+  // A state of version 5: a wide search under way (the first try may take
+  // 2 cells, the wide search 3 a step) and one more waiting for it.
+  path_finder wide;
+  wide.Init(8, 4, 8, 128, 4, 4);
+  for (int y = 0; y < 3; ++y)
+    wide.GetCell(3, y)->Cost = 10000;
+  wide.FirstTryLimit = 2;
+  wide.WideBudget = 3;
+  path_mover *first = wide.AllocMover();
+  path_mover *second = wide.AllocMover();
+  first->Width = first->Height = second->Width = second->Height = 1;
+  wide.PlaceMover(first, 0, 0);
+  wide.PlaceMover(second, 1, 0);
+  wide.QueueRequest(first, 6, 0, SEARCH_Path);
+  wide.QueueRequest(second, 7, 1, SEARCH_Path);
+  wide.Update();
+  Put(out, 4, Saved(wide));
   return 0;
 }

@@ -3,15 +3,23 @@
 // glyph image and character map and loads compiled from Data.arh.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "control/behaviours/mission_front.h"
+#include "control/units/unit_mind.h"
 #include "engine/result.h"
 #include "graphics/images/image_file.h"
 #include "graphics/images/image_loader.h"
 #include "graphics/sprites/sprite.h"
 #include "graphics/text/font.h"
 #include "tests/testing/build_dirs.h"
+#include "tools/content/content_types.h"
+#include "tools/level_builder/headless_world.h"
+#include "world/units/unit_object.h"
+#include "world/units/unit_type.h"
 
 namespace {
 
@@ -38,10 +46,15 @@ TEST(Content, InterfacePicturesHaveTheirPromisedSizes) {
       {"scroll_bar", 24, 96},
       {"scroll_marker", 24, 24},
       {"logo", 560, 120},
-      {"cmd_move", 48, 48},
-      {"cmd_clearmines_a", 48, 48},
-      {"cmd_cancel", 48, 48},
-      {"unit_slot", 52, 52},
+      {"cmd_move", 36, 36},
+      {"cmd_clearmines_a", 36, 36},
+      {"cmd_cancel", 36, 36},
+      {"cmd_quickload_a", 36, 36},
+      {"button_d_template", 48, 48},
+      {"tooltip_template", 24, 24},
+      {"inset_template", 24, 24},
+      {"slider_track", 200, 16},
+      {"unit_slot", 42, 42},
       {"health_00", 24, 3},
       {"health_10", 24, 3},
       {"ammo_05", 24, 2},
@@ -80,9 +93,11 @@ TEST(Content, FontsLoadCompiledFromTheShellArchiveWithLatinAndCyrillic) {
     }
     // A character the font lacks draws as '?', not as nothing.
     EXPECT_EQ(f.FindGlyph(u'\u4E00'), f.FindGlyph(u'?')) << name;
-    // A blank keeps its advance.
+    // A blank keeps its advance; a narrow letter is narrower than a wide
+    // one (glyphs are cut to their advance, not to the cell).
     ASSERT_NE(f.FindGlyph(u' '), nullptr);
     EXPECT_GE(f.FindGlyph(u' ')->Width, 3) << name;
+    EXPECT_LT(f.FindGlyph(u'i')->Width * 2, f.FindGlyph(u'\u0428')->Width) << name;
   }
 }
 
@@ -101,6 +116,120 @@ TEST(Content, FontsBuildFromTheirGlyphImagesAsTheShellBuildsThem) {
     EXPECT_EQ(built.Glyphs.Count(), built.Codes.Size()) << name;
     SetImageLoader(nullptr);
   }
+}
+
+} // namespace
+
+// ---- the levels ----
+
+namespace {
+
+// What the missions' rules ask of the front-end.
+struct recorded_front : mission_front {
+  void SetRunState(int32_t state) override { States.push_back(state); }
+  void SetNextLevel(const std::string &level) override { Next = level; }
+  void ShowMessage(int32_t textIndex) override { Messages.push_back(textIndex); }
+  void MoveCamera(fixed x, fixed y) override { Cameras.emplace_back(x.Raw, y.Raw); }
+  std::vector<int32_t> States, Messages;
+  std::vector<std::pair<int32_t, int32_t>> Cameras;
+  std::string Next;
+};
+
+// A level of the built content, loaded as the game loads it, its units
+// told of the front.
+struct loaded_level {
+  explicit loaded_level(const char *file) : h(std::make_unique<unit_minds>(&Front), 3) {
+    Result = h.Load(ProgramDir() + "/data/worlds", file);
+  }
+  std::vector<unit_object *> Units(int32_t side, uint32_t cls) {
+    std::vector<unit_object *> found;
+    for (std::size_t i = 0; i < h.World->Objects.ActiveSlots(); ++i)
+      if (unit_object *u = AsUnit(h.World->Objects.ActiveSlot(i));
+          u && u->Side == side && Class(u->Type->Flags) == cls && !(u->Flags & OF_Removed))
+        found.push_back(u);
+    return found;
+  }
+  recorded_front Front;
+  headless_world h;
+  int Result;
+};
+
+TEST(ContentLevels, EveryLevelLoadsWithASquadAnEnemyForceAndItsBriefing) {
+  for (const char *file : {"level1.lev", "level2.lev"}) {
+    loaded_level l(file);
+    ASSERT_EQ(l.Result, RES_Ok) << file;
+    const auto squad = l.Units(1, CLASS_Infantry), enemies = l.Units(2, CLASS_Infantry);
+    EXPECT_GE(squad.size(), 5u) << file;
+    EXPECT_GE(enemies.size(), 6u) << file;
+    EXPECT_EQ(l.Units(1, CLASS_Vehicle).size(), 1u) << file;
+    // The squad has a medic and an engineer, told apart by what they can do.
+    std::map<int32_t, uint32_t> abilities;
+    for (unit_object *u : squad)
+      abilities[u->Type->TypeID] = AsUnitType(u->Type)->Capabilities;
+    EXPECT_TRUE(abilities[content::TYPE_Medic] & CAP_Heal) << file;
+    EXPECT_TRUE(abilities[content::TYPE_Engineer] & CAP_ClearMines) << file;
+    EXPECT_TRUE(abilities[content::TYPE_Engineer] & CAP_Repair) << file;
+    // Every unit type has its icon frame and every frame its pixels.
+    for (unit_object *u : squad) {
+      const anim_record *icon = u->Type->FindAnimRecord(2);
+      ASSERT_NE(icon, nullptr) << file;
+      EXPECT_EQ(u->Type->Frames[std::size_t(icon->FirstFrame)].Width, 40);
+    }
+    EXPECT_GT(l.h.World->Texts.Count(), std::size_t(content::TEXT_Mission + 3)) << file;
+    EXPECT_EQ(l.h.World->MiniMap.Width, 184) << file;
+    EXPECT_EQ(l.h.World->MiniMap.Height, 106) << file;
+    l.h.Run(4);
+    ASSERT_FALSE(l.Front.Messages.empty()) << file;
+    EXPECT_EQ(l.Front.Messages[0], content::TEXT_Mission) << file;
+    EXPECT_EQ(l.Front.Cameras.size(), 1u) << file;
+    EXPECT_TRUE(l.Front.States.empty()) << file;
+  }
+}
+
+TEST(ContentLevels, TheFirstLevelIsWonByTheOfficersDeathAndNamesTheSecond) {
+  loaded_level l("level1.lev");
+  ASSERT_EQ(l.Result, RES_Ok);
+  l.h.Run(4);
+  for (unit_object *u : l.Units(2, CLASS_Infantry))
+    if (u->Type->TypeID == content::TYPE_Officer) u->Health = 0;
+  l.h.Run(60);
+  ASSERT_EQ(l.Front.States, std::vector<int32_t>{RUN_Won});
+  EXPECT_EQ(l.Front.Next, "level2.lev");
+  EXPECT_EQ(l.Front.Messages.back(), content::TEXT_Mission + 2);
+}
+
+TEST(ContentLevels, EachLevelIsLostWhenTheWholeSquadIsDeadAndTheLastWonWhenAllEnemiesAre) {
+  for (const char *file : {"level1.lev", "level2.lev"}) {
+    loaded_level l(file);
+    ASSERT_EQ(l.Result, RES_Ok);
+    l.h.Run(4);
+    auto squad = l.Units(1, CLASS_Infantry);
+    for (std::size_t i = 0; i + 1 < squad.size(); ++i)
+      squad[i]->Health = 0;
+    l.h.Run(60);
+    EXPECT_TRUE(l.Front.States.empty()) << file << ": one soldier still lives";
+    squad.back()->Health = 0;
+    l.h.Run(60);
+    EXPECT_EQ(l.Front.States, std::vector<int32_t>{RUN_Lost}) << file;
+  }
+  loaded_level l("level2.lev");
+  l.h.Run(4);
+  for (unit_object *u : l.Units(2, CLASS_Infantry))
+    u->Health = 0;
+  l.h.Run(60);
+  ASSERT_EQ(l.Front.States, std::vector<int32_t>{RUN_Won});
+  EXPECT_EQ(l.Front.Next, "");
+}
+
+TEST(ContentLevels, AMinuteOfTheFirstLevelGoesTheSameWayTwice) {
+  uint64_t hashes[2];
+  for (uint64_t &hash : hashes) {
+    loaded_level l("level1.lev");
+    ASSERT_EQ(l.Result, RES_Ok);
+    l.h.Run(24 * 60);
+    hash = l.h.Hash();
+  }
+  EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 } // namespace

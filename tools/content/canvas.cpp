@@ -275,3 +275,25 @@ std::string canvas::Tga(bool alpha) const {
 bool canvas::WritePng(const std::string &path) const {
   return stbi_write_png(path.c_str(), W, H, 4, Rgba.data(), W * 4) != 0;
 }
+
+// The picture resampled to w x h by averaging the covered source pixels
+// (alpha-weighted).
+canvas Shrunk(const canvas &src, int w, int h) {
+  canvas c(w, h);
+  const float kx = float(src.Width()) / w, ky = float(src.Height()) / h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float r = 0, g = 0, b = 0, a = 0, n = 0;
+      for (int sy = int(y * ky); sy < int((y + 1) * ky + 0.999f) && sy < src.Height(); ++sy)
+        for (int sx = int(x * kx); sx < int((x + 1) * kx + 0.999f) && sx < src.Width(); ++sx) {
+          const colour p = src.At(sx, sy);
+          r += p.R * p.A;
+          g += p.G * p.A;
+          b += p.B * p.A;
+          a += p.A;
+          n += 1;
+        }
+      c.Set(x, y, a > 0 ? colour(r / a, g / a, b / a, a / n) : colour(0, 0, 0, 0));
+    }
+  return c;
+}

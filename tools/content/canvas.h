@@ -73,6 +73,10 @@ private:
   std::vector<uint8_t> Rgba;
 };
 
+// The picture resampled to w x h by averaging the source pixels each
+// covers, weighted by their alpha (pictures painted large come out smooth).
+canvas Shrunk(const canvas &src, int w, int h);
+
 // Smooth value noise in 0..1 over the plane, period `period` cells on both
 // axes when period > 0 (so that textures tile), fixed by the seed.
 float Noise(float x, float y, uint32_t seed, int period = 0);

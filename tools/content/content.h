@@ -35,3 +35,11 @@ namespace content {
 float DrawText(canvas &c, const std::u16string &text, const char *face, float pixelHeight, float x, float y,
                const colour &ink, bool centred = false);
 } // namespace content
+
+namespace content {
+// Loads the level through the program's level loader (a failure is
+// counted) and, with a picture name, writes a preview of the view around
+// the camera point.
+bool PreviewLevel(output &out, const char *levelFile, const char *picture, int cameraX, int cameraY,
+                  int width = 800, int height = 408);
+} // namespace content

@@ -121,12 +121,14 @@ bool MakeFont(output &out, const font_spec &spec) {
         image.Set(x0 + x, y0 + y, px.At(0, 0));
       }
     stbtt_FreeBitmap(bits, nullptr);
-    // Markers at the first and last column of the advance: clear pixels
-    // that are not the background, so the glyph keeps its full advance
-    // (blanks included) when the cell is cut to its ink.
+    // Markers at the first and last column of the advance, in the cell's
+    // bottom row: clear pixels that are not the background, so the glyph
+    // keeps its full advance (blanks included) when the cell is cut to its
+    // ink. Never in the first cell's top-left pixel, which gives the
+    // background.
     const colour marker = colour::Bytes(0, 0, 16, 0);
-    image.Set(x0, y0, marker);
-    image.Set(std::min(x0 + width, x0 + cellW - 1), y0, marker);
+    image.Set(x0, y0 + cellH - 1, marker);
+    image.Set(std::min(x0 + width, x0 + cellW - 1), y0 + cellH - 1, marker);
     char line[64];
     std::snprintf(line, sizeof line, "0x%04X\r\n", static_cast<unsigned>(codes[i]));
     map += Ascii16(line);

@@ -108,6 +108,58 @@ canvas ButtonTemplate(bool active) {
   return c;
 }
 
+// The pressed state: the plate sunk, its light edges at the bottom right.
+canvas ButtonPressed() {
+  canvas c(48, 48);
+  const colour base = colour::Bytes(96, 88, 48);
+  c.FillRect(0, 0, 48, 48, SteelDark);
+  for (int y = 1; y < 47; ++y)
+    for (int x = 1; x < 47; ++x)
+      c.Set(x, y, base.Scaled(y < 16 ? 0.8f + y * 0.012f : (y < 32 ? 1.0f : 1.0f + (y - 32) * 0.01f)));
+  for (int i = 1; i < 47; ++i) {
+    c.Set(i, 1, SteelDark.Scaled(1.3f));
+    c.Set(1, i, SteelDark.Scaled(1.3f));
+    c.Set(i, 46, Brass);
+    c.Set(46, i, Brass);
+  }
+  return c;
+}
+
+// Dark and opaque with a light rim: tooltips, read in white text.
+canvas TooltipTemplate() {
+  canvas c(24, 24, colour::Bytes(28, 32, 24));
+  for (int i = 0; i < 24; ++i) {
+    c.Set(i, 0, Paper.Scaled(0.8f));
+    c.Set(i, 23, Paper.Scaled(0.6f));
+    c.Set(0, i, Paper.Scaled(0.8f));
+    c.Set(23, i, Paper.Scaled(0.6f));
+  }
+  return c;
+}
+
+// A sunken box: list boxes and the edit field.
+canvas InsetTemplate() {
+  canvas c(24, 24, colour::Bytes(16, 20, 14, 230));
+  for (int i = 0; i < 24; ++i) {
+    c.Set(i, 0, SteelDark);
+    c.Set(0, i, SteelDark);
+    c.Set(i, 1, colour(0, 0, 0, 0.6f));
+    c.Set(1, i, colour(0, 0, 0, 0.6f));
+    c.Set(i, 23, SteelLight);
+    c.Set(23, i, SteelLight);
+  }
+  return c;
+}
+
+canvas SliderTrack() {
+  canvas c(200, 16, colour(0, 0, 0, 0));
+  c.FillRect(2, 5, 198, 11, SteelDark);
+  c.FillRect(3, 6, 197, 10, colour::Bytes(36, 42, 32));
+  for (int x = 2; x <= 198; x += 49)
+    c.FillRect(static_cast<float>(x), 2, x + 1.f, 14, Brass.WithAlpha(0.8f));
+  return c;
+}
+
 canvas PanelTemplate() {
   canvas c(96, 96);
   Brushed(c, 0, 0, 96, 96, colour::Bytes(52, 58, 44), 23, 32);
@@ -304,16 +356,32 @@ void Symbol(canvas &c, const std::string &name, const colour &ink) {
     } else {
       c.Line(8, 8, 40, 40, Signal, 3.5f);
     }
+  } else if (name == "menu")
+    both([&](float o, const colour &k) {
+      for (float y : {14.f, 23.f, 32.f})
+        c.FillRect(11 + o, y + o, 37 + o, y + 4 + o, k);
+    });
+  else if (name == "quicksave" || name == "quickload") {
+    both([&](float o, const colour &k) {
+      c.Polygon({{10 + o, 9 + o}, {33 + o, 9 + o}, {39 + o, 15 + o}, {39 + o, 39 + o}, {10 + o, 39 + o}}, k);
+    });
+    c.FillRect(16, 9, 31, 19, colour::Bytes(60, 70, 54));
+    c.FillRect(15, 26, 34, 39, colour::Bytes(60, 70, 54));
+    if (name == "quicksave")
+      c.Polygon({{24, 37}, {18, 30}, {22, 30}, {22, 27}, {26, 27}, {26, 30}, {30, 30}}, Leaf);
+    else
+      c.Polygon({{24, 27}, {18, 34}, {22, 34}, {22, 37}, {26, 37}, {26, 34}, {30, 34}}, Brass);
   } else if (name == "cancel") {
     c.Line(13, 13, 35, 35, Signal, 5);
     c.Line(35, 13, 13, 35, Signal, 5);
   }
 }
 
+// A command button of 36 x 36 px: the 48 px design shrunk by averaging.
 canvas CommandIcon(const std::string &name, bool active) {
-  canvas c = ButtonTemplate(active);
-  Symbol(c, name, active ? Paper : Paper.Scaled(0.85f));
-  return c;
+  canvas big = ButtonTemplate(active);
+  Symbol(big, name, active ? Paper : Paper.Scaled(0.85f));
+  return Shrunk(big, 36, 36);
 }
 
 canvas Bar(int w, int h, float fill, const colour &full, const colour &empty) {
@@ -336,10 +404,23 @@ canvas Landscape(int w, int h, uint32_t seed, bool evening) {
   for (int r = 0; r < 6; ++r)
     c.FillCircle(sunX, sunY, h * (0.05f + r * 0.03f), colour(1, 0.85f, 0.6f, 0.10f));
   c.FillCircle(sunX, sunY, h * 0.05f, colour(1, 0.93f, 0.75f));
-  // Clouds.
+  // Clouds: the noise on a grid of 4 px, read back bilinearly.
+  const int gw = w / 4 + 2, gh = h / 8 + 2;
+  std::vector<float> cloud(static_cast<std::size_t>(gw) * gh);
+  for (int j = 0; j < gh; ++j)
+    for (int i = 0; i < gw; ++i)
+      cloud[static_cast<std::size_t>(j * gw + i)] =
+          Fractal(i * 4 / (w * 0.12f), j * 4 / (h * 0.05f), seed + 7, 4);
   for (int y = 0; y < h / 2; ++y)
     for (int x = 0; x < w; ++x) {
-      const float n = Fractal(x / (w * 0.12f), y / (h * 0.05f), seed + 7, 4);
+      const float gx = x / 4.f, gy = y / 4.f;
+      const int ix = static_cast<int>(gx), iy = static_cast<int>(gy);
+      const float tx = gx - ix, ty = gy - iy;
+      auto g = [&](int i, int j) {
+        return cloud[static_cast<std::size_t>(std::min(j, gh - 1) * gw + std::min(i, gw - 1))];
+      };
+      const float n = (g(ix, iy) * (1 - tx) + g(ix + 1, iy) * tx) * (1 - ty) +
+                      (g(ix, iy + 1) * (1 - tx) + g(ix + 1, iy + 1) * tx) * ty;
       if (n > 0.58f) c.Blend(x, y, colour(1, 0.9f, 0.85f, (n - 0.58f) * 1.6f * (1 - y / (h * 0.5f))));
     }
   const colour layers[] = {colour::Bytes(98, 104, 110), colour::Bytes(70, 84, 70), colour::Bytes(50, 66, 44),
@@ -350,7 +431,7 @@ canvas Landscape(int w, int h, uint32_t seed, bool evening) {
     for (int x = 0; x < w; ++x) {
       const float top = base - amp * Fractal(x / (w * (0.35f - l * 0.05f)), l * 3.1f, seed + l, 4);
       for (int y = static_cast<int>(top); y < h; ++y) {
-        const float haze = l < 2 ? 0.0f : 0.04f * Fractal(x / 9.f, y / 9.f, seed + 40 + l, 2);
+        const float haze = l < 2 ? 0.0f : 0.04f * Hash01(static_cast<uint32_t>(y * w + x) + seed * 7919u + l);
         c.Blend(x, y, layers[l].Scaled(0.95f + haze), std::min(1.f, top + 1 - y > 0 ? 1 - (top - y) : 1.f));
       }
     }
@@ -447,11 +528,12 @@ canvas Progress(int step, int steps) {
   return c;
 }
 
+// 42 x 42: the unit's icon (40 x 40) is drawn at +1, +1.
 canvas UnitSlot(bool active) {
-  canvas c(52, 52);
-  c.FillRect(0, 0, 52, 52, active ? Brass : SteelDark);
-  c.FillRect(2, 2, 50, 50, colour::Bytes(24, 28, 20));
-  c.GradientRect(3, 3, 49, 49, colour::Bytes(40, 48, 36), colour::Bytes(22, 26, 18));
+  canvas c(42, 42);
+  c.FillRect(0, 0, 42, 42, active ? Brass : SteelDark);
+  c.FillRect(1, 1, 41, 41, colour::Bytes(24, 28, 20));
+  c.GradientRect(2, 2, 40, 40, colour::Bytes(40, 48, 36), colour::Bytes(22, 26, 18));
   return c;
 }
 
@@ -492,13 +574,18 @@ void MakeInterface(output &out) {
   Save(out, "window_template", WindowTemplate());
   Save(out, "button_p_template", ButtonTemplate(false));
   Save(out, "button_a_template", ButtonTemplate(true));
+  Save(out, "button_d_template", ButtonPressed());
+  Save(out, "tooltip_template", TooltipTemplate());
+  Save(out, "inset_template", InsetTemplate());
+  Save(out, "slider_track", SliderTrack());
   Save(out, "panel_template", PanelTemplate());
   Save(out, "frame_template", FrameTemplate());
   Save(out, "scroll_bar", ScrollBar());
   Save(out, "scroll_marker", ScrollMarker());
   Save(out, "logo", Logo());
-  for (const char *name : {"move", "attack", "guard", "lie", "leave", "attack2", "heal", "repair",
-                           "binoculars", "agitation", "laymine", "clearmines", "cancel"}) {
+  for (const char *name :
+       {"move", "attack", "guard", "lie", "leave", "attack2", "heal", "repair", "binoculars", "agitation",
+        "laymine", "clearmines", "cancel", "menu", "quicksave", "quickload"}) {
     Save(out, std::string("cmd_") + name, CommandIcon(name, false));
     Save(out, std::string("cmd_") + name + "_a", CommandIcon(name, true));
   }
@@ -522,8 +609,5 @@ void MakeInterface(output &out) {
     Save(out, "loading_" + size, Background(w, h, true), false);
   }
 }
-
-void MakeSounds(output &) {}
-void MakeLevels(output &) {}
 
 } // namespace content

@@ -29,6 +29,9 @@ int main(int argc, char **argv) {
   content::MakeSounds(out);
   content::MakeLevels(out);
   out.Flush();
+  // What was written must load.
+  content::PreviewLevel(out, "level1.lev", previews ? "level1_start" : nullptr, -480, -80);
+  content::PreviewLevel(out, "level2.lev", previews ? "level2_start" : nullptr, 120, 500);
   SetImageLoader(nullptr);
   if (out.Failures) {
     std::fprintf(stderr, "tarmo_content: %d part(s) failed\n", out.Failures);

@@ -26,6 +26,7 @@ public:
   bool WritePicture(const std::string &relative, const canvas &c, bool alpha);
   // A PNG beside the others in previews/, when previews are on.
   void Preview(const std::string &name, const canvas &c);
+  bool Previewing() const { return Previews; }
   // An entry of Data.arh, stored when Flush runs.
   void AddArchiveEntry(const std::string &name, const std::string &bytes);
   // Writes Data.arh: false when it cannot be written.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -210,6 +211,71 @@ TEST_F(LongMoves, AMoveAcrossRoomsReachesAGoalThatOneSearchDoesNot) {
   EXPECT_LT(std::abs(u.Y.Raw - goal.y.Raw), u.Speed / 10);
   EXPECT_GT(legs, 0);
   EXPECT_LE(legs, MOVE_MaxLegs);
+}
+
+// Maps and pairs as move orders run them: a goal that can be reached is
+// reached, also where the first search stalls (behind the walls of rooms,
+// at the bottom of a U-shaped wall); a goal that cannot be reached ends the
+// move on the nearest cell there is. The map's generated pairs run from
+// near one corner to the reachable open cell farthest toward the other.
+TEST(MoveMaps, ReachableGoalsAreReachedAndOthersEndTheMoveNearest) {
+  auto uWall = [](int) {
+    testing_support::grid_map m = testing_support::BlankMap(64, '.');
+    testing_support::FillRect(m, 16, 44, 33, 1, '@'); // the bottom, facing the start
+    testing_support::FillRect(m, 16, 12, 1, 33, '@');
+    testing_support::FillRect(m, 48, 12, 1, 33, '@');
+    return m;
+  };
+  auto closedRoom = [](int) {
+    testing_support::grid_map m = testing_support::BlankMap(64, '.');
+    testing_support::FillRect(m, 30, 30, 21, 1, '@');
+    testing_support::FillRect(m, 30, 50, 21, 1, '@');
+    testing_support::FillRect(m, 30, 30, 1, 21, '@');
+    testing_support::FillRect(m, 50, 30, 1, 21, '@');
+    return m;
+  };
+  const struct {
+    const char *Name;
+    std::function<testing_support::grid_map(int)> Map;
+    int Size;
+    int FromX, FromY, ToX, ToY; // -1: the generated pair
+    int Left;                   // cells from the goal where the move ends: 0 arrived
+  } cases[] = {
+      {"rooms", testing_support::RoomsMap, 128, -1, -1, -1, -1, 0},
+      {"maze", testing_support::MazeMap, 96, -1, -1, -1, -1, 0},
+      {"open", testing_support::OpenFieldMap, 512, -1, -1, -1, -1, 0},
+      {"U-shaped wall", uWall, 64, 32, 58, 32, 30, 0},
+      {"goal in a closed room", closedRoom, 64, 10, 40, 40, 40, 11},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    walk_scene scene(c.Size);
+    path_finder &paths = scene.World.Paths();
+    const testing_support::grid_map map = c.Map(c.Size);
+    testing_support::ApplyGridMap(map, paths);
+    int fx = c.FromX, fy = c.FromY, tx = c.ToX, ty = c.ToY;
+    if (fx < 0) {
+      map.Find('.', fx, fy);
+      const std::vector<char> reach = Reachable(paths, fx, fy);
+      for (int i = 0; i < c.Size * c.Size; ++i)
+        if (reach[size_t(i)] && i % c.Size + i / c.Size > tx + ty) {
+          tx = i % c.Size;
+          ty = i / c.Size;
+        }
+      ASSERT_GT(tx + ty, c.Size);
+    }
+    scene.Soldier->Speed = 10240;
+    unit_object &u = scene.At(fx, fy);
+    scene.MoveTo(u, tx, ty);
+    EXPECT_LT(scene.Until(u, 40000), 40000);
+    EXPECT_EQ(std::abs(u.Mover->X - tx) + std::abs(u.Mover->Y - ty), c.Left)
+        << u.Mover->X << "," << u.Mover->Y << " for " << tx << "," << ty;
+    if (c.Left == 0) {
+      const point2d goal = scene.World.CellPoint(tx, ty);
+      EXPECT_LT(std::abs(u.X.Raw - goal.x.Raw), u.Speed / 10);
+      EXPECT_LT(std::abs(u.Y.Raw - goal.y.Raw), u.Speed / 10);
+    }
+  }
 }
 
 TEST_F(Moves, UnitsOrderedTogetherWaitTheirTurnForAPathAndAllArrive) {

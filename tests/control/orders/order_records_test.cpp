@@ -285,6 +285,27 @@ TEST(OrderRecords, SlotVersionsKindsAndTheOldMoveRecord) {
   }
 }
 
+// A move held up by a mover in its way keeps its count of tries in a
+// record of version 4, written only then (version 3 otherwise, as before),
+// and read back; a version 4 record cut short is refused.
+TEST(OrderRecords, AMoveHeldUpKeepsItsTriesInVersionFour) {
+  order_slot slot;
+  auto move = std::make_unique<order_move>(point2d(fixed::FromRaw(256), fixed::FromRaw(512)));
+  move->Blocked = 5;
+  ASSERT_TRUE(slot.SetOrder(std::move(move)));
+  const std::vector<uint8_t> held = SlotRecord(2, ORDER_Move, {4, 1, 50, 256, 512, MOVE_Request, 0, 0, 5});
+  EXPECT_EQ(Written(slot), held);
+  order_slot back;
+  ASSERT_EQ(ReadBytes(held, [&](file_stream &f) { return back.Read(f); }), RES_Ok);
+  EXPECT_EQ(static_cast<order_move *>(back.Current())->Blocked, 5);
+  EXPECT_EQ(Written(back), held);
+  static_cast<order_move *>(back.Current())->Blocked = 0;
+  EXPECT_EQ(Written(back), SlotRecord(2, ORDER_Move, {3, 1, 50, 256, 512, MOVE_Request, 0, 0}));
+  EXPECT_EQ(ReadBytes(SlotRecord(2, ORDER_Move, {4, 1, 50, 256, 512, MOVE_Request, 0, 0}),
+                      [&](file_stream &f) { return back.Read(f); }),
+            RES_Fail);
+}
+
 TEST(OrderSlot, SetOrderKeepsTheHigherPriorityAndLetsAnEqualOneReplace) {
   struct priority_case {
     int32_t Held; // -1: the slot is empty

@@ -9,6 +9,8 @@
 #include "frontend/hud/hud.h"
 #include "tests/dialogs/golden_scenes.h"
 #include "tests/frontend/hud/hud_scene.h"
+#include "world/items/item_type.h"
+#include "world/vehicles/vehicle_object.h"
 
 using namespace hud_fixtures;
 using dialog_fixtures::scene;
@@ -52,11 +54,75 @@ void BuildPanel(hud_scene &h) {
   h.S.Step();
 }
 
+// A tank with two riflemen aboard: the crew's pictures and the tank's
+// icon beside them.
+void BuildCrew(hud_scene &h) {
+  h.Dialogs().FindItem(ID_GameView)->Flags = 0;
+  world_object *tank = h.Level.Builder.AddObject(TYPE_Tank, 0, 0, 0, 1);
+  unit_object &a = h.Level.Unit(TYPE_Rifleman, 100, 0), &b = h.Level.Unit(TYPE_Medic, 120, 0);
+  b.Health = b.UnitType()->MaxHealth / 4;
+  array<int32_t> crew;
+  crew.PushBack(a.ID);
+  crew.PushBack(b.ID);
+  AsVehicle(tank)->SetCrew(crew);
+  for (int i = 0; i < 3; ++i)
+    h.Static(ID_FirstSelectionIcon + i, GI_ObjectIcon, 4 + 24 * i, 60, h.Panel);
+  h.Static(6003, GI_LocationIcon, 100, 60, h.Panel);
+  h.Select({tank});
+  h.S.Step();
+}
+
+// One named rifleman with a weapon whose figures the weapon icon labels.
+void BuildSingle(hud_scene &h) {
+  const std::u16string texts = [] {
+    std::u16string t;
+    for (int i = 0; i < 360; ++i)
+      t += u"\"\"";
+    return t + u"\"%i-%i-%i %i\" \"\"";
+  }();
+  h.S.Texts.Parse(texts.c_str(), int(texts.size() * 2));
+  const std::u16string names = u"\"\" \"\" \"SERGEANT\"";
+  h.W().Texts.Parse(names.c_str(), int(names.size() * 2));
+  h.Dialogs().FindItem(ID_GameView)->Flags = 0;
+  item_type weapon;
+  weapon.SetDefaults();
+  weapon.TypeID = 70;
+  weapon.Flags = WithSubclass(CLASS_Item, 2);
+  weapon.Params[0] = 48;
+  weapon.Params[2] = 15;
+  weapon.Params[4] = 40;
+  weapon.Params[6] = 3;
+  h.W().Types.Add(weapon);
+  unit_object &u = h.Level.Unit(TYPE_Rifleman, 0, 0);
+  u.NameText = 1;
+  u.WeaponType = 70;
+  h.Static(ID_FirstSelectionIcon, GI_ObjectIcon, 4, 20, h.Panel);
+  h.Static(6001, GI_AttackIcon, 4, 70, h.Panel);
+  h.Select({&u});
+  h.S.Step();
+}
+
+::testing::AssertionResult Matches(const char *name, hud_scene &h) {
+  return dialog_fixtures::MatchesGolden(name, h.S.Frame(), scene::SCENE_Width, scene::SCENE_Height,
+                                        "tests/frontend/hud/golden", "hud_golden");
+}
+
 } // namespace
+
+TEST(HudGoldenFrames, ACrewAndItsVehicle) {
+  hud_scene h(1024);
+  BuildCrew(h);
+  EXPECT_TRUE(Matches("crew", h));
+}
+
+TEST(HudGoldenFrames, ANamedUnitWithItsWeaponFigures) {
+  hud_scene h(1024);
+  BuildSingle(h);
+  EXPECT_TRUE(Matches("single", h));
+}
 
 TEST(HudGoldenFrames, SelectionTooltipAndMinimap) {
   hud_scene h(1024);
   BuildPanel(h);
-  EXPECT_TRUE(dialog_fixtures::MatchesGolden("panel", h.S.Frame(), scene::SCENE_Width, scene::SCENE_Height,
-                                             "tests/frontend/hud/golden", "hud_golden"));
+  EXPECT_TRUE(Matches("panel", h));
 }

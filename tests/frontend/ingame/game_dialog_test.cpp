@@ -117,13 +117,13 @@ TEST_F(screen_test, GroupKeysStoreRecallAndCentreOnADoubleTap) {
   unit_object *a = P.Unit(TYPE_Soldier, 200, 100);
   unit_object *b = P.Unit(TYPE_Soldier, 220, 140);
   // Ctrl+1 with an empty selection leaves group 1 unchanged.
-  P.Hold(SCAN_LCtrl);
+  P.Hold(SCAN_LeftCtrl);
   P.Key(SCAN_1);
   EXPECT_TRUE(P.C->Group(0).empty());
   P.C->Select(a);
   P.C->Select(b);
   P.Key(SCAN_1);
-  P.Hold(SCAN_LCtrl, false);
+  P.Hold(SCAN_LeftCtrl, false);
   ASSERT_EQ(P.C->Group(0).size(), 2u);
   P.C->ClearSelection();
   const struct {
@@ -157,7 +157,7 @@ TEST_F(screen_test, ModeKeysPressOnlyVisibleButtons) {
   EXPECT_EQ(Pressed["GI_QuickSaveButton"], 1);
   // In a target mode, Esc and C cancel; Q is no mode key there.
   P.C->SetMode(MODE_Friend);
-  P.Key(SCAN_Esc);
+  P.Key(SCAN_Escape);
   P.Key(SCAN_C);
   P.Key(SCAN_W);
   EXPECT_EQ(Pressed["GI_CancelButton"], 2);
@@ -217,8 +217,8 @@ TEST_F(screen_test, DebugKeysNeedShiftAndCtrlAndTheSpawnNeedsItsType) {
   unit_object *a = P.Unit(TYPE_Soldier, 0, 0);
   a->Health = 100;
   P.C->Select(a);
-  P.Hold(SCAN_LShift);
-  P.Hold(SCAN_LCtrl);
+  P.Hold(SCAN_LeftShift);
+  P.Hold(SCAN_LeftCtrl);
   P.Key(SCAN_H);
   EXPECT_EQ(a->Health, a->UnitType()->MaxHealth);
   // No type 2687 in this level: C makes nothing.

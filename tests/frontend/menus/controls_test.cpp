@@ -54,6 +54,11 @@ TEST(FileList, TwelveFilesInFiveRowsScrollWithTheSelection) {
   ASSERT_EQ(list.Count(), 12);
   EXPECT_EQ(list.VisibleRows, 5);
   EXPECT_TRUE(list.Scrolls()) << "bar and knob shown";
+  ASSERT_NE(list.Bar, nullptr);
+  ASSERT_NE(list.Knob, nullptr);
+  EXPECT_EQ(list.Bar->Width, 16) << "two thirds of the bank's bar";
+  EXPECT_EQ(list.Bar->Height, ListH - 20);
+  EXPECT_EQ(list.TrackLength, ListH - 20 - 16);
   EXPECT_EQ(list.Selected, 0);
   EXPECT_EQ(b.Typed(), u"f01") << "the first entry goes into the edit field";
   EXPECT_EQ(b.Dialogs.FocusID, ListID);
@@ -79,11 +84,14 @@ TEST(FileList, TwelveFilesInFiveRowsScrollWithTheSelection) {
 
   // A click on the bar's foot scrolls to the end and the selection into
   // the rows.
-  if (list.BarWidth > 0 && list.TrackLength > 0) {
-    b.Click(ListX + list.BarX, ListY + 10 + list.TrackLength - 1);
-    EXPECT_EQ(list.Top, 7);
-    EXPECT_EQ(list.Selected, 7);
-  }
+  b.Click(ListX + list.BarX, ListY + 10 + list.TrackLength - 1);
+  EXPECT_EQ(list.Top, 7);
+  EXPECT_EQ(list.Selected, 7);
+  EXPECT_EQ(b.Typed(), u"f08");
+  b.Click(ListX + list.BarX, ListY + 10);
+  EXPECT_EQ(list.Top, 0);
+  EXPECT_EQ(list.Selected, 0) << "a selection outside the rows becomes the top one";
+  EXPECT_EQ(b.Typed(), u"f01");
 }
 
 // Two clicks on one entry at most 250 ms apart confirm it as Enter does.

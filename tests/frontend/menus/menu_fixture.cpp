@@ -4,6 +4,7 @@
 
 #include "dialogs/dialog_system.h"
 #include "frontend/shell/game_shell.h"
+#include "tests/testing/image_writers.h"
 #include "tests/testing/temp_dir.h"
 
 namespace menu_fixture {
@@ -13,15 +14,44 @@ menu_bench::menu_bench(const std::string &script) {
   Shell.reset();
   Shell = std::make_unique<game_shell>(shell_services{Dialogs, Script, Video, Audio, Fonts, Texts, Config,
                                                       Progress, Input, Timers, Dir.Path(), &MainWindow});
-  Host.Made = Shell.get();
   AddMenuWorkFunctions(Dialogs.WorkFunctions);
   AddShellWorkFunctions(Dialogs.WorkFunctions);
   Dialogs.SetNormalFont(BENCH_Font);
   MainWindow.Create(platform::window_desc{});
-  std::string source = script;
-  if (source.find("function Shell_Init") == std::string::npos) source += "\nfunction Shell_Init() end\n";
-  WriteScript(source);
+  SetImageLoader(&Images);
+  struct picture {
+    const char *Name;
+    int W, H;
+  } pictures[] = {{"None", 4, 4}, // index 0 is no picture
+                  {"WindowTemplate", 30, 30},
+                  {"ButtonATemplate", 30, 30},
+                  {"ButtonPTemplate", 30, 30},
+                  {"ScrollBar", 24, 24},
+                  {"ScrollMarker", 16, 16},
+                  {"Button", 40, 20},
+                  {"Panel", 100, 60}};
+  std::string source = "BANK = {}\n"
+                       "function Ext_Name2Spr(name) return BANK[name] or 0 end\n"
+                       "function Shell_Init()\n"
+                       "  local shell = GetShell()\n";
+  for (const picture &p : pictures) {
+    image_fixtures::rgba_image img;
+    img.W = p.W;
+    img.H = p.H;
+    img.Px.assign(std::size_t(p.W) * p.H * 4, 200);
+    const std::string file = std::string("pics/") + p.Name + ".tga";
+    WriteFile(file, image_fixtures::WriteTga(img, 24, false, true));
+    source += std::string("  BANK.") + p.Name + " = shell:AddSprite('" + File(file) + "', 0)\n";
+  }
+  source += "  shell:LoadSprites()\n"
+            "  if Menu then Menu() end\n"
+            "end\n";
+  WriteScript(source + script);
   Shell->Init();
+}
+
+menu_bench::~menu_bench() {
+  if (ImageLoader() == &Images) SetImageLoader(nullptr);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "dialogs/di_text.h"
 #include "frontend/menus/menu_controls.h"
 #include "frontend/menus/menu_work_functions.h"
+#include "graphics/images/image_loader.h"
 #include "platform/headless_window.h"
 #include "tests/frontend/script/script_fixture.h"
 
@@ -21,9 +22,13 @@ class menu_bench : public script_fixture::script_bench {
 public:
   static constexpr unsigned BENCH_Shown = IF_Enabled | IF_Visible;
 
-  // script: the interface script's Lua source (Shell_Init is added when it
-  // has none).
+  // script: Lua source added to the interface script. The bench's script
+  // fills the shell's bank from pictures it wrote (BANK names them:
+  // WindowTemplate, ButtonATemplate, ButtonPTemplate, ScrollBar,
+  // ScrollMarker, Button, Panel; Ext_Name2Spr answers BANK[name]), then
+  // calls Menu() when the script defines it.
   explicit menu_bench(const std::string &script = "");
+  ~menu_bench();
 
   // A window (dialog) with the named work function; shown (its dialog
   // active) when shown is set.
@@ -45,6 +50,8 @@ public:
   bool SaveExists(const std::string &name) const;
 
   platform::headless_window MainWindow;
+  // The sprites build their pixels from the image files.
+  image_file_loader Images;
 
 private:
   std::vector<std::unique_ptr<sprite>> Pictures;

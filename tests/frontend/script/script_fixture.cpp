@@ -3,10 +3,7 @@
 namespace script_fixture {
 
 script_bench::script_bench() {
-  Host.Width = Video.Width;
-  Host.Height = Video.Height;
-  Host.Made = Shell.get();
-  Script.RegisterInterface({&DialogPart, &ShellPart});
+  UseScriptInterface();
   font f = dialog_fixtures::PixelFont(dialog_fixtures::Rgb(255, 255, 255));
   f.ID = BENCH_Font;
   Fonts.PushBack(f);

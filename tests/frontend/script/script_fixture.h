@@ -1,7 +1,7 @@
 #pragma once
-// The front-end's bench with the script interface registered on a host the
-// test controls, a small font (id 1) and, for the tests that need no real
-// shell, a bank of a few pictures.
+// The front-end's bench with the script interface registered, a small font
+// (id 1) and, for the tests that need no real shell, a bank of a few
+// pictures.
 #include <memory>
 #include <string>
 
@@ -11,17 +11,6 @@
 #include "tests/frontend/frontend_fixture.h"
 
 namespace script_fixture {
-
-// The application as the scripts reach it: the bench's shell once "made".
-class test_host : public script_host {
-public:
-  game_shell *Shell() override { return Made; }
-  int ScreenWidth() override { return Width; }
-  int ScreenHeight() override { return Height; }
-  void ExitProgram() override { ++Exits; }
-  game_shell *Made = nullptr;
-  int Width = 0, Height = 0, Exits = 0;
-};
 
 class script_bench : public frontend_fixture::bench {
 public:
@@ -40,9 +29,6 @@ public:
   int Number(const char *expression);
 
   log_capture Log;
-  test_host Host;
-  dialog_script_interface DialogPart{Dialogs, Host};
-  shell_script_interface ShellPart{Dialogs, Host};
 };
 
 } // namespace script_fixture

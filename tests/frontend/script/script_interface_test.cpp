@@ -231,9 +231,9 @@ TEST(ScriptInterface, SystemAnswersTheDisplaySize) {
 // methods reach it; ExitProgramm asks the application to close.
 TEST(ScriptInterface, ShellAndGlobals) {
   script_bench b;
-  b.Host.Made = nullptr;
+  std::unique_ptr<game_shell> made = std::move(b.Shell);
   EXPECT_EQ(b.Number("GetShell() == nil and 1 or 0"), 1);
-  b.Host.Made = b.Shell.get();
+  b.Shell = std::move(made);
   ASSERT_TRUE(b.Run("shell = GetShell()\n"
                     "sound = shell:AddSound('sounds\\\\Click.wav', 1)\n"
                     "played = shell:PlaySound(sound)"));
@@ -244,7 +244,7 @@ TEST(ScriptInterface, ShellAndGlobals) {
   EXPECT_EQ(b.Number("wrk_GunFlash(1, 2, 3, 4) + wrk_Explosion(1, 2, 3, 4) + wrk_AmmoBox(1, 2, 3, 4) + "
                      "wrk_Jeep(1, 2, 3, 4)"),
             0);
-  b.Host.Made = nullptr;
+  b.Shell.reset();
   EXPECT_FALSE(b.Run("shell:PlaySound(1)")) << "a shell kept after it went";
   EXPECT_TRUE(b.Log.Logged({"RunString", "no game shell"}));
 }
