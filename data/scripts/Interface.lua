@@ -198,8 +198,8 @@ Windows = {
   Load = { 460, 456 },
   Options = { 420, 316 },
   Credits = { 540, 330 },
-  IngameMenu = { 460, 380 },
-  Exit = { 460, 330 },
+  IngameMenu = { 500, 380 },
+  Exit = { 500, 330 },
   Defeat = { 460, 360 },
 }
 
@@ -370,10 +370,13 @@ function CentredLabel(id, parent, x, y, flags, font, text)
   return item
 end
 
+-- A menu button; the captions of the narrow ones are in the normal font.
 function Button(id, parent, x, y, w, h, flags, text, work)
   local pictures = ButtonPictures(w, h)
   local item = Dialogs:CreateExtButton(id, parent, x, y, flags, pictures[1], pictures[2], pictures[3])
-  item:SetText(Font.Big, text, 0, 0)
+  local font = Font.Big
+  if w < BUTTON_W then font = Font.Normal end
+  item:SetText(font, text, 0, 0)
   if work then Work(item, work) end
   return item
 end

@@ -50,8 +50,8 @@ bool WritePng(const std::string &path, const std::vector<uint8_t> &rgb, int widt
   }
   uLongf packedSize = compressBound(uLong(raw.size()));
   std::string packed(packedSize, '\0');
-  if (compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize, reinterpret_cast<const Bytef *>(raw.data()),
-                uLong(raw.size()), 9) != Z_OK)
+  if (compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
+                reinterpret_cast<const Bytef *>(raw.data()), uLong(raw.size()), 9) != Z_OK)
     return false;
   packed.resize(packedSize);
   std::string header;
@@ -81,8 +81,8 @@ uint64_t Fingerprint(const std::vector<uint8_t> &rgb, int width, int height) {
   return h;
 }
 
-::testing::AssertionResult MatchesGolden(const std::string &name, const std::vector<uint16_t> &frame, int width,
-                                         int height) {
+::testing::AssertionResult MatchesGolden(const std::string &name, const std::vector<uint16_t> &frame,
+                                         int width, int height) {
   if (frame.size() != std::size_t(width) * height)
     return ::testing::AssertionFailure() << "the frame holds " << frame.size() << " pixels";
   const std::vector<uint8_t> rgb = FrameRgb(frame);

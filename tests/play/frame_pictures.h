@@ -22,7 +22,7 @@ uint64_t Fingerprint(const std::vector<uint8_t> &rgb, int width, int height);
 // (tests/play/golden/<name>.txt holds its size and fingerprint). On a
 // difference the frame is written to <build>/play_golden/<name>.png; with
 // TARMO_UPDATE_GOLDEN set the golden is rewritten instead.
-::testing::AssertionResult MatchesGolden(const std::string &name, const std::vector<uint16_t> &frame, int width,
-                                         int height);
+::testing::AssertionResult MatchesGolden(const std::string &name, const std::vector<uint16_t> &frame,
+                                         int width, int height);
 
 } // namespace play

@@ -39,9 +39,9 @@ struct x_game {
   }
   // The screen as R, G, B bytes.
   std::vector<uint8_t> Screen() const {
-    const std::string shot = ShellOutput("xwd -root -silent -display " + Display + " | convert xwd:- -crop " +
-                                         std::to_string(X_Width) + "x" + std::to_string(X_Height) +
-                                         "+0+0 +repage -depth 8 rgb:-");
+    const std::string shot =
+        ShellOutput("xwd -root -silent -display " + Display + " | convert xwd:- -crop " +
+                    std::to_string(X_Width) + "x" + std::to_string(X_Height) + "+0+0 +repage -depth 8 rgb:-");
     return std::vector<uint8_t>(shot.begin(), shot.end());
   }
 };
@@ -79,30 +79,33 @@ region CursorAt(int x, int y) {
   return {x, y, x + 33, y + 33};
 }
 
-// Waits until the window shows the headless frame in the region.
+// Waits until the window shows the headless frame in the region (all but
+// `allowed` pixels of it).
 ::testing::AssertionResult Shows(const x_game &x, const std::vector<uint16_t> &expected, region where, int mx,
-                                 int my, const char *what) {
+                                 int my, const char *what, int allowed = 0) {
   int last = -1;
   std::vector<uint8_t> shown;
   const bool ok = WaitFor(
       [&] {
         shown = x.Screen();
         last = Differing(shown, expected, where, CursorAt(mx, my));
-        return last == 0;
+        return last <= allowed;
       },
       X_StepMs);
   if (ok) return ::testing::AssertionSuccess();
   const std::string out = testing_support::BinaryDir() + "/play_golden/x_" + what + ".png";
   if (shown.size() == std::size_t(X_Width) * X_Height * 3) play::WritePng(out, shown, X_Width, X_Height);
-  return ::testing::AssertionFailure() << what << ": " << last << " pixels differ from the headless frame; the "
-                                       << "screen is in " << out;
+  return ::testing::AssertionFailure()
+         << what << ": " << last << " pixels differ from the headless frame; the "
+         << "screen is in " << out;
 }
 
 std::vector<std::string> ErrorLines(const std::string &log) {
   std::vector<std::string> errors;
   for (const std::string &line : testing_support::ReadConsoleLog(log)) {
     if (line.find("DeInit : End") != std::string::npos) break;
-    if (line.size() > 6 && line.compare(0, 6, "      ") == 0 && line[6] != ' ') errors.push_back(line.substr(6));
+    if (line.size() > 6 && line.compare(0, 6, "      ") == 0 && line[6] != ' ')
+      errors.push_back(line.substr(6));
   }
   return errors;
 }
@@ -183,18 +186,23 @@ TEST(GameOnX, MenuNewGameSelectionMoveGameMenuAndExit) {
   x.Tool(ClickAt(gx, gy));
   EXPECT_TRUE(Shows(x, gameMenu, Whole(), gx, gy, "game_menu"));
   x.Tool(KeyPress("n"));
-  // The level stands once the panel shows its menu button.
+  // The level stands once the panel shows its menu button; Enter closes
+  // its briefing.
   ASSERT_TRUE(Shows(x, level, button, mx, my, "level"));
+  x.Tool(KeyPress("Return"));
 
   // A rectangle over the middle of the view, a right click on the ground.
   x.Tool("mousemove 200 80 mousedown 1 sleep 0.1 mousemove 400 200 sleep 0.1 mousemove 600 340 sleep 0.15 "
          "mouseup 1 sleep 0.1");
   x.Tool(ClickAt(500, 250, 3));
 
-  // Esc opens the game menu, as the headless game shows it.
+  // Esc opens the game menu, as the headless game shows it. The window lets
+  // a little of the world through, and the world has run in real time
+  // there: one pixel in a hundred may differ.
   x.Tool("mousemove " + std::to_string(mx) + " " + std::to_string(my));
   x.Tool(KeyPress("Escape"));
-  EXPECT_TRUE(Shows(x, ingameMenu, inside, mx, my, "ingame_menu"));
+  const int area = (inside.X1 - inside.X0) * (inside.Y1 - inside.Y0);
+  EXPECT_TRUE(Shows(x, ingameMenu, inside, mx, my, "ingame_menu", area / 100));
 
   // Its exit button opens the exit dialog, whose exit button asks; Enter
   // answers yes and the program ends in order.

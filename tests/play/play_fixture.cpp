@@ -39,11 +39,12 @@ bool InstallGame(const std::string &dir, int width, int height) {
   const fs::path build = testing_support::BinaryDir();
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (!fs::exists(build / "Data.arh") || !fs::exists(build / "data" / "scripts" / "Interface.lua")) return false;
+  if (!fs::exists(build / "Data.arh") || !fs::exists(build / "data" / "scripts" / "Interface.lua"))
+    return false;
   fs::copy_file(build / "Data.arh", fs::path(dir) / "Data.arh", fs::copy_options::overwrite_existing, ec);
   if (ec) return false;
-  fs::copy(build / "data", fs::path(dir) / "data", fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-           ec);
+  fs::copy(build / "data", fs::path(dir) / "data",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
   if (ec) return false;
   fs::create_directories(fs::path(dir) / "save", ec);
   const std::string ini = "Video.WindowMode = on\r\nVideo.ScreenWidth = " + std::to_string(width) +
@@ -164,7 +165,8 @@ std::vector<std::string> headless_game::Errors() const {
   std::vector<std::string> errors;
   for (const std::string &line : Log()) {
     if (line.find("DeInit : End") != std::string::npos) break;
-    if (line.size() > 6 && line.compare(0, 6, "      ") == 0 && line[6] != ' ') errors.push_back(line.substr(6));
+    if (line.size() > 6 && line.compare(0, 6, "      ") == 0 && line[6] != ' ')
+      errors.push_back(line.substr(6));
   }
   return errors;
 }

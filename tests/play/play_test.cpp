@@ -48,7 +48,7 @@ TEST_F(Play, NewGameShowsTheLoadingScreenAndThenTheLevel) {
   // in-game screen and its panel up and the level running.
   EXPECT_FALSE(Game.Shown(50));
   EXPECT_TRUE(Game.Shown(0x10000001));
-  EXPECT_TRUE(Game.Shown(2014)); // the menu button
+  EXPECT_TRUE(Game.Shown(2014));  // the menu button
   EXPECT_FALSE(Game.Shown(3000)); // nothing selected yet
   EXPECT_FALSE(OwnSoldiers(Game).empty());
   EXPECT_FALSE(Enemies(Game).empty());
