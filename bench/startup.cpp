@@ -52,17 +52,7 @@ void ReadAndInflate(const std::string &archivePath, const std::vector<std::strin
   z_stream z{};
   inflateInit2(&z, -15);
   std::vector<std::unique_ptr<unsigned char[]>> kept;
-  for (const raw_stream &s : streams) {
-    std::unique_ptr<unsigned char[]> in(new unsigned char[s.Packed]);
-    kept.emplace_back(new unsigned char[s.Size]);
-    platform::HostReadAt(fd, s.Offset, in.get(), s.Packed);
-    inflateReset(&z);
-    z.next_in = in.get();
-    z.avail_in = s.Packed;
-    z.next_out = kept.back().get();
-    z.avail_out = s.Size;
-    benchmark::DoNotOptimize(inflate(&z, Z_FINISH));
-  }
+  InflateStreams(fd, z, streams, kept);
   inflateEnd(&z);
   platform::HostClose(fd);
   for (const std::string &f : files) {

@@ -100,16 +100,6 @@ region CursorAt(int x, int y) {
          << "screen is in " << out;
 }
 
-std::vector<std::string> ErrorLines(const std::string &log) {
-  std::vector<std::string> errors;
-  for (const std::string &line : testing_support::ReadConsoleLog(log)) {
-    if (line.find("DeInit : End") != std::string::npos) break;
-    if (line.size() > 6 && line.compare(0, 6, "      ") == 0 && line[6] != ' ')
-      errors.push_back(line.substr(6));
-  }
-  return errors;
-}
-
 // A press held long enough for the program's polling to see it.
 std::string ClickAt(int x, int y, int button = 1) {
   return "mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown " + std::to_string(button) +
@@ -210,7 +200,7 @@ TEST(GameOnX, MenuNewGameSelectionMoveGameMenuAndExit) {
   x.Tool(KeyPress("q"));
   x.Tool(KeyPress("Return"));
   EXPECT_EQ(run.Wait(X_StepMs), 0) << testing_support::ReadFileBytes(root.File("run.out"));
-  EXPECT_EQ(ErrorLines(dir + "/console.log"), std::vector<std::string>{});
+  EXPECT_EQ(play::ErrorLines(dir + "/console.log"), std::vector<std::string>{});
 }
 
 } // namespace

@@ -6,14 +6,9 @@
 #include "engine/result.h"
 #include "tests/play/play_fixture.h"
 
-namespace {
+using play::Joined;
 
-std::string Joined(const std::vector<std::string> &lines) {
-  std::string all;
-  for (const std::string &l : lines)
-    all += l + "\n";
-  return all;
-}
+namespace {
 
 // Every display size the script lays out for.
 class MainMenu : public ::testing::TestWithParam<std::pair<int, int>> {};

@@ -160,10 +160,20 @@ std::vector<std::string> headless_game::Log() const {
 }
 
 std::vector<std::string> headless_game::Errors() const {
-  // A line of the error level is indented by six blanks; the heap report
-  // shares the level and comes after "game_system::DeInit : End".
+  return ErrorLines(ProgramDir + "/console.log");
+}
+
+std::string Joined(const std::vector<std::string> &lines) {
+  std::string all;
+  for (const std::string &l : lines)
+    all += l + "\n";
+  return all;
+}
+
+std::vector<std::string> ErrorLines(const std::string &consoleLog) {
+  // A line of the error level is indented by six blanks.
   std::vector<std::string> errors;
-  for (const std::string &line : Log()) {
+  for (const std::string &line : testing_support::ReadConsoleLog(consoleLog)) {
     if (line.find("DeInit : End") != std::string::npos) break;
     if (line.size() > 6 && line.compare(0, 6, "      ") == 0 && line[6] != ' ')
       errors.push_back(line.substr(6));

@@ -31,6 +31,12 @@ namespace play {
 
 constexpr int PLAY_Width = 800, PLAY_Height = 600;
 
+// The lines joined with new lines (for failure messages).
+std::string Joined(const std::vector<std::string> &lines);
+// The error lines of a console.log: those of the error level, up to the
+// end of the shutdown (the heap report after it shares the level).
+std::vector<std::string> ErrorLines(const std::string &consoleLog);
+
 // The build's data copied into dir, a config.ini for a window of
 // width x height and an empty save folder. False when the build has not made
 // the data.

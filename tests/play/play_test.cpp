@@ -21,13 +21,6 @@ using namespace play;
 
 namespace {
 
-std::string Joined(const std::vector<std::string> &lines) {
-  std::string all;
-  for (const std::string &l : lines)
-    all += l + "\n";
-  return all;
-}
-
 double Distance(const world_object &a, fixed x, fixed y) {
   const double dx = (a.X - x).Raw / 256.0, dy = (a.Y - y).Raw / 256.0;
   return std::sqrt(dx * dx + dy * dy);
