@@ -116,9 +116,12 @@ int MB_Main(dialog_item *item, int msg, intptr_t a, intptr_t b) {
     }
     break;
   case MSG_Refresh:
+    // The game resumes only from the pause the box made: a mission that
+    // was won or lost while the box stood open stays so.
     if (box && box->SavedState == RUN_Running)
       if (game_shell *shell = ShellOf(*item))
-        if (game_session *session = shell->Session()) session->SetState(RUN_Running);
+        if (game_session *session = shell->Session(); session && session->RunState() == RUN_Paused)
+          session->SetState(RUN_Running);
     return 0;
   case MSG_Detach:
     if (box) box->Kind = -1;
