@@ -16,8 +16,8 @@
 #include "frontend/menus/menu_work_functions.h"
 #include "frontend/script/script_interface.h"
 #include "frontend/shell/game_shell.h"
+#include "graphics/effects/texture_source.h"
 #include "graphics/images/image_loader.h"
-#include "graphics/load_progress.h"
 #include "graphics/renderer.h"
 #include "graphics/video_device.h"
 #include "platform/clock.h"
@@ -47,6 +47,17 @@ public:
   int ScreenWidth() override { return System.Video ? System.Video->Width : 0; }
   int ScreenHeight() override { return System.Video ? System.Video->Height : 0; }
   void Render() override { System.Render(); }
+
+private:
+  game_system &System;
+};
+
+// The texture effect's textures: the running level's, through the shell
+// once the program has made it.
+class shell_textures : public texture_source {
+public:
+  explicit shell_textures(game_system &system) : System(system) {}
+  const sprite_array *PickTexture() override { return System.Shell ? System.Shell->PickTexture() : nullptr; }
 
 private:
   game_system &System;
@@ -211,15 +222,16 @@ int game_system::CreateMainWindow() {
 
 // The display on the main window, cleared; the window hides the system
 // cursor itself. The outcome is not tested: without a display nothing is
-// drawn. Sprites build their pixels from the image files from here on.
+// drawn. The device hands whatever loads graphics for the screen its
+// services: the image files sprites build their pixels from, the loading
+// bar and the running level's textures.
 void game_system::OpenVideo() {
-  Video.reset(new (std::nothrow)
-                  video_device(platform::NewMainDisplay(Instance, *Window), Config.WindowMode(),
-                               Config.ScreenWidthUsed(), Config.ScreenHeightUsed()));
-  if (Video) Video->ClearPrimary();
   SourceImages.reset(new (std::nothrow) image_file_loader);
-  SetImageLoader(SourceImages.get());
-  SetLoadProgress(&Progress);
+  LevelTextures.reset(new (std::nothrow) shell_textures(*this));
+  Video.reset(new (std::nothrow) video_device(
+      platform::NewMainDisplay(Instance, *Window), Config.WindowMode(), Config.ScreenWidthUsed(),
+      Config.ScreenHeightUsed(), graphics_services{SourceImages.get(), &Progress, LevelTextures.get()}));
+  if (Video) Video->ClearPrimary();
 }
 
 bool game_system::OpenInput() {
@@ -259,10 +271,9 @@ int game_system::DeInit() {
   Dialogs.Services.Audio = nullptr;
   Audio.reset();
   Input.Release();
-  if (ImageLoader() == SourceImages.get()) SetImageLoader(nullptr);
-  SourceImages.reset();
-  if (LoadProgress() == &Progress) SetLoadProgress(nullptr);
   Video.reset();
+  SourceImages.reset();
+  LevelTextures.reset();
   Dialogs.DeleteAllItems();
   // config.ini always lands in the program's directory; the result is not
   // examined.

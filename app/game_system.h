@@ -20,6 +20,7 @@ class audio_system;
 class console;
 class image_loader;
 class script_interpreter;
+class texture_source;
 struct script_parts;
 class video_device;
 namespace platform {
@@ -111,9 +112,10 @@ private:
   // The error exit of Init: logged, nothing made so far is released.
   int InitError();
 
-  // The image files sprites are built from, installed for the sprites while
-  // the video device exists (graphics/images/image_loader.h).
+  // The image files sprites are built from and the running level's
+  // textures, given to the video device (graphics/graphics_services.h).
   std::unique_ptr<image_loader> SourceImages;
+  std::unique_ptr<texture_source> LevelTextures;
   // Init has run and DeInit has not.
   bool Started = false;
 };

@@ -292,18 +292,18 @@ int main(int argc, char **argv) {
   std::printf("Goals reached on the map of rooms by bare searches (%d random pairs): one search %.0f %%, "
               "continued while nearer %.0f %%\n",
               r.Pairs, 100.0 * r.OneSearch / r.Pairs, 100.0 * r.Continued / r.Pairs);
-  std::printf(
-      "Goals reached by move orders (random connected pairs, 100 soldiers at a time, 10 on the maze "
-      "whose corridors are 2 cells wide; the goal is 95 %% on rooms, 100 %% on open ground and the maze; "
-      "before the wide search: rooms %s, open %s, maze %s):\n",
-      "50 %", "100 %", "60 %");
+  std::printf("Goals reached by move orders (random connected pairs, so many soldiers at a time; the maze's "
+              "corridors are 2 cells wide; the goal is 95 %% on rooms, 100 %% on open ground and the maze; "
+              "before: rooms %s, open %s, maze %s with 10 at a time, %s with 100):\n",
+              "50 %", "100 %", "60 %", "70 %");
   const struct {
     const char *Name;
     testing_support::grid_map Map;
     int Pairs, Batch;
   } maps[] = {{"rooms", testing_support::RoomsMap(WORLD_Cells), 1000, 100},
               {"open", testing_support::OpenFieldMap(WORLD_Cells), 300, 100},
-              {"maze", testing_support::MazeMap(WORLD_Cells), 100, 10}};
+              {"maze", testing_support::MazeMap(WORLD_Cells), 100, 10},
+              {"maze", testing_support::MazeMap(WORLD_Cells), 200, 100}};
   for (const auto &m : maps) {
     const order_reach o = MoveOrderReach(m.Map, m.Pairs, m.Batch);
     std::printf("  %-5s %4d pairs, %3d at a time: %5.1f %% arrived, %d orders unfinished, %lld steps\n",

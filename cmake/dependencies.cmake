@@ -27,18 +27,43 @@
 # layer: tests/tools -> tools/content
 # layer: tests/fuzz -> control
 # A lower layer that must call upward does it through an interface it
-# declares, which a layer above implements and hands down (owned through
-# unique_ptr); it never names the layer above:
-#   graphics: load_progress (the dialogs' progress indicator), image_loader
-#     (the image files, made by the application object), texture_source
-#     (the running level's textures)
-#   world: unit_control and unit_control_maker (world/units/unit_control.h),
-#     which control implements (control/units/unit_mind.h); the world holds
-#     the maker it is given by whoever makes it
+# declares, which a layer above implements and hands down at construction
+# (by reference, or owned through unique_ptr); it never names the layer
+# above, and nothing is installed in a process-wide pointer for it:
+#   graphics: graphics_services (graphics/graphics_services.h): the
+#     image_loader of the source images, the load_progress of the loading
+#     bar, the texture_source of the running level's textures. The
+#     application object makes them (the image files, its progress
+#     indicator, the shell's textures) and gives them to the video device,
+#     whose effect cache applies effects with the textures and whose
+#     Graphics member is what loaders of the screen's sprites and fonts are
+#     handed; sprite arrays, fonts and types take them where they load
+#   world: world_services (world/world.h): the timers, the script, the sound
+#     device, the unit_control_maker (world/units/unit_control.h, which
+#     control implements as unit_minds) and the graphics services; objects
+#     reach their world through object_world, the level itself through
+#     object_world::Level
 #   control: mission_front (control/behaviours/mission_front.h), which the
-#     front-end implements
+#     front-end implements and hands to unit_minds
 #   dialogs: progress_output, dialog_shell; frontend: app_shell, which the
 #     application object drives
+# What stays process-wide, and why:
+#   the memory manager: it replaces the global allocation operators, which
+#     C++ makes process-wide (engine/memory)
+#   the archive registry (TheArchiveRegistry): file names anywhere in the
+#     program and in its scripts resolve against the archives registered,
+#     as the stored files name them (engine/files/archive_registry.h)
+#   the log: the engine's console (SetLogConsole) and the platform's log
+#     sink (SetLogSink), so that every layer logs without being handed a
+#     logger, the platform below the engine included
+#   the display format (DisplayFormat): the pixel layout of the display,
+#     which every sprite, record and blitter converts to; the video device
+#     sets it with the mode
+#   the random and trigonometric tables (engine/random_table.h,
+#     engine/trig_tables.h): the simulation's shared tables; the world's
+#     state hash covers the random table's positions
+#   TheSystem: the application object, reached by the window procedure the
+#     platform calls (app/game_system.h)
 # Nothing registers itself from a static initialiser (static libraries drop
 # objects nothing names): the application object names every part, such as
 # the script interface of each layer, at start-up.

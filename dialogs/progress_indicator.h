@@ -31,8 +31,8 @@ public:
   virtual void Render() = 0;
 };
 
-// The loaders of the lower layers reach it as their load_progress while its
-// owner has installed it (SetLoadProgress).
+// The loaders of the lower layers reach it as the load_progress their
+// owner hands them (graphics_services::Progress).
 class progress_indicator : public load_progress {
 public:
   static constexpr int PROGRESS_TextSize = 128;

@@ -1,7 +1,7 @@
 #pragma once
 // Progress of long loads, reported in nested ranges to the loading screen's
-// indicator, which lives above the graphics: its owner installs it here
-// while it exists. Without one, reports go nowhere.
+// indicator, which lives above the graphics: the loaders are handed it
+// (graphics_services). Without one, reports go nowhere.
 class load_progress {
 public:
   virtual ~load_progress() = default;
@@ -11,11 +11,19 @@ public:
   virtual void PopRange() = 0;
 };
 
-// The installed indicator (not owned; its owner removes it, null, before it
-// goes), or null.
-load_progress *LoadProgress();
-void SetLoadProgress(load_progress *progress);
+// A range of pct percent of the enclosing one, open for the life of the
+// object; nothing without an indicator.
+class progress_range {
+public:
+  progress_range(load_progress *progress, float pct) : Progress(progress) {
+    if (Progress) Progress->PushRange(pct);
+  }
+  ~progress_range() {
+    if (Progress) Progress->PopRange();
+  }
+  progress_range(const progress_range &) = delete;
+  progress_range &operator=(const progress_range &) = delete;
 
-// To the installed indicator, if any.
-void ProgressPushRange(float pct);
-void ProgressPopRange();
+private:
+  load_progress *Progress;
+};

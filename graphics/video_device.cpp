@@ -15,13 +15,14 @@ namespace {
 constexpr int MAX_Retries = 10000;
 } // namespace
 
-video_device::video_device(std::unique_ptr<display> shown, bool windowed, int width, int height)
-    : Display(std::move(shown)), Windowed(windowed) {
+video_device::video_device(std::unique_ptr<display> shown, bool windowed, int width, int height,
+                           const graphics_services &uses)
+    : Graphics(uses), Display(std::move(shown)), Windowed(windowed) {
   FpsStart = PlatformTimeMs();
   CreateDirectDraw();
   SetMode(width, height);
   Renderer.reset(new renderer(RenderTarget(), 16, 16, this));
-  Cache.reset(new effect_cache(1024, 16777216u));
+  Cache.reset(new effect_cache(1024, 16777216u, Graphics.Textures));
 }
 
 video_device::~video_device() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "graphics/graphics_services.h"
 #include "platform/display.h"
 
 class renderer;
@@ -17,8 +18,12 @@ class effect_cache;
 class video_device {
 public:
   // The display is the platform's (platform::NewMainDisplay picks it); the
-  // device owns it. Without one nothing is shown.
-  video_device(std::unique_ptr<platform::display> display, bool windowed, int width, int height);
+  // device owns it. Without one nothing is shown. The services are what the
+  // graphics use from above (graphics_services.h): the effect cache applies
+  // effects with their textures, and whoever loads sprites or fonts for the
+  // screen hands them Graphics.
+  video_device(std::unique_ptr<platform::display> display, bool windowed, int width, int height,
+               const graphics_services &uses = {});
   ~video_device();
   video_device(const video_device &) = delete;
   video_device &operator=(const video_device &) = delete;
@@ -62,6 +67,7 @@ public:
   // Window position (mouse) to screen position.
   void WindowToScreen(int wx, int wy, int *sx, int *sy) const;
 
+  const graphics_services Graphics;
   std::unique_ptr<platform::display> Display;
   std::unique_ptr<platform::display_surface> Primary;
   std::unique_ptr<platform::display_surface> Back;

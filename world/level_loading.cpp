@@ -20,16 +20,6 @@
 
 namespace {
 
-// One share of the loading bar: opened now, filled and closed when it goes
-// (on every path, so that a failed load leaves no range open behind it).
-class progress_share {
-public:
-  explicit progress_share(float pct) { ProgressPushRange(pct); }
-  ~progress_share() { ProgressPopRange(); }
-  progress_share(const progress_share &) = delete;
-  progress_share &operator=(const progress_share &) = delete;
-};
-
 int Failed(const char *levelFile, const char *step, int code) {
   LogPrint(LOG_Error, "world::LoadLevel : %s : %s", levelFile, step);
   return code;
@@ -46,13 +36,13 @@ bool SpawnedDuringPlay(uint32_t flags) {
 
 int world::LoadLevel(const char *levelFile, const char *archive) {
   if (!levelFile) return RES_NoFile;
-  progress_share whole(100);
+  progress_range whole(Services.Graphics.Progress, 100);
   std::snprintf(LevelFile, sizeof LevelFile, "%s", levelFile);
   file_stream *f = nullptr;
   {
     // Whole into memory: its records are read a field at a time, which a
     // disk file would serve with a system call each.
-    progress_share share(10);
+    progress_range share(Services.Graphics.Progress, 10);
     f = FileOpenInMemory(LevelPath(levelFile).c_str(), archive, FILE_Anywhere);
     if (!f) return Failed(levelFile, "cannot open or read the level file", RES_NoFile);
     if (Read(*f) != RES_Ok) {
@@ -69,14 +59,14 @@ int world::LoadFrom(file_stream &f, const char *name, const char *archive, load_
   {
     // A level without texts runs with empty names, and so does a save game
     // of it (refusing it would lose every save of such a level).
-    progress_share share(5);
+    progress_range share(Services.Graphics.Progress, 5);
     Texts.Clear();
     Texts.LoadFile(LevelPath(MakeFileName(BaseName, "txt")).c_str(), archive);
   }
   if (Types.Load(LevelPath(MakeFileName(BaseName, "tls")).c_str(), archive) != RES_Ok)
     return Failed(name, "the type library is unreadable", RES_Fail);
   {
-    progress_share share(5);
+    progress_range share(Services.Graphics.Progress, 5);
     if (Types.LevelSounds.LoadSamples(Folder) != RES_Ok) {
       AbandonLoad(false, true);
       return Failed(name, "a sample does not load", RES_Fail);
@@ -90,26 +80,26 @@ int world::LoadFrom(file_stream &f, const char *name, const char *archive, load_
     Services.Script->RunFile(LevelPath(MakeFilePath("scripts", BaseName, "lua")).c_str(), archive);
   }
   {
-    progress_share share(10);
+    progress_range share(Services.Graphics.Progress, 10);
     if (Objects.Read(f) != RES_Ok) {
       AbandonLoad(true, true);
       return Failed(name, "the objects are unreadable", RES_Fail);
     }
   }
   {
-    progress_share share(50);
+    progress_range share(Services.Graphics.Progress, 50);
     if (LoadGraphics() != RES_Ok) {
       AbandonLoad(true, true);
       return Failed(name, "the graphics do not load", RES_Fail);
     }
   }
   {
-    progress_share share(10);
+    progress_range share(Services.Graphics.Progress, 10);
     for (std::size_t i = 0; i < Objects.ActiveSlots(); ++i)
       if (world_object *obj = Objects.ActiveSlot(i); obj && !(obj->Flags & OF_Removed)) Grid.Insert(*obj);
   }
   {
-    progress_share share(10);
+    progress_range share(Services.Graphics.Progress, 10);
     for (std::size_t i = 0; i < Objects.OtherSlots(); ++i)
       if (world_object *obj = Objects.OtherSlot(i); obj && !(obj->Flags & OF_Removed)) Grid.Insert(*obj);
   }
@@ -126,14 +116,15 @@ void world::AbandonLoad(bool thread, bool samples) {
 }
 
 int world::LoadGraphics() {
-  progress_share whole(100);
+  progress_range whole(Services.Graphics.Progress, 100);
   const std::string archive = LevelPath(MakeFileName(BaseName, "arh"));
   // Opening an archive that is not there would create an empty one: a level
   // without its archive looks for its graphics on disk only.
   const bool registered = platform::HostExists(archive.c_str()) && RegisterArchive(archive.c_str());
   int result = RES_Ok;
   auto loadType = [&](object_type *type) {
-    if (result == RES_Ok && type && type->LoadGraphicsFrom(archive) != RES_Ok) result = RES_Fail;
+    if (result == RES_Ok && type && type->LoadGraphicsFrom(archive, Services.Graphics) != RES_Ok)
+      result = RES_Fail;
   };
   auto load = [&](world_object *obj) {
     if (!obj || (obj->Flags & OF_Removed) || !obj->Type) return;
@@ -146,17 +137,18 @@ int world::LoadGraphics() {
   };
   const std::size_t active = Objects.ActiveSlots(), others = Objects.OtherSlots();
   for (std::size_t i = 0; i < active && result == RES_Ok; ++i) {
-    progress_share share(50.0f / static_cast<float>(active));
+    progress_range share(Services.Graphics.Progress, 50.0f / static_cast<float>(active));
     load(Objects.ActiveSlot(i));
   }
   for (std::size_t i = 0; i < others && result == RES_Ok; ++i) {
-    progress_share share(50.0f / static_cast<float>(others));
+    progress_range share(Services.Graphics.Progress, 50.0f / static_cast<float>(others));
     if (world_object *obj = Objects.OtherSlot(i); obj && !(obj->Flags & OF_Removed)) loadType(obj->Type);
   }
   for (base_type &t : Types.TypeList) {
     if (result != RES_Ok) break;
     auto *type = dynamic_cast<object_type *>(&t);
-    if (type && SpawnedDuringPlay(type->Flags) && type->LoadGraphicsFrom(archive) != RES_Ok)
+    if (type && SpawnedDuringPlay(type->Flags) &&
+        type->LoadGraphicsFrom(archive, Services.Graphics) != RES_Ok)
       result = RES_Fail;
   }
   if (registered) UnregisterArchive(archive.c_str());

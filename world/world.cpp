@@ -78,7 +78,7 @@ int world::RemoveObject(world_object &obj) {
 }
 
 world_object *world::SpawnObject(object_type &type, fixed x, fixed y, fixed z) {
-  type.LoadGraphicsFrom(LevelPath(MakeFileName(BaseName, "arh")));
+  type.LoadGraphicsFrom(LevelPath(MakeFileName(BaseName, "arh")), Services.Graphics);
   x = ClampStart(x, type.SizeX, Bounds.x0, Bounds.x1);
   y = ClampStart(y, type.SizeY, Bounds.y0, Bounds.y1);
   z = ClampStart(z, type.SizeZ, Bounds.z0, Bounds.z1);

@@ -25,6 +25,7 @@
 #include "engine/fixed.h"
 #include "engine/text/text_table.h"
 #include "engine/timer.h"
+#include "graphics/graphics_services.h"
 #include "graphics/sprites/sprite.h"
 #include "path/path_finder.h"
 #include "world/grid/spatial_grid.h"
@@ -65,12 +66,15 @@ constexpr int WORLD_NameSize = 128;
 // and hands no event to a named worker, one without a sound device plays
 // nothing, one without unit control gives its units no orders or
 // behaviours (unit control's unit_minds is the program's; a unit without
-// a control part cannot be written).
+// a control part cannot be written). The graphics services are what the
+// types' frames load through: the source images they are rebuilt from and
+// the loading screen's indicator (graphics/graphics_services.h).
 struct world_services {
   timer_list &Timers;
   script_interpreter *Script = nullptr;
   audio_system *Audio = nullptr;
   unit_control_maker *UnitControls = nullptr;
+  graphics_services Graphics = {};
 };
 
 class world : public object_world {
@@ -186,6 +190,9 @@ public:
   std::string LevelPath(const std::string &name) const {
     return Folder.empty() ? name : Folder + "\\" + name;
   }
+
+  // What the world's graphics load through (its services').
+  const graphics_services &Graphics() const { return Services.Graphics; }
 
   // The orders and behaviours of a new unit, from the services' unit
   // control; null without it (the unit then has none) or without memory.

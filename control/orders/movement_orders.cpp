@@ -174,6 +174,9 @@ bool order_move::Execute(unit_object &unit) {
     case MOVE_Stepped:
       p = CellPoint(*host, mover->X, mover->Y);
       Blocked = 0;
+      // A move under way again has its requests back: a crowd that blocks
+      // it now and then does not wear them out.
+      Requests = 0;
       break;
     case MOVE_PathEnd: {
       // A straight path given while the request waits: the searched path

@@ -104,15 +104,6 @@ struct read_stream {
   file_stream *F;
 };
 
-// One share of the loading bar, closed on every path.
-class progress_share {
-public:
-  explicit progress_share(float pct) { ProgressPushRange(pct); }
-  ~progress_share() { ProgressPopRange(); }
-  progress_share(const progress_share &) = delete;
-  progress_share &operator=(const progress_share &) = delete;
-};
-
 int LoadFailed(const std::string &path, const char *why, int code) {
   LogPrint(LOG_Error, "game_session::Load : %s : %s", path.c_str(), why);
   return code;
@@ -205,9 +196,9 @@ int game_session::Load(const std::string &path, const std::string &worldsFolder)
   if (!Played) return RES_Fail;
   read_stream r(path);
   if (!r.F) return LoadFailed(path, "cannot open the file", RES_NoFile);
-  progress_share whole(100);
+  progress_range whole(Played->Graphics().Progress, 100);
   {
-    progress_share share(10);
+    progress_range share(Played->Graphics().Progress, 10);
     if (int code = ReadHeader(r.F, path, *Played, SavedView); code != RES_Ok) return code;
     if (Played->Read(*r.F) != RES_Ok) return LoadFailed(path, "the world state is unreadable", RES_Fail);
   }

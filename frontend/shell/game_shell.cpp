@@ -250,7 +250,7 @@ game_shell::~game_shell() {
   for (dialog_item *box = Uses.Dialogs.FindItem(MB_Box); box; box = Uses.Dialogs.FindItem(MB_Box))
     Uses.Dialogs.DeleteItem(MB_Box);
   Uses.Dialogs.PurgeDeleted();
-  if (TextureSource() == Textures.get()) SetTextureSource(nullptr);
+  TexturesShown = false;
   if (auto *link = dynamic_cast<dialog_link *>(Uses.Dialogs.GetShell()); link && &link->Shell == this)
     Uses.Dialogs.SetShell(nullptr);
   if (platform::sound_library *lib = Library(Uses.Audio)) {
@@ -272,6 +272,10 @@ int game_shell::Init() {
 void game_shell::Tick() {
   if (CurrentSession) CurrentSession->Tick();
   UpdateMusic();
+}
+
+const sprite_array *game_shell::PickTexture() {
+  return TexturesShown ? Textures->PickTexture() : nullptr;
 }
 
 void game_shell::Activate(bool active) {
@@ -298,7 +302,7 @@ int game_shell::AddSprites(const char *name, int flags, int n) {
 
 int game_shell::LoadSprites() {
   const std::string archive = ProgramPath("Data.arh");
-  return Sprites.LoadBits("shell.spr", archive.c_str(), nullptr);
+  return Sprites.LoadBits("shell.spr", archive.c_str(), nullptr, Uses.Video.Graphics);
 }
 
 int game_shell::CreateSpriteFromTemplate(int index, int w, int h) {
@@ -456,20 +460,20 @@ int game_shell::LoadFont(const char *name, int spacing, int lineHeight) {
   const std::string compiled = WithExtension(BaseOf(name), "fnt");
   const std::string archive = ProgramPath("Data.arh");
   const std::string diskName = ProgramPath(compiled.c_str());
-  if (made.LoadFile(diskName.c_str(), archive.c_str()) != RES_Ok &&
-      made.LoadFile(compiled.c_str(), archive.c_str()) != RES_Ok) {
+  if (made.LoadFile(diskName.c_str(), archive.c_str(), Uses.Video.Graphics.Progress) != RES_Ok &&
+      made.LoadFile(compiled.c_str(), archive.c_str(), Uses.Video.Graphics.Progress) != RES_Ok) {
     made = font();
     made.ID = id;
     made.LineHeight = lineHeight;
     made.Spacing = spacing;
     const std::string image = ProgramPath(name);
-    if (made.LoadGlyphImage(image.c_str(), nullptr) != RES_Ok ||
+    if (made.LoadGlyphImage(image.c_str(), nullptr, Uses.Video.Graphics.Images) != RES_Ok ||
         made.LoadCharMap(WithExtension(image, "txt").c_str(), nullptr) != RES_Ok) {
       LogPrint(LOG_Error, "game_shell::LoadFont : \"%s\" cannot be built", name);
       return RES_Fail;
     }
     // For the next start; the archive is rewritten whole or not at all.
-    if (made.SaveFile(compiled.c_str(), archive.c_str()) != RES_Ok)
+    if (made.SaveFile(compiled.c_str(), archive.c_str(), Uses.Video.Graphics.Progress) != RES_Ok)
       LogPrint(LOG_Error, "game_shell::LoadFont : \"%s\" is not stored in Data.arh", compiled.c_str());
   }
   made.ID = id;
@@ -602,7 +606,8 @@ void game_shell::ReleaseGameScreen() {
 }
 
 std::unique_ptr<world> game_shell::NewWorld() {
-  auto w = std::make_unique<world>(world_services{Uses.Timers, &Uses.Script, &Uses.Audio, Minds.get()});
+  auto w = std::make_unique<world>(
+      world_services{Uses.Timers, &Uses.Script, &Uses.Audio, Minds.get(), Uses.Video.Graphics});
   w->Folder = ProgramPath("data\\worlds");
   return w;
 }
@@ -627,7 +632,7 @@ void game_shell::FinishLoading() {
   Uses.Progress.Enabled = 0;
   Uses.Dialogs.ShowCursor(true);
   Uses.Dialogs.ShowItem(SHELL_HintText, false);
-  SetTextureSource(Textures.get());
+  TexturesShown = true;
 }
 
 int game_shell::LoadFailed(const char *what) {
@@ -654,7 +659,7 @@ int game_shell::LoadLevel(const char *levelFile) {
   if (!CurrentSession) CurrentSession = std::make_unique<game_session>(&Uses.Audio);
   ShowLoadingScreen();
   // The old world goes before the new one is made.
-  if (TextureSource() == Textures.get()) SetTextureSource(nullptr);
+  TexturesShown = false;
   CurrentSession->DestroyWorld();
   Uses.Script.ClearThread();
   CurrentSession->SetState(RUN_Paused);
@@ -690,7 +695,7 @@ int game_shell::LoadGame(const char *fileName) {
   }
   // A file that cannot be read leaves the running game as it is.
   {
-    world scratch(world_services{Uses.Timers, nullptr, nullptr, Minds.get()});
+    world scratch(world_services{Uses.Timers, nullptr, nullptr, Minds.get(), Uses.Video.Graphics});
     saved_view view;
     if (game_session::Check(path, ProgramPath("data\\worlds"), scratch, view) != RES_Ok) {
       LogPrint(LOG_Error, "game_shell::LoadGame : %s is not a save game of this program", fileName);
@@ -698,7 +703,7 @@ int game_shell::LoadGame(const char *fileName) {
     }
   }
   ShowLoadingScreen();
-  if (TextureSource() == Textures.get()) SetTextureSource(nullptr);
+  TexturesShown = false;
   EndSession();
   CurrentSession = std::make_unique<game_session>(&Uses.Audio);
   CurrentSession->SetWorld(NewWorld());
@@ -758,7 +763,7 @@ int game_shell::SaveGame(const char *fileName) {
 
 void game_shell::EndSession() {
   ReleaseGameScreen();
-  if (TextureSource() == Textures.get()) SetTextureSource(nullptr);
+  TexturesShown = false;
   if (CurrentSession) {
     CurrentSession.reset();
     // The level script's thread goes with its world.

@@ -124,6 +124,9 @@ public:
   // Becoming active restarts the running world's clock (time spent away is
   // not world time).
   void Activate(bool active) override;
+  // The texture effect's textures: a texture type of the running level,
+  // once its loading is finished; none before and after.
+  const sprite_array *PickTexture() override;
 
   // The sprite bank. The creating calls answer the new index, 0 on failure.
   // A descriptor-only sprite: its pixels come from the bits file later.
@@ -255,6 +258,9 @@ private:
   // their mission's front.
   std::unique_ptr<unit_minds> Minds;
   std::unique_ptr<texture_link> Textures;
+  // Whether the running level's textures are shown (from the end of its
+  // loading until its world goes).
+  bool TexturesShown = false;
   std::unique_ptr<game_session> CurrentSession;
 };
 

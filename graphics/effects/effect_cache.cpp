@@ -11,8 +11,9 @@ std::size_t effect_cache::key_hash::operator()(const key &k) const {
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-effect_cache::effect_cache(int slotCount, unsigned budget)
-    : SlotCount(slotCount > 0 ? slotCount : 0), Budget(budget), Slots(static_cast<std::size_t>(SlotCount)) {}
+effect_cache::effect_cache(int slotCount, unsigned budget, texture_source *textures)
+    : SlotCount(slotCount > 0 ? slotCount : 0), Budget(budget), Slots(static_cast<std::size_t>(SlotCount)),
+      Textures(textures) {}
 
 effect_cache::~effect_cache() {
   Clear();
@@ -69,7 +70,7 @@ int effect_cache::Get(sprite *source, const effect_list *effects, sprite **out) 
   int position = 0;
   for (sprite_effect &effect : *effects) {
     if (position++ < prefix) continue;
-    if (effect.Apply(*picture) != RES_Ok) {
+    if (effect.ApplyWith(*picture, Textures) != RES_Ok) {
       *out = nullptr;
       return RES_Fail;
     }

@@ -25,7 +25,8 @@ struct cache_slot {
 
 class effect_cache {
 public:
-  effect_cache(int slotCount, unsigned budget);
+  // Effects are applied with the running level's textures (null: none).
+  effect_cache(int slotCount, unsigned budget, texture_source *textures = nullptr);
   ~effect_cache();
   effect_cache(const effect_cache &) = delete;
   effect_cache &operator=(const effect_cache &) = delete;
@@ -69,4 +70,5 @@ private:
   std::unordered_map<key, std::vector<int>, key_hash> Index;
   void IndexAdd(int slot);
   void IndexRemove(int slot);
+  texture_source *Textures;
 };

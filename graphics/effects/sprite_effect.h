@@ -14,6 +14,7 @@
 #include <memory>
 
 class sprite;
+class texture_source;
 struct file_stream;
 
 class sprite_effect : public clone_link {
@@ -37,6 +38,12 @@ public:
   virtual unsigned GetSize() const = 0;
   // Processes the sprite in place; RES_Ok on success.
   virtual int Apply(sprite &image) = 0;
+  // The same with the running level's textures at hand (null: none), as
+  // the effect cache applies effects; only the texture effect uses them.
+  virtual int ApplyWith(sprite &image, texture_source *textures) {
+    (void)textures;
+    return Apply(image);
+  }
   // Corrects the drawn rectangle for the change of size or place.
   virtual void AdjustRect(int *x, int *y, int *w, int *h) const { (void)x, (void)y, (void)w, (void)h; }
   // False when Apply would leave the picture as it is.

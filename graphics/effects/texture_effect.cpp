@@ -56,9 +56,12 @@ int64_t Mod(int64_t a, int64_t m) {
 } // namespace
 
 int texture_effect::Apply(sprite &image) {
+  return ApplyWith(image, nullptr);
+}
+
+int texture_effect::ApplyWith(sprite &image, texture_source *textures) {
   image.RaiseVersion();
-  texture_source *source = TextureSource();
-  const sprite_array *frames = source ? source->PickTexture() : nullptr;
+  const sprite_array *frames = textures ? textures->PickTexture() : nullptr;
   if (!frames || frames->Count() == 0) return RES_Ok;
   const int64_t count = int64_t(frames->Count());
   int64_t f = ((count - 1) * Frame / 100) / 256;

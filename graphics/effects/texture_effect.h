@@ -1,7 +1,8 @@
 #pragma once
 // Fills the placeholder-coloured pixels of a run-length picture with a
-// texture chosen from the running level (texture_source.h). Without a
-// level nothing is textured.
+// texture chosen from the running level (texture_source.h), which the
+// effect cache hands it. Without a level, or applied on its own, nothing
+// is textured.
 #include <cstdint>
 
 #include "graphics/effects/sprite_effect.h"
@@ -18,6 +19,7 @@ public:
   std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<texture_effect>(*this); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &image) override;
+  int ApplyWith(sprite &image, texture_source *textures) override;
 
   int32_t Param = 0;                // kept and saved, not used for drawing
   int32_t Frame = 0;                // percent x 256 choosing the texture frame

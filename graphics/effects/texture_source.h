@@ -1,8 +1,9 @@
 #pragma once
 // Where the texture effect finds its textures: the running level's type
 // library picks a texture type at random and answers its frame sprites.
-// Until a level installs a source (and after it removes it) there is no
-// texture, and the texture effect leaves pictures as they are.
+// The video device is handed the source (graphics_services) and its effect
+// cache applies effects with it; without a source, or while no level runs,
+// there is no texture and the texture effect leaves pictures as they are.
 class sprite_array;
 
 class texture_source {
@@ -12,8 +13,3 @@ public:
   // has none.
   virtual const sprite_array *PickTexture() = 0;
 };
-
-// The installed source (not owned; its owner removes it, null, before it
-// goes), or null.
-texture_source *TextureSource();
-void SetTextureSource(texture_source *source);

@@ -1,8 +1,9 @@
 #pragma once
 // Where sprites get the pixels of their source images (sprite::CreateBitData,
-// font::LoadGlyphImage): from the loader installed now. The program installs
-// the image files (image_file_loader); tests install loaders that serve
-// pictures of their own. Without a loader no source image loads.
+// font::LoadGlyphImage): from the loader they are handed (graphics_services).
+// The program hands them the image files (image_file_loader); tests hand
+// them loaders that serve pictures of their own. Without a loader no source
+// image loads.
 #include <memory>
 
 class sprite;
@@ -25,11 +26,8 @@ public:
   void CloseStreams() override;
 };
 
-// The installed loader (not owned; its owner removes it, null, before it
-// goes), or null.
-image_loader *ImageLoader();
-void SetImageLoader(image_loader *loader);
-
-// Through the installed loader; null when there is none.
-std::unique_ptr<sprite> LoadSourceImage(const char *name, int frame, const char *archive, int *frameCount);
-void CloseSourceImages();
+// Through the loader; null when there is none (frameCount, when given, is
+// then 1).
+std::unique_ptr<sprite> LoadSourceImage(image_loader *loader, const char *name, int frame,
+                                        const char *archive, int *frameCount);
+void CloseSourceImages(image_loader *loader);

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 
+class image_loader;
 struct file_stream;
 
 enum : uint8_t {
@@ -122,7 +123,8 @@ public:
   int WriteBits(file_stream *f) const;
   int ReadBits(file_stream *f);
 
-  int CreateBitData(const char *archive);
+  // The pixels from the source image through the loader (none: RES_Fail).
+  int CreateBitData(const char *archive, image_loader *images);
   int Crop(unsigned x, unsigned y, unsigned w, unsigned h);
   size_t GetDataSize() const;
   bool IsOpaque(unsigned x, unsigned y) const;

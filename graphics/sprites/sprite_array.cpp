@@ -16,12 +16,9 @@ namespace {
 constexpr uint32_t SPR_SmallestDescriptor = 92;
 
 // Each sprite's step fills 100 / count percent of the caller's range.
-class sprite_step {
+class sprite_step : public progress_range {
 public:
-  explicit sprite_step(std::size_t count) { ProgressPushRange(100.0f / float(count)); }
-  ~sprite_step() { ProgressPopRange(); }
-  sprite_step(const sprite_step &) = delete;
-  sprite_step &operator=(const sprite_step &) = delete;
+  sprite_step(load_progress *progress, std::size_t count) : progress_range(progress, 100.0f / float(count)) {}
 };
 
 // Closes a stream on every way out.
@@ -85,17 +82,17 @@ int sprite_array::ReadDesc(file_stream *f) {
   return RES_Ok;
 }
 
-int sprite_array::WriteBits(file_stream *f) const {
+int sprite_array::WriteBits(file_stream *f, load_progress *progress) const {
   if (!WriteU32(f, 1) || !WriteU32(f, uint32_t(Sprites.Size()))) return RES_Fail;
   for (const sprite &s : Sprites) {
-    sprite_step step(Sprites.Size());
+    sprite_step step(progress, Sprites.Size());
     int r = s.WriteBits(f);
     if (r != RES_Ok) return r;
   }
   return RES_Ok;
 }
 
-int sprite_array::ReadBits(file_stream *f) {
+int sprite_array::ReadBits(file_stream *f, load_progress *progress) {
   uint32_t version, count;
   if (!ReadU32(f, version)) return RES_Fail;
   if (version != 1) return RES_Version;
@@ -106,24 +103,24 @@ int sprite_array::ReadBits(file_stream *f) {
     return RES_Fail;
   }
   for (sprite &s : Sprites) {
-    sprite_step step(Sprites.Size());
+    sprite_step step(progress, Sprites.Size());
     int r = s.ReadBits(f);
     if (r != RES_Ok) return r;
   }
   return RES_Ok;
 }
 
-int sprite_array::CreateBitData(const char *sourceArchive) {
+int sprite_array::CreateBitData(const char *sourceArchive, const graphics_services &uses) {
   for (sprite &s : Sprites) {
-    sprite_step step(Sprites.Size());
-    int r = s.CreateBitData(sourceArchive);
+    sprite_step step(uses.Progress, Sprites.Size());
+    int r = s.CreateBitData(sourceArchive, uses.Images);
     if (r != RES_Ok) {
       LogPrint(LOG_Error, "Error: sprite::CreateBitData() : FileName = %s", s.FileName);
-      CloseSourceImages();
+      CloseSourceImages(uses.Images);
       return r;
     }
   }
-  CloseSourceImages();
+  CloseSourceImages(uses.Images);
   return RES_Ok;
 }
 
@@ -180,16 +177,17 @@ int StoreBitsFile(const char *bitsFile, const char *archive, const std::vector<u
 
 } // namespace
 
-int sprite_array::BuildBitsFile(const char *bitsFile, const char *archive, const char *sourceArchive) {
+int sprite_array::BuildBitsFile(const char *bitsFile, const char *archive, const char *sourceArchive,
+                                const graphics_services &uses) {
   if (IsBitsFileFresh(bitsFile, archive, sourceArchive) == RES_Ok) return RES_NothingToDo;
-  if (CreateBitData(sourceArchive) != RES_Ok) return RES_Fail;
+  if (CreateBitData(sourceArchive, uses) != RES_Ok) return RES_Fail;
   // The whole file is made in memory first, so a failure leaves the old one.
   file_stream *m = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
   if (!m) return RES_NoMemory;
   std::vector<uint8_t> bytes;
   {
     stream_guard guard(m);
-    if (WriteBits(m) != RES_Ok) return RES_Fail;
+    if (WriteBits(m, uses.Progress) != RES_Ok) return RES_Fail;
     bytes.resize(FileSize(m));
     if (!FileSeek(m, 0) || (!bytes.empty() && !FileRead(m, bytes.data(), unsigned(bytes.size()))))
       return RES_Fail;
@@ -199,12 +197,13 @@ int sprite_array::BuildBitsFile(const char *bitsFile, const char *archive, const
   return r;
 }
 
-int sprite_array::LoadBits(const char *bitsFile, const char *archive, const char *sourceArchive) {
-  if (BuildBitsFile(bitsFile, archive, sourceArchive) == RES_Ok) return RES_Ok;
+int sprite_array::LoadBits(const char *bitsFile, const char *archive, const char *sourceArchive,
+                           const graphics_services &uses) {
+  if (BuildBitsFile(bitsFile, archive, sourceArchive, uses) == RES_Ok) return RES_Ok;
   file_stream *f = FileOpen(bitsFile, archive, FILE_Anywhere);
   if (!f) return RES_NoFile;
   stream_guard guard(f);
-  int r = ReadBits(f);
+  int r = ReadBits(f, uses.Progress);
   if (r != RES_Ok) return r;
   return guard.Close() ? RES_Ok : RES_NoFile;
 }

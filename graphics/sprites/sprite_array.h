@@ -15,8 +15,10 @@
 #include <cstdint>
 
 #include "engine/containers/array.h"
+#include "graphics/graphics_services.h"
 #include "graphics/sprites/sprite.h"
 
+class load_progress;
 struct file_stream;
 
 class sprite_array {
@@ -32,10 +34,14 @@ public:
 
   int WriteDesc(file_stream *f) const;
   int ReadDesc(file_stream *f);
-  int WriteBits(file_stream *f) const;
-  int ReadBits(file_stream *f);
+  // Each sprite's record fills an equal share of the caller's range of
+  // progress, when one is given.
+  int WriteBits(file_stream *f, load_progress *progress = nullptr) const;
+  int ReadBits(file_stream *f, load_progress *progress = nullptr);
 
-  int CreateBitData(const char *sourceArchive);
+  // The pixels of every sprite from its source image through uses.Images,
+  // each an equal share of uses.Progress's range.
+  int CreateBitData(const char *sourceArchive, const graphics_services &uses);
   int FreeBitData();
 
   // RES_Ok when the compiled file exists, matches the array and is not
@@ -43,6 +49,8 @@ public:
   int IsBitsFileFresh(const char *bitsFile, const char *archive, const char *sourceArchive) const;
   // RES_Ok rebuilt and written, RES_NothingToDo fresh (nothing done),
   // RES_NoFile or RES_Fail.
-  int BuildBitsFile(const char *bitsFile, const char *archive, const char *sourceArchive);
-  int LoadBits(const char *bitsFile, const char *archive, const char *sourceArchive);
+  int BuildBitsFile(const char *bitsFile, const char *archive, const char *sourceArchive,
+                    const graphics_services &uses);
+  int LoadBits(const char *bitsFile, const char *archive, const char *sourceArchive,
+               const graphics_services &uses);
 };

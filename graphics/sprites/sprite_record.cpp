@@ -161,12 +161,12 @@ int sprite::ReadBits(file_stream *f) {
   return RES_Ok;
 }
 
-int sprite::CreateBitData(const char *archive) {
+int sprite::CreateBitData(const char *archive, image_loader *images) {
   if (FileName[0] == 0) return RES_Ok;
   const uint8_t wanted = Flags;
   FreeBitData();
   RaiseVersion();
-  std::unique_ptr<sprite> image = LoadSourceImage(FileName, FrameIndex, archive, nullptr);
+  std::unique_ptr<sprite> image = LoadSourceImage(images, FileName, FrameIndex, archive, nullptr);
   if (!image) return RES_Fail;
   if (Width != 0 || Height != 0) {
     int r = image->Crop(unsigned(SrcX), unsigned(SrcY), unsigned(Width), unsigned(Height));

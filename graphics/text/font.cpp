@@ -49,7 +49,7 @@ void font::UpdateMetrics() {
   }
 }
 
-int font::Write(file_stream *f) const {
+int font::Write(file_stream *f, load_progress *progress) const {
   if (!WriteU32(f, 1) || !WriteU32(f, uint32_t(Spacing)) || !WriteU32(f, uint32_t(LineHeight)) ||
       !WriteU32(f, uint32_t(Codes.Size())))
     return RES_Fail;
@@ -58,11 +58,11 @@ int font::Write(file_stream *f) const {
     PutU16(b, c);
     if (!FileWrite(f, b, 2)) return RES_Fail;
   }
-  if (Glyphs.WriteDesc(f) != RES_Ok || Glyphs.WriteBits(f) != RES_Ok) return RES_Fail;
+  if (Glyphs.WriteDesc(f) != RES_Ok || Glyphs.WriteBits(f, progress) != RES_Ok) return RES_Fail;
   return RES_Ok;
 }
 
-int font::Read(file_stream *f) {
+int font::Read(file_stream *f, load_progress *progress) {
   uint32_t version;
   if (!ReadU32(f, version)) return RES_Fail;
   if (version != 1) return RES_Version;
@@ -89,23 +89,24 @@ int font::Read(file_stream *f) {
     Codes.PushBack(GetU16(b));
   }
   if (Codes.Size() != n) return fail("no memory for the codes");
-  if (Glyphs.ReadDesc(f) != RES_Ok || Glyphs.ReadBits(f) != RES_Ok) return fail("glyphs unreadable");
+  if (Glyphs.ReadDesc(f) != RES_Ok || Glyphs.ReadBits(f, progress) != RES_Ok)
+    return fail("glyphs unreadable");
   UpdateMetrics();
   return RES_Ok;
 }
 
-int font::SaveFile(const char *name, const char *archive) const {
+int font::SaveFile(const char *name, const char *archive, load_progress *progress) const {
   file_stream *f = FileCreate(name, archive, FILE_Anywhere);
   if (!f) return RES_NoFile;
-  int r = Write(f);
+  int r = Write(f, progress);
   if (!FileClose(f)) return RES_NoFile;
   return r;
 }
 
-int font::LoadFile(const char *name, const char *archive) {
+int font::LoadFile(const char *name, const char *archive, load_progress *progress) {
   file_stream *f = FileOpen(name, archive, FILE_Anywhere);
   if (!f) return RES_NoFile;
-  int r = Read(f);
+  int r = Read(f, progress);
   if (!FileClose(f)) return RES_NoFile;
   return r;
 }

@@ -26,8 +26,9 @@ struct file_stream;
 
 class font {
 public:
-  // RES_Ok, or RES_Fail when the image cannot be loaded or holds no grid.
-  int LoadGlyphImage(const char *imageName, const char *archive);
+  // RES_Ok, or RES_Fail when the image cannot be loaded through images (or
+  // there is no loader) or holds no grid.
+  int LoadGlyphImage(const char *imageName, const char *archive, image_loader *images);
   // Appends the glyphs of the image's cells, row by row, left to right;
   // cells cut off by the image's edge are passed over. RES_Fail (nothing
   // appended) for a run-length image, one smaller than 2 x 2 or a grid
@@ -54,14 +55,15 @@ public:
   void ForgetIndex() const { IndexedCodes = FONT_NotIndexed; }
   void UpdateMetrics();
 
-  int Write(file_stream *f) const;
+  int Write(file_stream *f, load_progress *progress = nullptr) const;
   // RES_Ok, RES_Version for another version, RES_Fail when the record is
-  // short or damaged (the font is then empty).
-  int Read(file_stream *f);
+  // short or damaged (the font is then empty). The glyphs report to
+  // progress, when given, as a sprite array's records do.
+  int Read(file_stream *f, load_progress *progress = nullptr);
   // RES_NoFile when the file cannot be made or opened or closing fails,
   // RES_Fail when writing or reading fails, else RES_Ok.
-  int SaveFile(const char *name, const char *archive) const;
-  int LoadFile(const char *name, const char *archive);
+  int SaveFile(const char *name, const char *archive, load_progress *progress = nullptr) const;
+  int LoadFile(const char *name, const char *archive, load_progress *progress = nullptr);
 
   int32_t ID = 0;
   sprite_array Glyphs;

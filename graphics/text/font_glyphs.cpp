@@ -103,8 +103,8 @@ int font::BuildGlyphs(const sprite &image) {
   return RES_Ok;
 }
 
-int font::LoadGlyphImage(const char *imageName, const char *archive) {
-  std::unique_ptr<sprite> image = LoadSourceImage(imageName, 0, archive, nullptr);
+int font::LoadGlyphImage(const char *imageName, const char *archive, image_loader *images) {
+  std::unique_ptr<sprite> image = LoadSourceImage(images, imageName, 0, archive, nullptr);
   if (!image) {
     LogPrint(LOG_Error, "font::LoadGlyphImage : cannot load %s", imageName ? imageName : "(null)");
     return RES_Fail;

@@ -6,6 +6,7 @@
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "frontend/app_shell.h"
+#include "graphics/effects/texture_source.h"
 #include "graphics/images/image_loader.h"
 #include "graphics/load_progress.h"
 #include "graphics/video_device.h"
@@ -122,10 +123,13 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   EXPECT_EQ(system.Window->Description().ClientWidth, 800);
   EXPECT_EQ(system.Window->Description().ClientHeight, 600);
   EXPECT_EQ(system.Input.Device.get(), Keys);
-  // Logging, and the sprites' source images, go through what the system
-  // opened while it runs.
+  // Logging goes through what the system opened while it runs; the display
+  // hands out the image files, the loading bar and the level's textures.
   EXPECT_EQ(LogConsole(), system.Console.get());
-  EXPECT_NE(ImageLoader(), nullptr);
+  ASSERT_NE(system.Video, nullptr);
+  EXPECT_NE(system.Video->Graphics.Images, nullptr);
+  EXPECT_EQ(system.Video->Graphics.Progress, &system.Progress);
+  EXPECT_NE(system.Video->Graphics.Textures, nullptr);
   ASSERT_NE(system.Texts.Get(7), nullptr); // the interface texts are loaded
   EXPECT_EQ(std::u16string(system.Texts.Get(7)), u"OK");
 
@@ -140,7 +144,7 @@ TEST_F(GameSystem, InitAndDeInitRunTheirStepsInOrder) {
   EXPECT_EQ(system.Fonts.Size(), 0u); // every font released
   EXPECT_EQ(system.Texts.Count(), 0u);
   EXPECT_EQ(LogConsole(), nullptr);
-  EXPECT_EQ(ImageLoader(), nullptr);
+  EXPECT_EQ(system.Video, nullptr);
   EXPECT_EQ(system.DeInit(), RES_Ok); // a second call does nothing
   // No config.ini at the start: the defaults are written back beside the
   // program at the end.
@@ -269,6 +273,8 @@ class counting_shell : public app_shell {
 public:
   void Activate(bool active) override { ShellActivations.push_back(active); }
   void Tick() override { ++Frames; }
+  const sprite_array *PickTexture() override { return &Textures; }
+  sprite_array Textures;
 };
 } // namespace
 
@@ -309,6 +315,16 @@ TEST_F(MessageLoop, InactiveApplicationRunsNoFramesAndDestructionEndsTheLoop) {
   EXPECT_EQ(ShellActivations, (std::vector<bool>{false, true}));
   EXPECT_TRUE(System->Active);
   EXPECT_FALSE(Window->Exists());
+}
+
+// The texture effect's textures are the running level's: the shell's once
+// there is one, none before.
+TEST_F(MessageLoop, TheLevelTexturesComeFromTheShell) {
+  texture_source *textures = System->Video->Graphics.Textures;
+  ASSERT_NE(textures, nullptr);
+  EXPECT_EQ(textures->PickTexture(), &static_cast<counting_shell &>(*System->Shell).Textures);
+  System->Shell.reset();
+  EXPECT_EQ(textures->PickTexture(), nullptr);
 }
 
 TEST_F(MessageLoop, CloseRequestsAreIgnored) {
@@ -428,15 +444,14 @@ TEST_F(GameSystem, TheFrameDrivesTheDialogLayer) {
 
   // The loaders' reports reach the loading screen, which runs the render
   // step itself: the dialog layer is drawn and the frame presented.
-  ASSERT_EQ(LoadProgress(), &system.Progress);
+  ASSERT_EQ(system.Video->Graphics.Progress, &system.Progress);
   system.Dialogs.SetShell(std::make_unique<loading_bank>());
   system.Dialogs.SetProgress(1, 2);
   system.Progress.Enabled = 1;
   auto *display = dynamic_cast<platform::headless_display *>(system.Video->Display.get());
   ASSERT_NE(display, nullptr);
   const int presents = display->PresentCount();
-  ProgressPushRange(50);
-  ProgressPopRange();
+  { progress_range share(system.Video->Graphics.Progress, 50); }
   EXPECT_EQ(display->PresentCount(), presents + 1);
   EXPECT_EQ(seen, (std::vector<int>{MSG_Draw}));
   seen.clear();
@@ -445,7 +460,7 @@ TEST_F(GameSystem, TheFrameDrivesTheDialogLayer) {
   system.DeInit();
   EXPECT_EQ(seen, (std::vector<int>{MSG_Detach}));
   EXPECT_EQ(system.Dialogs.ItemCount(), 0u);
-  EXPECT_EQ(LoadProgress(), nullptr);
+  EXPECT_EQ(system.Video, nullptr);
 }
 
 // Which backend runs is the instance's choice alone: the application object

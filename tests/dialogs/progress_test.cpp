@@ -158,13 +158,12 @@ TEST(Progress, KeepsAShortCaption) {
   EXPECT_EQ(std::u16string(s.Progress.Text()), u"Loading \u0430");
 }
 
-TEST(Progress, TakesTheReportsOfTheLoadersWhileInstalled) {
+TEST(Progress, TakesTheReportsOfTheLoadersItIsHandedTo) {
   loading s;
-  SetLoadProgress(&s.Progress);
-  ProgressPushRange(40);
-  ProgressPopRange();
-  SetLoadProgress(nullptr);
+  {
+    progress_range share(&s.Progress, 40);
+    EXPECT_EQ(s.Progress.Ranges().size(), 2u) << "the outermost range and the share";
+  }
+  EXPECT_EQ(s.Progress.Ranges().size(), 1u);
   EXPECT_FLOAT_EQ(s.Progress.Value(), 40);
-  ProgressPushRange(40);
-  EXPECT_EQ(s.Progress.Ranges().size(), 1u) << "removed, it hears nothing";
 }

@@ -7,7 +7,6 @@
 #include "engine/result.h"
 #include "engine/text/resource.h"
 #include "engine/trig_tables.h"
-#include "graphics/load_progress.h"
 #include "tools/level_builder/level_builder.h"
 #include "world/units/unit_object.h"
 
@@ -21,7 +20,7 @@ bench::bench(int width, int height, int64_t startMs)
             Display = d.get();
             return d;
           }(),
-          true, width, height) {
+          true, width, height, graphics_services{&Images, &Progress, nullptr}) {
   Config.SetDefaults();
   Texts.LoadResource(RESOURCE_InterfaceTexts);
   Dialogs.Services.Input = &Input;
@@ -30,7 +29,6 @@ bench::bench(int width, int height, int64_t startMs)
   Dialogs.Services.Script = &Script;
   Dialogs.Services.Audio = &Audio;
   Dialogs.Services.Config = &Config;
-  SetLoadProgress(&Progress);
   AddFrontendWorkFunctions(Dialogs.WorkFunctions);
   Shell = std::make_unique<game_shell>(shell_services{Dialogs, Script, Video, Audio, Fonts, Texts, Config,
                                                       Progress, Input, Timers, Dir.Path()});
@@ -39,7 +37,6 @@ bench::bench(int width, int height, int64_t startMs)
 bench::~bench() {
   Shell.reset();
   Dialogs.DeleteAllItems();
-  if (LoadProgress() == &Progress) SetLoadProgress(nullptr);
 }
 
 bool bench::WriteFile(const std::string &name, const std::string &bytes) const {

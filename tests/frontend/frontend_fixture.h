@@ -29,6 +29,8 @@
 #include "frontend/script/script_interface.h"
 #include "frontend/shell/game_shell.h"
 #include "graphics/display_format.h"
+#include "graphics/images/image_loader.h"
+#include "graphics/sprites/sprite.h"
 #include "graphics/text/font.h"
 #include "graphics/video_device.h"
 #include "platform/clock.h"
@@ -109,9 +111,22 @@ public:
   std::vector<std::string> TakeSounds();
   platform::silent_sound_library &Sounds();
 
+  // The source images the bench's display hands the shell: those of the
+  // loader a test points it at, none while it points nowhere.
+  struct chosen_images : image_loader {
+    std::unique_ptr<sprite> Load(const char *name, int frame, const char *archive, int *frameCount) override {
+      return Chosen ? Chosen->Load(name, frame, archive, frameCount) : nullptr;
+    }
+    void CloseStreams() override {
+      if (Chosen) Chosen->CloseStreams();
+    }
+    image_loader *Chosen = nullptr;
+  };
+
   platform::fake_clock Clock;
   testing_support::temp_dir Dir;
   scoped_display_format Format{DisplayFormat()};
+  chosen_images Images;
   platform::headless_display *Display;
   video_device Video;
   input_system Input;

@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for what the graphics load through from above, each installed
-// for the life of the object: source images a test makes itself, and a
-// loading screen's indicator that counts the ranges it is given.
+// Stand-ins for what the graphics load through from above, handed to the
+// loaders as the program hands its own (graphics_services): source images
+// a test makes itself, and a loading screen's indicator that counts the
+// ranges it is given.
 #include "graphics/images/image_loader.h"
 #include "graphics/load_progress.h"
 #include "graphics/sprites/sprite.h"
@@ -14,8 +15,7 @@
 class served_images : public image_loader {
 public:
   using maker = std::function<std::unique_ptr<sprite>(const char *name)>;
-  explicit served_images(maker make) : Make(std::move(make)) { SetImageLoader(this); }
-  ~served_images() override { SetImageLoader(nullptr); }
+  explicit served_images(maker make) : Make(std::move(make)) {}
   served_images(const served_images &) = delete;
   served_images &operator=(const served_images &) = delete;
 
@@ -34,8 +34,7 @@ private:
 
 class counted_progress : public load_progress {
 public:
-  counted_progress() { SetLoadProgress(this); }
-  ~counted_progress() override { SetLoadProgress(nullptr); }
+  counted_progress() = default;
   counted_progress(const counted_progress &) = delete;
   counted_progress &operator=(const counted_progress &) = delete;
 

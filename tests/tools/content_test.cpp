@@ -3,14 +3,18 @@
 // glyph image and character map and loads compiled from Data.arh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "control/behaviours/behaviour.h"
 #include "control/behaviours/mission_front.h"
 #include "control/units/unit_mind.h"
 #include "engine/result.h"
+#include "engine/trig_tables.h"
 #include "graphics/images/image_file.h"
 #include "graphics/images/image_loader.h"
 #include "graphics/sprites/sprite.h"
@@ -105,16 +109,14 @@ TEST(Content, FontsBuildFromTheirGlyphImagesAsTheShellBuildsThem) {
   for (const char *name : {"Normal", "Small", "Big"}) {
     const std::string base = ProgramDir() + "/data/fonts/" + name;
     image_file_loader images;
-    SetImageLoader(&images);
     font built, compiled;
-    ASSERT_EQ(built.LoadGlyphImage((base + ".tga").c_str(), nullptr), RES_Ok) << name;
+    ASSERT_EQ(built.LoadGlyphImage((base + ".tga").c_str(), nullptr, &images), RES_Ok) << name;
     ASSERT_EQ(built.LoadCharMap((base + ".txt").c_str(), nullptr), RES_Ok) << name;
     ASSERT_EQ(compiled.LoadFile((std::string(name) + ".fnt").c_str(), (ProgramDir() + "/Data.arh").c_str()),
               RES_Ok);
     EXPECT_EQ(built.Glyphs.Count(), compiled.Glyphs.Count()) << name;
     EXPECT_EQ(built.Codes.Size(), compiled.Codes.Size()) << name;
     EXPECT_EQ(built.Glyphs.Count(), built.Codes.Size()) << name;
-    SetImageLoader(nullptr);
   }
 }
 
@@ -139,6 +141,7 @@ struct recorded_front : mission_front {
 // told of the front.
 struct loaded_level {
   explicit loaded_level(const char *file) : h(std::make_unique<unit_minds>(&Front), 3) {
+    BuildTrigTables();
     Result = h.Load(ProgramDir() + "/data/worlds", file);
   }
   std::vector<unit_object *> Units(int32_t side, uint32_t cls) {
@@ -230,6 +233,31 @@ TEST(ContentLevels, AMinuteOfTheFirstLevelGoesTheSameWayTwice) {
     hash = l.h.Hash();
   }
   EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+// The weapons do what a fight needs: riflemen sent at the bridge's guards
+// shoot, hit and kill (or die).
+TEST(ContentLevels, RiflemenSentToAttackTheBridgeFightItOut) {
+  loaded_level l("level1.lev");
+  ASSERT_EQ(l.Result, RES_Ok);
+  std::vector<unit_object *> enemies = l.Units(2, CLASS_Infantry);
+  // The guards: the two enemies nearest the bridge (the world's middle).
+  std::sort(enemies.begin(), enemies.end(), [](unit_object *a, unit_object *b) {
+    return std::abs(a->X.ToInt()) + std::abs(a->Y.ToInt()) < std::abs(b->X.ToInt()) + std::abs(b->Y.ToInt());
+  });
+  const int32_t before = enemies[0]->Health + enemies[1]->Health;
+  for (unit_object *a : l.Units(1, CLASS_Infantry)) {
+    std::unique_ptr<behaviour> attack = CreateBehaviour(BEHAVIOUR_Attack);
+    static_cast<behaviour_attack &>(*attack).Target = enemies[0]->ID;
+    MindOf(*a)->List.Append(std::move(attack));
+  }
+  l.h.Run(24 * 90);
+  int casualties = 0;
+  for (int side : {1, 2})
+    for (unit_object *u : l.Units(side, CLASS_Infantry))
+      casualties += u->Health <= 0;
+  EXPECT_LT(enemies[0]->Health + enemies[1]->Health, before);
+  EXPECT_GT(casualties, 0);
 }
 
 } // namespace

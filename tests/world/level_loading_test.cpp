@@ -152,11 +152,10 @@ struct share_log : load_progress {
 };
 
 TEST_F(LevelLoading, TheBarAdvancesInFixedShares) {
-  headless_world h(0, LEVEL_Size, LEVEL_Size);
   share_log log;
-  SetLoadProgress(&log);
+  headless_world h(nullptr, 0, LEVEL_Size, LEVEL_Size, WORLD_StandardSizeZ,
+                   graphics_services{.Progress = &log});
   const int result = h.Load(Dir.Path(), "marsh.lvl");
-  SetLoadProgress(nullptr);
   ASSERT_EQ(result, RES_Ok);
   EXPECT_EQ(log.Depth, 0);
   std::vector<std::pair<int, float>> top, inner;

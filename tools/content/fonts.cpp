@@ -19,6 +19,7 @@
 #pragma GCC diagnostic pop
 
 #include "engine/result.h"
+#include "graphics/images/image_loader.h"
 #include "graphics/text/font.h"
 
 namespace content {
@@ -143,7 +144,8 @@ bool MakeFont(output &out, const font_spec &spec) {
   compiled.Spacing = spec.Spacing;
   compiled.LineHeight = spec.LineHeight;
   const std::string imagePath = out.Root() + "/" + imageName, mapPath = out.Root() + "/" + mapName;
-  if (compiled.LoadGlyphImage(imagePath.c_str(), nullptr) != RES_Ok ||
+  image_file_loader images;
+  if (compiled.LoadGlyphImage(imagePath.c_str(), nullptr, &images) != RES_Ok ||
       compiled.LoadCharMap(mapPath.c_str(), nullptr) != RES_Ok) {
     std::fprintf(stderr, "tarmo_content: the font %s does not build\n", spec.Name);
     ++out.Failures;

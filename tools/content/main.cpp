@@ -10,7 +10,6 @@
 #include <string>
 
 #include "engine/trig_tables.h"
-#include "graphics/images/image_loader.h"
 #include "tools/content/content.h"
 
 int main(int argc, char **argv) {
@@ -20,8 +19,6 @@ int main(int argc, char **argv) {
   }
   const bool previews = argc > 2 && std::strcmp(argv[2], "--previews") == 0;
   BuildTrigTables();
-  image_file_loader images;
-  SetImageLoader(&images);
   content::output out(argv[1], previews);
   for (const content::font_spec &spec : content::FontSpecs())
     content::MakeFont(out, spec);
@@ -32,7 +29,6 @@ int main(int argc, char **argv) {
   // What was written must load.
   content::PreviewLevel(out, "level1.lev", previews ? "level1_start" : nullptr, -480, -80);
   content::PreviewLevel(out, "level2.lev", previews ? "level2_start" : nullptr, 120, 500);
-  SetImageLoader(nullptr);
   if (out.Failures) {
     std::fprintf(stderr, "tarmo_content: %d part(s) failed\n", out.Failures);
     return 1;

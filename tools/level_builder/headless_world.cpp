@@ -11,13 +11,13 @@ headless_world::headless_world(int randomPosition, int32_t sizeX, int32_t sizeY,
     : headless_world(nullptr, randomPosition, sizeX, sizeY, sizeZ) {}
 
 headless_world::headless_world(std::unique_ptr<unit_control_maker> controls, int randomPosition,
-                               int32_t sizeX, int32_t sizeY, int32_t sizeZ)
+                               int32_t sizeX, int32_t sizeY, int32_t sizeZ, const graphics_services &graphics)
     : Script(std::make_unique<script_interpreter>()),
       Audio(std::make_unique<audio_system>(platform::CreateSoundLibrary(platform::sound_backend::Silent))),
       Controls(std::move(controls)) {
   SetRandomPosition(randomPosition);
-  World = std::make_unique<world>(world_services{Timers, Script.get(), Audio.get(), Controls.get()}, sizeX,
-                                  sizeY, sizeZ);
+  World = std::make_unique<world>(world_services{Timers, Script.get(), Audio.get(), Controls.get(), graphics},
+                                  sizeX, sizeY, sizeZ);
 }
 
 headless_world::~headless_world() {

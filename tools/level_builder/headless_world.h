@@ -23,10 +23,11 @@ public:
   // both random positions at randomPosition.
   explicit headless_world(int randomPosition = 0, int32_t sizeX = WORLD_StandardSizeXY,
                           int32_t sizeY = WORLD_StandardSizeXY, int32_t sizeZ = WORLD_StandardSizeZ);
-  // The same, its units given their control parts by controls (may be null).
+  // The same, its units given their control parts by controls (may be
+  // null), its types' frames loading through graphics.
   explicit headless_world(std::unique_ptr<unit_control_maker> controls, int randomPosition = 0,
                           int32_t sizeX = WORLD_StandardSizeXY, int32_t sizeY = WORLD_StandardSizeXY,
-                          int32_t sizeZ = WORLD_StandardSizeZ);
+                          int32_t sizeZ = WORLD_StandardSizeZ, const graphics_services &graphics = {});
   ~headless_world();
   headless_world(const headless_world &) = delete;
   headless_world &operator=(const headless_world &) = delete;

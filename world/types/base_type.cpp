@@ -86,10 +86,10 @@ int base_type::Read(file_stream &f) {
 int base_type::WriteBitData(const char *, const char *) {
   return RES_Ok;
 }
-int base_type::ReadBitData(const char *, const char *) {
+int base_type::ReadBitData(const char *, const char *, load_progress *) {
   return RES_Ok;
 }
-int base_type::CreateBitData(const char *) {
+int base_type::CreateBitData(const char *, const graphics_services &) {
   return RES_Ok;
 }
 int base_type::FreeBitData() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/containers/clone_list.h"
+#include "graphics/graphics_services.h"
 
 struct file_stream;
 class sprite;
@@ -30,8 +31,10 @@ public:
   virtual int Read(file_stream &f);
   // The frames' pixels: a base type has none and answers 0.
   virtual int WriteBitData(const char *path, const char *archive);
-  virtual int ReadBitData(const char *path, const char *archive);
-  virtual int CreateBitData(const char *archive);
+  // Reading reports to progress, rebuilding from the source images to
+  // uses.Progress (graphics/graphics_services.h).
+  virtual int ReadBitData(const char *path, const char *archive, load_progress *progress);
+  virtual int CreateBitData(const char *archive, const graphics_services &uses);
   virtual int FreeBitData();
   virtual int32_t GetKind() const;
   virtual sprite *GetPreviewSprite();

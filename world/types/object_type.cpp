@@ -116,18 +116,18 @@ int object_type::WriteBitData(const char *path, const char *archive) {
   return FileClose(f) ? RES_Ok : RES_NoFile;
 }
 
-int object_type::ReadBitData(const char *path, const char *archive) {
+int object_type::ReadBitData(const char *path, const char *archive, load_progress *progress) {
   file_stream *f = FileOpen(path, archive, FILE_ArchiveOnly);
   if (!f) return RES_NoFile;
-  if (Frames.ReadBits(f) != RES_Ok) {
+  if (Frames.ReadBits(f, progress) != RES_Ok) {
     FileClose(f);
     return RES_Fail;
   }
   return FileClose(f) ? RES_Ok : RES_NoFile;
 }
 
-int object_type::CreateBitData(const char *archive) {
-  return Frames.CreateBitData(archive);
+int object_type::CreateBitData(const char *archive, const graphics_services &uses) {
+  return Frames.CreateBitData(archive, uses);
 }
 
 int object_type::FreeBitData() {
@@ -191,21 +191,22 @@ bool object_type::SetWorker(const char *name) {
   return true;
 }
 
-int object_type::LoadGraphics(const char *baseName, const char *programDir) {
+int object_type::LoadGraphics(const char *baseName, const graphics_services &uses, const char *programDir) {
   if (GraphicsLoaded != 0) return RES_Ok;
   if (GetKind() == KIND_Base || Frames.Count() == 0) return RES_Ok;
   if (programDir) {
     platform::SetCurrentDirectory(programDir);
     platform::SetCurrentDirectory("data\\worlds");
   }
-  return LoadGraphicsFrom(MakeFileName(baseName ? baseName : "", "arh"));
+  return LoadGraphicsFrom(MakeFileName(baseName ? baseName : "", "arh"), uses);
 }
 
-int object_type::LoadGraphicsFrom(const std::string &archive) {
+int object_type::LoadGraphicsFrom(const std::string &archive, const graphics_services &uses) {
   if (GraphicsLoaded != 0) return RES_Ok;
   if (GetKind() == KIND_Base || Frames.Count() == 0) return RES_Ok;
   std::string path = std::string(Name) + "\\" + Name + ".tgd";
-  if (ReadBitData(path.c_str(), archive.c_str()) != RES_Ok && CreateBitData(archive.c_str()) != RES_Ok) {
+  if (ReadBitData(path.c_str(), archive.c_str(), uses.Progress) != RES_Ok &&
+      CreateBitData(archive.c_str(), uses) != RES_Ok) {
     LogPrint(LOG_Error, "object_type::LoadGraphics : no frames for type %s (%d)", Name, TypeID);
     return RES_Fail;
   }

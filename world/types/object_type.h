@@ -50,11 +50,11 @@ public:
   int WriteBitData(const char *path, const char *archive) override;
   // Read from the archive's entry only: 0, 5 when it cannot be opened or
   // closed, 255 when it does not hold this type's frames.
-  int ReadBitData(const char *path, const char *archive) override;
+  int ReadBitData(const char *path, const char *archive, load_progress *progress) override;
   // Rebuilds the frames from their source images, found in the archive
   // (or on disk), advancing the loading progress frame by frame; the first
   // failure's code.
-  int CreateBitData(const char *archive) override;
+  int CreateBitData(const char *archive, const graphics_services &uses) override;
   int FreeBitData() override;
   int32_t GetKind() const override;
   // The first frame of the first animation 1 that has frames; null when
@@ -87,10 +87,10 @@ public:
   // without one, names are taken from the current directory. 0 (also when
   // loaded already, for the base kind and for a type without frames), or
   // 255 when neither way gave the pixels.
-  int LoadGraphics(const char *baseName, const char *programDir = nullptr);
+  int LoadGraphics(const char *baseName, const graphics_services &uses, const char *programDir = nullptr);
   // The same from the archive of that name (a path of its own: the level's
   // folder named in it), changing no directory.
-  int LoadGraphicsFrom(const std::string &archive);
+  int LoadGraphicsFrom(const std::string &archive, const graphics_services &uses);
 
   // Plays one of the type's sounds of the category at a point, chosen at
   // random among them, with the world's sound list: the channel, or 255

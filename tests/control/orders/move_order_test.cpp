@@ -278,6 +278,33 @@ TEST(MoveMaps, ReachableGoalsAreReachedAndOthersEndTheMoveNearest) {
   }
 }
 
+// Soldiers that stop to wait step into the walker's way again and again: each
+// time it asks for a new path, and because it moved on in between, eight
+// such stops (more than its six requests) do not end the move.
+TEST_F(Moves, AWalkerStoppedAgainAndAgainByWaitingSoldiersStillArrives) {
+  unit_object &u = S.At(5, 10);
+  S.MoveTo(u, 40, 10);
+  unit_object *blocker = nullptr;
+  int stops = 0;
+  for (int i = 0; i < 20000 && OrdersOf(u).Current(); ++i) {
+    S.World.Step();
+    path_mover &m = *u.Mover;
+    if (blocker && !m.Path) {
+      S.World.RemoveObject(*blocker); // asked again: the way is clear
+      blocker = nullptr;
+    } else if (!blocker && stops < 8 && m.Path && m.StepIndex > 0 && m.StepIndex + 1 < m.StepCount) {
+      const path_step &next = m.Path[m.StepIndex + 1];
+      const point2d at = S.World.CellPoint(next.X, next.Y);
+      blocker = &S.World.Spawn(*S.Soldier, at.x.ToInt(), at.y.ToInt()); // waiting for a path
+      ++stops;
+    }
+  }
+  EXPECT_EQ(stops, 8);
+  EXPECT_EQ(OrdersOf(u).Current(), nullptr);
+  EXPECT_EQ(u.Mover->X, 40);
+  EXPECT_EQ(u.Mover->Y, 10);
+}
+
 TEST_F(Moves, UnitsOrderedTogetherWaitTheirTurnForAPathAndAllArrive) {
   // Far more requests than the path finder serves in a step (and than its
   // queue holds): each order waits for its own.

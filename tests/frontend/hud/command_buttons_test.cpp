@@ -7,6 +7,7 @@
 #include "control/units/unit_mind.h"
 #include "frontend/hud/hud.h"
 #include "tests/frontend/hud/hud_scene.h"
+#include "tools/level_builder/headless_world.h"
 #include "world/buildings/building_object.h"
 #include "world/vehicles/vehicle_object.h"
 
@@ -172,4 +173,26 @@ TEST(GameMenuButton, OpensTheGameMenu) {
   EXPECT_EQ(h.Dialogs().ModalStack().size(), 1u);
   EXPECT_EQ(h.Dialogs().ModalID, ID_GameMenu);
   EXPECT_TRUE(h.Dialogs().IsDialogActive(ID_GameMenu));
+}
+
+// A garrison let out by the leave button goes the same way twice.
+TEST(CommandButtons, LeavingIsTheSameTwice) {
+  auto run = [] {
+    headless_world::SetRandomPosition(7);
+    hud_scene h;
+    h.Button(ID_Button, GI_LeaveButton);
+    world_object *house = h.Level.Builder.AddObject(TYPE_House, 200, 200, 0, 1);
+    unit_object &u = h.Level.Unit(TYPE_Rifleman, 0, 0);
+    auto g = std::make_unique<behaviour_garrison>();
+    g->Building = house->ID;
+    MindOf(u)->List.Append(std::move(g));
+    for (int i = 0; i < 10; ++i)
+      h.W().Step(1);
+    h.Select({house});
+    h.Send(ID_Button, MSG_LButtonUp);
+    for (int i = 0; i < 40; ++i)
+      h.W().Step(1);
+    return h.W().StateHash();
+  };
+  EXPECT_EQ(run(), run());
 }

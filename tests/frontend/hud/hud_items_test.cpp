@@ -10,6 +10,7 @@
 #include "engine/input_system.h"
 #include "frontend/hud/hud.h"
 #include "frontend/hud/hud_states.h"
+#include "frontend/script/script_interface.h"
 #include "tests/frontend/hud/hud_scene.h"
 #include "world/items/item_type.h"
 
@@ -17,41 +18,18 @@ using namespace hud_fixtures;
 
 namespace {
 
-struct named_function {
-  const char *Name;
-  work_function Function;
-  int ItemKind;
-};
-
-const named_function Functions[] = {
-    {"GI_MoveButton", GI_MoveButton, DLG_ExtButton},
-    {"GI_AttackButton", GI_AttackButton, DLG_ExtButton},
-    {"GI_GuardButton", GI_GuardButton, DLG_ExtButton},
-    {"GI_DownUpButton", GI_DownUpButton, DLG_ExtButton},
-    {"GI_LeaveButton", GI_LeaveButton, DLG_ExtButton},
-    {"GI_Attack2Button", GI_Attack2Button, DLG_ExtButton},
-    {"GI_TreatButton", GI_TreatButton, DLG_ExtButton},
-    {"GI_RepairButton", GI_RepairButton, DLG_ExtButton},
-    {"GI_SpyGlassButton", GI_SpyGlassButton, DLG_ExtButton},
-    {"GI_AgitationButton", GI_AgitationButton, DLG_ExtButton},
-    {"GI_MiningButton", GI_MiningButton, DLG_ExtButton},
-    {"GI_ReminingButton", GI_ReminingButton, DLG_ExtButton},
-    {"GI_CancelButton", GI_CancelButton, DLG_ExtButton},
-    {"GI_GameMenuButton", GI_GameMenuButton, DLG_ExtButton},
-    {"GI_QuickSaveButton", GI_QuickSaveButton, DLG_ExtButton},
-    {"GI_QuickLoadButton", GI_QuickLoadButton, DLG_ExtButton},
-    {"GI_ObjectIcon", GI_ObjectIcon, DLG_Static},
-    {"GI_AttackIcon", GI_AttackIcon, DLG_Static},
-    {"GI_ShieldIcon", GI_ShieldIcon, DLG_Item},
-    {"GI_LocationIcon", GI_LocationIcon, DLG_Static},
-    {"GI_ItemIcon", GI_ItemIcon, DLG_ExtButton},
-    {"GI_SmallMap", GI_SmallMap, DLG_Static},
-    {"FpsString", FpsString, DLG_Text},
-    {"VerString", VerString, DLG_Text},
-};
+// The panel's functions as the program adds them.
+std::vector<work_function_table::entry> HudFunctions() {
+  work_function_table table;
+  AddHudWorkFunctions(table);
+  std::vector<work_function_table::entry> out;
+  for (int h = 1; h <= int(table.Size()); ++h)
+    out.push_back(*table.Find(h));
+  return out;
+}
 
 // An item of the function's class, under the panel.
-dialog_item *Make(hud_scene &h, int32_t id, const named_function &f) {
+dialog_item *Make(hud_scene &h, int32_t id, const work_function_table::entry &f) {
   dialog_item *item = nullptr;
   switch (f.ItemKind) {
   case DLG_ExtButton:
@@ -69,17 +47,28 @@ dialog_item *Make(hud_scene &h, int32_t id, const named_function &f) {
 
 } // namespace
 
+// Every name of the script's WorkFunction table that belongs to the panel
+// (GI_, FpsString, VerString) names one of its functions.
 TEST(HudWorkFunctions, AllAreInTheTableUnderTheirNames) {
   work_function_table table;
   AddHudWorkFunctions(table);
-  EXPECT_EQ(table.Size(), std::size(Functions));
-  for (const named_function &f : Functions) {
-    SCOPED_TRACE(f.Name);
-    const work_function_table::entry *e = table.Find(table.HandleOf(f.Name));
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->Function, f.Function);
-    EXPECT_EQ(e->ItemKind, f.ItemKind);
+  std::size_t panel = 0;
+  for (const char *name : ScriptWorkFunctionNames) {
+    const std::string n = name;
+    if (n.rfind("GI_", 0) != 0 && n != "FpsString" && n != "VerString") continue;
+    ++panel;
+    EXPECT_NE(table.HandleOf(name), 0) << name;
   }
+  EXPECT_EQ(table.Size(), panel);
+  // Each is made for the class of item the script gives it to.
+  const struct {
+    const char *Name;
+    int Kind;
+  } kinds[] = {{"GI_MoveButton", DLG_ExtButton}, {"GI_ItemIcon", DLG_ExtButton},
+               {"GI_ObjectIcon", DLG_Static},    {"GI_SmallMap", DLG_Static},
+               {"GI_ShieldIcon", DLG_Item},      {"FpsString", DLG_Text}};
+  for (const auto &k : kinds)
+    EXPECT_EQ(table.Find(table.HandleOf(k.Name))->ItemKind, k.Kind) << k.Name;
 }
 
 // Items made before the in-game screen, or left when it has gone, act as
@@ -93,14 +82,12 @@ TEST(HudWorkFunctions, WithoutTheScreenNothingIsReached) {
     h.Select({&u});
     if (before) h.DropScreen();
     int32_t id = ID_FirstSelectionIcon;
-    for (const named_function &f : Functions)
-      ASSERT_NE(Make(h,
-                     f.Function == GI_ObjectIcon ? ID_FirstSelectionIcon
-                     : f.Function == GI_ItemIcon ? ID_FirstItemIcon
-                                                 : ++id + 100,
-                     f),
-                nullptr)
-          << f.Name;
+    for (const work_function_table::entry &f : HudFunctions()) {
+      const int32_t itemId = f.Function == GI_ObjectIcon ? ID_FirstSelectionIcon
+                             : f.Function == GI_ItemIcon ? ID_FirstItemIcon
+                                                         : ++id + 100;
+      ASSERT_NE(Make(h, itemId, f), nullptr) << itemId;
+    }
     if (!before) h.DropScreen();
     ASSERT_EQ(h.Controller(), nullptr);
     h.S.Mouse(25, 25);

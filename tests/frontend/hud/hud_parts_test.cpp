@@ -2,6 +2,10 @@
 // makes at run time.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "engine/text/resource.h"
+#include "engine/text/text_table.h"
 #include "frontend/hud/hud_parts.h"
 #include "tests/dialogs/dialog_fixtures.h"
 
@@ -69,4 +73,37 @@ TEST(MakeTooltip, StretchesTheTemplateAroundTheText) {
   EXPECT_EQ(MakeTooltip(s.Dialogs, u"AB", nullptr), nullptr);
   s.Shell->FailStretch = true;
   EXPECT_EQ(MakeTooltip(s.Dialogs, u"AB", small), nullptr);
+}
+
+// The command tooltips of the interface texts name their hotkeys in the
+// hotkey colour; the cancel tooltip names V (as it always has), though the
+// cancel keys are Esc and C.
+TEST(CommandTooltips, NameTheirHotkeysInColour) {
+  text_table texts;
+  ASSERT_TRUE(texts.LoadResource(RESOURCE_InterfaceTexts));
+  const char16_t *keys[] = {u"Q", u"W", u"E", u"R", u"A", u"S",   u"D",  u"F",
+                            u"Z", u"X", u"C", u"V", u"V", u"F10", u"F5", u"F6"};
+  for (int i = 0; i < 16; ++i) {
+    const char16_t *text = texts.Get(unsigned(300 + i));
+    ASSERT_NE(text, nullptr) << 300 + i;
+    const std::u16string key = std::u16string(u"\\c<50 -50 0>") + keys[i] + u"\\c<0 0 0>";
+    EXPECT_NE(std::u16string(text).find(key), std::u16string::npos) << 300 + i;
+  }
+}
+
+// The colour escapes take no room in a tooltip; they tint what follows.
+TEST(MakeTooltip, EscapesTakeNoRoom) {
+  scene s;
+  font f = PixelFont(Rgb(255, 255, 255));
+  f.ID = 1;
+  s.Fonts.PushBack(f);
+  s.Dialogs.SetOurTooltipTemplate(s.Shell->Add(Picture(9, 9, [](int, int) { return Rgb(90, 90, 40); })));
+  const std::unique_ptr<sprite> plain = MakeTooltip(s.Dialogs, u"MOVE (Q)", s.Dialogs.FindFont(1));
+  const std::unique_ptr<sprite> tinted =
+      MakeTooltip(s.Dialogs, u"MOVE (\\c<50 -50 0>Q\\c<0 0 0>)", s.Dialogs.FindFont(1));
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(tinted, nullptr);
+  EXPECT_EQ(tinted->Width, plain->Width);
+  EXPECT_EQ(tinted->Height, plain->Height);
+  EXPECT_NE(std::memcmp(tinted->Data.get(), plain->Data.get(), std::size_t(plain->RawSize())), 0);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "control/behaviours/behaviour.h"
 #include "control/behaviours/mission_front.h"
 #include "control/units/unit_mind.h"
 #include "dialogs/di_button.h"
@@ -20,10 +21,12 @@
 #include "graphics/sprites/sprite.h"
 #include "graphics/text/font.h"
 #include "tests/frontend/frontend_fixture.h"
+#include "tools/level_builder/headless_world.h"
 #include "tools/level_builder/level_builder.h"
 #include "world/types/object_kinds.h"
 #include "world/types/object_type.h"
 #include "world/units/unit_object.h"
+#include "world/units/unit_type.h"
 #include "world/world.h"
 
 namespace {
@@ -243,6 +246,71 @@ TEST(ScriptedGame, SaveAndLoadKeepTheSelectionAndGroups) {
   for (int32_t id : group)
     EXPECT_EQ(loaded->World()->Objects.GetObject(id)->RefCount, 1);
   EXPECT_TRUE(loaded->CheckInvariants());
+}
+
+// Played through the mouse alone: a left drag over the view selects the
+// squad, a right click on the ground sends it there in formation, and the
+// world steps it the same way twice.
+TEST(PlayedGame, DragSelectAndRightClickMoveTheSquad) {
+  uint64_t hashes[2];
+  for (uint64_t &hash : hashes) {
+    frontend_fixture::bench b(800, 600);
+    b.WriteScript("function Shell_Init() end\nfunction Dlg_Game() end\n");
+    b.Shell->Init();
+    // The units' tick counts come from the random table.
+    headless_world::SetRandomPosition(0);
+    level_builder level(std::make_unique<unit_minds>(), "a", 1024, 1024);
+    level.AddGround(1, "turf");
+    level.CoverWithGround(1);
+    object_type *type = level.AddType(KIND_Unit, TYPE_Soldier, "soldier",
+                                      uint32_t(TF_Active) | CLASS_Infantry, 12, 12, 24, 1, 8, 8);
+    static_cast<unit_type *>(type)->Capabilities = CAP_Move | CAP_Attack | CAP_Lie;
+    for (int32_t code : {ACT_Stand, ACT_Lie, ACT_Walk, ACT_Crawl, ACT_DieStanding}) {
+      dir_anim_record r(code);
+      r.FrameCount = 1;
+      r.Speed = ANIM_Cycle / 8;
+      type->Anims.PushBack(r);
+    }
+    level.AddSide(1);
+    level.AddObject(TYPE_Soldier, 0, 0, 0, 1);
+    level.AddObject(TYPE_Soldier, 30, 0, 0, 1);
+    ASSERT_EQ(b.BuildLevel(level, "a.lvl"), RES_Ok);
+    ASSERT_EQ(b.Shell->StartLevel("a.lvl"), RES_Ok);
+    dialog_item screen;
+    screen.Place(ID_GameScreen, 0, 0, 0, IF_Enabled | IF_Visible);
+    screen.W = 800;
+    screen.H = 408;
+    screen.WorkFunc = GameDialog;
+    b.Dialogs.AddItem(screen);
+    b.Frames(2);
+    // The drag.
+    b.Mouse(100, 50);
+    b.Button(0, KEY_Pressed);
+    b.Frames(1);
+    b.Mouse(700, 380);
+    b.Frames(1);
+    b.Button(0, KEY_Released);
+    b.Frames(1);
+    game_controller *c = ControllerOf(b.Dialogs);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->SelectionCount(), 2);
+    // The right click, 150 px right of the view's centre.
+    b.Mouse(550, 204);
+    b.Button(1, KEY_Pressed);
+    b.Frames(1);
+    b.Button(1, KEY_Released);
+    b.Frames(1);
+    for (int i = 0; i < 2; ++i) {
+      const behaviour *running = MindOf(*AsUnit(c->SelectionAt(i)))->List.Running();
+      ASSERT_NE(running, nullptr);
+      EXPECT_EQ(running->GetKind(), BEHAVIOUR_Move);
+    }
+    b.Frames(48);
+    // Under way toward the point (screen right is +x, -y).
+    EXPECT_GT(c->SelectionAt(0)->X, fixed(0));
+    hash = c->World()->StateHash();
+  }
+  EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // through the headless backends: a new game, loading, saving over a file,
 // deleting, the exit question, restarting and leaving to the main menu.
 #include "dialogs/dialog_system.h"
+#include "engine/random_table.h"
 #include "engine/result.h"
 #include "frontend/menus/menu_common.h"
 #include "frontend/shell/game_shell.h"
 #include "tests/frontend/menus/menu_fixture.h"
 #include "tests/testing/temp_dir.h"
+#include "world/types/object_type.h"
 #include "world/world.h"
 
 #include <gtest/gtest.h>
@@ -278,11 +280,35 @@ TEST(MenuFlows, LoadFromTheMainMenu) {
   EXPECT_FALSE(b.BoxOpen());
   EXPECT_TRUE(b.Dialogs.IsDialogActive(MENU_Load));
   EXPECT_EQ(b.World(), nullptr);
+  // A file that is no save game: told, and the main menu is back.
+  b.WriteSave("bad.sav", "not a save game");
+  b.Type(350, u"bad");
+  b.TapKey(SCAN_Enter);
+  EXPECT_TRUE(b.BoxOpen());
+  EXPECT_EQ(b.World(), nullptr);
+  EXPECT_TRUE(b.Dialogs.IsDialogActive(MENU_Main));
+  b.TapKey(SCAN_Enter);
+  b.Frames(2);
+  b.TapKey(SCAN_G);
+  b.TapKey(SCAN_L);
   b.Type(350, u"good");
   b.TapKey(SCAN_Enter);
   ASSERT_NE(b.World(), nullptr);
   EXPECT_EQ(b.RunState(), RUN_Running);
   EXPECT_TRUE(b.Dialogs.ModalStack().empty());
+}
+
+// The native workers called by a script in a running game: numbers that are
+// no live handle of the event's kind stand for nothing, answer 0 and leave
+// the world as it was.
+TEST(ScriptWorkers, MadeUpObjectsDoNothingInARunningGame) {
+  flows b;
+  b.StartGame();
+  const uint64_t before = b.World()->StateHash();
+  EXPECT_EQ(b.Number("wrk_GunFlash(12345, 4, 0, 0) + wrk_Explosion(-1, 4, 0, 0) + "
+                     "wrk_AmmoBox(1, 5, 1, 1) + wrk_Jeep(2147483647, 1, 0, 0)"),
+            0);
+  EXPECT_EQ(b.World()->StateHash(), before);
 }
 
 // The exit dialog: the question closes the program only on Yes; restart
@@ -362,4 +388,27 @@ TEST(MenuFlows, ParamsWrittenByAScriptIsOnlyANumber) {
   EXPECT_EQ(SliderOf(*slider)->Value, 50);
   EXPECT_EQ(slider->Params, 123456789u);
   b.Frames(1);
+}
+
+// A type whose worker is a script function that hands its events on to a
+// native worker: the handles the world gives the script take the native
+// worker back to the objects, so the soldiers step as they do without a
+// worker at all (the same state hash, twice).
+TEST(ScriptWorkers, AScriptWorkerHandsItsEventsToANativeOne) {
+  auto run = [](const char *worker) {
+    random_index = random_index2 = 0;
+    flows b;
+    b.StartGame();
+    EXPECT_TRUE(b.Run("Calls = 0\n"
+                      "function Soldier(o, e, a, b) Calls = Calls + 1 return wrk_Jeep(o, e, a, b) end"));
+    if (worker) b.World()->Types.GetType(1)->SetWorker(worker);
+    b.Frames(40);
+    return std::make_pair(b.World()->StateHash(), b.Number("Calls"));
+  };
+  const auto plain = run(nullptr);
+  const auto scripted = run("Soldier");
+  EXPECT_EQ(plain.second, 0);
+  EXPECT_GT(scripted.second, 0);
+  EXPECT_EQ(scripted.first, plain.first);
+  EXPECT_EQ(run("Soldier"), scripted);
 }

@@ -18,7 +18,7 @@ menu_bench::menu_bench(const std::string &script) {
   AddShellWorkFunctions(Dialogs.WorkFunctions);
   Dialogs.SetNormalFont(BENCH_Font);
   MainWindow.Create(platform::window_desc{});
-  SetImageLoader(&Images);
+  Images.Chosen = &ImageFiles;
   struct picture {
     const char *Name;
     int W, H;
@@ -51,7 +51,7 @@ menu_bench::menu_bench(const std::string &script) {
 }
 
 menu_bench::~menu_bench() {
-  if (ImageLoader() == &Images) SetImageLoader(nullptr);
+  Images.Chosen = nullptr;
 }
 
 namespace {

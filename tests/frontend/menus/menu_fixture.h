@@ -51,7 +51,7 @@ public:
 
   platform::headless_window MainWindow;
   // The sprites build their pixels from the image files.
-  image_file_loader Images;
+  image_file_loader ImageFiles;
 
 private:
   std::vector<std::unique_ptr<sprite>> Pictures;

@@ -12,6 +12,7 @@
 #include "graphics/effects/brightness_effect.h"
 #include "graphics/effects/checker_effect.h"
 #include "graphics/effects/colour_effect.h"
+#include "graphics/effects/effect_cache.h"
 #include "graphics/effects/effect_factory.h"
 #include "graphics/effects/effect_key.h"
 #include "graphics/effects/scale_effect.h"
@@ -637,11 +638,6 @@ struct fake_textures : texture_source {
   const sprite_array *PickTexture() override { return None ? nullptr : &Frames; }
 };
 
-struct installed_source {
-  explicit installed_source(texture_source *s) { SetTextureSource(s); }
-  ~installed_source() { SetTextureSource(nullptr); }
-};
-
 uint16_t Placeholder() {
   return DisplayFormat().Color(texture_effect::TEXTURE_PlaceholderR, texture_effect::TEXTURE_PlaceholderG,
                                texture_effect::TEXTURE_PlaceholderB);
@@ -667,19 +663,18 @@ TEST(TextureEffect, FillsPlaceholdersRowByRowFromTheOffset) {
     });
     textures.Frames.Sprites.PushBack(*t);
   }
-  installed_source installed(&textures);
   const uint16_t P = Placeholder(), X = Rgb565(1, 1, 1);
   const uint16_t picture[2][4] = {{P, P, X, P}, {0, P, P, P}};
   auto image = MakeSprite(4, 2, SPR_FormatRle, [&](int x, int y) { return picture[y][x]; });
   texture_effect e;
   e.OffsetX = 1, e.OffsetY = -1; // (1, 1) in the texture
   e.Frame = 25600;               // the last frame
-  ASSERT_EQ(e.Apply(*image), RES_Ok);
+  ASSERT_EQ(e.ApplyWith(*image, &textures), RES_Ok);
   EXPECT_EQ(Drawn(*image, 4, 2), (std::vector<uint16_t>{1111, 1112, X, 1111, 0x1234, 1102, 1100, 1101}));
 
   e.Frame = 0;
   auto first = MakeSprite(1, 1, SPR_FormatRle, [&](int, int) { return P; });
-  ASSERT_EQ(e.Apply(*first), RES_Ok);
+  ASSERT_EQ(e.ApplyWith(*first, &textures), RES_Ok);
   EXPECT_EQ(Drawn(*first, 1, 1)[0], 111);
 }
 
@@ -687,17 +682,40 @@ TEST(TextureEffect, TargetAndFrameMustQualify) {
   fake_textures textures;
   auto t = MakeSprite(2, 2, SPR_FormatKeyed, [](int, int) { return 7; });
   textures.Frames.Sprites.PushBack(*t);
-  installed_source installed(&textures);
   texture_effect e;
   auto plain = Keyed(2, 2, [](int, int) { return Placeholder(); });
-  EXPECT_EQ(e.Apply(*plain), RES_Unsupported) << "the target must be run-length";
+  EXPECT_EQ(e.ApplyWith(*plain, &textures), RES_Unsupported) << "the target must be run-length";
 
   textures.Frames.Sprites[0].Convert(SPR_FormatRle);
   auto rle = MakeSprite(2, 2, SPR_FormatRle, [](int, int) { return Placeholder(); });
-  EXPECT_EQ(e.Apply(*rle), RES_Unsupported) << "the texture must be raw";
+  EXPECT_EQ(e.ApplyWith(*rle, &textures), RES_Unsupported) << "the texture must be raw";
 
   textures.None = true;
-  EXPECT_EQ(e.Apply(*rle), RES_Ok);
+  EXPECT_EQ(e.ApplyWith(*rle, &textures), RES_Ok);
+}
+
+// The effect cache applies its chains with the textures it was made with;
+// applied on its own, or by a cache without textures, the effect textures
+// nothing.
+TEST(TextureEffect, TheCacheHandsItItsTextures) {
+  fake_textures textures;
+  auto t = MakeSprite(1, 1, SPR_FormatKeyed, [](int, int) { return 77; });
+  textures.Frames.Sprites.PushBack(*t);
+  effect_list effects;
+  effects.PushBack(texture_effect{});
+  for (texture_source *source :
+       {static_cast<texture_source *>(&textures), static_cast<texture_source *>(nullptr)}) {
+    effect_cache cache(4, 1 << 20, source);
+    auto image = MakeSprite(1, 1, SPR_FormatRle, [](int, int) { return Placeholder(); });
+    sprite *shown = nullptr;
+    ASSERT_EQ(cache.Get(image.get(), &effects, &shown), RES_Ok);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(Drawn(*shown, 1, 1)[0], source ? 77 : Placeholder());
+  }
+  auto alone = MakeSprite(1, 1, SPR_FormatRle, [](int, int) { return Placeholder(); });
+  texture_effect e;
+  ASSERT_EQ(e.Apply(*alone), RES_Ok);
+  EXPECT_EQ(Drawn(*alone, 1, 1)[0], Placeholder());
 }
 
 // ---------------------------------------------------------------- warp

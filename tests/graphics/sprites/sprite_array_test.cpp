@@ -46,6 +46,7 @@ protected:
   sprite_array Array;
   served_images Images{FakeLoad};
   counted_progress Progress;
+  graphics_services Uses{&Images, &Progress};
 
   void SetUp() override {
     Loads = 0;
@@ -153,7 +154,7 @@ TEST(SpriteArray, BitsFileHeaderChecks) {
 }
 
 TEST_F(SpriteArrayFiles, BuildsThenReadsAFreshFile) {
-  EXPECT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr), RES_Ok);
+  EXPECT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr, Uses), RES_Ok);
   EXPECT_EQ(Loads, 2);
   EXPECT_EQ(Array[0].Format(), SPR_FormatRle);
   EXPECT_EQ(Array[1].Width, 2); // cropped to its description
@@ -161,8 +162,8 @@ TEST_F(SpriteArrayFiles, BuildsThenReadsAFreshFile) {
   SetTime("out.spr", 2000);
 
   Array.FreeBitData();
-  EXPECT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr), RES_NothingToDo);
-  EXPECT_EQ(Array.LoadBits("out.spr", nullptr, nullptr), RES_Ok);
+  EXPECT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr, Uses), RES_NothingToDo);
+  EXPECT_EQ(Array.LoadBits("out.spr", nullptr, nullptr, Uses), RES_Ok);
   EXPECT_EQ(Loads, 2); // read, not rebuilt
   ASSERT_NE(Array[1].Data.get(), nullptr);
   EXPECT_EQ(FirstPixel(1), 2); // column 1 of the first generation
@@ -170,20 +171,20 @@ TEST_F(SpriteArrayFiles, BuildsThenReadsAFreshFile) {
 }
 
 TEST_F(SpriteArrayFiles, TouchedSourceRebuildsTheWholeFile) {
-  ASSERT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr), RES_Ok);
+  ASSERT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr, Uses), RES_Ok);
   SetTime("out.spr", 2000);
   std::string before = ReadFileBytes("out.spr");
   SetTime("b.bmp", 3000);
   Generation = 50;
   Loads = 0;
-  EXPECT_EQ(Array.LoadBits("out.spr", nullptr, nullptr), RES_Ok);
+  EXPECT_EQ(Array.LoadBits("out.spr", nullptr, nullptr, Uses), RES_Ok);
   EXPECT_EQ(Loads, 2);
   EXPECT_NE(ReadFileBytes("out.spr"), before);
   EXPECT_EQ(FirstPixel(1), 51);
 }
 
 TEST_F(SpriteArrayFiles, MissingSourceKeepsTheFileAndFallsBack) {
-  ASSERT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr), RES_Ok);
+  ASSERT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr, Uses), RES_Ok);
   SetTime("out.spr", 2000);
   std::string before = ReadFileBytes("out.spr");
   std::filesystem::remove("a.bmp");
@@ -193,34 +194,34 @@ TEST_F(SpriteArrayFiles, MissingSourceKeepsTheFileAndFallsBack) {
   // loading falls back to the old file.
   SetTime("b.bmp", 3000);
   Generation = 50;
-  EXPECT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr), RES_Fail);
-  EXPECT_EQ(Array.LoadBits("out.spr", nullptr, nullptr), RES_Ok);
+  EXPECT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr, Uses), RES_Fail);
+  EXPECT_EQ(Array.LoadBits("out.spr", nullptr, nullptr, Uses), RES_Ok);
   EXPECT_EQ(ReadFileBytes("out.spr"), before);
   EXPECT_EQ(FirstPixel(1), 2);
   EXPECT_EQ(Progress.Pushes, Progress.Pops);
 }
 
 TEST_F(SpriteArrayFiles, CountMismatchRebuildsOrFails) {
-  ASSERT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr), RES_Ok);
+  ASSERT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr, Uses), RES_Ok);
   SetTime("out.spr", 2000);
   Source("c.bmp", 1000);
   Array.Add("c.bmp", SPR_FormatKeyed, 0, 0, 0, 0, 0);
   EXPECT_EQ(Array.IsBitsFileFresh("out.spr", nullptr, nullptr), RES_Fail);
-  EXPECT_EQ(Array.LoadBits("out.spr", nullptr, nullptr), RES_Ok); // rebuilt with three
+  EXPECT_EQ(Array.LoadBits("out.spr", nullptr, nullptr, Uses), RES_Ok); // rebuilt with three
 
   SetTime("out.spr", 2000);
   Array.Add("d.bmp", SPR_FormatKeyed, 0, 0, 0, 0, 0); // no such source
-  EXPECT_EQ(Array.LoadBits("out.spr", nullptr, nullptr), RES_Fail);
+  EXPECT_EQ(Array.LoadBits("out.spr", nullptr, nullptr, Uses), RES_Fail);
 }
 
 TEST_F(SpriteArrayFiles, FailedWriteLeavesTheOldFile) {
-  ASSERT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr), RES_Ok);
+  ASSERT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr, Uses), RES_Ok);
   SetTime("out.spr", 2000);
   std::string before = ReadFileBytes("out.spr");
   SetTime("a.bmp", 3000);
   Generation = 50;
   platform::SetHostWriteHook([](int, size_t) { return false; });
-  EXPECT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr), RES_Fail);
+  EXPECT_EQ(Array.BuildBitsFile("out.spr", nullptr, nullptr, Uses), RES_Fail);
   platform::SetHostWriteHook(nullptr);
   EXPECT_EQ(ReadFileBytes("out.spr"), before);
   EXPECT_FALSE(std::filesystem::exists("out.spr.tmp"));
@@ -229,27 +230,27 @@ TEST_F(SpriteArrayFiles, FailedWriteLeavesTheOldFile) {
 TEST_F(SpriteArrayFiles, MissingBitsFileWithoutSources) {
   std::filesystem::remove("a.bmp");
   EXPECT_EQ(Array.IsBitsFileFresh("none.spr", nullptr, nullptr), RES_Fail);
-  EXPECT_EQ(Array.LoadBits("none.spr", nullptr, nullptr), RES_NoFile);
+  EXPECT_EQ(Array.LoadBits("none.spr", nullptr, nullptr, Uses), RES_NoFile);
   EXPECT_EQ(Progress.Pushes, Progress.Pops);
 }
 
 TEST_F(SpriteArrayFiles, EmptyArrayBuildsAndLoads) {
   sprite_array empty;
-  EXPECT_EQ(empty.BuildBitsFile("empty.spr", nullptr, nullptr), RES_Ok);
+  EXPECT_EQ(empty.BuildBitsFile("empty.spr", nullptr, nullptr, Uses), RES_Ok);
   EXPECT_EQ(ReadFileBytes("empty.spr"), std::string("\1\0\0\0\0\0\0\0", 8));
-  EXPECT_EQ(empty.LoadBits("empty.spr", nullptr, nullptr), RES_Ok);
+  EXPECT_EQ(empty.LoadBits("empty.spr", nullptr, nullptr, Uses), RES_Ok);
   EXPECT_EQ(Progress.Pushes, 0);
 }
 
 TEST_F(SpriteArrayFiles, BitsFileInsideAnArchive) {
-  ASSERT_EQ(Array.BuildBitsFile("shell.spr", "Data.arh", nullptr), RES_Ok);
+  ASSERT_EQ(Array.BuildBitsFile("shell.spr", "Data.arh", nullptr, Uses), RES_Ok);
   EXPECT_FALSE(std::filesystem::exists("shell.spr")); // written into the archive
   EXPECT_EQ(Array.IsBitsFileFresh("shell.spr", "Data.arh", nullptr), RES_Ok);
 
   // A rebuild replaces the entry.
   Generation = 70;
   SetTime("a.bmp", 4102444800); // far in the future: stale
-  ASSERT_EQ(Array.BuildBitsFile("shell.spr", "Data.arh", nullptr), RES_Ok);
+  ASSERT_EQ(Array.BuildBitsFile("shell.spr", "Data.arh", nullptr, Uses), RES_Ok);
   Array.FreeBitData();
   file_stream *f = FileOpen("shell.spr", "Data.arh", FILE_ArchiveOnly);
   ASSERT_NE(f, nullptr);

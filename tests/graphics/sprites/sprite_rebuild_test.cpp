@@ -42,7 +42,7 @@ TEST_F(SpriteRebuild, EmptyNameKeepsThePixels) {
   s.SetFileName("");
   uint8_t *before = s.Data.get();
   uint32_t v = s.Version;
-  EXPECT_EQ(s.CreateBitData(nullptr), RES_Ok);
+  EXPECT_EQ(s.CreateBitData(nullptr, &Images), RES_Ok);
   EXPECT_EQ(s.Data.get(), before);
   EXPECT_EQ(s.Version, v);
 }
@@ -63,7 +63,7 @@ TEST_F(SpriteRebuild, KeyFromPixelSurvivesAndTakesTheFirstPixel) {
     sprite s;
     s.Init(r.source, 0, 0, 0, 0, r.wanted, 0, false);
     uint32_t v = s.Version;
-    ASSERT_EQ(s.CreateBitData(nullptr), RES_Ok) << r.source << " " << int(r.wanted);
+    ASSERT_EQ(s.CreateBitData(nullptr, &Images), RES_Ok) << r.source << " " << int(r.wanted);
     EXPECT_EQ(s.Flags, r.wanted) << r.source << " " << int(r.wanted);
     EXPECT_EQ(s.PackedKey(), r.key) << r.source << " " << int(r.wanted);
     EXPECT_NE(s.Version, v);
@@ -78,7 +78,7 @@ TEST_F(SpriteRebuild, KeyFromPixelSurvivesAndTakesTheFirstPixel) {
 TEST_F(SpriteRebuild, CropsToTheDescription) {
   sprite s;
   s.Init("keyed", 2, 2, 1, 1, SPR_FormatKeyed, 0, false);
-  ASSERT_EQ(s.CreateBitData(nullptr), RES_Ok);
+  ASSERT_EQ(s.CreateBitData(nullptr, &Images), RES_Ok);
   EXPECT_EQ(s.Width, 2);
   EXPECT_EQ(Word(s.Data.get()), 0x105);
   EXPECT_EQ(Word(s.Data.get() + 2), 0x106);
@@ -86,7 +86,7 @@ TEST_F(SpriteRebuild, CropsToTheDescription) {
 
   sprite outside;
   outside.Init("keyed", 4, 3, 1, 0, SPR_FormatKeyed, 0, false);
-  EXPECT_EQ(outside.CreateBitData(nullptr), RES_Bounds);
+  EXPECT_EQ(outside.CreateBitData(nullptr, &Images), RES_Bounds);
   EXPECT_EQ(outside.Data.get(), nullptr);
 }
 
@@ -94,11 +94,11 @@ TEST_F(SpriteRebuild, MissingImageOrNoConversion) {
   sprite missing;
   missing.Init("nothing", 0, 0, 0, 0, SPR_FormatKeyed, 0, false);
   uint32_t v = missing.Version;
-  EXPECT_EQ(missing.CreateBitData(nullptr), RES_Fail);
+  EXPECT_EQ(missing.CreateBitData(nullptr, &Images), RES_Fail);
   EXPECT_EQ(missing.Data.get(), nullptr);
   EXPECT_NE(missing.Version, v);
 
   sprite plainFromAlpha; // 10 -> 0 has no conversion
   plainFromAlpha.Init("alpha", 0, 0, 0, 0, SPR_FormatPlain, 0, false);
-  EXPECT_EQ(plainFromAlpha.CreateBitData(nullptr), RES_Unsupported);
+  EXPECT_EQ(plainFromAlpha.CreateBitData(nullptr, &Images), RES_Unsupported);
 }

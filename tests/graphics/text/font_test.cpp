@@ -180,11 +180,12 @@ TEST(FontGlyphs, LoadGlyphImageThroughTheImageLoader) {
     return std::string(name) == "font.tga" ? std::make_unique<sprite>(*grid) : nullptr;
   });
   font f;
-  EXPECT_EQ(f.LoadGlyphImage("font.tga", nullptr), RES_Ok);
+  EXPECT_EQ(f.LoadGlyphImage("font.tga", nullptr, nullptr), RES_Fail) << "no loader, no image";
+  EXPECT_EQ(f.LoadGlyphImage("font.tga", nullptr, &images), RES_Ok);
   EXPECT_EQ(f.Glyphs.Count(), 2u);
   EXPECT_EQ(f.MaxWidth, 2);
   EXPECT_EQ(f.MaxHeight, 7);
-  EXPECT_EQ(f.LoadGlyphImage("missing.tga", nullptr), RES_Fail);
+  EXPECT_EQ(f.LoadGlyphImage("missing.tga", nullptr, &images), RES_Fail);
 }
 
 // ---------------------------------------------------------------- character maps

@@ -41,7 +41,7 @@ TEST(ObjectTypes, FactoryMakesTheClassOfTheKind) {
   for (int32_t kind : {0x1700, 0x1001, 0x2000, -1})
     EXPECT_EQ(CreateType(kind), nullptr) << std::hex << kind;
   // A base type has no graphics and nothing to preview.
-  EXPECT_EQ(base->CreateBitData(nullptr), RES_Ok);
+  EXPECT_EQ(base->CreateBitData(nullptr, {}), RES_Ok);
   EXPECT_EQ(base->GetPreviewSprite(), nullptr);
 }
 

@@ -60,20 +60,21 @@ struct TypeGraphics : ::testing::Test {
   object_type Type;
   served_images Images{FakeLoad};
   counted_progress Progress;
+  graphics_services Uses{&Images, &Progress};
 };
 
 TEST_F(TypeGraphics, CompiledFramesComeFromTheLevelArchive) {
   CompileInto("level.arh", 2);
   // The frames' own file is rejected from anywhere but the archive.
-  ASSERT_EQ(Type.ReadBitData("crate\\crate.tgd", nullptr), RES_NoFile);
-  ASSERT_EQ(Type.LoadGraphics("level.lvl"), RES_Ok);
+  ASSERT_EQ(Type.ReadBitData("crate\\crate.tgd", nullptr, &Progress), RES_NoFile);
+  ASSERT_EQ(Type.LoadGraphics("level.lvl", Uses), RES_Ok);
   EXPECT_EQ(Type.GraphicsLoaded, 1);
   EXPECT_EQ(Loads, 0);
   EXPECT_EQ(FirstWord(0), 0xC0DE);
   EXPECT_EQ(FirstWord(1), 0xC0DE);
   // Once loaded, nothing more happens.
   std::filesystem::remove(Dir.File("level.arh"));
-  EXPECT_EQ(Type.LoadGraphics("level.lvl"), RES_Ok);
+  EXPECT_EQ(Type.LoadGraphics("level.lvl", Uses), RES_Ok);
   EXPECT_EQ(Type.GraphicsLoaded, 1);
   EXPECT_EQ(Loads, 0);
 }
@@ -90,7 +91,7 @@ TEST_F(TypeGraphics, WithoutCompiledFramesTheSourcesAreRebuiltWithProgress) {
     std::filesystem::remove(Dir.File("level.arh"));
     if (c.CompiledFrames) CompileInto("level.arh", c.CompiledFrames);
     Progress.Pushes = Progress.Pops = 0;
-    ASSERT_EQ(t.LoadGraphics("level"), RES_Ok) << c.What;
+    ASSERT_EQ(t.LoadGraphics("level", Uses), RES_Ok) << c.What;
     EXPECT_EQ(t.GraphicsLoaded, 1) << c.What;
     EXPECT_EQ(sprite_fixtures::Word(t.Frames[0].Data.get()), 'a' << 8) << c.What;
     EXPECT_EQ(sprite_fixtures::Word(t.Frames[1].Data.get()), 'b' << 8) << c.What;
@@ -102,14 +103,14 @@ TEST_F(TypeGraphics, WithoutCompiledFramesTheSourcesAreRebuiltWithProgress) {
 
 TEST_F(TypeGraphics, NoWayToThePixelsFailsAndStaysUnloaded) {
   Type.Frames.Add("data\\sprites\\missing.bmp", SPR_FormatKeyed, 0, 0, 0, 0, 0);
-  EXPECT_EQ(Type.LoadGraphics("level"), RES_Fail);
+  EXPECT_EQ(Type.LoadGraphics("level", Uses), RES_Fail);
   EXPECT_EQ(Type.GraphicsLoaded, 0);
 }
 
 TEST_F(TypeGraphics, ATypeWithoutFramesLoadsNothing) {
   object_type empty;
   empty.SetName("empty");
-  EXPECT_EQ(empty.LoadGraphics("level"), RES_Ok);
+  EXPECT_EQ(empty.LoadGraphics("level", Uses), RES_Ok);
   EXPECT_EQ(empty.GraphicsLoaded, 0);
   EXPECT_EQ(Loads, 0);
 }
@@ -122,7 +123,7 @@ TEST_F(TypeGraphics, TheProgramsLevelDirectoryIsMadeCurrent) {
   }
   std::filesystem::create_directories(Dir.File("elsewhere"));
   testing_support::scoped_cwd elsewhere(Dir.File("elsewhere"));
-  ASSERT_EQ(Type.LoadGraphics("level", Dir.Path().c_str()), RES_Ok);
+  ASSERT_EQ(Type.LoadGraphics("level", Uses, Dir.Path().c_str()), RES_Ok);
   EXPECT_EQ(Loads, 0);
   EXPECT_EQ(FirstWord(0), 0xC0DE);
   EXPECT_EQ(std::filesystem::path(platform::CurrentDirectory()),
@@ -130,16 +131,16 @@ TEST_F(TypeGraphics, TheProgramsLevelDirectoryIsMadeCurrent) {
 }
 
 TEST_F(TypeGraphics, WrittenFramesReadBack) {
-  ASSERT_EQ(Type.CreateBitData(nullptr), RES_Ok);
+  ASSERT_EQ(Type.CreateBitData(nullptr, Uses), RES_Ok);
   ASSERT_EQ(Type.WriteBitData("crate\\crate.tgd", "level.arh"), RES_Ok);
   object_type back;
   back.CopyFrom(Type);
   back.FreeBitData();
   EXPECT_EQ(back.Frames[0].Data.get(), nullptr);
-  ASSERT_EQ(back.ReadBitData("crate\\crate.tgd", "level.arh"), RES_Ok);
+  ASSERT_EQ(back.ReadBitData("crate\\crate.tgd", "level.arh", &Progress), RES_Ok);
   ASSERT_NE(back.Frames[1].Data.get(), nullptr);
   EXPECT_EQ(std::memcmp(back.Frames[1].Data.get(), Type.Frames[1].Data.get(), 8), 0);
-  EXPECT_EQ(back.ReadBitData("other\\other.tgd", "level.arh"), RES_NoFile);
+  EXPECT_EQ(back.ReadBitData("other\\other.tgd", "level.arh", &Progress), RES_NoFile);
 }
 
 } // namespace
