@@ -101,10 +101,15 @@ screen ScreenOf(dialog_item &item, game_controller &c) {
   game_shell *shell = ShellOf(item);
   game_session *session = shell ? shell->Session() : nullptr;
   dialog_system *dialogs = item.Owner;
-  return screen{item,     c,
-                dialogs,  shell,
-                session,  c.World(),
-                c.View(), dialogs ? dialogs->Services.Input : (shell ? &shell->Services().Input : nullptr)};
+  return screen{item,
+                c,
+                dialogs,
+                shell,
+                session,
+                c.World(),
+                c.View(),
+                dialogs && dialogs->Services.Input ? dialogs->Services.Input
+                                                   : (shell ? &shell->Services().Input : nullptr)};
 }
 
 bool Soldier(const world_object *obj) {

@@ -811,8 +811,10 @@ bool WriteLevel(output &out, plan p, const mission_rules &m) {
   level_builder b(std::make_unique<unit_minds>(), p.Base, p.Size, p.Size);
   const level_sounds sounds = AddSounds(b);
   AddTypes(b, sounds);
-  fog_map &player = b.AddSide(1);
+  b.AddSide(1);
   b.AddSide(2);
+  // Taken after the last side: adding a side may move the maps.
+  fog_map &player = *b.World().Sides.FindSide(1);
   b.SetRelation(1, 2, -1);
   b.SetRelation(2, 1, -1);
   // The player's side has explored the whole map from the start (so point

@@ -58,7 +58,8 @@ public:
   // A sound of the level; its id.
   int32_t AddSound(const char *file, int category);
 
-  // A side with a fog map over the whole map.
+  // A side with a fog map over the whole map. The reference holds until
+  // the next AddSide, which may move the maps.
   fog_map &AddSide(int32_t side);
   // Side a's relation toward side b (both added before).
   void SetRelation(int32_t a, int32_t b, int32_t relation);

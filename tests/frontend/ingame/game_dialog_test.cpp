@@ -60,6 +60,8 @@ TEST_F(screen_test, RightClickCommandsByWhatIsUnderTheCursor) {
   unit_object *healthy = P.Unit(TYPE_Soldier, 80, 0);
   world_object *crate = P.Object(TYPE_Crate, 120, 0);
   unit_object *enemy = P.Unit(TYPE_Soldier, 160, 0, 2);
+  world_object *house = P.Object(TYPE_House, -200, -200, 1);
+  unit_object *tank = P.Unit(TYPE_Tank, 200, 200, 1);
   const struct {
     const char *Name;
     world_object *Hovered;
@@ -70,6 +72,8 @@ TEST_F(screen_test, RightClickCommandsByWhatIsUnderTheCursor) {
       {"an item is picked up", crate, BEHAVIOUR_PickUp},
       {"the ground is walked to", nullptr, BEHAVIOUR_Move},
       {"an enemy is attacked", enemy, BEHAVIOUR_Attack},
+      {"a building is entered", house, BEHAVIOUR_EnterBuilding},
+      {"a vehicle is boarded", tank, BEHAVIOUR_Board},
   };
   P.C->Select(medic);
   for (const auto &c : cases) {

@@ -412,3 +412,16 @@ TEST(ScriptWorkers, AScriptWorkerHandsItsEventsToANativeOne) {
   EXPECT_EQ(scripted.first, plain.first);
   EXPECT_EQ(run("Soldier"), scripted);
 }
+
+// A script worker that misuses a native worker fails on every event: each
+// failure is logged with the script's message and the game goes on.
+TEST(ScriptWorkers, AFailingWorkerIsLoggedAndTheGameGoesOn) {
+  flows b;
+  b.StartGame();
+  ASSERT_TRUE(b.Run("function Broken(o, e, a, b) return wrk_Jeep(o) end"));
+  b.World()->Types.GetType(1)->SetWorker("Broken");
+  const int32_t ticks = b.World()->TickCount();
+  b.Frames(10);
+  EXPECT_GT(b.World()->TickCount(), ticks);
+  EXPECT_TRUE(b.Log.Logged({"CallFunction", "Broken", "No matching overload"}));
+}
