@@ -26,7 +26,7 @@
 # layer: tests/system -> frontend
 # layer: tests/play -> app
 # layer: tests/tools -> tools/content
-# layer: tests/fuzz -> control
+# layer: tests/fuzz -> frontend
 # A lower layer that must call upward does it through an interface it
 # declares, which a layer above implements and hands down at construction
 # (by reference, or owned through unique_ptr); it never names the layer

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialogs/dialog_item.h"
+#include "engine/scan_codes.h"
 #include "graphics/text/text_drawing.h"
 
 class font;
@@ -35,32 +36,6 @@ public:
   const font *Font = nullptr;
   // The glyphs the text queued in the last frame.
   queued_text Queued;
-};
-
-// The scan codes the edit field reacts to.
-enum : int {
-  SCAN_Escape = 0x01,
-  SCAN_Backspace = 0x0E,
-  SCAN_Enter = 0x1C,
-  SCAN_LeftCtrl = 0x1D,
-  SCAN_LeftShift = 0x2A,
-  SCAN_RightShift = 0x36,
-  SCAN_LeftAlt = 0x38,
-  SCAN_F1 = 0x3B,
-  SCAN_F10 = 0x44,
-  SCAN_NumLock = 0x45,
-  SCAN_F11 = 0x57,
-  SCAN_F12 = 0x58,
-  SCAN_PadEnter = 0x9C,
-  SCAN_RightCtrl = 0x9D,
-  SCAN_RightAlt = 0xB8,
-  SCAN_Home = 0xC7,
-  SCAN_PageUp = 0xC9,
-  SCAN_Left = 0xCB,
-  SCAN_Right = 0xCD,
-  SCAN_End = 0xCF,
-  SCAN_PageDown = 0xD1,
-  SCAN_Delete = 0xD3,
 };
 
 class di_edit : public di_text {

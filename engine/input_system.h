@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/scan_codes.h"
 #include "platform/input_device.h"
 
 enum : uint8_t {
@@ -13,9 +14,6 @@ enum : uint8_t {
   KEY_Held = 2,     // down now and at the poll before
   KEY_Pressed = 3,  // went down during the last poll
 };
-
-// Scan codes the engine itself reacts to.
-constexpr uint8_t SCAN_PrintScreen = 0xB7;
 
 class input_system {
 public:

@@ -144,18 +144,40 @@ struct path_finder_loader {
     return RES_Ok;
   }
 
-  // 52-byte cells: own coordinates, cost, occupant and traffic are checked;
-  // the search fields are not taken.
-  int ReadCells(file_stream *s) {
-    return ReadCellRecords(s, PATH_CellRecord, [](const unsigned char *r, path_cell &c, int x, int y) -> int {
-      if (GetI32(r) != x || GetI32(r + 4) != y) return Refuse("cell coordinates do not match its place");
-      c.Cost = GetI32(r + 8);
-      c.Occupant = GetI32(r + 12);
-      c.Traffic = GetI32(r + 16);
-      if (c.Cost < 0) return Refuse("negative cell cost");
-      if (c.Occupant < -1 || c.Traffic < 0) return Refuse("bad cell occupant or traffic");
-      return RES_Ok;
-    });
+  // 52-byte cells: own coordinates, cost, occupant and traffic are checked.
+  // With nodes, the search fields of the last search are taken as well (a
+  // state read back then writes the same record); a parent off the grid
+  // becomes none. Searches never trust them: each begins with a new stamp.
+  int ReadCells(file_stream *s, path_node *nodes) {
+    const int width = Width, height = Height;
+    return ReadCellRecords(
+        s, PATH_CellRecord, [=](const unsigned char *r, path_cell &c, int x, int y) -> int {
+          if (GetI32(r) != x || GetI32(r + 4) != y) return Refuse("cell coordinates do not match its place");
+          c.Cost = GetI32(r + 8);
+          c.Occupant = GetI32(r + 12);
+          c.Traffic = GetI32(r + 16);
+          if (c.Cost < 0) return Refuse("negative cell cost");
+          if (c.Occupant < -1 || c.Traffic < 0) return Refuse("bad cell occupant or traffic");
+          if (!nodes) return RES_Ok;
+          path_node &n = nodes[static_cast<long>(y) * width + x];
+          const std::int32_t px = GetI32(r + 36), py = GetI32(r + 40);
+          n.Depth = GetI32(r + 20);
+          n.G = GetI32(r + 24);
+          n.H = GetI32(r + 28);
+          n.F = GetI32(r + 32);
+          n.Parent = px >= 0 && py >= 0 && px < width && py < height ? py * width + px : -1;
+          n.Stamp = static_cast<unsigned>(GetI32(r + 44));
+          n.HeapIndex = GetI32(r + 48);
+          return RES_Ok;
+        });
+  }
+
+  // Search stamps beyond the saved counter are forgotten, so that no
+  // later search can take a cell for one it reached itself.
+  void ForgetLaterStamps(unsigned stamp) {
+    const long cells = static_cast<long>(Width) * Height;
+    for (long i = 0; i < cells; ++i)
+      if (Nodes[i].Stamp > stamp) Nodes[i].Stamp = 0;
   }
 
   // 27-byte cells of version 3: only the cost (at byte 4) is taken.
@@ -539,15 +561,16 @@ int path_finder::LoadState(file_stream *stream, bool wide) {
   if (v[1] != 1) return Unsupported("grid", v[1]);
   if (!ReadInts(stream, v + 2, 2)) return Refuse("short grid");
   int res = in.GridSize(stream, v[2], v[3], PATH_CellRecord);
-  if (res == RES_Ok) res = in.ReadCells(stream);
+  if (res == RES_Ok) res = in.AllocateSearch();
+  if (res == RES_Ok) res = in.ReadCells(stream, in.Nodes.get());
   if (res == RES_Ok) res = in.ReadMovers(stream);
   if (res == RES_Ok) res = in.ReadRing(stream);
   std::int32_t stamp = 0;
   if (res == RES_Ok && !ReadInts(stream, &stamp, 1)) res = Refuse("short state");
   if (res == RES_Ok && wide) res = in.ReadWide(stream);
   if (res == RES_Ok) res = in.CheckGrid(TrafficStep);
-  if (res == RES_Ok) res = in.AllocateSearch();
   if (res != RES_Ok) return res;
+  in.ForgetLaterStamps(static_cast<unsigned>(stamp));
   Free();
   Reserved = v[0];
   Width = in.Width;
@@ -590,7 +613,7 @@ int path_finder::LoadGrid(file_stream *stream, int version) {
   for (int i = 3; i < 7; ++i)
     if (v[i] < 0) return Refuse("negative tuning value");
   int res = in.GridSize(stream, v[1], v[2], version == 2 ? PATH_CellRecord : PATH_CostRecord);
-  if (res == RES_Ok) res = version == 2 ? in.ReadCells(stream) : in.ReadCosts(stream);
+  if (res == RES_Ok) res = version == 2 ? in.ReadCells(stream, nullptr) : in.ReadCosts(stream);
   if (res == RES_Ok) res = in.AllocateSearch();
   if (res != RES_Ok) return res;
   for (int y = 0; y < in.Height; ++y)

@@ -7,8 +7,8 @@
 # types, world objects, the object table and the spatial grid, the world
 # state, type libraries, particles and emitters, projectiles in flight),
 # unit control's (order slots, behaviour lists, trigger rules, units with
-# their orders and behaviours, vehicles with their crews) and the path
-# finder's saved state.
+# their orders and behaviours, vehicles with their crews), the path
+# finder's saved state and the save game as a whole.
 # FUZZ_RUNS sets the number of fuzzing runs per target (default 20000).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -82,13 +82,17 @@ for r in "${control_readers[@]}"; do
     tests/fuzz/object_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" "$texts" "$out/graphics.a" -lz \
     -o "$out/fuzz_$r" &
 done
+# The save game as a whole (the session's reader with the world's).
+"$cxx" "${flags[@]}" tests/fuzz/save_reader_fuzz.cpp frontend/session/game_session.cpp tests/fuzz/reader_stubs.cpp \
+  tests/fuzz/object_stubs.cpp "${engine_sources[@]}" "${object_sources[@]}" "$texts" "$out/graphics.a" -lz \
+  -o "$out/fuzz_save" &
 # The path finder's saved state and grid.
 path_sources=(path/path_finder.cpp path/path_finder_io.cpp path/path_heap.cpp path/path_search.cpp)
 "$cxx" "${flags[@]}" tests/fuzz/path_reader_fuzz.cpp tests/fuzz/reader_stubs.cpp "${engine_sources[@]}" \
   "${path_sources[@]}" "$texts" -lz -o "$out/fuzz_path" &
 wait
 readers+=("${engine_readers[@]}" "${record_readers[@]}" "${world_readers[@]}" "${object_readers[@]}"
-          "${control_readers[@]}" path)
+          "${control_readers[@]}" path save)
 for r in "${readers[@]}"; do
   # The rewriting archive fuzzer starts from the archives' seeds.
   corpus=tests/fuzz/corpus/${r/ziprewrite/zip}

@@ -50,19 +50,41 @@ int world::LoadLevel(const char *levelFile, const char *archive) {
       return Failed(levelFile, "the world state is unreadable", RES_Fail);
     }
   }
-  const int result = LoadFrom(*f, levelFile, archive, LOAD_Level);
+  const int result = LoadFrom(*f, levelFile, archive);
   FileClose(f);
   return result;
 }
 
-int world::LoadFrom(file_stream &f, const char *name, const char *archive, load_kind kind) {
+void world::LoadTexts(const char *archive) {
+  // A level without texts runs with empty names, and so does a save game of
+  // it (refusing it would lose every save of such a level).
+  progress_range share(Services.Graphics.Progress, 5);
+  Texts.Clear();
+  Texts.LoadFile(LevelPath(MakeFileName(BaseName, "txt")).c_str(), archive);
+}
+
+void world::RunLevelScript(const char *archive) {
+  // In a thread of its own; its errors are the script's (logged by the
+  // interpreter), not the load's.
+  if (!Services.Script) return;
+  Services.Script->ClearThread();
+  Services.Script->NewThread();
+  Services.Script->RunFile(LevelPath(MakeFilePath("scripts", BaseName, "lua")).c_str(), archive);
+}
+
+void world::FileLiveObjects() {
   {
-    // A level without texts runs with empty names, and so does a save game
-    // of it (refusing it would lose every save of such a level).
-    progress_range share(Services.Graphics.Progress, 5);
-    Texts.Clear();
-    Texts.LoadFile(LevelPath(MakeFileName(BaseName, "txt")).c_str(), archive);
+    progress_range share(Services.Graphics.Progress, 10);
+    for (std::size_t i = 0; i < Objects.ActiveSlots(); ++i)
+      if (world_object *obj = Objects.ActiveSlot(i); obj && !(obj->Flags & OF_Removed)) Grid.Insert(*obj);
   }
+  progress_range share(Services.Graphics.Progress, 10);
+  for (std::size_t i = 0; i < Objects.OtherSlots(); ++i)
+    if (world_object *obj = Objects.OtherSlot(i); obj && !(obj->Flags & OF_Removed)) Grid.Insert(*obj);
+}
+
+int world::LoadFrom(file_stream &f, const char *name, const char *archive) {
+  LoadTexts(archive);
   if (Types.Load(LevelPath(MakeFileName(BaseName, "tls")).c_str(), archive) != RES_Ok)
     return Failed(name, "the type library is unreadable", RES_Fail);
   {
@@ -72,13 +94,7 @@ int world::LoadFrom(file_stream &f, const char *name, const char *archive, load_
       return Failed(name, "a sample does not load", RES_Fail);
     }
   }
-  // The level script runs now, in a thread of its own; its errors are the
-  // script's (logged by the interpreter), not the load's.
-  if (Services.Script) {
-    Services.Script->ClearThread();
-    Services.Script->NewThread();
-    Services.Script->RunFile(LevelPath(MakeFilePath("scripts", BaseName, "lua")).c_str(), archive);
-  }
+  RunLevelScript(archive);
   {
     progress_range share(Services.Graphics.Progress, 10);
     if (Objects.Read(f) != RES_Ok) {
@@ -93,18 +109,41 @@ int world::LoadFrom(file_stream &f, const char *name, const char *archive, load_
       return Failed(name, "the graphics do not load", RES_Fail);
     }
   }
+  FileLiveObjects();
+  return RES_Ok;
+}
+
+int world::ReadSaved(file_stream &f, const char *name, const char *archive) {
+  if (Types.Load(LevelPath(MakeFileName(BaseName, "tls")).c_str(), archive) != RES_Ok)
+    return Failed(name, "the type library is unreadable", RES_Fail);
+  if (Objects.Read(f) != RES_Ok) {
+    AbandonLoad(false, false);
+    return Failed(name, "the objects are unreadable", RES_Fail);
+  }
+  return RES_Ok;
+}
+
+int world::FinishSaved(const char *name, const char *archive) {
+  LoadTexts(archive);
   {
-    progress_range share(Services.Graphics.Progress, 10);
-    for (std::size_t i = 0; i < Objects.ActiveSlots(); ++i)
-      if (world_object *obj = Objects.ActiveSlot(i); obj && !(obj->Flags & OF_Removed)) Grid.Insert(*obj);
+    progress_range share(Services.Graphics.Progress, 5);
+    if (Types.LevelSounds.LoadSamples(Folder) != RES_Ok) {
+      AbandonLoad(false, true);
+      return Failed(name, "a sample does not load", RES_Fail);
+    }
   }
   {
-    progress_range share(Services.Graphics.Progress, 10);
-    for (std::size_t i = 0; i < Objects.OtherSlots(); ++i)
-      if (world_object *obj = Objects.OtherSlot(i); obj && !(obj->Flags & OF_Removed)) Grid.Insert(*obj);
+    progress_range share(Services.Graphics.Progress, 50);
+    if (LoadGraphics() != RES_Ok) {
+      AbandonLoad(false, true);
+      return Failed(name, "the graphics do not load", RES_Fail);
+    }
   }
-  if (kind == LOAD_SaveGame)
-    if (const sound_record *ambient = Types.LevelSounds.Find(AmbientSound)) PlayAmbient(*ambient);
+  // Last, once nothing can fail: a refused save leaves the running level's
+  // script alone.
+  RunLevelScript(archive);
+  FileLiveObjects();
+  if (const sound_record *ambient = Types.LevelSounds.Find(AmbientSound)) PlayAmbient(*ambient);
   return RES_Ok;
 }
 

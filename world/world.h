@@ -175,13 +175,18 @@ public:
   // failed load leaves nothing registered: the level archive, the script
   // thread and the level's samples are given back.
   int LoadLevel(const char *levelFile, const char *archive = nullptr);
-  // What LoadFrom reads after the world state: a level, or a save game
-  // (whose ambient track starts again).
-  enum load_kind { LOAD_Level, LOAD_SaveGame };
-  // The rest of the load once the world state record is read (Read), the
-  // stream standing at the object table (the caller closes it); name is for
-  // the log. 0 or 255 as LoadLevel.
-  int LoadFrom(file_stream &f, const char *name, const char *archive, load_kind kind);
+  // The rest of a level's load once the world state record is read (Read),
+  // the stream standing at the object table (the caller closes it); name is
+  // for the log. 0 or 255 as LoadLevel.
+  int LoadFrom(file_stream &f, const char *name, const char *archive);
+  // A save game's load in two halves, the world state read before. First
+  // the level's type library and the saved objects, touching nothing
+  // outside the world (the objects are dropped again on failure); then the
+  // texts, the samples, the graphics, the level script in a new thread
+  // (last, once nothing can fail), the grid and the ambient track. Each 0,
+  // or 255 with the failure logged.
+  int ReadSaved(file_stream &f, const char *name, const char *archive);
+  int FinishSaved(const char *name, const char *archive);
   // The graphics of every type in use and of the items, scenery and
   // indicator types, with the level archive registered meanwhile: 0, or 255
   // at the first type whose graphics do not load.
@@ -251,6 +256,10 @@ private:
 
   void StepOnce();
   int WriteState(file_stream &f, bool withClock);
+  void LoadTexts(const char *archive);
+  void RunLevelScript(const char *archive);
+  // Every live object into the grid.
+  void FileLiveObjects();
   // Gives back what a failed load registered.
   void AbandonLoad(bool thread, bool samples);
 

@@ -10,39 +10,11 @@
 
 #include "dialogs/di_text.h"
 #include "dialogs/dialog_item.h"
+#include "engine/scan_codes.h"
 
 class dialog_system;
 class game_controller;
 class work_function_table;
-
-// Scan codes the screen reads besides those of the edit field
-// (dialogs/di_text.h).
-enum : int {
-  SCAN_1 = 0x02,
-  SCAN_0 = 0x0B,
-  SCAN_Q = 0x10,
-  SCAN_W = 0x11,
-  SCAN_E = 0x12,
-  SCAN_R = 0x13,
-  SCAN_O = 0x18,
-  SCAN_A = 0x1E,
-  SCAN_S = 0x1F,
-  SCAN_D = 0x20,
-  SCAN_F = 0x21,
-  SCAN_H = 0x23,
-  SCAN_L = 0x26,
-  SCAN_Z = 0x2C,
-  SCAN_X = 0x2D,
-  SCAN_C = 0x2E,
-  SCAN_V = 0x2F,
-  SCAN_M = 0x32,
-  SCAN_F4 = 0x3E,
-  SCAN_F5 = 0x3F,
-  SCAN_F6 = 0x40,
-  SCAN_Pause = 0xC5,
-  SCAN_Up = 0xC8,
-  SCAN_Down = 0xD0,
-};
 
 // The type id the debug key Shift+Ctrl+C spawns.
 constexpr int32_t INGAME_DebugSpawnType = 2687;

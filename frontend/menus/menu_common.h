@@ -7,29 +7,13 @@
 
 #include "dialogs/di_text.h"
 #include "dialogs/dialog_item.h"
+#include "engine/scan_codes.h"
 
 class dialog_system;
 class game_shell;
 class sprite;
 
 namespace menus {
-
-// Scan codes of the hotkeys and the list's keys, beside those of the edit
-// field (dialogs/di_text.h: Escape, Enter, Home, End, Delete).
-enum : int {
-  SCAN_Q = 16,
-  SCAN_E = 18,
-  SCAN_R = 19,
-  SCAN_O = 24,
-  SCAN_S = 31,
-  SCAN_G = 34,
-  SCAN_L = 38,
-  SCAN_C = 46,
-  SCAN_N = 49,
-  SCAN_M = 50,
-  SCAN_Up = 200,
-  SCAN_Down = 208,
-};
 
 // A hotkey of a window and the work function of the button it presses.
 struct hotkey {

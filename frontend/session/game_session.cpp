@@ -177,32 +177,31 @@ int game_session::Save(const std::string &path) {
   return RES_Ok;
 }
 
-int game_session::Check(const std::string &path, const std::string &worldsFolder, world &w,
-                        saved_view &view) {
+int game_session::ReadAhead(const std::string &path, const std::string &worldsFolder, world &w,
+                            saved_view &view) {
   read_stream r(path);
   if (!r.F) return LoadFailed(path, "cannot open the file", RES_NoFile);
-  if (int code = ReadHeader(r.F, path, w, view); code != RES_Ok) return code;
-  if (w.Read(*r.F) != RES_Ok) return LoadFailed(path, "the world state is unreadable", RES_Fail);
+  return ReadAheadFrom(*r.F, path.c_str(), worldsFolder, w, view);
+}
+
+int game_session::ReadAheadFrom(file_stream &f, const char *name, const std::string &worldsFolder, world &w,
+                                saved_view &view) {
+  const std::string path = name ? name : "";
+  progress_range share(w.Graphics().Progress, 10);
+  if (int code = ReadHeader(&f, path, w, view); code != RES_Ok) return code;
+  if (w.Read(f) != RES_Ok) return LoadFailed(path, "the world state is unreadable", RES_Fail);
   w.Folder = worldsFolder;
-  if (w.Types.Load(w.LevelPath(MakeFileName(w.BaseName, "tls")).c_str(), nullptr) != RES_Ok)
-    return LoadFailed(path, "the level's type library is unreadable", RES_Fail);
-  if (w.Objects.Read(*r.F) != RES_Ok) return LoadFailed(path, "the objects are unreadable", RES_Fail);
-  if (FileSize(r.F) != r.F->Position) return LoadFailed(path, "bytes follow the objects", RES_Fail);
-  w.Objects.Clear();
+  if (w.ReadSaved(f, path.c_str(), nullptr) != RES_Ok) return RES_Fail;
+  if (FileSize(&f) != f.Position) {
+    w.Objects.Clear();
+    return LoadFailed(path, "bytes follow the objects", RES_Fail);
+  }
   return RES_Ok;
 }
 
 int game_session::Load(const std::string &path, const std::string &worldsFolder) {
   if (!Played) return RES_Fail;
-  read_stream r(path);
-  if (!r.F) return LoadFailed(path, "cannot open the file", RES_NoFile);
   progress_range whole(Played->Graphics().Progress, 100);
-  {
-    progress_range share(Played->Graphics().Progress, 10);
-    if (int code = ReadHeader(r.F, path, *Played, SavedView); code != RES_Ok) return code;
-    if (Played->Read(*r.F) != RES_Ok) return LoadFailed(path, "the world state is unreadable", RES_Fail);
-  }
-  Played->Folder = worldsFolder;
-  if (Played->LoadFrom(*r.F, path.c_str(), nullptr, world::LOAD_SaveGame) != RES_Ok) return RES_Fail;
-  return RES_Ok;
+  if (int code = ReadAhead(path, worldsFolder, *Played, SavedView); code != RES_Ok) return code;
+  return Played->FinishSaved(path.c_str(), nullptr);
 }

@@ -102,15 +102,20 @@ public:
   int Encode(std::vector<uint8_t> &out);
   // Reads the save game at the path into the session's world (a freshly
   // made one without objects), the level's companion files coming from
-  // worldsFolder: RES_Ok; RES_NoFile when the file cannot be opened;
-  // RES_Version for a version other than 1 and 2; RES_Fail when a read or
-  // a load step fails (the world is then partly loaded).
+  // worldsFolder: ReadAhead, then the world's FinishSaved. RES_Ok;
+  // RES_NoFile when the file cannot be opened; RES_Version for a version
+  // other than 1 and 2; RES_Fail when a read or a load step fails (the
+  // world is then partly loaded).
   int Load(const std::string &path, const std::string &worldsFolder);
-  // The save file read as far as it can be without touching anything
-  // outside w (a scratch world): the header, the world state, the level's
-  // type library (from worldsFolder) and the objects. The answer Load would
-  // give for the file itself; the view read goes to view.
-  static int Check(const std::string &path, const std::string &worldsFolder, world &w, saved_view &view);
+  // The first half of a load, into w (a fresh world) and view: the header,
+  // the world state, the level's type library and the objects, to the
+  // file's last byte. Touches nothing outside w, so a file refused here
+  // leaves the running game as it was. The answers of Load.
+  static int ReadAhead(const std::string &path, const std::string &worldsFolder, world &w, saved_view &view);
+  // The same from a memory stream holding the whole file (name is for the
+  // log).
+  static int ReadAheadFrom(file_stream &f, const char *name, const std::string &worldsFolder, world &w,
+                           saved_view &view);
 
   saved_view SavedView;
 

@@ -21,6 +21,7 @@
 #include "engine/text/utf16_format.h"
 #include "frontend/ingame/di_game_view.h"
 #include "frontend/ingame/game_controller.h"
+#include "frontend/ingame/game_dialog.h"
 #include "graphics/effects/texture_source.h"
 #include "graphics/sprites/sprite.h"
 #include "graphics/text/font.h"
@@ -47,15 +48,6 @@ constexpr const char *ButtonPTemplate = "ButtonPTemplate";
 constexpr int BOX_ButtonW = 100, BOX_ButtonH = 50;
 // The Yes button stands this far left of the No button.
 constexpr int BOX_ButtonStep = 110;
-
-// The space bar's scan code (Escape and Enter come with the edit field's).
-constexpr intptr_t BOX_SpaceKey = 0x39;
-
-// The in-game screen's controller, when item 700 has one.
-game_controller *ScreenController(dialog_system &dialogs) {
-  dialog_item *screen = dialogs.FindItem(SHELL_GameDialog);
-  return screen ? StateOf<game_controller>(*screen) : nullptr;
-}
 
 // Pictures the bank holds before it must move them.
 constexpr std::size_t SHELL_BankRoom = 4096;
@@ -104,7 +96,7 @@ int MB_Main(dialog_item *item, int msg, intptr_t a, intptr_t b) {
       int button = 0;
       if (a == SCAN_Escape)
         button = box->Kind == MB_Ok ? MB_OkButton : MB_NoButton;
-      else if (a == SCAN_Enter || a == BOX_SpaceKey)
+      else if (a == SCAN_Enter || a == SCAN_Space)
         button = box->Kind == MB_Ok ? MB_OkButton : MB_YesButton;
       if (button) {
         // A box whose buttons have no pictures has no buttons: the key
@@ -693,27 +685,26 @@ int game_shell::LoadGame(const char *fileName) {
     LogPrint(LOG_Error, "game_shell::LoadGame : %s : no such save", fileName);
     return RES_Fail;
   }
-  // A file that cannot be read leaves the running game as it is.
-  {
-    world scratch(world_services{Uses.Timers, nullptr, nullptr, Minds.get(), Uses.Video.Graphics});
-    saved_view view;
-    if (game_session::Check(path, ProgramPath("data\\worlds"), scratch, view) != RES_Ok) {
-      LogPrint(LOG_Error, "game_shell::LoadGame : %s is not a save game of this program", fileName);
-      return RES_Fail;
-    }
+  // Read ahead into a world of its own: a file that cannot be read leaves
+  // the running game as it is.
+  std::unique_ptr<world> loaded = NewWorld();
+  saved_view view;
+  if (game_session::ReadAhead(path, ProgramPath("data\\worlds"), *loaded, view) != RES_Ok) {
+    LogPrint(LOG_Error, "game_shell::LoadGame : %s is not a save game of this program", fileName);
+    return RES_Fail;
   }
   ShowLoadingScreen();
-  TexturesShown = false;
   EndSession();
   CurrentSession = std::make_unique<game_session>(&Uses.Audio);
-  CurrentSession->SetWorld(NewWorld());
+  CurrentSession->SetWorld(std::move(loaded));
+  CurrentSession->SavedView = view;
   StartProgress();
-  if (CurrentSession->Load(path, ProgramPath("data\\worlds")) != RES_Ok) return LoadFailed(fileName);
+  if (CurrentSession->World()->FinishSaved(fileName, nullptr) != RES_Ok) return LoadFailed(fileName);
   AddGameView(&CurrentSession->SavedView);
   Uses.Script.RunString("Dlg_Game()");
   CurrentSession->SetState(RUN_Running);
   Uses.Progress.Enabled = 0;
-  if (game_controller *controller = ScreenController(Uses.Dialogs)) {
+  if (game_controller *controller = ControllerOf(Uses.Dialogs)) {
     const saved_view &v = CurrentSession->SavedView;
     saved_selection saved;
     for (int g = 0; g < saved_view::VIEW_Groups; ++g)
@@ -739,7 +730,7 @@ int game_shell::SaveGame(const char *fileName) {
   view.CameraX = w->CameraX;
   view.CameraY = w->CameraY;
   view.CameraZ = w->CameraZ;
-  if (game_controller *controller = ScreenController(Uses.Dialogs)) {
+  if (game_controller *controller = ControllerOf(Uses.Dialogs)) {
     const saved_selection saved = controller->SavedGroups();
     auto fill = [w](const std::vector<int32_t> &ids, int32_t(&out)[saved_view::VIEW_GroupSize]) {
       int n = 0;

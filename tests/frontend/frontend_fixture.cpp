@@ -52,7 +52,7 @@ int bench::BuildLevel(level_builder &level, const char *levelFile) const {
   return level.Write(File("data/worlds"), levelFile);
 }
 
-int bench::BuildSquadLevel(const char *levelFile, const char *baseName) const {
+int bench::BuildSquadLevel(const char *levelFile, const char *baseName, int posts) const {
   BuildTrigTables();
   level_builder built(std::make_unique<unit_minds>(), baseName, 1024, 1024);
   object_type *type =
@@ -72,6 +72,11 @@ int bench::BuildSquadLevel(const char *levelFile, const char *baseName) const {
     if (!u) return RES_Fail;
     if (i == 0) MindOf(*u)->Orders.SetOrder(std::make_unique<order_move>(fixed(200), fixed(150)));
   }
+  if (posts > 0 &&
+      !built.AddType(KIND_Object, 3, "post", uint32_t(TF_Active) | WithSubclass(CLASS_Obstacle, 1), 8, 8, 40))
+    return RES_Fail;
+  for (int i = 0; i < posts; ++i)
+    if (!built.AddObject(3, -480 + 10 * (i % 90), 250 + 10 * ((i / 90) % 25), 0, 1)) return RES_Fail;
   return BuildLevel(built, levelFile);
 }
 

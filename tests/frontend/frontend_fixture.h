@@ -84,11 +84,10 @@ public:
   // Writes the level into data/worlds: level_builder::Write's answer.
   int BuildLevel(level_builder &level, const char *levelFile) const;
   // A small level of SQUAD_Units soldiers of side 1 on open ground, the
-  // first walking across the map, into data/worlds: RES_Ok or the failing
-  // step's code. With a next level, its script sets it as the level after
-  // a victory (through the level's rules).
+  // first walking across the map, and posts (obstacles) in rows, into
+  // data/worlds: RES_Ok or the failing step's code.
   static constexpr int SQUAD_Units = 4;
-  int BuildSquadLevel(const char *levelFile, const char *baseName = "squad") const;
+  int BuildSquadLevel(const char *levelFile, const char *baseName = "squad", int posts = 0) const;
 
   // Input of the next frame. Keys and buttons take KEY_ states; a key or
   // button pressed in one frame is held in the next, a released one up.

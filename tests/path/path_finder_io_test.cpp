@@ -149,6 +149,30 @@ TEST(PathFinderState, RoundTripRestoresEverythingAndRunsOnAlike) {
   EXPECT_EQ(sa, sb);
 }
 
+// A state read back writes the same record, the last search's fields of
+// every cell included (a saved game read again has the hash it was saved
+// with); both go on alike.
+TEST(PathFinderState, AStateReadBackWritesTheSameRecord) {
+  path_finder a;
+  BuildScene(a);
+  const bytes image = SaveToBytes(a);
+  path_finder b;
+  ASSERT_EQ(LoadFromBytes(b, image), RES_Ok);
+  EXPECT_TRUE(SaveToBytes(b) == image);
+  for (int step = 0; step < 10; ++step) {
+    a.Update();
+    b.Update();
+  }
+  EXPECT_TRUE(SaveToBytes(b) == SaveToBytes(a));
+  // A stamp beyond the saved counter is forgotten: no later search takes
+  // that cell for one of its own.
+  bytes later = image;
+  const layout l(image);
+  Put32(later, l.Cell(0, 0) + 44, Get32(image, l.Stamp) + 1);
+  ASSERT_EQ(LoadFromBytes(b, later), RES_Ok);
+  EXPECT_EQ(b.Node(b.GetCell(0, 0)).Stamp, 0u);
+}
+
 TEST(PathFinderState, EmptyTableStillWritesEveryEntry) {
   path_finder f;
   f.Init(4, 3, 128, 128, 8, 0x10000);

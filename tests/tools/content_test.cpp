@@ -22,6 +22,7 @@
 #include "tests/testing/build_dirs.h"
 #include "tools/content/content_types.h"
 #include "tools/level_builder/headless_world.h"
+#include "world/sides/fog_map.h"
 #include "world/units/unit_object.h"
 #include "world/units/unit_type.h"
 
@@ -181,6 +182,13 @@ TEST(ContentLevels, EveryLevelLoadsWithASquadAnEnemyForceAndItsBriefing) {
     EXPECT_GT(l.h.World->Texts.Count(), std::size_t(content::TEXT_Mission + 3)) << file;
     EXPECT_EQ(l.h.World->MiniMap.Width, 184) << file;
     EXPECT_EQ(l.h.World->MiniMap.Height, 106) << file;
+    // The player's side has explored the whole map: point commands reach
+    // everywhere.
+    const fog_map *fog = l.h.World->Sides.FindSide(1);
+    ASSERT_NE(fog, nullptr) << file;
+    for (int y = 0; y < fog->Height(); y += 7)
+      for (int x = 0; x < fog->Width(); x += 7)
+        ASSERT_TRUE(*fog->GetCell(x, y) & 0x40) << file << " " << x << "," << y;
     l.h.Run(4);
     ASSERT_FALSE(l.Front.Messages.empty()) << file;
     EXPECT_EQ(l.Front.Messages[0], content::TEXT_Mission) << file;

@@ -715,6 +715,10 @@ std::vector<trigger_rule> MissionRules(const mission_rules &m, const mission_ids
   std::vector<trigger_rule> rules;
   float sx, sy, cx, cy, ox, oy;
   ToWorld(m.Start, sx, sy);
+  // The first view looks a little inward from the squad, so that it shows
+  // the map and not the dark beyond its edge.
+  sx *= 0.7f;
+  sy *= 0.7f;
   ToWorld(m.Checkpoint, cx, cy);
   ToWorld(m.Objective, ox, oy);
   rules.push_back(
@@ -928,10 +932,11 @@ void MakeLevels(output &out) {
     plan p;
     p.Base = "level1";
     p.LevelFile = "level1.lev";
-    p.Size = 1280;
+    p.Size = 1536;
     p.Seed = 17;
     p.River = true;
-    p.Road = {{-420, -520}, {-250, -330}, {-60, -160}, {0, -40}, {10, 60}, {60, 200}, {150, 380}, {180, 520}};
+    p.Road = {{-620, -720}, {-420, -520}, {-250, -330}, {-60, -160}, {0, -40},
+              {10, 60},     {60, 200},    {150, 380},   {180, 520},  {230, 740}};
     p.Clearings = {{-330, -420}, {120, 400}};
     int32_t officer = 0;
     p.Objects = {
@@ -1004,12 +1009,13 @@ void MakeLevels(output &out) {
     plan p;
     p.Base = "level2";
     p.LevelFile = "level2.lev";
-    p.Size = 1280;
+    p.Size = 1536;
     p.Seed = 29;
     p.River = false;
     p.Lake = {-120, -250};
     p.LakeRadius = 130;
-    p.Road = {{520, -300}, {300, -120}, {120, 60}, {-60, 200}, {-200, 330}, {-480, 420}};
+    p.Road = {{760, -500}, {520, -300}, {300, -120}, {120, 60},
+              {-60, 200},  {-200, 330}, {-480, 420}, {-760, 520}};
     p.Clearings = {{440, -260}, {-260, 340}};
     p.Objects = {
         {TYPE_Rifleman, {470, -300}, 1},

@@ -27,8 +27,8 @@ int main(int argc, char **argv) {
   content::MakeLevels(out);
   out.Flush();
   // What was written must load.
-  content::PreviewLevel(out, "level1.lev", previews ? "level1_start" : nullptr, -480, -80);
-  content::PreviewLevel(out, "level2.lev", previews ? "level2_start" : nullptr, 120, 500);
+  content::PreviewLevel(out, "level1.lev", previews ? "level1_start" : nullptr, -406, 49);
+  content::PreviewLevel(out, "level2.lev", previews ? "level2_start" : nullptr, 84, 361);
   if (out.Failures) {
     std::fprintf(stderr, "tarmo_content: %d part(s) failed\n", out.Failures);
     return 1;

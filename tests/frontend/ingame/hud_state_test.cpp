@@ -178,4 +178,32 @@ TEST_F(hud_state, ItemUseNeedsTheItemStillCarriedAndASeenPassablePlace) {
   EXPECT_EQ(P.C->ItemUse.TargetPoint.x, P.View->WorldPoint(330, 250).x);
 }
 
+TEST_F(hud_state, CursorInfoBarsAndTheCursorSlotFollowTheHoveredObject) {
+  P.Dialogs.AddCursor(0, 1, 1);
+  P.Dialogs.AddCursor(1, 2, 2);
+  P.Dialogs.SetCursor(1, 0);
+  unit_object *friend_ = P.Unit(TYPE_Soldier, 0, 0);
+  unit_object *enemy = P.Unit(TYPE_Soldier, 40, 0, 2);
+  world_object *crate = P.Object(TYPE_Crate, 80, 0);
+  const struct {
+    world_object *Hovered;
+    int Slot;
+    std::size_t Bars;
+  } cases[] = {{enemy, 1, 2}, {friend_, 0, 2}, {enemy, 1, 2}, {crate, 0, 0}, {nullptr, 0, 0}};
+  for (const auto &c : cases) {
+    P.Screen.Current->Clear();
+    P.Hover(c.Hovered);
+    P.C->DrawCursorInfo(P.Screen);
+    EXPECT_EQ(P.Dialogs.CurCursor, c.Slot);
+    EXPECT_EQ(Queued().size(), c.Bars);
+  }
+  // A dead unit under the cursor shows nothing.
+  enemy->Health = 0;
+  P.Screen.Current->Clear();
+  P.Hover(enemy);
+  P.C->DrawCursorInfo(P.Screen);
+  EXPECT_EQ(P.Dialogs.CurCursor, 0);
+  EXPECT_TRUE(Queued().empty());
+}
+
 } // namespace

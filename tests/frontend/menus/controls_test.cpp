@@ -68,8 +68,8 @@ TEST(FileList, TwelveFilesInFiveRowsScrollWithTheSelection) {
     const char16_t *Typed;
   } steps[] = {
       {SCAN_End, 11, 7, u"f12"}, // files 8 to 12
-      {menus::SCAN_Down, 11, 7, u"f12"}, {menus::SCAN_Up, 10, 7, u"f11"},
-      {SCAN_Home, 0, 0, u"f01"},         {menus::SCAN_Up, 0, 0, u"f01"},
+      {SCAN_Down, 11, 7, u"f12"}, {SCAN_Up, 10, 7, u"f11"},
+      {SCAN_Home, 0, 0, u"f01"},  {SCAN_Up, 0, 0, u"f01"},
   };
   for (const step &s : steps) {
     b.TapKey(s.Key);
@@ -78,7 +78,7 @@ TEST(FileList, TwelveFilesInFiveRowsScrollWithTheSelection) {
     EXPECT_EQ(b.Typed(), s.Typed) << s.Key;
   }
   for (int i = 0; i < 5; ++i)
-    b.TapKey(menus::SCAN_Down);
+    b.TapKey(SCAN_Down);
   EXPECT_EQ(list.Selected, 5);
   EXPECT_EQ(list.Top, 1) << "the top follows a selection leaving the bottom";
 
@@ -157,7 +157,7 @@ TEST(FileList, ListsWithoutRoomStayInRange) {
     const file_list &state = *FileListOf(*list);
     EXPECT_EQ(state.VisibleRows, 0);
     EXPECT_EQ(state.Count(), 4);
-    for (int key : {int(SCAN_End), int(menus::SCAN_Down), int(SCAN_Home)}) {
+    for (int key : {int(SCAN_End), int(SCAN_Down), int(SCAN_Home)}) {
       b.Dialogs.SendMessage(id + 1, MSG_KeyDown, key);
       EXPECT_GE(state.Top, 0);
       EXPECT_LE(state.Top, state.MaxTop());

@@ -21,8 +21,6 @@ using namespace menus;
 
 namespace {
 
-constexpr int SCAN_Space = 57;
-
 // The main menu (100, the game submenu 200, the load dialog 300) and the
 // in-game dialogs (the screen 700, the game menu 800, load 900, save 1000,
 // exit 1200), each dialog's items hidden until it opens.

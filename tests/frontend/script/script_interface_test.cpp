@@ -5,6 +5,7 @@
 #include "dialogs/di_text.h"
 #include "engine/result.h"
 #include "frontend/hud/hud.h"
+#include "frontend/ingame/game_dialog.h"
 #include "frontend/menus/menu_work_functions.h"
 #include "frontend/script/script_interface.h"
 #include "frontend/shell/game_shell.h"
@@ -17,10 +18,6 @@
 #include <string>
 
 using script_fixture::script_bench;
-
-// frontend/ingame/game_dialog.h's scan codes clash with the edit field's
-// (dialogs/di_text.h), so its one function is declared here.
-void AddInGameWorkFunctions(work_function_table &table);
 
 namespace {
 

@@ -159,3 +159,27 @@ TEST_F(LevelFlows, LevelStartsInARowLeaveTheHeapFlat) {
   const std::size_t after = allocated();
   EXPECT_LE(after, settled + settled / 100) << settled << " -> " << after;
 }
+
+TEST_F(LevelFlows, AGameStartedByTheScriptIsSavedQuitAndLoadedWithItsHash) {
+  ASSERT_EQ(B.Script.RunString("StartLevel('first.lvl', '')"), RES_Ok);
+  ASSERT_TRUE(Running());
+  B.Frames(20);
+  for (int i = 0; i < 30; ++i)
+    World()->Step(2);
+  ASSERT_EQ(B.Shell->SaveGame("journey"), RES_Ok);
+  const int p1 = random_index, p2 = random_index2;
+  const uint64_t saved = World()->StateHash();
+  // Quit: the shell goes with its session; a new one starts the program
+  // again and loads the game.
+  const shell_services services = B.Shell->Services();
+  B.Shell.reset();
+  B.Shell = std::make_unique<game_shell>(services);
+  ASSERT_EQ(B.Shell->Init(), RES_Ok);
+  ASSERT_EQ(B.Shell->LoadGame("journey"), RES_Ok);
+  EXPECT_TRUE(Running());
+  random_index = p1;
+  random_index2 = p2;
+  EXPECT_EQ(World()->StateHash(), saved);
+  B.Frames(5);
+  EXPECT_GT(World()->Ticks, 0);
+}
