@@ -52,7 +52,7 @@ int bench::BuildLevel(level_builder &level, const char *levelFile) const {
   return level.Write(File("data/worlds"), levelFile);
 }
 
-int bench::BuildSquadLevel(const char *levelFile, const char *baseName, int posts) const {
+int bench::BuildSquadLevel(const char *levelFile, const char *baseName, int posts, const char *sound) const {
   BuildTrigTables();
   level_builder built(std::make_unique<unit_minds>(), baseName, 1024, 1024);
   object_type *type =
@@ -65,6 +65,7 @@ int bench::BuildSquadLevel(const char *levelFile, const char *baseName, int post
     type->Anims.PushBack(r);
   }
   built.AddSide(1);
+  if (sound) built.AddSound(sound, 10);
   built.AddGround(2, "turf");
   built.CoverWithGround(2);
   for (int i = 0; i < SQUAD_Units; ++i) {

@@ -85,9 +85,12 @@ public:
   int BuildLevel(level_builder &level, const char *levelFile) const;
   // A small level of SQUAD_Units soldiers of side 1 on open ground, the
   // first walking across the map, and posts (obstacles) in rows, into
-  // data/worlds: RES_Ok or the failing step's code.
+  // data/worlds: RES_Ok or the failing step's code. With a sound, the
+  // level's sound list names that file of data/worlds (which the caller
+  // writes).
   static constexpr int SQUAD_Units = 4;
-  int BuildSquadLevel(const char *levelFile, const char *baseName = "squad", int posts = 0) const;
+  int BuildSquadLevel(const char *levelFile, const char *baseName = "squad", int posts = 0,
+                      const char *sound = nullptr) const;
 
   // Input of the next frame. Keys and buttons take KEY_ states; a key or
   // button pressed in one frame is held in the next, a released one up.

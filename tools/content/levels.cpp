@@ -706,7 +706,9 @@ struct mission_rules {
   map_point Checkpoint; // reaching it tells the next message
   float CheckpointRadius = 80;
   map_point Objective; // revealed at the checkpoint
-  int32_t TextStart = 0, TextCheckpoint = 0, TextVictory = 0, TextDefeat = 0;
+  // Each mission's own texts follow the shared ones.
+  int32_t TextStart = TEXT_Mission, TextCheckpoint = TEXT_Mission + 1, TextVictory = TEXT_Mission + 2,
+          TextDefeat = TEXT_Mission + 3;
   std::string NextLevel;   // empty: the last mission
   bool AllEnemies = false; // victory: every enemy dead (else the officer)
 };
@@ -995,10 +997,6 @@ void MakeLevels(output &out) {
     m.Start = {-360, -460};
     m.Checkpoint = {-20, -60};
     m.Objective = {130, 410};
-    m.TextStart = TEXT_Mission;
-    m.TextCheckpoint = TEXT_Mission + 1;
-    m.TextVictory = TEXT_Mission + 2;
-    m.TextDefeat = TEXT_Mission + 3;
     m.NextLevel = "level2.lev";
     // The officer's id is known once the objects are placed: the rules are
     // made after placing (WriteLevel).
@@ -1067,10 +1065,6 @@ void MakeLevels(output &out) {
     m.Start = {450, -280};
     m.Checkpoint = {260, -80};
     m.Objective = {-250, 330};
-    m.TextStart = TEXT_Mission;
-    m.TextCheckpoint = TEXT_Mission + 1;
-    m.TextVictory = TEXT_Mission + 2;
-    m.TextDefeat = TEXT_Mission + 3;
     m.AllEnemies = true;
     WriteLevel(out, p, m);
   }

@@ -11,6 +11,7 @@
 #include "frontend/shell/game_shell.h"
 #include "tests/engine/log/log_capture.h"
 #include "tests/frontend/frontend_fixture.h"
+#include "tests/platform/sound_fixtures.h"
 #include "world/world.h"
 
 namespace {
@@ -182,4 +183,26 @@ TEST_F(LevelFlows, AGameStartedByTheScriptIsSavedQuitAndLoadedWithItsHash) {
   EXPECT_EQ(World()->StateHash(), saved);
   B.Frames(5);
   EXPECT_GT(World()->Ticks, 0);
+}
+
+TEST_F(LevelFlows, EachLevelStartGivesBackThePreviousLevelsSamples) {
+  std::filesystem::create_directories(B.File("data/worlds"));
+  ASSERT_TRUE(
+      sound_fixtures::WriteTone(B.File("data/worlds/wind.wav"), sound_fixtures::file_kind::Wav, 0.01));
+  ASSERT_EQ(B.BuildSquadLevel("windy.lvl", "windy", 0, "wind.wav"), RES_Ok);
+  B.TakeSounds();
+  int loaded = 0, unloaded = 0;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(B.Shell->StartLevel("windy.lvl"), RES_Ok);
+    for (const std::string &c : B.TakeSounds()) {
+      if (c.rfind("SampleLoadFile", 0) == 0 && c.find("wind.wav") != std::string::npos) ++loaded;
+      if (c.rfind("SampleUnload ", 0) == 0) ++unloaded;
+    }
+    // Only the running level's sample stays loaded.
+    EXPECT_EQ(loaded - unloaded, 1) << "start " << i;
+  }
+  B.Shell->EndSession();
+  for (const std::string &c : B.TakeSounds())
+    if (c.rfind("SampleUnload ", 0) == 0) ++unloaded;
+  EXPECT_EQ(loaded, unloaded);
 }
