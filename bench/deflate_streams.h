@@ -2,11 +2,15 @@
 // Where the deflate streams of an archive's entries lie in its file, for
 // the benchmarks that inflate them bare beside the program's own reader.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/files/archive.h"
 #include "platform/host_file.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
 
 struct raw_stream {
   std::uint64_t Offset;
@@ -26,4 +30,24 @@ inline std::vector<raw_stream> StreamsOf(const std::string &path) {
   }
   platform::HostClose(fd);
   return out;
+}
+
+// Reads and inflates every stream from the open file into a block of its
+// own, appended to kept (z: a raw inflate stream); answers the bytes made.
+inline std::uint64_t InflateStreams(int fd, z_stream &z, const std::vector<raw_stream> &streams,
+                                    std::vector<std::unique_ptr<unsigned char[]>> &kept) {
+  std::uint64_t bytes = 0;
+  for (const raw_stream &s : streams) {
+    std::unique_ptr<unsigned char[]> in(new unsigned char[s.Packed]);
+    kept.emplace_back(new unsigned char[s.Size]);
+    platform::HostReadAt(fd, s.Offset, in.get(), s.Packed);
+    inflateReset(&z);
+    z.next_in = in.get();
+    z.avail_in = s.Packed;
+    z.next_out = kept.back().get();
+    z.avail_out = s.Size;
+    benchmark::DoNotOptimize(inflate(&z, Z_FINISH));
+    bytes += s.Size;
+  }
+  return bytes;
 }

@@ -207,18 +207,7 @@ void BM_InflateLevelArchive(benchmark::State &state) {
   std::uint64_t bytes = 0;
   for (auto _ : state) {
     std::vector<std::unique_ptr<unsigned char[]>> kept;
-    for (const raw_stream &s : streams) {
-      std::unique_ptr<unsigned char[]> in(new unsigned char[s.Packed]);
-      kept.emplace_back(new unsigned char[s.Size]);
-      platform::HostReadAt(fd, s.Offset, in.get(), s.Packed);
-      inflateReset(&z);
-      z.next_in = in.get();
-      z.avail_in = s.Packed;
-      z.next_out = kept.back().get();
-      z.avail_out = s.Size;
-      benchmark::DoNotOptimize(inflate(&z, Z_FINISH));
-      bytes += s.Size;
-    }
+    bytes += InflateStreams(fd, z, streams, kept);
     state.PauseTiming();
     kept.clear();
     state.ResumeTiming();

@@ -22,8 +22,9 @@
 # layer: tools/level_builder -> world
 # layer: tools/content -> tools/level_builder control
 # layer: tools/game -> app
-# layer: bench -> app tools/level_builder
+# layer: bench -> app tools/level_builder tests/play
 # layer: tests/system -> frontend
+# layer: tests/play -> app
 # layer: tests/tools -> tools/content
 # layer: tests/fuzz -> frontend
 # A lower layer that must call upward does it through an interface it

@@ -70,10 +70,6 @@ ID_Location = 4000
 -- The panel's picture. The items under it (its ParentID) form a dialog that
 -- is never active, so they draw without taking the mouse.
 ID_Panel = 5000
--- The sunken strip at the panel's bottom left (on a display 600 rows high
--- the in-game screen writes its mode and pause lines there). Made once at
--- start-up, so that it comes before the in-game screen in the draw order.
-ID_Strip = 60
 
 -- Interface texts (the program's text table).
 TXT = {
@@ -122,7 +118,8 @@ end
 -- Sprite bank ----------------------------------------------------------------
 
 SPR_Plain = 0
-SPR_RleAlpha = 11 -- run-length coded, colour key and alpha
+SPR_Alpha = 10    -- colour key and alpha: the 3 x 3 templates, which are cut
+SPR_RleAlpha = 11 -- run-length coded as well: pictures drawn whole
 
 Bank = {}   -- picture name -> bank index
 Ranges = {} -- name -> { first, last } of pictures in consecutive places
@@ -183,7 +180,7 @@ end
 -- Pictures of a menu button of w x h: plain, hovered, pressed.
 function ButtonPictures(w, h)
   return { Stretch("button_p_template", w, h), Stretch("button_a_template", w, h),
-    Stretch("button_a_template", w, h) }
+    Stretch("button_d_template", w, h) }
 end
 
 -- Layout ---------------------------------------------------------------------
@@ -201,8 +198,8 @@ Windows = {
   Load = { 460, 456 },
   Options = { 420, 316 },
   Credits = { 540, 330 },
-  IngameMenu = { 460, 380 },
-  Exit = { 460, 330 },
+  IngameMenu = { 500, 380 },
+  Exit = { 500, 330 },
   Defeat = { 460, 360 },
 }
 
@@ -234,7 +231,6 @@ function Shell_Init()
   Dialogs:SetCursor(1, 0)
 
   BuildLoadingScreen()
-  BuildStrip()
   Dlg_MainMenu()
 end
 
@@ -247,25 +243,29 @@ function LoadFonts()
   Font.Big = Shell:LoadFont(FONT_FILES.Big, 1, 30)
 end
 
-TOOLTIP = "frame_template"
+TOOLTIP = "tooltip_template"
 
 function LoadPictures()
   -- Bank index 0 stands for no picture wherever the program takes an index,
   -- so the first place holds a picture that nothing names.
   Shell:AddSprite(ART .. "unit_slot.tga", SPR_RleAlpha)
   -- templates, cut in 3 x 3 and stretched
-  AddPicture("window_template", SPR_RleAlpha)
-  AddPicture("button_p_template", SPR_RleAlpha)
-  AddPicture("button_a_template", SPR_RleAlpha)
-  AddPicture("panel_template", SPR_RleAlpha)
-  AddPicture("frame_template", SPR_RleAlpha)
-  AddPicture("scroll_bar", SPR_RleAlpha)
+  AddPicture("window_template", SPR_Alpha)
+  AddPicture("button_p_template", SPR_Alpha)
+  AddPicture("button_a_template", SPR_Alpha)
+  AddPicture("button_d_template", SPR_Alpha)
+  AddPicture("tooltip_template", SPR_Alpha)
+  AddPicture("inset_template", SPR_Alpha)
+  AddPicture("panel_template", SPR_Alpha)
+  AddPicture("frame_template", SPR_Alpha)
+  AddPicture("scroll_bar", SPR_Alpha)
   -- pictures shown as they are
   MenuPainting, MenuW, MenuH = PaintingFor("menu")
   LoadingPainting, LoadingW, LoadingH = PaintingFor("loading")
   AddPicture(MenuPainting, SPR_Plain)
   AddPicture(LoadingPainting, SPR_Plain)
   AddPicture("scroll_marker", SPR_RleAlpha)
+  AddPicture("slider_track", SPR_RleAlpha)
   for i = 1, #COMMANDS do
     AddPicture("cmd_" .. COMMANDS[i][1], SPR_RleAlpha)
     AddPicture("cmd_" .. COMMANDS[i][1] .. "_a", SPR_RleAlpha)
@@ -330,24 +330,11 @@ function BuildLoadingScreen()
 end
 
 -- On a display 600 rows high the in-game screen's lines at (20, 550) fall
--- into the panel: the panel leaves a hole there and this strip, drawn before
--- the in-game screen, fills it. Dlg_Game shows it, Dlg_MainMenu hides it.
+-- into the panel, which is drawn after the screen: the panel then leaves a
+-- hole there, and a sunken strip made before the screen item fills it.
 function HasStrip()
   local top = ScreenH - PANEL_Height
   return top + PANEL_Top <= 550 and 550 + 30 <= ScreenH
-end
-
-function BuildStrip()
-  if HasStrip() then
-    Strip = Dialogs:CreateStatic(ID_Strip, 0, 0, ScreenH - PANEL_Height + PANEL_Top, 0,
-      Stretch("frame_template", STRIP_W, PANEL_Height - PANEL_Top))
-  end
-end
-
-function ShowStrip(show)
-  if Strip then
-    if show then Strip.Flags = 4 else Strip.Flags = 0 end
-  end
 end
 
 -- Dialog building blocks -----------------------------------------------------
@@ -383,10 +370,13 @@ function CentredLabel(id, parent, x, y, flags, font, text)
   return item
 end
 
+-- A menu button; the captions of the narrow ones are in the normal font.
 function Button(id, parent, x, y, w, h, flags, text, work)
   local pictures = ButtonPictures(w, h)
   local item = Dialogs:CreateExtButton(id, parent, x, y, flags, pictures[1], pictures[2], pictures[3])
-  item:SetText(Font.Big, text, 0, 0)
+  local font = Font.Big
+  if w < BUTTON_W then font = Font.Normal end
+  item:SetText(font, text, 0, 0)
   if work then Work(item, work) end
   return item
 end
@@ -416,10 +406,10 @@ end
 -- and save dialogs of both menus.
 function FileBox(parent, x, y, w, flags)
   Label(parent + 10, parent, x, y, flags, Font.Normal, TXT.SavedGames)
-  local list = Dialogs:CreateStatic(parent + 11, parent, x, y + 22, flags, Stretch("frame_template", w, 220))
+  local list = Dialogs:CreateStatic(parent + 11, parent, x, y + 22, flags, Stretch("inset_template", w, 220))
   Work(list, "SYS_FileList")
   Label(parent + 12, parent, x, y + 254, flags, Font.Normal, TXT.FileName)
-  Dialogs:CreateStatic(parent + 13, parent, x, y + 276, flags, Stretch("frame_template", w, 30))
+  Dialogs:CreateStatic(parent + 13, parent, x, y + 276, flags, Stretch("inset_template", w, 30))
   Dialogs:CreateEdit(parent + 14, parent, x + 8, y + 282, w - 16, 20, flags, Font.Normal, 32)
 end
 
@@ -433,14 +423,13 @@ function SliderBox(parent, x, y, flags)
   for i = 1, #sliders do
     local sy = y + (i - 1) * 58
     Label(parent + 10 + i, parent, x, sy, flags, Font.Normal, sliders[i][1])
-    local s = Dialogs:CreateStatic(parent + 20 + i, parent, x, sy + 22, flags, Stretch("frame_template", 200, 24))
+    local s = Dialogs:CreateStatic(parent + 20 + i, parent, x, sy + 22, flags, Bank.slider_track)
     Work(s, sliders[i][2])
   end
 end
 -- Main menu ------------------------------------------------------------------
 
 function Dlg_MainMenu()
-  ShowStrip(false)
   -- The backdrop: the painting (with the title in its sky), the line of
   -- keys and the version.
   Dialogs:CreateStatic(ID_Backdrop, 0, Div(ScreenW - MenuW, 2), Div(ScreenH - MenuH, 2), 4, Bank[MenuPainting])
@@ -529,6 +518,13 @@ end
 -- keys; the panel lies over the bottom 192 rows.
 
 function Dlg_Game()
+  -- The strip comes after the game view (so the world does not draw over
+  -- it) and before the screen (which writes over it); it goes with the
+  -- screen's items.
+  if HasStrip() then
+    Dialogs:CreateStatic(ID_Panel + 20, ID_Screen, 0, ScreenH - PANEL_Height + PANEL_Top, 4,
+      Stretch("inset_template", STRIP_W, PANEL_Height - PANEL_Top))
+  end
   local screen = Dialogs:CreateItem(ID_Screen, 0, 0, 0, 5)
   screen.W, screen.H = ScreenW, ScreenH - PANEL_Height
   Work(screen, "GameDialog")
@@ -565,7 +561,6 @@ function BuildPanel()
     Dialogs:CreateStatic(ID_Panel, ID_Screen, 0, top, 5, Stretch("panel_template", ScreenW, PANEL_Top))
     Dialogs:CreateStatic(ID_Panel + 1, ID_Screen, STRIP_W, rowY, 5,
       Stretch("panel_template", ScreenW - STRIP_W, PANEL_Height - PANEL_Top))
-    ShowStrip(true)
     rowX = STRIP_W + 6
   else
     Dialogs:CreateStatic(ID_Panel, ID_Screen, 0, top, 5, Stretch("panel_template", ScreenW, PANEL_Height))

@@ -49,8 +49,16 @@ constexpr int BOX_ButtonW = 100, BOX_ButtonH = 50;
 // The Yes button stands this far left of the No button.
 constexpr int BOX_ButtonStep = 110;
 
-// Pictures the bank holds before it must move them.
+// Pictures the bank holds before it must move them. Items keep pointers to
+// its pictures, so it never grows past this: a picture beyond it is refused.
 constexpr std::size_t SHELL_BankRoom = 4096;
+
+// False (logged) when the bank has no room for another picture.
+bool BankHasRoom(const sprite_array &bank) {
+  if (bank.Count() < SHELL_BankRoom) return true;
+  LogPrint(LOG_Error, "game_shell : the sprite bank is full (%d pictures)", int(SHELL_BankRoom));
+  return false;
+}
 
 // Longest save name accepted (a plain file name of the save folder).
 constexpr std::size_t SHELL_MaxSaveName = 64;
@@ -108,9 +116,12 @@ int MB_Main(dialog_item *item, int msg, intptr_t a, intptr_t b) {
     }
     break;
   case MSG_Refresh:
+    // The game resumes only from the pause the box made: a mission that
+    // was won or lost while the box stood open stays so.
     if (box && box->SavedState == RUN_Running)
       if (game_shell *shell = ShellOf(*item))
-        if (game_session *session = shell->Session()) session->SetState(RUN_Running);
+        if (game_session *session = shell->Session(); session && session->RunState() == RUN_Paused)
+          session->SetState(RUN_Running);
     return 0;
   case MSG_Detach:
     if (box) box->Kind = -1;
@@ -274,6 +285,7 @@ void game_shell::Activate(bool active) {
 // ---- the sprite bank
 
 int game_shell::AddSprite(const char *name, int flags) {
+  if (!BankHasRoom(Sprites)) return 0;
   const int index = Sprites.Add(name ? name : "", uint8_t(flags), 0, 0, 0, 0, 0x20);
   return index < 0 ? 0 : index;
 }
@@ -281,7 +293,7 @@ int game_shell::AddSprite(const char *name, int flags) {
 int game_shell::AddSprites(const char *name, int flags, int n) {
   const int first = BankSize();
   const uint32_t stamp = PlatformTimeMs();
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n && BankHasRoom(Sprites); ++i) {
     const int index = Sprites.Add(name ? name : "", uint8_t(flags), 0, 0, 0, 0, 0);
     if (index < 0) break;
     Sprites[std::size_t(index)].Version = stamp;
@@ -305,7 +317,7 @@ int game_shell::CreateSpriteFromSprites(int a, int b, int x, int y) {
 }
 
 int game_shell::AdoptSprite(std::unique_ptr<sprite> made) {
-  if (!made) return 0;
+  if (!made || !BankHasRoom(Sprites)) return 0;
   const std::size_t index = Sprites.Count();
   if (!Sprites.Sprites.PushBack(std::move(*made))) return 0;
   return int(index);

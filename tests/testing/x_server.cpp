@@ -7,8 +7,10 @@
 
 namespace testing_support {
 
-private_x_server::private_x_server(int depth) {
-  std::string screen = "640x480x" + std::to_string(depth);
+private_x_server::private_x_server(int depth) : private_x_server(depth, 640, 480) {}
+
+private_x_server::private_x_server(int depth, int width, int height) {
+  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   int fds[2];
   if (pipe(fds) != 0) return;
   Pid = fork();

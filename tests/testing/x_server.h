@@ -12,6 +12,8 @@ public:
   // A 640 x 480 screen of the depth; Display stays empty when the server
   // does not start.
   explicit private_x_server(int depth);
+  // A screen of width x height at the depth.
+  private_x_server(int depth, int width, int height);
   ~private_x_server();
   private_x_server(const private_x_server &) = delete;
   private_x_server &operator=(const private_x_server &) = delete;

@@ -314,6 +314,23 @@ TEST_F(Shell, TheBankCreatesPicturesAndAnswersZeroForMissingOnes) {
   EXPECT_EQ(B.Shell->BankSprite(0), nullptr);
 }
 
+// Items point into the bank, so it never moves its pictures: a script that
+// asks for more than it holds (or for a count without end) is refused at
+// the bank's room, and the pictures made before stay where they were.
+TEST_F(Shell, AFullBankRefusesMorePicturesAndKeepsItsOwn) {
+  Start(false);
+  const int tpl = AddPicture(TPL_W, TPL_H);
+  const sprite *held = B.Shell->BankSprite(tpl);
+  B.Shell->AddSprites("pics.tga", 0, 0x7fffffff);
+  const int full = B.Shell->BankSize();
+  EXPECT_EQ(full, 4096);
+  EXPECT_EQ(B.Shell->BankSprite(tpl), held);
+  EXPECT_EQ(B.Shell->AddSprite("pics.tga", 0), 0);
+  EXPECT_EQ(B.Shell->CreateSpriteFromTemplate(tpl, 20, 20), 0);
+  EXPECT_EQ(B.Shell->CreateSpriteFromSprites(tpl, 0, 0, 0), 0);
+  EXPECT_EQ(B.Shell->BankSize(), full);
+}
+
 TEST_F(Shell, SoundsOfTheListPlayAndOthersPlayNothing) {
   std::filesystem::create_directories(B.File("data/sounds"));
   ASSERT_TRUE(
