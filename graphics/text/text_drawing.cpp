@@ -162,7 +162,10 @@ int DrawStringToSprite(int x, int y, const char16_t *text, const font *f, sprite
         if (c != u' ') {
           sprite copy(*glyph);
           copy.RaiseVersion();
-          if (p.Colour.Apply(copy) == RES_Ok)
+          // The blitters lay run-length glyphs with alpha only onto plain
+          // pictures: onto a picture with alpha they go as raw pixels.
+          const bool asRaw = copy.Format() == SPR_FormatRleAlpha && (target->Flags & SPR_Alpha);
+          if (p.Colour.Apply(copy) == RES_Ok && (!asRaw || copy.Convert(SPR_FormatAlpha) == RES_Ok))
             copy.Blit(p.X, p.Y, target->Data.get(), pitch, target->Width, target->Height, target->Flags, 254);
         }
         p.Advance(*glyph);

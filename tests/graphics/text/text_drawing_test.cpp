@@ -188,6 +188,41 @@ TEST(DrawStringToSprite, ColourEscapesPaintTintedGlyphs) {
   EXPECT_EQ(Drawn(*f.FindGlyph('Q'), 3, 5)[0], TEXT_Ink);
 }
 
+// Every glyph format the fonts make reaches both kinds of picture a text is
+// drawn into: plain ones and those with an alpha byte per pixel (the message
+// boxes' windows stretched from a template with alpha).
+TEST(DrawStringToSprite, GlyphsOfEveryFormatReachPlainAndAlphaPictures) {
+  const uint16_t fill = Rgb565(1, 1, 1);
+  // The colour word at (x, y) of a raw picture of either kind.
+  auto word = [](const sprite &s, int x, int y) {
+    uint16_t w;
+    std::memcpy(&w, s.Data.get() + (std::size_t(y) * s.Width + x) * s.BytesPerPixel(), 2);
+    return w;
+  };
+  for (uint8_t glyphFormat : {uint8_t(SPR_FormatRle), uint8_t(SPR_FormatAlpha), uint8_t(SPR_FormatRleAlpha)})
+    for (uint8_t targetFormat : {uint8_t(SPR_FormatPlain), uint8_t(SPR_FormatAlpha)}) {
+      SCOPED_TRACE(testing::Message() << int(glyphFormat) << " on " << int(targetFormat));
+      // Glyphs and pictures with alpha are made from keyed ones, as the
+      // fonts and the templates are.
+      auto glyph = MakeSprite(3, 5, SPR_FormatKeyed, [](int, int) { return TEXT_Ink; });
+      if (glyphFormat != SPR_FormatRle) ASSERT_EQ(glyph->Convert(SPR_FormatAlpha), RES_Ok);
+      if (glyphFormat != SPR_FormatAlpha) ASSERT_EQ(glyph->Convert(glyphFormat), RES_Ok);
+      font f;
+      f.Glyphs.Sprites.PushBack(*glyph);
+      f.Codes.PushBack(u'A');
+      f.LineHeight = 7;
+      auto target = MakeSprite(6, 7, targetFormat == SPR_FormatAlpha ? SPR_FormatKeyed : SPR_FormatPlain,
+                               [fill](int, int) { return fill; });
+      if (targetFormat == SPR_FormatAlpha) ASSERT_EQ(target->Convert(targetFormat), RES_Ok);
+      ASSERT_EQ(DrawStringToSprite(1, 1, u"A", &f, target.get()), RES_Ok);
+      // Glyphs with alpha are blended, so their ink is near, not always at,
+      // its colour.
+      EXPECT_NE(word(*target, 2, 2), fill) << "the glyph's ink is in the picture";
+      EXPECT_EQ(word(*target, 0, 0), fill) << "and nothing beside it";
+      EXPECT_EQ(word(*target, 4, 1), fill);
+    }
+}
+
 TEST(DrawStringToSprite, RefusesRunLengthTargetsAndMissingInput) {
   font f = TestFont();
   auto rle = MakeSprite(8, 8, SPR_FormatRle, [](int, int) { return uint16_t(5); });
