@@ -73,6 +73,14 @@ inline std::vector<uint8_t> WithWord(std::vector<uint8_t> bytes, std::size_t off
   return bytes;
 }
 
+// The little-endian word at offset.
+inline int32_t WordAt(const std::vector<uint8_t> &bytes, std::size_t offset) {
+  int32_t v = 0;
+  for (int i = 0; i < 4; ++i)
+    v |= int32_t(uint32_t(bytes.at(offset + i)) << (8 * i));
+  return v;
+}
+
 // The record a type or an object writes (the write checked to succeed).
 inline std::vector<uint8_t> Written(const base_type &t) {
   return BytesWritten([&](file_stream *f) { EXPECT_EQ(t.Write(*f), RES_Ok); });

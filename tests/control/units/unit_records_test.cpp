@@ -15,6 +15,7 @@ using order_fixtures::BytesWritten;
 using order_fixtures::ExpectEveryTruncationFails;
 using order_fixtures::ReadBytes;
 using order_fixtures::WithWord;
+using world_fixtures::WordAt;
 using world_fixtures::Written;
 
 namespace {
@@ -24,12 +25,6 @@ using bytes = std::vector<uint8_t>;
 bytes WithVersion(bytes b, uint32_t version) {
   return WithWord(std::move(b), 0, version);
 }
-int32_t WordAt(const bytes &b, size_t at) {
-  int32_t v;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-
 // Two worlds with the same types: a unit made in the first is read into
 // the second, whose path finder holds the first's saved movers.
 struct UnitRecords : ::testing::Test {

@@ -14,17 +14,12 @@ using world_fixtures::BytesWritten;
 using world_fixtures::ExpectEveryTruncationFails;
 using world_fixtures::ReadBytes;
 using world_fixtures::WithWord;
+using world_fixtures::WordAt;
 using world_fixtures::Written;
 
 namespace {
 
 using bytes = std::vector<uint8_t>;
-
-int32_t WordAt(const bytes &b, size_t at) {
-  int32_t v;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
 
 // A tank with two crew and its turret turned, in one world, read into a
 // second world with the same types.

@@ -14,6 +14,7 @@ using world_fixtures::ExpectEveryTruncationFails;
 using world_fixtures::ReadBytes;
 using world_fixtures::Unhandled;
 using world_fixtures::WithWord;
+using world_fixtures::WordAt;
 using world_fixtures::Written;
 
 namespace {
@@ -27,12 +28,6 @@ bytes Erase(bytes b, size_t from, size_t n) {
   b.erase(b.begin() + long(from), b.begin() + long(from + n));
   return b;
 }
-int32_t WordAt(const bytes &b, size_t at) {
-  int32_t v;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-
 // A unit type with every field of its own set.
 std::unique_ptr<unit_type> FilledType() {
   auto t = MakeInfantry(5);

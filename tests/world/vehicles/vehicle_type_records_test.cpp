@@ -13,17 +13,13 @@ using namespace vehicle_fixtures;
 using world_fixtures::ExpectEveryTruncationFails;
 using world_fixtures::ReadBytes;
 using world_fixtures::WithWord;
+using world_fixtures::WordAt;
 using world_fixtures::Written;
 
 namespace {
 
 using bytes = std::vector<uint8_t>;
 
-int32_t WordAt(const bytes &b, size_t at) {
-  int32_t v;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
 // A type record with its runtime handle (which every type has of its own)
 // left out: the handle stands after the vehicle's, the unit's and the
 // object type's version words and the base type's.
