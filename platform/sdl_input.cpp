@@ -12,7 +12,9 @@ namespace {
 
 // Reads SDL's keyboard state and mouse. Wheel notches, relative motion and
 // focus losses arrive as events; an event watch collects them whoever
-// pumps the queue.
+// pumps the queue. It also keeps every key and button that went down since
+// the last read, so that a press released again before the read (a quick
+// click, a tap) is still read as down once.
 class sdl_input final : public input_device {
 public:
   sdl_input() {
@@ -22,13 +24,22 @@ public:
   ~sdl_input() override { SDL_DelEventWatch(&sdl_input::Watch, this); }
 
   bool ReadKeyboard(uint8_t keys[256]) override {
-    if (KeyboardLost.exchange(false)) return false;
+    if (KeyboardLost.exchange(false)) {
+      for (std::atomic<uint64_t> &word : KeysPressed)
+        word = 0;
+      return false;
+    }
     int count = 0;
     const Uint8 *state = SDL_GetKeyboardState(&count);
     std::memset(keys, 0, 256);
     for (int sc = 0; sc < count; ++sc)
       if (state[sc])
         if (uint8_t code = ScanCodeFromSdl(sc)) keys[code] = 0x80;
+    for (int word = 0; word < 4; ++word) {
+      const uint64_t pressed = KeysPressed[word].exchange(0);
+      for (int bit = 0; bit < 64; ++bit)
+        if (pressed >> bit & 1) keys[word * 64 + bit] = 0x80;
+    }
     return true;
   }
   void AcquireKeyboard() override {}
@@ -36,9 +47,10 @@ public:
   bool ReadMouse(mouse_state &out) override {
     if (MouseLost.exchange(false)) {
       DX = DY = DZ = 0;
+      ButtonsPressed = 0;
       return false;
     }
-    Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr) | ButtonsPressed.exchange(0);
     out.DX = DX.exchange(0);
     out.DY = DY.exchange(0);
     out.DZ = DZ.exchange(0);
@@ -66,6 +78,13 @@ private:
       in->DZ += notches * 120; // one notch of a PC wheel
       break;
     }
+    case SDL_MOUSEBUTTONDOWN:
+      in->ButtonsPressed |= SDL_BUTTON(e->button.button);
+      break;
+    case SDL_KEYDOWN:
+      if (uint8_t code = ScanCodeFromSdl(e->key.keysym.scancode))
+        in->KeysPressed[code >> 6] |= uint64_t(1) << (code & 63);
+      break;
     case SDL_MOUSEMOTION:
       in->DX += e->motion.xrel;
       in->DY += e->motion.yrel;
@@ -83,6 +102,10 @@ private:
   }
 
   std::atomic<int> DX{0}, DY{0}, DZ{0};
+  // Buttons (SDL's button masks) and keys (bits by scan code) that went
+  // down since the last read.
+  std::atomic<Uint32> ButtonsPressed{0};
+  std::atomic<uint64_t> KeysPressed[4] = {};
   std::atomic<bool> KeyboardLost{true}, MouseLost{true}; // not acquired yet
 };
 
