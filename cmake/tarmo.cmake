@@ -1,23 +1,13 @@
-# tarmo_sources(<var> <dir> <exclude>...): every .cpp and .c under <dir>,
-# leaving out the subfolders named in <exclude>, into <var>.
+# tarmo_sources(<var> <dir>): every .cpp and .c under <dir>, into <var>.
 function(tarmo_sources var dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
-  foreach(sub ${ARGN})
-    list(FILTER srcs EXCLUDE REGEX "^${dir}/${sub}/")
-  endforeach()
   set(${var} ${srcs} PARENT_SCOPE)
 endfunction()
 
-# tarmo_library(<name> [FOLDER <folder>] [EXCLUDE <subfolder>...]): the
-# static library tarmo_<name> from every .cpp under <folder> (default: the
-# folder <name>), leaving out the subfolders named after EXCLUDE, which are
-# libraries of their own.
+# tarmo_library(<name>): the static library tarmo_<name> from every .cpp
+# under the folder <name>.
 function(tarmo_library name)
-  cmake_parse_arguments(ARG "" "FOLDER" "EXCLUDE" ${ARGN})
-  if(NOT ARG_FOLDER)
-    set(ARG_FOLDER ${name})
-  endif()
-  tarmo_sources(srcs ${PROJECT_SOURCE_DIR}/${ARG_FOLDER} ${ARG_EXCLUDE})
+  tarmo_sources(srcs ${PROJECT_SOURCE_DIR}/${name})
   if(NOT srcs)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
@@ -25,23 +15,17 @@ function(tarmo_library name)
   target_include_directories(tarmo_${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# tarmo_test_suite(<name> <libs...> [FOLDER <folder>] [EXCLUDE <subfolder>...]):
-# the test program test_<name> from every .cpp under tests/<folder> (default:
-# tests/<name>), leaving out the subfolders named after EXCLUDE, which have
-# test programs of their own; linked with GoogleTest and the given libraries.
-# Each test case becomes one CTest test. Tests find the source and build trees
-# through tests/testing/build_dirs.h.
+# tarmo_test_suite(<name> <libs...>): the test program test_<name> from
+# every .cpp under tests/<name>, linked with GoogleTest and the given
+# libraries. Each test case becomes one CTest test. Tests find the source
+# and build trees through tests/testing/build_dirs.h.
 function(tarmo_test_suite name)
-  cmake_parse_arguments(ARG "" "FOLDER" "EXCLUDE" ${ARGN})
-  if(NOT ARG_FOLDER)
-    set(ARG_FOLDER ${name})
-  endif()
-  tarmo_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER} ${ARG_EXCLUDE})
+  tarmo_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR}/${name})
   if(NOT srcs)
     return()
   endif()
   add_executable(test_${name} ${srcs})
-  target_link_libraries(test_${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} tarmo_testing GTest::gtest GTest::gmock)
+  target_link_libraries(test_${name} PRIVATE ${ARGN} tarmo_testing GTest::gtest GTest::gmock)
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "TARMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
