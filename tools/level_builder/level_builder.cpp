@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/audio/sound_list.h"
 #include "engine/files/archive.h"
@@ -125,7 +126,7 @@ world_object *level_builder::AddObject(int32_t typeId, int32_t x, int32_t y, int
   std::unique_ptr<world_object> obj(CreateObject(type->GetKind()));
   if (!obj || obj->Init(type, fixed(x), fixed(y), fixed(z), Built.get()) != RES_Ok) return nullptr;
   obj->Side = side;
-  return Built->AddObject(*obj);
+  return Built->AddObject(std::move(obj));
 }
 
 void level_builder::CoverWithGround(int32_t typeId) {

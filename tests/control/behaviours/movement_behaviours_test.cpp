@@ -241,12 +241,12 @@ struct shuttle_scene {
   // A shuttle from (x, 0) whose ticks start at tickCount.
   void Start(int x, int32_t tickCount = 0) {
     if (Bus) World.RemoveObject(*Bus);
-    vehicle_stand_in made;
-    EXPECT_EQ(made.Init(Type, fixed(x), fixed(0), fixed(0), &World.W()), RES_Ok);
-    made.Side = 1;
-    made.Facing = 128;
-    made.TickCount = tickCount;
-    Bus = static_cast<vehicle_stand_in *>(World.W().AddObject(made));
+    auto made = std::make_unique<vehicle_stand_in>();
+    EXPECT_EQ(made->Init(Type, fixed(x), fixed(0), fixed(0), &World.W()), RES_Ok);
+    made->Side = 1;
+    made->Facing = 128;
+    made->TickCount = tickCount;
+    Bus = static_cast<vehicle_stand_in *>(World.W().AddObject(std::move(made)));
   }
   behaviour_shuttle *Running() { return dynamic_cast<behaviour_shuttle *>(MindOf(*Bus)->List.Running()); }
 

@@ -82,10 +82,10 @@ struct workers : ::testing::Test {
         found.push_back(p);
     return found;
   }
-  world_object &Thing() { return *W().AddObject(Plain()); }
-  world_object &Plain() {
-    PlainObject.Init(Recording, fixed(100), fixed(-40), fixed(6), &W());
-    return PlainObject;
+  world_object &Thing() {
+    auto plain = std::make_unique<world_object>();
+    plain->Init(Recording, fixed(100), fixed(-40), fixed(6), &W());
+    return *W().AddObject(std::move(plain));
   }
   unit_object &Unit() { return *AsUnit(W().SpawnObject(*Soldier, fixed(0), fixed(0), fixed(0))); }
 
@@ -94,7 +94,6 @@ struct workers : ::testing::Test {
   recording_type *Recording = nullptr;
   recording_type *Box = nullptr;
   unit_type *Soldier = nullptr;
-  world_object PlainObject;
 };
 
 TEST_F(workers, SpawnedObjectsGetTheirFlashOrExplosion) {

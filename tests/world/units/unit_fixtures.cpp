@@ -113,14 +113,6 @@ void vehicle_stand_in::StopEngineSound() {
   Running = false;
 }
 
-std::unique_ptr<world_object> vehicle_stand_in::Clone() const {
-  std::unique_ptr<vehicle_stand_in> copy(new (std::nothrow) vehicle_stand_in);
-  if (!copy) return nullptr;
-  copy->CopyFrom(*this);
-  copy->Turret = Turret;
-  return copy;
-}
-
 std::unique_ptr<base_type> recording_type::Clone() const {
   return MakeCopy(*this);
 }
