@@ -50,18 +50,6 @@ void building_type::SetDefaults() {
   OccupantCover = 50;
 }
 
-std::unique_ptr<base_type> building_type::Clone() const {
-  return MakeCopy(*this);
-}
-
-void building_type::CopyFrom(const building_type &other) {
-  if (this == &other) return;
-  object_type::CopyFrom(other);
-  Seats = other.Seats;
-  Capacity = other.Capacity;
-  OccupantCover = other.OccupantCover;
-}
-
 int building_type::Work(event_arg subject, int event, event_arg a, event_arg b) {
   if (event == EV_Tick)
     if (building_object *building = AsBuilding(EventPointer<world_object>(subject));

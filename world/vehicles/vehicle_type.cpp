@@ -38,18 +38,6 @@ void vehicle_type::SetDefaults() {
   CrewCover = VEHICLE_DefaultCrewCover;
 }
 
-std::unique_ptr<base_type> vehicle_type::Clone() const {
-  return MakeCopy(*this);
-}
-
-void vehicle_type::CopyFrom(const vehicle_type &other) {
-  if (this == &other) return;
-  unit_type::CopyFrom(other);
-  Seats = other.Seats;
-  Capacity = other.Capacity;
-  CrewCover = other.CrewCover;
-}
-
 int vehicle_type::Work(event_arg subject, int event, event_arg a, event_arg b) {
   if (event != EV_Tick) return unit_type::Work(subject, event, a, b);
   vehicle_object *vehicle = AsVehicle(EventPointer<world_object>(subject));

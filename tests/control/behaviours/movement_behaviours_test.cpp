@@ -224,7 +224,7 @@ struct shuttle_scene {
     combat_fixtures::MakeEnemies(World.W());
     Gun = &World.Hold(combat_fixtures::MakeNotingWeapon(2));
     auto type = std::make_unique<vehicle_stand_in_type>();
-    type->unit_type::CopyFrom(*MakeInfantry(1));
+    type->unit_type::operator=(*MakeInfantry(1));
     type->Flags = (type->Flags & ~0xFFu) | 0x4Bu;
     type->SizeX = type->SizeY = fixed(64);
     type->Speed = 5120;

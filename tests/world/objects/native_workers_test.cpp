@@ -29,13 +29,7 @@ public:
     Calls->push_back({subject, event, a, b});
     return 7;
   }
-  std::unique_ptr<base_type> Clone() const override {
-    std::unique_ptr<recording_type> copy(new (std::nothrow) recording_type);
-    if (!copy) return nullptr;
-    copy->CopyFrom(*this);
-    copy->Calls = Calls;
-    return copy;
-  }
+  std::unique_ptr<base_type> Clone() const override { return MakeNothrow<recording_type>(*this); }
   std::vector<call> *Calls = nullptr;
 };
 
