@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sound_list.h"
+#include "engine/counters.h"
 #include "engine/files/file_stream.h"
 #include "engine/result.h"
 #include "platform/clock.h"
@@ -115,7 +116,7 @@ void world::StepOnce() {
   }
   PathFinder->Update();
   Objects.Purge();
-  Ticks = static_cast<int32_t>(static_cast<uint32_t>(Ticks) + 1);
+  Ticks = WrappedIncrement(Ticks);
   if (Ticks % WORLD_FogDecayPeriod == 0) DecayFog();
 }
 

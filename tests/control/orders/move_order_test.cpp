@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -281,6 +282,29 @@ TEST(MoveMaps, ReachableGoalsAreReachedAndOthersEndTheMoveNearest) {
 // Soldiers that stop to wait step into the walker's way again and again: each
 // time it asks for a new path, and because it moved on in between, eight
 // such stops (more than its six requests) do not end the move.
+TEST_F(Moves, AMoveReadHeldUpTheLargestNumberOfTimesAsksForANewPath) {
+  unit_object &u = S.At(10, 10);
+  S.MoveTo(u, 20, 10);
+  S.World.Step();
+  S.World.Step(); // the path is served
+  ASSERT_NE(u.Mover->Path, nullptr);
+  // A walker on the next cell of the path; the order's count of hold-ups
+  // as a record may give it.
+  path_finder &paths = S.World.Paths();
+  const path_step next = u.Mover->Path[u.Mover->StepIndex + 1];
+  path_mover *other = paths.AllocMover();
+  other->Width = other->Height = 1;
+  ASSERT_TRUE(paths.PlaceMover(other, next.X, next.Y));
+  other->Flags &= ~MOVER_NoPath;
+  auto &move = static_cast<order_move &>(*OrdersOf(u).Current());
+  move.Blocked = INT32_MAX;
+  for (int i = 0; i < 200 && move.State == MOVE_Follow; ++i)
+    S.World.Step();
+  EXPECT_EQ(move.State, MOVE_Request);
+  EXPECT_EQ(move.Blocked, 0);
+  EXPECT_EQ(u.Mover->Path, nullptr);
+}
+
 TEST_F(Moves, AWalkerStoppedAgainAndAgainByWaitingSoldiersStillArrives) {
   unit_object &u = S.At(5, 10);
   S.MoveTo(u, 40, 10);
