@@ -79,6 +79,8 @@ int world::RemoveObject(world_object &obj) {
 }
 
 world_object *world::SpawnObject(object_type &type, fixed x, fixed y, fixed z) {
+  // Refused before anything is made: no random draw, no event for it.
+  if (!Objects.TakesMore()) return nullptr;
   type.LoadGraphicsFrom(LevelPath(MakeFileName(BaseName, "arh")), Services.Graphics);
   x = ClampStart(x, type.SizeX, Bounds.x0, Bounds.x1);
   y = ClampStart(y, type.SizeY, Bounds.y0, Bounds.y1);
