@@ -234,6 +234,12 @@ int object_table::Read(file_stream &f) {
         return Refuse("reference count out of range", i, obj->RefCount);
       if (++held > MostHeld)
         return Refuse("more objects than the world holds", i, static_cast<int32_t>(held));
+      // In a world read back nothing but the world holds a count: a live
+      // object has the world's one, a removed one none (0 or below, where
+      // the purge counts on). A count saved while something else held the
+      // object (a selection once did) would keep it from ever being purged
+      // once removed.
+      obj->RefCount = (obj->Flags & OF_Removed) ? std::min(obj->RefCount, 0) : 1;
       slots.PushBack(obj.release());
     }
   }
