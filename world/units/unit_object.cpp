@@ -250,7 +250,7 @@ int unit_object::Read(file_stream &f) {
 // spoiled record and is handled as -1.
 bool unit_object::TakesMoverOnRead() const {
   const int32_t code = Action.Current.Code;
-  return !(Flags & OF_Removed) && Health > 0 && code != ACT_DieStanding && code != ACT_DieLying;
+  return !(Flags & OF_Removed) && Health > 0 && code != UA_DieStanding && code != UA_DieLying;
 }
 
 void unit_object::Draw(renderer &out, int screenX, int screenY) {
