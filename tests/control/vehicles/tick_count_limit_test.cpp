@@ -60,7 +60,7 @@ limit_run RunAtTheLimit() {
     EXPECT_NE(stored.back(), nullptr);
   }
   unit_object &soldier = *stored[0];
-  soldier.Action.Current.Code = ACT_Stand;
+  soldier.Action.Current.Code = UA_Stand;
   limit_run run{};
   // The orders see the count before it is counted: INT32_MAX first, then
   // INT32_MIN, a multiple of 32 like every count 2^31 past a multiple.
