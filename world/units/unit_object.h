@@ -100,7 +100,8 @@ public:
   // Puts carried item index back on the ground at the unit.
   bool DropItem(int index);
   // The index of the n-th usable carried item (of a type the level knows
-  // whose low flags byte is 0x46 or 0x56); -1 when there are fewer.
+  // whose class byte is CLASSBYTE_UsableItem or CLASSBYTE_UsableItem2); -1
+  // when there are fewer.
   int FindUsableItem(int n) const;
 
   // Takes the unit off the map (into a vehicle or building): hidden, off
