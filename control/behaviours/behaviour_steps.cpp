@@ -33,7 +33,7 @@ void Fire(behaviour_unit &unit, const world_object &target, int32_t weapon) {
   if (!slot) return;
   std::unique_ptr<order_attack> fire(new (std::nothrow) order_attack);
   if (!fire) return;
-  fire->State = 1;
+  fire->State = AIM_First;
   fire->TargetID = target.ID;
   fire->TargetSide = target.Side;
   fire->Weapon = weapon;

@@ -95,7 +95,7 @@ TEST_F(Moves, AUnitWalksItsPathCellByCellToTheTarget) {
   EXPECT_LT(std::abs(u.X.Raw - p.x.Raw), u.Speed / 10);
   EXPECT_LT(std::abs(u.Y.Raw - p.y.Raw), u.Speed / 10);
   S.World.Steps(3);
-  EXPECT_EQ(u.Action.Current.Code, ACT_Stand);
+  EXPECT_EQ(u.Action.Current.Code, UA_Stand);
 }
 
 TEST_F(Moves, AUnitStandingOnItsTargetAsksNothingAndGivesUpOnTheSeventhTick) {
@@ -110,7 +110,7 @@ TEST_F(Moves, AUnitStandingOnItsTargetAsksNothingAndGivesUpOnTheSeventhTick) {
   }
   OrdersOf(u).Update(u);
   EXPECT_EQ(OrdersOf(u).Current(), nullptr);
-  EXPECT_EQ(u.Action.Pending.Code, ACT_Stand);
+  EXPECT_EQ(u.Action.Pending.Code, UA_Stand);
 }
 
 TEST_F(Moves, ALyingSoldierCrawlsAndEndsLying) {
@@ -120,13 +120,13 @@ TEST_F(Moves, ALyingSoldierCrawlsAndEndsLying) {
   bool crawled = false;
   for (int i = 0; i < 20000 && OrdersOf(u).Current(); ++i) {
     S.World.Step();
-    crawled = crawled || u.Action.Current.Code == ACT_Crawl;
-    EXPECT_NE(u.Action.Current.Code, ACT_Walk);
+    crawled = crawled || u.Action.Current.Code == UA_Crawl;
+    EXPECT_NE(u.Action.Current.Code, UA_Walk);
   }
   EXPECT_TRUE(crawled);
   EXPECT_EQ(u.X, S.World.CellPoint(14, 10).x);
   S.World.Steps(2);
-  EXPECT_EQ(u.Action.Current.Code, ACT_Lie);
+  EXPECT_EQ(u.Action.Current.Code, UA_Lie);
 }
 
 TEST_F(Moves, AStepIntoAHeldCellWaitsForAWalkerAndAsksAgainBehindAWaitingOne) {
@@ -210,7 +210,7 @@ TEST_F(LongMoves, AMoveAcrossRoomsReachesAGoalThatOneSearchDoesNot) {
   EXPECT_LT(std::abs(u.X.Raw - goal.x.Raw), u.Speed / 10);
   EXPECT_LT(std::abs(u.Y.Raw - goal.y.Raw), u.Speed / 10);
   EXPECT_GT(legs, 0);
-  EXPECT_LE(legs, MOVE_MaxLegs);
+  EXPECT_LE(legs, ROUTE_MaxLegs);
 }
 
 // Maps and pairs as move orders run them: a goal that can be reached is
