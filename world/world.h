@@ -108,7 +108,8 @@ public:
   int RemoveObject(world_object &obj);
   // A new object of the type at the point (moved inside the bounds with its
   // size), told it was spawned before it is stored: the stored object, or
-  // null for a type whose kind makes no objects.
+  // null for a type whose kind makes no objects and once the object table
+  // holds its limit (then nothing is made and no random value drawn).
   world_object *SpawnObject(object_type &type, fixed x, fixed y, fixed z);
 
   // Runs the steps due on the clock (at most two; after a stall the world

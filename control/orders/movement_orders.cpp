@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/counters.h"
 #include "engine/files/file_stream.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
@@ -124,7 +125,8 @@ bool order_move::Execute(unit_object &unit) {
   path_mover *mover = unit.Mover;
   switch (State) {
   case MOVE_Request:
-    if (++Requests > ROUTE_MaxRequests) {
+    Requests = HeldIncrement(Requests);
+    if (Requests > ROUTE_MaxRequests) {
       SetPosturePending(unit);
       return true;
     }
@@ -202,7 +204,8 @@ bool order_move::Execute(unit_object &unit) {
     case mover_step::BlockedByMover:
       // Held up for long by a mover that does not move on: a new path
       // round it.
-      if (++Blocked > ROUTE_MaxBlocked) {
+      Blocked = HeldIncrement(Blocked);
+      if (Blocked > ROUTE_MaxBlocked) {
         Blocked = 0;
         paths.DropPath(mover);
         State = MOVE_Request;

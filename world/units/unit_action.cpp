@@ -1,6 +1,7 @@
 #include "world/units/unit_action.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/log/log.h"
@@ -284,7 +285,8 @@ bool action_state::StepAction(unit_object &unit, const anim_record &record, bool
       if (!weapon) break;
       if (target) {
         weapon->SendEvent(*host, EventArg(weapon), EV_Fire, EventArg(&unit), EventArg(target));
-        unit.Ammo = std::max(0, unit.Ammo - weapon->AmmoPerShot);
+        // In 64 bits: a record may give any ammunition, a type any use per shot.
+        unit.Ammo = int32_t(std::clamp<int64_t>(int64_t(unit.Ammo) - weapon->AmmoPerShot, 0, INT32_MAX));
         unit.Cooldown = weapon->ShotDelay;
       }
     }
