@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "engine/containers/array.h"
+#include "engine/counters.h"
 #include "world/objects/world_object.h"
 #include "world/units/unit_action.h"
 #include "world/units/unit_type.h"
@@ -59,8 +60,9 @@ public:
   // World must be set first. 0; 6 for another version; 255 for a short
   // record or a failing nested one (fields read before stay). The mover
   // index is checked against the world's path finder: an index of no
-  // mover in use, or of one another unit holds already, is logged and the
-  // unit takes a new mover as for -1 (when it is not removed).
+  // mover in use, or of one another unit holds already, is logged and
+  // handled as -1. For -1 the unit takes a new mover only when it lives
+  // (TakesMoverOnRead, beside the reader, says why).
   int Read(file_stream &f) override;
   // The frame the action chose, never cycled; nothing when hidden.
   void Draw(renderer &out, int screenX, int screenY) override;
@@ -100,7 +102,8 @@ public:
   // Puts carried item index back on the ground at the unit.
   bool DropItem(int index);
   // The index of the n-th usable carried item (of a type the level knows
-  // whose low flags byte is 0x46 or 0x56); -1 when there are fewer.
+  // whose class byte is CLASSBYTE_UsableItem or CLASSBYTE_UsableItem2); -1
+  // when there are fewer.
   int FindUsableItem(int n) const;
 
   // Takes the unit off the map (into a vehicle or building): hidden, off
@@ -145,7 +148,10 @@ public:
   clone_ptr<unit_control> Control;
   carried_items Items;
   // Counts the unit's ticks from a random start, so that periodic work of
-  // different units falls on different steps.
+  // different units falls on different steps. A record may set any value:
+  // the count wraps from the largest int to the smallest, and since every
+  // period keyed to it is a power of two, the periodic work keeps its
+  // rhythm across the wrap.
   int32_t TickCount = 0;
   // Dead at 0 or below.
   int32_t Health = 0;
@@ -175,11 +181,18 @@ public:
   // is free or it is off the grid.
   bool TakeMover();
 
+protected:
+  // One more tick counted (wrapping, see TickCount).
+  void CountTick() { TickCount = WrappedIncrement(TickCount); }
+
 private:
   struct item_cursor;
   // Takes carried item index away, keeping the cursors of the item
   // handlers that run on the records that follow.
   void EraseItem(int index);
+  // Whether a unit read without a mover takes a new one: not removed, not
+  // dying or dead.
+  bool TakesMoverOnRead() const;
   // The mover's footprint: 5 x 5 cells for vehicles, else 1.
   int MoverSize() const { return IsVehicle() ? 5 : 1; }
   // A new mover of the unit's size on its cell, held by it but not on the
