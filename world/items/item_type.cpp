@@ -5,9 +5,9 @@
 #include <new>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "world/items/item_object.h"
 #include "world/objects/world_object.h"
 #include "world/particles/particle_object.h"

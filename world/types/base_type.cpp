@@ -4,10 +4,10 @@
 #include <new>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/memory/memory_manager.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "engine/trig_tables.h"
-#include "graphics/effects/effect_record.h"
 #include "path/path_finder.h"
 #include "world/combat/combat_rules.h"
 #include "world/grid/spatial_grid.h"

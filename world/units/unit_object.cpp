@@ -3,10 +3,10 @@
 #include <new>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "graphics/renderer.h"
 #include "path/path_finder.h"
 #include "world/combat/combat_rules.h"

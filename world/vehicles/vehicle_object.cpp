@@ -5,10 +5,10 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "engine/trig_tables.h"
-#include "graphics/effects/effect_record.h"
 #include "graphics/renderer.h"
 #include "world/combat/combat_rules.h"
 #include "world/grid/spatial_grid.h"

@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "world/vehicles/vehicle_object.h"
 
 int vehicle_type::Write(file_stream &f) const {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <new>
 
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 
 int ammo_type::Write(file_stream &f) const {
   if (!WriteI32(f, 1) || object_type::Write(f) != RES_Ok) return RES_Fail;

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "engine/containers/clone_list.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "world/types/object_type.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 
 int weapon_type::Write(file_stream &f) const {
   if (!WriteI32(f, 3) || object_type::Write(f) != RES_Ok ||
