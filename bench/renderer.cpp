@@ -7,11 +7,13 @@
 // two memcpys.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "graphics/display_format.h"
 #include "graphics/renderer.h"
 #include "graphics/sprites/sprite.h"
@@ -152,4 +154,21 @@ BENCHMARK(QueueingAlone)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  ratio_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double full = reporter.Times["NaiveFullRedraw"], copies = reporter.Times["TwoMemcpys"];
+  std::printf("\n%-40s %8s %s\n", "frame", "ratio", "goal");
+  if (full > 0 && reporter.Times["Unchanged"] > 0)
+    std::printf("%-40s %7.1f%% %s\n", "unchanged / naive full redraw",
+                100 * reporter.Times["Unchanged"] / full, "< 5%");
+  if (full > 0 && reporter.Times["Typical"] > 0)
+    std::printf("%-40s %7.1f%%\n", "typical / naive full redraw", 100 * reporter.Times["Typical"] / full);
+  if (copies > 0 && reporter.Times["FullyDirty"] > 0)
+    std::printf("%-40s %7.2fx %s\n", "fully dirty / two memcpys", reporter.Times["FullyDirty"] / copies,
+                "<= 2.5x");
+  if (copies > 0 && reporter.Times["Scroll"] > 0)
+    std::printf("%-40s %7.2fx\n", "scroll / two memcpys", reporter.Times["Scroll"] / copies);
+  return 0;
+}

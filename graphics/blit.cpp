@@ -61,7 +61,7 @@ void BlitRaw(const sprite &s, const blit_job &j) {
     CopyRectKeyed({dst, j.Pitch, src, srcPitch, n, size_t(rows), key});
   } else {
     for (int64_t row = 0; row < rows; ++row, src += srcPitch, dst += j.Pitch)
-      std::memcpy(dst, src, n * 2);
+      CopyPixels(dst, src, n);
   }
 }
 
@@ -212,7 +212,7 @@ ALWAYS_INLINE inline void DrawStream(const sprite &s, bool sound, const blit_job
 // Literal runs of 16-bit pixels into a 16-bit target.
 struct copy_pixels {
   void operator()(uint8_t *row, uint32_t x, const uint8_t *p, uint32_t k) const {
-    std::memcpy(row + size_t(x) * 2, p, size_t(k) * 2);
+    CopyPixels(row + size_t(x) * 2, p, k);
   }
 };
 

@@ -5,6 +5,7 @@
 // result: the channel's low bits drop out of the masked sum either way).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The vector forms need x86-64 (SSE2 always there, AVX2 and AVX-512 chosen at
 // run time); other processors take the scalar forms.
@@ -45,6 +46,47 @@ TARGET_MASKED_MOVES inline void CopyPixelsMasked(uint8_t *d, const uint8_t *s, u
                       _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + last)));
 }
 #endif
+
+// Copies n 16-bit pixels (n may be 0) in a few moves, without a call: the
+// rows and literal runs of sprites are short and of every length, where a
+// call of memcpy costs more than the copy. Moves that overlap cover the
+// lengths between their sizes; long rows go to memcpy.
+inline void CopyPixels(uint8_t *d, const uint8_t *s, size_t n) {
+  const size_t b = n * 2;
+#ifdef TARMO_BLIT_VECTORS
+  if (b >= 16) {
+    if (b > 256) {
+      std::memcpy(d, s, b);
+      return;
+    }
+    for (size_t i = 0; i + 16 < b; i += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d + b - 16),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + b - 16)));
+    return;
+  }
+  if (b >= 8) {
+    uint64_t first, last;
+    std::memcpy(&first, s, 8);
+    std::memcpy(&last, s + b - 8, 8);
+    std::memcpy(d, &first, 8);
+    std::memcpy(d + b - 8, &last, 8);
+    return;
+  }
+  if (b >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, s, 4);
+    std::memcpy(&last, s + b - 4, 4);
+    std::memcpy(d, &first, 4);
+    std::memcpy(d + b - 4, &last, 4);
+    return;
+  }
+  if (b) std::memcpy(d, s, 2);
+#else
+  std::memcpy(d, s, b);
+#endif
+}
 
 // Keyed copy of a rectangle of 16-bit pixels: pixels equal to Key keep the
 // target's value. Branch-free: with masked moves the key test is the store's

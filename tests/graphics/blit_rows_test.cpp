@@ -75,3 +75,25 @@ TEST(BlitRows, MaskedPixelCopyForEveryLength) {
     }
 #endif
 }
+
+// The short pixel copy for every length across its move sizes and past the
+// length it hands to memcpy, from odd offsets, reading nothing past the
+// run's last pixel (the source ends there) and keeping the guard pixels.
+TEST(BlitRows, PixelCopyForEveryLength) {
+  std::mt19937 rng(11);
+  for (uint32_t n = 0; n <= 140; ++n)
+    for (size_t offset : {0u, 1u, 5u}) {
+      std::vector<uint16_t> src(offset + n);
+      for (auto &p : src)
+        p = uint16_t(rng());
+      std::vector<uint16_t> base(n + 20);
+      for (auto &p : base)
+        p = uint16_t(rng());
+      std::vector<uint16_t> got = base, want = base;
+      for (uint32_t i = 0; i < n; ++i)
+        want[7 + i] = src[offset + i];
+      CopyPixels(reinterpret_cast<uint8_t *>(got.data() + 7),
+                 reinterpret_cast<const uint8_t *>(src.data() + offset), n);
+      ASSERT_EQ(got, want) << n << " at " << offset;
+    }
+}

@@ -214,6 +214,12 @@ int object_table::Read(file_stream &f) {
       if (obj->ID != id) return Refuse("object id is not its slot's", i, obj->ID);
       if (obj->RefCount < TABLE_PurgeCount || obj->RefCount > TABLE_MaxRefCount)
         return Refuse("reference count out of range", i, obj->RefCount);
+      // In a world read back nothing but the world holds a count: a live
+      // object has the world's one, a removed one none (0 or below, where
+      // the purge counts on). A count saved while something else held the
+      // object (a selection once did) would keep it from ever being purged
+      // once removed.
+      obj->RefCount = (obj->Flags & OF_Removed) ? std::min(obj->RefCount, 0) : 1;
       slots.PushBack(obj.release());
     }
   }

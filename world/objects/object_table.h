@@ -21,13 +21,18 @@
 // Standing rules (tests/world/objects/table_invariants.h checks them): an
 // object sits in one slot only and its ID is that slot's; its reference
 // count lies between TABLE_PurgeCount and TABLE_MaxRefCount (a removed
-// object has not passed 33 purges); no object keeps OF_Queried.
+// object has not passed 33 purges) and is accounted for: the world's one
+// for a live object, none for a removed one, and one more for each count
+// another holder took (nothing in the program takes any now); no object
+// keeps OF_Queried.
 //
 // Record (little-endian): u32 version 1; u32 n, then per active slot an
 // i32 kind code (0 for an empty slot) followed, when not 0, by the object's
 // record (world_object::Write); u32 m and the other slots the same way.
 // Empty slots are written too, so every object reads back into its own
-// slot with its own id, removed objects with their flags and count.
+// slot with its own id, removed objects with their flags and count. A
+// table read back holds no other holder's counts: each live object counts
+// 1, each removed one its count but at most 0.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,7 +91,9 @@ public:
   // beyond TABLE_MaxSlots or what the stream can hold, a kind code without
   // an object class, an object record that fails (an unknown type id or a
   // type of another object class among them), an object whose id is not
-  // its slot's or whose reference count is out of range. The table takes
+  // its slot's or whose reference count is out of range. The counts are
+  // the world's alone (1 for a live object, at most 0 for a removed one:
+  // no holder of another count is read with them). The table takes
   // the read objects only when all of them checked out; a refused record
   // leaves it as it was. The read objects are not filed in the spatial
   // grid: the loader does that.

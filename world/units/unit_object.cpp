@@ -233,8 +233,24 @@ int unit_object::Read(file_stream &f) {
              : !(held->Flags & MOVER_InUse) ? "not in use"
                                             : "another unit's");
   }
-  if (!(Flags & OF_Removed)) TakeMover();
+  if (TakesMoverOnRead()) TakeMover();
   return RES_Ok;
+}
+
+// What decides a unit's mover on read: a record that names a mover of the
+// restored path finder gets that one. A record without one (-1) stands for
+// a unit the running game left without a mover, and so the reader leaves
+// it without one: a removed unit (RemoveObject frees it), a dying or dead
+// one (the die action frees it, and the unit lies dead until the purge) or
+// one at 0 health or below. A living unit without a mover is what the
+// level files and older records hold for a unit that is yet to stand on
+// the grid, and it takes one as Init gives it; in the running game a
+// living unit lacks one only when the whole mover table was in use, which
+// the restored table still is. A named mover that is not there is a
+// spoiled record and is handled as -1.
+bool unit_object::TakesMoverOnRead() const {
+  const int32_t code = Action.Current.Code;
+  return !(Flags & OF_Removed) && Health > 0 && code != ACT_DieStanding && code != ACT_DieLying;
 }
 
 void unit_object::Draw(renderer &out, int screenX, int screenY) {

@@ -55,8 +55,9 @@ public:
   // World must be set first. 0; 6 for another version; 255 for a short
   // record or a failing nested one (fields read before stay). The mover
   // index is checked against the world's path finder: an index of no
-  // mover in use, or of one another unit holds already, is logged and the
-  // unit takes a new mover as for -1 (when it is not removed).
+  // mover in use, or of one another unit holds already, is logged and
+  // handled as -1. For -1 the unit takes a new mover only when it lives
+  // (TakesMoverOnRead, beside the reader, says why).
   int Read(file_stream &f) override;
   // The frame the action chose, never cycled; nothing when hidden.
   void Draw(renderer &out, int screenX, int screenY) override;
@@ -176,6 +177,9 @@ private:
   // Takes carried item index away, keeping the cursors of the item
   // handlers that run on the records that follow.
   void EraseItem(int index);
+  // Whether a unit read without a mover takes a new one: not removed, not
+  // dying or dead.
+  bool TakesMoverOnRead() const;
   // The mover's footprint: 5 x 5 cells for vehicles, else 1.
   int MoverSize() const { return IsVehicle() ? 5 : 1; }
 

@@ -125,6 +125,43 @@ TEST_F(UnitRecords, AMoverThatIsNotFreeToTakeGivesTheUnitOneOfItsOwn) {
   EXPECT_EQ(Read(removed)->Mover, nullptr);
 }
 
+// A unit the running game left without a mover comes back without one, so
+// that it holds no path cell; a living unit without one takes one as a
+// level's unit does.
+TEST_F(UnitRecords, AUnitWithoutAMoverTakesOneOnlyWhenItLives) {
+  struct scene {
+    const char *Name;
+    int32_t Health;
+    int32_t Action;
+    bool TakesOne;
+  };
+  for (const scene &c :
+       {scene{"dying", 0, ACT_DieStanding, false}, scene{"dead lying", 0, ACT_DieLying, false},
+        scene{"treated after dying", 50, ACT_DieStanding, false}, scene{"at no health", 0, ACT_Stand, false},
+        scene{"living", 80, ACT_Stand, true}}) {
+    SCOPED_TRACE(c.Name);
+    Unit->Health = c.Health;
+    Unit->Action.SetAction(*Unit, unit_action(c.Action), true);
+    Unit->SetMover(nullptr);
+    // The world state's path finder comes before the objects.
+    bytes paths = BytesWritten([&](file_stream *f) { EXPECT_EQ(From.Paths().Save(f), RES_Ok); });
+    ASSERT_EQ(ReadBytes(paths, [&](file_stream &f) { return Into.Paths().Load(&f); }), RES_Ok);
+    const bytes record = Written(*Unit);
+    ASSERT_EQ(WordAt(record, Tail() + 13 * 4), -1);
+    std::unique_ptr<unit_object> back = Read(record);
+    EXPECT_EQ(back->Mover != nullptr, c.TakesOne);
+    int cx = back->X.ToInt(), cy = back->Y.ToInt();
+    Into.W().PointToCell(&cx, &cy);
+    const path_cell *cell = Into.Paths().GetCell(cx, cy);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->Occupant != -1, c.TakesOne);
+    // Written again, the same record.
+    if (!c.TakesOne) {
+      EXPECT_EQ(Written(*back), record);
+    }
+  }
+}
+
 TEST_F(UnitRecords, ShortAndSpoiledRecordsAreRefused) {
   ExpectEveryTruncationFails(Record, [&](file_stream &f) {
     unit_object u;

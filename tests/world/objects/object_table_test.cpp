@@ -248,6 +248,31 @@ TEST(ObjectTableRecord, RoundTripKeepsEverySlotAndId) {
   EXPECT_EQ(Written(again.Table), bytes);
 }
 
+// Counts written while others held the objects (as a selection once did)
+// come back as the world's alone: the live object counts the world's one,
+// and the removed one is purged 33 steps after the load.
+TEST(ObjectTableRecord, CountsHeldElsewhereDoNotComeBack) {
+  table_scene s;
+  world_object *live = s.Add(s.Active, 10);
+  world_object *gone = s.Add(s.Active, 20);
+  live->RefCount += 2;
+  gone->RefCount += 1;
+  ASSERT_TRUE(s.Table.Remove(*gone));
+  ASSERT_EQ(gone->RefCount, 1);
+  EXPECT_TRUE(CheckTable(s.Table, {{live->ID, 2}, {gone->ID, 1}}));
+  EXPECT_FALSE(CheckTable(s.Table));
+  table_scene back;
+  ASSERT_EQ(ReadInto(back.Table, Written(s.Table)), RES_Ok);
+  EXPECT_TRUE(CheckTable(back.Table));
+  EXPECT_EQ(back.Table.ActiveSlot(0)->RefCount, 1);
+  EXPECT_EQ(back.Table.ActiveSlot(1)->RefCount, 0);
+  back.Purge(32);
+  EXPECT_NE(back.Table.ActiveSlot(1), nullptr);
+  back.Purge(1);
+  EXPECT_EQ(back.Table.ActiveSlot(1), nullptr);
+  EXPECT_NE(back.Table.ActiveSlot(0), nullptr);
+}
+
 TEST(ObjectTableRecord, AnEmptyRecordEmptiesTheTable) {
   table_scene s;
   s.Add(s.Active);
