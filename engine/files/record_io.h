@@ -29,6 +29,8 @@
 #include "engine/files/file_stream.h"
 #include "engine/fixed.h"
 #include "engine/little_endian.h"
+#include "engine/log/log.h"
+#include "engine/result.h"
 
 inline bool WriteU32(file_stream *f, std::uint32_t v) {
   unsigned char b[4];
@@ -75,18 +77,50 @@ inline bool ReadF32(file_stream &f, float &v) {
   return true;
 }
 
+// Words WriteI32s and ReadI32s move as one block; longer lists go in
+// several.
+constexpr std::size_t RECORD_BlockWords = 64;
+
 // Writes the words in order as one block.
-bool WriteI32s(file_stream &f, std::initializer_list<std::int32_t> values);
+inline bool WriteI32s(file_stream &f, std::initializer_list<std::int32_t> values) {
+  unsigned char block[4 * RECORD_BlockWords];
+  std::size_t n = 0;
+  for (std::int32_t v : values) {
+    PutI32(block + 4 * n, v);
+    if (++n == RECORD_BlockWords) {
+      if (!FileWrite(&f, block, unsigned(4 * n))) return false;
+      n = 0;
+    }
+  }
+  return n == 0 || FileWrite(&f, block, unsigned(4 * n));
+}
 
 // Reads n words into out; false for a short record.
-bool ReadI32s(file_stream &f, std::int32_t *out, int n);
+inline bool ReadI32s(file_stream &f, std::int32_t *out, int n) {
+  unsigned char block[4 * RECORD_BlockWords];
+  while (n > 0) {
+    const int part = n < int(RECORD_BlockWords) ? n : int(RECORD_BlockWords);
+    if (!FileRead(&f, block, unsigned(4 * part))) return false;
+    for (int i = 0; i < part; ++i)
+      out[i] = GetI32(block + 4 * i);
+    out += part;
+    n -= part;
+  }
+  return true;
+}
 
 // Reads a record's version word: 0 when it is one of those accepted; 6
 // (RES_Version) for another, logged at LOG_Error as "<reader> : unsupported
 // <what> <version>" when a reader is named; 255 (RES_Fail) for a short
 // record.
-int ReadVersion(file_stream &f, std::int32_t &version, std::initializer_list<std::int32_t> accepted,
-                const char *reader = nullptr, const char *what = "version");
+inline int ReadVersion(file_stream &f, std::int32_t &version, std::initializer_list<std::int32_t> accepted,
+                       const char *reader = nullptr, const char *what = "version") {
+  if (!ReadI32(f, version)) return RES_Fail;
+  for (std::int32_t v : accepted)
+    if (version == v) return RES_Ok;
+  if (reader) LogPrint(LOG_Error, "%s : unsupported %s %d", reader, what, version);
+  return RES_Version;
+}
 
 namespace record_detail {
 
