@@ -122,6 +122,15 @@ inline int ReadVersion(file_stream &f, std::int32_t &version, std::initializer_l
   return RES_Version;
 }
 
+// The same for the versions first to last.
+inline int ReadVersionBetween(file_stream &f, std::int32_t &version, std::int32_t first, std::int32_t last,
+                              const char *reader = nullptr, const char *what = "version") {
+  if (!ReadI32(f, version)) return RES_Fail;
+  if (version >= first && version <= last) return RES_Ok;
+  if (reader) LogPrint(LOG_Error, "%s : unsupported %s %d", reader, what, version);
+  return RES_Version;
+}
+
 namespace record_detail {
 
 // How one field lies in a record.

@@ -35,11 +35,7 @@ int item_object::Write(file_stream &f) const {
 
 int item_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != ITEM_ObjectVersion) {
-    LogPrint(LOG_Error, "item_object::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {ITEM_ObjectVersion}, "item_object::Read")) return r;
   if (world_object::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "item_object::Read : the object part of an item is unreadable");
     return RES_Fail;

@@ -211,11 +211,7 @@ int particle_object::Write(file_stream &f) const {
 
 int particle_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version < 1 || version > 4) {
-    LogPrint(LOG_Error, "particle_object::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersionBetween(f, version, 1, 4, "particle_object::Read")) return r;
   if (world_object::Read(f) != RES_Ok) return RES_Fail;
   LifeTotal = 0;
   if (version >= 2 && !ReadI32(f, LifeTotal)) return RES_Fail;
@@ -328,11 +324,7 @@ int emitter_object::Write(file_stream &f) const {
 
 int emitter_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version < 1 || version > 4) {
-    LogPrint(LOG_Error, "emitter_object::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersionBetween(f, version, 1, 4, "emitter_object::Read")) return r;
   if (particle_object::Read(f) != RES_Ok || !ReadI32(f, PhaseCounter)) return RES_Fail;
   PhaseOn = 0;
   Spawned = 0;

@@ -27,11 +27,7 @@ int particle_type::Write(file_stream &f) const {
 
 int particle_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1) {
-    LogPrint(LOG_Error, "particle_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1}, "particle_type::Read")) return r;
   if (object_type::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "particle_type::Read : the type part of a particle type is unreadable");
     return RES_Fail;
@@ -82,11 +78,7 @@ int emitter_type::Write(file_stream &f) const {
 
 int emitter_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version < 1 || version > 3) {
-    LogPrint(LOG_Error, "emitter_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersionBetween(f, version, 1, 3, "emitter_type::Read")) return r;
   if (particle_type::Read(f) != RES_Ok) return RES_Fail;
   // Life, ParticleType, Count, OffTicks, [OnTicks], AccelAxis (3), AccelMin,
   // AccelMax, AccelCone, EmitAxis (3), SpeedMin, SpeedMax, SpeedCone,

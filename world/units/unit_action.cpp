@@ -82,11 +82,7 @@ int unit_action::Write(file_stream &f) const {
 
 int unit_action::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1) {
-    LogPrint(LOG_Error, "unit_action::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1}, "unit_action::Read")) return r;
   int32_t v[9];
   if (!ReadI32s(f, v, 9)) return RES_Fail;
   Code = v[0];
@@ -109,11 +105,7 @@ int action_state::Write(file_stream &f) const {
 
 int action_state::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1) {
-    LogPrint(LOG_Error, "action_state::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1}, "action_state::Read")) return r;
   if (Current.Read(f) != RES_Ok || Pending.Read(f) != RES_Ok || !ReadI32(f, Progress)) return RES_Fail;
   return RES_Ok;
 }

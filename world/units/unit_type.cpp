@@ -59,11 +59,7 @@ int unit_type::Write(file_stream &f) const {
 
 int unit_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version < 1 || version > 4) {
-    LogPrint(LOG_Error, "unit_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersionBetween(f, version, 1, 4, "unit_type::Read")) return r;
   if (object_type::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "unit_type::Read : the type part of a unit type is unreadable");
     return RES_Fail;
@@ -133,11 +129,7 @@ int unit_variant_type::Write(file_stream &f) const {
 
 int unit_variant_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1) {
-    LogPrint(LOG_Error, "unit_variant_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1}, "unit_variant_type::Read")) return r;
   return unit_type::Read(f) == RES_Ok ? RES_Ok : RES_Fail;
 }
 

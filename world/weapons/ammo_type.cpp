@@ -18,11 +18,7 @@ int ammo_type::Write(file_stream &f) const {
 
 int ammo_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1) {
-    LogPrint(LOG_Error, "ammo_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1}, "ammo_type::Read")) return r;
   if (object_type::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "ammo_type::Read : the type part of type %d is unreadable", TypeID);
     return RES_Fail;

@@ -35,11 +35,7 @@ int ammo_object::Write(file_stream &f) const {
 
 int ammo_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1 && version != 2) {
-    LogPrint(LOG_Error, "ammo_object::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1, 2}, "ammo_object::Read")) return r;
   if (world_object::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "ammo_object::Read : the object part is unreadable");
     return RES_Fail;
@@ -87,11 +83,7 @@ int projectile_object::Write(file_stream &f) const {
 
 int projectile_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1 && version != 2) {
-    LogPrint(LOG_Error, "projectile_object::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1, 2}, "projectile_object::Read")) return r;
   if (world_object::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "projectile_object::Read : the object part is unreadable");
     return RES_Fail;

@@ -16,11 +16,7 @@ int weapon_type::Write(file_stream &f) const {
 
 int weapon_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version < 1 || version > 3) {
-    LogPrint(LOG_Error, "weapon_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersionBetween(f, version, 1, 3, "weapon_type::Read")) return r;
   if (object_type::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "weapon_type::Read : the type part of a weapon is unreadable");
     return RES_Fail;
