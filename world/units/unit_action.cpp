@@ -76,25 +76,23 @@ int FootstepCategory(int surface) {
   return 0;
 }
 
+namespace {
+
+// An action's fields after the version word, in record order.
+template <typename A> auto ActionFields(A &a) {
+  return record_fields(a.Code, a.P1, a.P2, a.P3, a.P4, a.P5, a.P6, a.P7, a.P8);
+}
+
+} // namespace
+
 int unit_action::Write(file_stream &f) const {
-  return WriteI32s(f, {1, Code, P1, P2, P3, P4, P5, P6, P7, P8}) ? RES_Ok : RES_Fail;
+  return WriteFields(f, 1, ActionFields(*this)) ? RES_Ok : RES_Fail;
 }
 
 int unit_action::Read(file_stream &f) {
   int32_t version;
   if (int r = ReadVersion(f, version, {1}, "unit_action::Read")) return r;
-  int32_t v[9];
-  if (!ReadI32s(f, v, 9)) return RES_Fail;
-  Code = v[0];
-  P1 = v[1];
-  P2 = v[2];
-  P3 = v[3];
-  P4 = v[4];
-  P5 = v[5];
-  P6 = v[6];
-  P7 = v[7];
-  P8 = v[8];
-  return RES_Ok;
+  return ReadFields(f, ActionFields(*this)) ? RES_Ok : RES_Fail;
 }
 
 int action_state::Write(file_stream &f) const {
