@@ -62,8 +62,8 @@ std::unique_ptr<unit_type> Fighter() {
   t->SightRange = 160 * 256;
   t->WeaponType = 2;
   int32_t first = 0;
-  for (int32_t code : {ACT_Stand, ACT_Lie, ACT_LieDown, ACT_GetUp, ACT_Walk, ACT_Crawl, ACT_DieStanding,
-                       ACT_DieLying, ACT_Fire, ACT_FireLying}) {
+  for (int32_t code : {UA_Stand, UA_Lie, UA_LieDown, UA_GetUp, UA_Walk, UA_Crawl, UA_DieStanding, UA_DieLying,
+                       UA_Fire, UA_FireLying}) {
     dir_anim_record r(code);
     r.FirstFrame = first;
     r.FrameCount = 16;

@@ -45,7 +45,7 @@ std::unique_ptr<unit_type> Soldier() {
   t->SizeZ = fixed(24);
   t->Flags = uint32_t(TF_Active) | CLASS_Infantry;
   int32_t first = 0;
-  for (int32_t code : {ACT_Stand, ACT_Lie, ACT_DieStanding}) {
+  for (int32_t code : {UA_Stand, UA_Lie, UA_DieStanding}) {
     dir_anim_record r(code);
     r.FirstFrame = first;
     r.FrameCount = 16;

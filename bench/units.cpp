@@ -38,7 +38,7 @@ std::unique_ptr<unit_type> Walker() {
   t->SizeZ = fixed(24);
   t->Flags = uint32_t(TF_Active) | CLASS_Infantry;
   int32_t first = 0;
-  for (int32_t code : {ACT_Stand, ACT_Lie, ACT_LieDown, ACT_GetUp, ACT_Walk, ACT_Crawl, ACT_DieStanding}) {
+  for (int32_t code : {UA_Stand, UA_Lie, UA_LieDown, UA_GetUp, UA_Walk, UA_Crawl, UA_DieStanding}) {
     dir_anim_record r(code);
     r.FirstFrame = first;
     r.FrameCount = 16;
@@ -197,7 +197,7 @@ reach_rates ReachRates(int pairs) {
     path_cell *goal = paths.GetCell(to.first, to.second);
     auto left = [&](int x, int y) { return std::abs(x - to.first) + std::abs(y - to.second); };
     int x = from.first, y = from.second;
-    for (int leg = 0; leg <= MOVE_MaxLegs; ++leg) {
+    for (int leg = 0; leg <= ROUTE_MaxLegs; ++leg) {
       std::unique_ptr<path_step[]> steps;
       const int n = paths.FindPath(paths.GetCell(x, y), goal, &steps, 1, 1, -1);
       if (n == 0) break;

@@ -27,7 +27,7 @@ namespace {
 // The animations a soldier and a vehicle play.
 void GiveActions(unit_type &t) {
   int32_t first = 0;
-  for (int32_t code : {ACT_Stand, ACT_Lie, ACT_Walk, ACT_DieStanding, ACT_DieLying, ACT_DriveStraight}) {
+  for (int32_t code : {UA_Stand, UA_Lie, UA_Walk, UA_DieStanding, UA_DieLying, UA_DriveStraight}) {
     dir_anim_record r(code);
     r.FirstFrame = first;
     r.FrameCount = 16;

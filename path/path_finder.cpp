@@ -205,15 +205,15 @@ int path_finder::OtherOccupant(int x, int y, int w, int h, int self) const {
   return -1;
 }
 
-int path_finder::StepMover(path_mover *mover) {
+mover_step path_finder::StepMover(path_mover *mover) {
   if (!mover || !mover->Path || mover->StepIndex < 0 || mover->StepIndex + 1 >= mover->StepCount)
-    return MOVE_PathEnd;
+    return mover_step::PathEnd;
   const int next = mover->StepIndex + 1;
   const path_step &step = mover->Path[next];
   path_cell *cell = GetCell(step.X, step.Y);
   if (!cell) {
     PathFinderAlert("Path finder!", "Error");
-    return MOVE_PathEnd;
+    return mover_step::PathEnd;
   }
   const int self = MoverIndex(mover);
   if (!IsAreaFree(step.X, step.Y, mover->Width, mover->Height, self)) {
@@ -224,7 +224,8 @@ int path_finder::StepMover(path_mover *mover) {
     if ((occupant == -1 || occupant == self) && (mover->Width > 1 || mover->Height > 1))
       occupant = OtherOccupant(step.X, step.Y, mover->Width, mover->Height, self);
     if (occupant != -1 && occupant != self)
-      return (Movers[occupant].Flags & MOVER_NoPath) ? MOVE_BlockedByWaiting : MOVE_BlockedByMover;
+      return (Movers[occupant].Flags & MOVER_NoPath) ? mover_step::BlockedByWaiting
+                                                     : mover_step::BlockedByMover;
     // Only expensive: the step is taken.
   }
   ClearFootprint(mover);
@@ -240,7 +241,7 @@ int path_finder::StepMover(path_mover *mover) {
       old.Flags &= static_cast<uint8_t>(~STEP_Reserved);
     }
   }
-  return MOVE_Stepped;
+  return mover_step::Stepped;
 }
 
 void path_finder::ReleaseReservations(path_step *steps, int n) {

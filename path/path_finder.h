@@ -20,11 +20,11 @@
 struct file_stream;
 
 // What path_finder::StepMover answers.
-enum : int {
-  MOVE_Stepped = 0,          // the mover moved one step
-  MOVE_PathEnd = 1,          // no step left (or none on the grid)
-  MOVE_BlockedByMover = 2,   // the next cell holds a mover that has a path
-  MOVE_BlockedByWaiting = 3, // the next cell holds a mover waiting for one
+enum class mover_step : int {
+  Stepped = 0,          // the mover moved one step
+  PathEnd = 1,          // no step left (or none on the grid)
+  BlockedByMover = 2,   // the next cell holds a mover that has a path
+  BlockedByWaiting = 3, // the next cell holds a mover waiting for one
 };
 
 class path_finder {
@@ -60,7 +60,7 @@ public:
   bool IsCellOccupied(int x, int y);
   bool IsAreaFree(int x, int y, int w, int h, int moverIndex);
   // One of the MOVE_ answers.
-  int StepMover(path_mover *mover);
+  mover_step StepMover(path_mover *mover);
   bool DropPath(path_mover *mover);
   int MoverIndex(const path_mover *mover) const { return static_cast<int>(mover - Movers.get()); }
   path_mover *MoverAt(int index) { return index >= 0 && index < MoverCount ? Movers.get() + index : nullptr; }

@@ -33,7 +33,7 @@ void Fire(behaviour_unit &unit, const world_object &target, int32_t weapon) {
   if (!slot) return;
   std::unique_ptr<order_attack> fire(new (std::nothrow) order_attack);
   if (!fire) return;
-  fire->State = 1;
+  fire->State = AIM_First;
   fire->TargetID = target.ID;
   fire->TargetSide = target.Side;
   fire->Weapon = weapon;
@@ -46,10 +46,6 @@ void FireUnlessFiring(behaviour_unit &unit, const world_object &target, int32_t 
 
 void MoveTo(behaviour_unit &unit, point2d point) {
   Give<order_move>(unit, point);
-}
-
-int32_t Decrement(int32_t value) {
-  return value == INT32_MIN ? INT32_MIN : value - 1;
 }
 
 int32_t ClampRaw(int64_t raw) {

@@ -13,6 +13,7 @@
 #include "control/orders/combat_orders.h"
 #include "control/orders/movement_orders.h"
 #include "control/orders/order_slot.h"
+#include "engine/counters.h"
 #include "engine/random_table.h"
 #include "world/combat/combat_rules.h"
 #include "world/types/object_kinds.h"
@@ -25,23 +26,21 @@ namespace {
 using namespace behaviour_steps;
 
 // A move ends this near its point (raw 24.8 units on each axis: 32 px).
-constexpr int64_t MOVE_ArrivedReach = STEP_Near - 1;
+constexpr int64_t MOTION_ArrivedReach = STEP_Near - 1;
 // A patrol looks about on ticks that are multiples of this.
-constexpr int32_t MOVE_LookAboutTicks = 64;
+constexpr int32_t MOTION_LookAboutTicks = 64;
 // A turn of the head while looking about.
-constexpr uint8_t MOVE_LookTurn = 32;
-// The type class byte of a command indicator, which a hide never shows.
-constexpr uint32_t MOVE_IndicatorClassByte = 0x48;
+constexpr uint8_t MOTION_LookTurn = 32;
 // The steps an unarmed patrol stands still when it sees an enemy.
-constexpr int32_t MOVE_UnarmedWait = 64;
+constexpr int32_t MOTION_UnarmedWait = 64;
 // The sound category a unit coming out of hiding may give.
-constexpr int MOVE_ShownSound = 1;
+constexpr int MOTION_ShownSound = 1;
 
 } // namespace
 
 bool behaviour_move::Update(behaviour_unit &unit) {
   if (!RunRules(unit) || unit.IsDead()) return true;
-  if (DistanceToPoint(unit.Object(), Point.x, Point.y).Raw <= MOVE_ArrivedReach) return true;
+  if (DistanceToPoint(unit.Object(), Point.x, Point.y).Raw <= MOTION_ArrivedReach) return true;
   if (State == WALK_Start) {
     Give<order_move>(unit, Point);
     State = WALK_Walking;
@@ -83,14 +82,14 @@ bool behaviour_patrol::Update(behaviour_unit &unit) {
     }
     break;
   case WALK_Waiting:
-    waitCount = Decrement(waitCount);
+    waitCount = HeldDecrement(waitCount);
     if (waitCount <= 0) {
       if (!WalkOn(unit)) return true;
     } else if (OrderKind(unit) != ORDER_Idle) {
       Give<order_idle>(unit);
     } else if (unit_object *u = AsUnit(&unit.Object())) {
-      if ((u->TickCount & (MOVE_LookAboutTicks - 1)) == 0 && Class(u->Type->Flags) != CLASS_Vehicle)
-        u->Facing = uint8_t(u->Facing + ((GetRandom().Raw & 1) ? MOVE_LookTurn : -MOVE_LookTurn));
+      if ((u->TickCount & (MOTION_LookAboutTicks - 1)) == 0 && Class(u->Type->Flags) != CLASS_Vehicle)
+        u->Facing = uint8_t(u->Facing + ((GetRandom().Raw & 1) ? MOTION_LookTurn : -MOTION_LookTurn));
     }
     break;
   case WALK_Fighting: {
@@ -114,14 +113,14 @@ bool behaviour_patrol::Update(behaviour_unit &unit) {
   unit_object *u = UnitOf(unit);
   if (!u || State == WALK_Fighting || !IsSearchStep(*u) || SearchEnemies(unit, *u) == 0) return false;
   // The interrupted leg is walked again.
-  if (State == WALK_Walking) Waypoint = Decrement(Waypoint);
+  if (State == WALK_Walking) Waypoint = HeldDecrement(Waypoint);
   if (WeaponOf(*u, ATTACK_Primary)) {
     Target = FindNearest(*u, unit.SearchList())->ID;
     State = WALK_Fighting;
   } else {
     // Without a weapon it stands still a while.
     State = WALK_Waiting;
-    waitCount = MOVE_UnarmedWait;
+    waitCount = MOTION_UnarmedWait;
   }
   return false;
 }
@@ -130,9 +129,9 @@ bool behaviour_hide::Update(behaviour_unit &unit) {
   if (unit.IsDead()) return false;
   unit_object *u = AsUnit(&unit.Object());
   if (!RunRules(unit)) {
-    if (u && (u->Type->Flags & 0xFF) != MOVE_IndicatorClassByte) {
+    if (u && ClassByte(u->Type->Flags) != CLASSBYTE_ShownIndicator) {
       u->Show();
-      if (GetRandom2().Raw & 1) u->PlaySound(MOVE_ShownSound);
+      if (GetRandom2().Raw & 1) u->PlaySound(MOTION_ShownSound);
     }
     return true;
   }
@@ -162,12 +161,12 @@ bool behaviour_shuttle::Update(behaviour_unit &unit) {
   switch (State) {
   case SHUTTLE_Start:
     Give<order_drive>(unit);
-    u->Action.SetAction(*u, unit_action(ACT_DriveStraight), true);
+    u->Action.SetAction(*u, unit_action(UA_DriveStraight), true);
     State = SHUTTLE_Driving;
     break;
   case SHUTTLE_Driving: {
     // The drive ends where the vehicle would leave the world.
-    if (u->Action.Current.Code != ACT_DriveStraight) {
+    if (u->Action.Current.Code != UA_DriveStraight) {
       u->Flags |= OF_Hidden;
       Idle(unit);
       State = SHUTTLE_Away;
@@ -185,7 +184,7 @@ bool behaviour_shuttle::Update(behaviour_unit &unit) {
     break;
   }
   case SHUTTLE_Away:
-    Timer = Decrement(Timer);
+    Timer = HeldDecrement(Timer);
     if (Timer > 0) break;
     u->Facing = uint8_t(u->Facing + SHUTTLE_HalfTurn);
     u->Flags &= ~OF_Hidden;

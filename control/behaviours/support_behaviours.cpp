@@ -173,7 +173,7 @@ bool behaviour_clear_mines::Update(behaviour_unit &unit) {
   };
   auto clear = [&](const world_object &m) {
     if (auto work = std::unique_ptr<order_clear_mine>(new (std::nothrow) order_clear_mine)) {
-      work->State = 1;
+      work->State = MINING_Start;
       work->MineID = m.ID;
       GiveMade(unit, std::move(work));
     }

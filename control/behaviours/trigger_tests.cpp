@@ -45,9 +45,10 @@
 
 namespace {
 
-// The spatial grid's selections of the tests: infantry variants (class and
-// subclass byte 0x13), infantry of any subclass, every object.
-constexpr uint32_t SEARCH_VariantMask = 0xFF, SEARCH_VariantValue = 0x13;
+// The spatial grid's selections of the tests: infantry variants (their
+// class byte), infantry of any subclass, every object.
+constexpr uint32_t SEARCH_VariantMask = TF_ClassMask | TF_SubclassMask,
+                   SEARCH_VariantValue = CLASSBYTE_Variant;
 constexpr uint32_t SEARCH_InfantryMask = TF_ClassMask, SEARCH_InfantryValue = CLASS_Infantry;
 
 fixed Clamped(int64_t raw) {

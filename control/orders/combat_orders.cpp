@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/counters.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
 #include "world/combat/combat_rules.h"
@@ -166,7 +167,7 @@ void SetPending(unit_object &unit, int32_t standingCode, int32_t targetId = 0) {
 }
 
 bool IsMining(int32_t code) {
-  return code == ACT_Mine || code == ACT_MineLying;
+  return code == UA_Mine || code == UA_MineLying;
 }
 
 // Shared by treating and repairing, which differ only by their action.
@@ -186,17 +187,19 @@ bool Tend(unit_object &unit, int32_t targetId, int32_t side, int32_t standingCod
 template <typename Order> bool StartMining(Order &order, unit_object &unit, uint8_t facing) {
   unit.Facing = facing;
   if (unit.Ammo < 1) return true;
-  SetPending(unit, ACT_Mine);
+  SetPending(unit, UA_Mine);
   order.Delay = unit.UnitType()->Params[PARAM_MineDelay];
-  order.State = 2;
+  order.State = MINING_Delay;
   return false;
 }
 
 // The second half of mining: the delay counts down while the mining
 // action runs (or waits); an interrupted one starts over.
 template <typename Order> bool MiningDelay(Order &order, unit_object &unit) {
-  if (--order.Delay > 0) {
-    if (!IsMining(unit.Action.Current.Code) && !IsMining(unit.Action.Pending.Code)) order.State = 1;
+  order.Delay = HeldDecrement(order.Delay);
+  if (order.Delay > 0) {
+    if (!IsMining(unit.Action.Current.Code) && !IsMining(unit.Action.Pending.Code))
+      order.State = MINING_Start;
     return false;
   }
   return true;
@@ -211,15 +214,15 @@ bool order_attack::Execute(unit_object &unit) {
       Weapon == ATTACK_Primary ? unit.WeaponType : unit.UnitType()->Params[PARAM_SecondWeapon];
   const weapon_type *weapon = WeaponOf(unit, weaponId);
   if (!weapon || !InRange(*weapon, unit, *target) || unit.Ammo <= 0) return true;
-  if (State == 1) {
+  if (State == AIM_First) {
     unit.Cooldown = weapon->ShotDelay;
-    State = 2;
+    State = AIM_Firing;
   }
   if (unit.Cooldown > 0) --unit.Cooldown;
   const uint8_t d = DirectionTo(unit, *target);
-  const int32_t action = Weapon == ATTACK_Primary ? ACT_Fire : ACT_Second;
+  const int32_t action = Weapon == ATTACK_Primary ? UA_Fire : UA_Second;
   uint8_t *turret = unit.TurretAim();
-  if (turret && (unit.Type->Flags & 0xFF) == 0x3B) {
+  if (turret && ClassByte(unit.Type->Flags) == CLASSBYTE_Turret) {
     const uint8_t aim = uint8_t(d - unit.Facing);
     const uint8_t error = uint8_t(aim - *turret);
     if (error >= 128 && error <= 252)
@@ -229,7 +232,7 @@ bool order_attack::Execute(unit_object &unit) {
     else if (error >= 4)
       *turret = uint8_t(*turret + 3);
     else if (unit.Cooldown == 0)
-      unit.Action.SetAction(unit, unit_action(ACT_Fire, TargetID), true);
+      unit.Action.SetAction(unit, unit_action(UA_Fire, TargetID), true);
     return false;
   }
   if (!(unit.Flags & OF_Hidden)) unit.Facing = d;
@@ -243,35 +246,35 @@ bool order_attack2::Execute(unit_object &unit) {
   const weapon_type *weapon = WeaponOf(unit, unit.UnitType()->Params[PARAM_SecondWeapon]);
   if (!weapon || !InRange(*weapon, unit, *target)) return true;
   unit.Facing = DirectionTo(unit, *target);
-  if (unit.SecondCooldown == 0) Start(unit, ACT_Second, TargetID);
+  if (unit.SecondCooldown == 0) Start(unit, UA_Second, TargetID);
   return false;
 }
 
 bool order_wait::Execute(unit_object &unit) {
-  if (State == 1) {
-    State = 2;
+  if (State == WAIT_First) {
+    State = WAIT_Waiting;
     return false;
   }
-  if (State != 2) return false;
-  if (unit.Action.Current.Code != ACT_Stand) unit.Action.SetAction(unit, unit_action(ACT_Stand), true);
-  return --Ticks <= 0;
+  if (State != WAIT_Waiting) return false;
+  if (unit.Action.Current.Code != UA_Stand) unit.Action.SetAction(unit, unit_action(UA_Stand), true);
+  Ticks = HeldDecrement(Ticks);
+  return Ticks <= 0;
 }
 
 bool order_die::Execute(unit_object &unit) {
-  if (State != 1) return false;
+  if (State != DIE_Dying) return false;
   const int32_t code = unit.Action.Current.Code;
-  if (code == ACT_DieStanding || code == ACT_DieLying)
-    State = unit.Action.Progress == ANIM_Cycle ? 2 : 3;
+  if (code == UA_DieStanding || code == UA_DieLying)
+    State = unit.Action.Progress == ANIM_Cycle ? DIE_DoneAtCycleEnd : DIE_Done;
   else
-    Start(unit, ACT_DieStanding);
+    Start(unit, UA_DieStanding);
   return false;
 }
 
 bool order_idle::Execute(unit_object &unit) {
   action_state &action = unit.Action;
   const int32_t code = action.Current.Code;
-  if (code != ACT_Stand && code != ACT_Lie && code != ACT_LieDown && code != ACT_GetUp)
-    Start(unit, ACT_Stand);
+  if (code != UA_Stand && code != UA_Lie && code != UA_LieDown && code != UA_GetUp) Start(unit, UA_Stand);
   // Now and then an idle soldier shifts between standing and lying.
   auto fidget = [&](int32_t animation) {
     if (unit.TickCount % 128 == 0 && (GetRandom().Raw & 3) == 0) {
@@ -279,49 +282,49 @@ bool order_idle::Execute(unit_object &unit) {
       if (!(unit.Flags & OF_Hidden)) unit.PlaySound(SOUND_CategoryGeneral);
     }
   };
-  if (action.Current.Code == ACT_Stand) {
-    fidget(ACT_LieDown);
-    if (unit.Lying == 1) action.SetAction(unit, unit_action(ACT_Lie), false);
-  } else if (action.Current.Code == ACT_Lie) {
-    fidget(ACT_GetUp);
-    if (unit.Lying == 0) action.SetAction(unit, unit_action(ACT_Stand), false);
+  if (action.Current.Code == UA_Stand) {
+    fidget(UA_LieDown);
+    if (unit.Lying == 1) action.SetAction(unit, unit_action(UA_Lie), false);
+  } else if (action.Current.Code == UA_Lie) {
+    fidget(UA_GetUp);
+    if (unit.Lying == 0) action.SetAction(unit, unit_action(UA_Stand), false);
   }
   return false;
 }
 
 bool order_treat::Execute(unit_object &unit) {
-  return Tend(unit, TargetID, Side, ACT_Treat);
+  return Tend(unit, TargetID, Side, UA_Treat);
 }
 
 bool order_repair::Execute(unit_object &unit) {
-  return Tend(unit, TargetID, Side, ACT_Repair);
+  return Tend(unit, TargetID, Side, UA_Repair);
 }
 
 bool order_spy_glass::Execute(unit_object &unit) {
   unit.Facing = DirectionToPoint(unit, Point.x, Point.y);
-  if (Look == 1) SetPending(unit, ACT_Binoculars);
+  if (Look == 1) SetPending(unit, UA_Binoculars);
   return false;
 }
 
 bool order_lay_mine::Execute(unit_object &unit) {
-  if (State == 1) return StartMining(*this, unit, DirectionToPoint(unit, Point.x, Point.y));
-  if (State != 2 || !MiningDelay(*this, unit)) return false;
+  if (State == MINING_Start) return StartMining(*this, unit, DirectionToPoint(unit, Point.x, Point.y));
+  if (State != MINING_Delay || !MiningDelay(*this, unit)) return false;
   world *host = WorldOf(unit);
   object_type *mine = host ? host->FindType(unit.UnitType()->Params[PARAM_MineType]) : nullptr;
   // A type that names no mine lays none.
   if (!mine) return true;
   if (world_object *laid = host->SpawnObject(*mine, Point.x, Point.y, unit.Z)) laid->Side = unit.Side;
-  SetPending(unit, ACT_Stand);
-  unit.Ammo = std::max(0, unit.Ammo - 4);
+  SetPending(unit, UA_Stand);
+  unit.Ammo = int32_t(std::max<int64_t>(0, int64_t(unit.Ammo) - 4));
   return true;
 }
 
 bool order_clear_mine::Execute(unit_object &unit) {
   world_object *mine = Find(unit, MineID);
   if (!mine) return true;
-  if (State == 1) return StartMining(*this, unit, DirectionTo(unit, *mine));
-  if (State != 2 || !MiningDelay(*this, unit)) return false;
+  if (State == MINING_Start) return StartMining(*this, unit, DirectionTo(unit, *mine));
+  if (State != MINING_Delay || !MiningDelay(*this, unit)) return false;
   WorldOf(unit)->RemoveObject(*mine);
-  SetPending(unit, ACT_Stand);
+  SetPending(unit, UA_Stand);
   return true;
 }

@@ -26,6 +26,31 @@ enum : int32_t {
   ATTACK_Second = 2,  // the second weapon of the unit's type
 };
 
+// The states of order_attack.
+enum : int32_t {
+  AIM_First = 1,  // before the first tick: the first shot waits one shot delay
+  AIM_Firing = 2, // after it
+};
+
+// The states of order_wait.
+enum : int32_t {
+  WAIT_First = 1,   // before the first tick, which only starts the wait
+  WAIT_Waiting = 2, // standing, Ticks counting down
+};
+
+// The states of order_die.
+enum : int32_t {
+  DIE_Dying = 1,          // the dying action starts or runs
+  DIE_DoneAtCycleEnd = 2, // found ended with its cycle exactly complete
+  DIE_Done = 3,           // found ended at any other point
+};
+
+// The states of order_lay_mine and order_clear_mine.
+enum : int32_t {
+  MINING_Start = 1, // facing the place; the mining action is set going
+  MINING_Delay = 2, // the delay counts down while the action runs
+};
+
 class order_attack : public order_kind<order_attack, ORDER_Attack> {
 public:
   // Fires the weapon at the target whenever the cooldown allows (a turret
@@ -35,8 +60,7 @@ public:
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
-  // 1 before the first tick (the first shot waits one shot delay), 2 after.
-  int32_t State = 0;
+  int32_t State = 0; // AIM_
   int32_t TargetID = 0;
   int32_t TargetSide = 0;
   int32_t Weapon = ATTACK_Primary;
@@ -64,7 +88,7 @@ public:
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
-  int32_t State = 0;
+  int32_t State = 0; // WAIT_
   int32_t Ticks = 0;
 };
 
@@ -72,7 +96,7 @@ class order_die : public order_kind<order_die, ORDER_Die> {
 public:
   order_die() {
     Priority = ORDER_PriorityDie;
-    State = 1;
+    State = DIE_Dying;
   }
 
   // Starts the dying action; never finishes.
@@ -80,7 +104,7 @@ public:
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
-  int32_t State = 0;
+  int32_t State = 0; // DIE_
 };
 
 class order_idle : public order_kind<order_idle, ORDER_Idle> {
@@ -128,7 +152,7 @@ public:
   order_lay_mine() = default;
   explicit order_lay_mine(point2d point) {
     Point = point;
-    State = 1;
+    State = MINING_Start;
   }
 
   // Lays a mine of the unit type's mine at the point after the type's
@@ -138,7 +162,7 @@ public:
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
-  int32_t State = 0;
+  int32_t State = 0; // MINING_
   point2d Point;
   int32_t Delay = 0;
 };
@@ -151,7 +175,7 @@ public:
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
-  int32_t State = 0;
+  int32_t State = 0; // MINING_
   int32_t MineID = 0;
   int32_t Delay = 0;
 };

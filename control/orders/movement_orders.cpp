@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/counters.h"
 #include "engine/files/file_stream.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
@@ -32,13 +33,13 @@ template <typename O> auto TrackObjectFields(O &o) {
 }
 
 // Entries of a version 1 move record that nothing reads any more.
-constexpr int ORDER_OldEntrySize = 8;
+constexpr int ROUTE_OldEntrySize = 8;
 
 // Skips n old entries; false when the stream ends first.
 bool SkipOldEntries(file_stream &f, int32_t n) {
-  unsigned char entry[ORDER_OldEntrySize];
+  unsigned char entry[ROUTE_OldEntrySize];
   for (int32_t i = 0; i < n; ++i)
-    if (!FileRead(&f, entry, ORDER_OldEntrySize)) return false;
+    if (!FileRead(&f, entry, ROUTE_OldEntrySize)) return false;
   return true;
 }
 
@@ -129,7 +130,7 @@ int64_t CellOf(fixed p, fixed origin) {
 }
 
 void SetPosturePending(unit_object &unit) {
-  unit.Action.SetAction(unit, unit_action(unit.Lying ? ACT_Lie : ACT_Stand), false);
+  unit.Action.SetAction(unit, unit_action(unit.Lying ? UA_Lie : UA_Stand), false);
 }
 
 } // namespace
@@ -153,7 +154,8 @@ bool order_move::Execute(unit_object &unit) {
   path_mover *mover = unit.Mover;
   switch (State) {
   case MOVE_Request:
-    if (++Requests > MOVE_MaxRequests) {
+    Requests = HeldIncrement(Requests);
+    if (Requests > ROUTE_MaxRequests) {
       SetPosturePending(unit);
       return true;
     }
@@ -191,7 +193,7 @@ bool order_move::Execute(unit_object &unit) {
     }
     // Served without a path (movers all round, or in the way): asking
     // again at once would spend the requests before anyone moved.
-    if (Requests > 0 && unit.TickCount % MOVE_RetryTicks != 0) return false;
+    if (Requests > 0 && unit.TickCount % ROUTE_RetryTicks != 0) return false;
     State = MOVE_Request;
     return false;
   }
@@ -200,14 +202,14 @@ bool order_move::Execute(unit_object &unit) {
   if (std::abs(int64_t(unit.X.Raw) - p.x.Raw) < arrival &&
       std::abs(int64_t(unit.Y.Raw) - p.y.Raw) < arrival) {
     switch (paths.StepMover(mover)) {
-    case MOVE_Stepped:
+    case mover_step::Stepped:
       p = CellPoint(*host, mover->X, mover->Y);
       Blocked = 0;
       // A move under way again has its requests back: a crowd that blocks
       // it now and then does not wear them out.
       Requests = 0;
       break;
-    case MOVE_PathEnd: {
+    case mover_step::PathEnd: {
       // A straight path given while the request waits: the searched path
       // replaces it when the request is served.
       if (paths.HasRequest(mover)) return false;
@@ -219,7 +221,7 @@ bool order_move::Execute(unit_object &unit) {
       const int64_t remaining = left(last);
       const bool nearer = remaining < left(first);
       paths.DropPath(mover);
-      if (remaining != 0 && nearer && Legs < MOVE_MaxLegs) {
+      if (remaining != 0 && nearer && Legs < ROUTE_MaxLegs) {
         ++Legs;
         Requests = 0;
         State = MOVE_Request;
@@ -228,10 +230,11 @@ bool order_move::Execute(unit_object &unit) {
       SetPosturePending(unit);
       return true;
     }
-    case MOVE_BlockedByMover:
+    case mover_step::BlockedByMover:
       // Held up for long by a mover that does not move on: a new path
       // round it.
-      if (++Blocked > MOVE_MaxBlocked) {
+      Blocked = HeldIncrement(Blocked);
+      if (Blocked > ROUTE_MaxBlocked) {
         Blocked = 0;
         paths.DropPath(mover);
         State = MOVE_Request;
@@ -240,7 +243,7 @@ bool order_move::Execute(unit_object &unit) {
       State = MOVE_Blocked;
       mover->Flags |= MOVER_NoPath;
       return false;
-    case MOVE_BlockedByWaiting:
+    case mover_step::BlockedByWaiting:
       paths.DropPath(mover);
       State = MOVE_Request;
       return false;
@@ -248,7 +251,7 @@ bool order_move::Execute(unit_object &unit) {
       return false;
     }
   }
-  unit.Action.SetAction(unit, unit_action(unit.Lying ? ACT_Crawl : ACT_Walk, p.x.Raw, p.y.Raw), false);
+  unit.Action.SetAction(unit, unit_action(unit.Lying ? UA_Crawl : UA_Walk, p.x.Raw, p.y.Raw), false);
   return false;
 }
 
@@ -275,7 +278,7 @@ bool order_track_object::Execute(unit_object &unit) {
 }
 
 bool order_drive::Execute(unit_object &unit) {
-  if (unit.Action.Current.Code != ACT_DriveStraight)
-    unit.Action.SetAction(unit, unit_action(ACT_DriveStraight), false);
+  if (unit.Action.Current.Code != UA_DriveStraight)
+    unit.Action.SetAction(unit, unit_action(UA_DriveStraight), false);
   return false;
 }

@@ -19,16 +19,17 @@
 #include "control/orders/order.h"
 #include "engine/fixed.h"
 
+// The limits of order_move's route (ROUTE_).
 // A move asks again this many times for a path before it gives up.
-constexpr int32_t MOVE_MaxRequests = 6;
+constexpr int32_t ROUTE_MaxRequests = 6;
 // A move continues this many paths that ended short of the target.
-constexpr int32_t MOVE_MaxLegs = 64;
+constexpr int32_t ROUTE_MaxLegs = 64;
 // A move whose next cell stayed held by a mover with a path this many
 // tries in a row asks for a new path (the search goes round the mover).
-constexpr int32_t MOVE_MaxBlocked = 8;
+constexpr int32_t ROUTE_MaxBlocked = 8;
 // A request served without a path is made again on the unit's next tick
 // that is a multiple of this: the movers in the way get time to move on.
-constexpr int32_t MOVE_RetryTicks = 32;
+constexpr int32_t ROUTE_RetryTicks = 32;
 
 // The states of order_move.
 enum : int32_t {
@@ -51,7 +52,7 @@ public:
   // waits with it (a new request would only go to the back). A path that
   // ends short of the target (the search settled for the best cell it
   // reached) is continued from its end while each brings the unit nearer
-  // the target, up to MOVE_MaxLegs paths; a continuing request that gives
+  // the target, up to ROUTE_MaxLegs paths; a continuing request that gives
   // no path ends the order. A straight path that the path finder gives
   // while the request waits is walked to its end and the order then waits
   // there for the searched one.
@@ -63,7 +64,7 @@ public:
   int Write(file_stream &f) const override;
   int Read(file_stream &f) override;
 
-  int32_t State = 0;
+  int32_t State = 0; // MOVE_
   point2d Target;
   // Path requests made since the order began or last continued a path
   // that ended short of the target.

@@ -57,7 +57,7 @@ int order_slot::Read(file_stream &f) {
 void order_slot::Update(unit_object &unit) {
   int32_t kind = CurrentKind();
   const unit_type &type = *unit.UnitType();
-  if (unit.TickCount % 32 == 0 && unit.Action.Current.Code == ACT_Stand)
+  if (unit.TickCount % 32 == 0 && unit.Action.Current.Code == UA_Stand)
     unit.Health = int32_t(std::min<int64_t>(int64_t(unit.Health) + unit.Regen / 10, type.MaxHealth));
   if (unit.Health <= 0 && kind != ORDER_Die) {
     SetOrder(std::unique_ptr<order>(new (std::nothrow) order_die));

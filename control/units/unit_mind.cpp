@@ -32,9 +32,9 @@ int unit_mind::Read(file_stream &f) {
 void unit_mind::Start(unit_object &unit) {
   Owner = &unit;
   const uint32_t flags = unit.Type->Flags;
-  const int32_t first = Class(flags) == CLASS_Indicator ? BEHAVIOUR_Hide
-                        : (flags & 0xFF) == 0x4B        ? BEHAVIOUR_Shuttle
-                                                        : BEHAVIOUR_Sentry;
+  const int32_t first = Class(flags) == CLASS_Indicator         ? BEHAVIOUR_Hide
+                        : ClassByte(flags) == CLASSBYTE_Shuttle ? BEHAVIOUR_Shuttle
+                                                                : BEHAVIOUR_Sentry;
   List.Append(CreateBehaviour(first));
 }
 

@@ -506,7 +506,7 @@ void game_controller::DownUp() {
   ForSoldiers(*this, CAP_Lie, nullptr, [&](world_object *obj) {
     unit_object *unit = AsUnit(obj);
     unit->Lying = anyStanding ? 1 : 0;
-    unit->Action.SetAction(*unit, unit_action(anyStanding ? ACT_Lie : ACT_Stand), false);
+    unit->Action.SetAction(*unit, unit_action(anyStanding ? UA_Lie : UA_Stand), false);
   });
 }
 

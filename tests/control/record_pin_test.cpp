@@ -71,8 +71,8 @@ void AddSoldier(level_builder &b, int32_t id, const char *name) {
   auto *t = static_cast<unit_type *>(
       b.AddType(KIND_Unit, id, name, uint32_t(TF_Active) | CLASS_Infantry | (1u << 4), 12, 12, 24));
   ASSERT_NE(t, nullptr);
-  Directional(*t, {ACT_Stand, ACT_Lie, ACT_LieDown, ACT_GetUp, ACT_Walk, ACT_Crawl, ACT_DieStanding,
-                   ACT_DieLying, ACT_Fire, ACT_FireLying});
+  Directional(*t, {UA_Stand, UA_Lie, UA_LieDown, UA_GetUp, UA_Walk, UA_Crawl, UA_DieStanding, UA_DieLying,
+                   UA_Fire, UA_FireLying});
   t->MaxHealth = 25600;
   t->Speed = 3200;
   t->SightRange = fixed(240).Raw;
@@ -86,7 +86,7 @@ void AddTank(level_builder &b) {
   auto *t = static_cast<vehicle_type *>(b.AddType(
       KIND_Vehicle, PIN_Tank, "tank", uint32_t(TF_Active) | CLASS_Vehicle | (VEHICLE_Tank << 4), 40, 40, 24));
   ASSERT_NE(t, nullptr);
-  Directional(*t, {ACT_Stand, ACT_Walk, ACT_DriveStraight, ACT_Fire, ACT_DieStanding, ACT_Turret});
+  Directional(*t, {UA_Stand, UA_Walk, UA_DriveStraight, UA_Fire, UA_DieStanding, UA_Turret});
   t->MaxHealth = 25600 * 4;
   t->Speed = 4608;
   t->SightRange = fixed(300).Raw;
@@ -173,7 +173,7 @@ void AddArms(level_builder &b) {
   object_type *control =
       b.AddType(KIND_Unit, PIN_Control, "mission", uint32_t(TF_Active) | TF_Hidden | CLASS_Scenery, 4, 4, 4);
   ASSERT_NE(control, nullptr);
-  Directional(*control, {ACT_Stand});
+  Directional(*control, {UA_Stand});
 }
 
 unit_object *Unit(level_builder &b, int32_t type, int x, int y, int side, uint8_t facing) {

@@ -58,7 +58,7 @@ int bench::BuildSquadLevel(const char *levelFile, const char *baseName, int post
   object_type *type =
       built.AddType(KIND_Unit, 1, "soldier", uint32_t(TF_Active) | CLASS_Infantry, 12, 12, 24);
   if (!type) return RES_Fail;
-  for (int32_t code : {ACT_Stand, ACT_Lie, ACT_Walk, ACT_Crawl, ACT_DieStanding}) {
+  for (int32_t code : {UA_Stand, UA_Lie, UA_Walk, UA_Crawl, UA_DieStanding}) {
     dir_anim_record r(code);
     r.FrameCount = 16;
     r.Speed = ANIM_Cycle / 8;

@@ -46,7 +46,7 @@ inline void Populate(world &w) {
   tank.Flags = uint32_t(TF_Active) | CLASS_Vehicle | (VEHICLE_Tank << 4);
   tank.Capabilities = CAP_Move | CAP_Attack;
   tank.Capacity = 2;
-  dir_anim_record turret(ACT_Turret);
+  dir_anim_record turret(UA_Turret);
   turret.FrameCount = 8;
   tank.Anims.PushBack(turret);
   seat_record door, firing;

@@ -151,7 +151,7 @@ int main(int argc, char **argv) {
   unit_object *b = AsUnit(w.SpawnObject(*w.FindType(1), fixed(-50), fixed(0), fixed(0)));
   b->Lying = 1;
   b->Health = 3000;
-  b->Action.SetAction(*b, unit_action(ACT_FireLying, a->ID), true);
+  b->Action.SetAction(*b, unit_action(UA_FireLying, a->ID), true);
   Put(out + "/units", 1, [&](file_stream *f) { b->Write(*f); });
   // Vehicles of the fuzzer's world: an empty tank, and one manned by the
   // two soldiers above with its turret turned and its crew seated.

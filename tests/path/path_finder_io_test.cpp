@@ -381,10 +381,10 @@ TEST(PathFinderState, SmallerGridRecordDropsReservationsOffTheGrid) {
   EXPECT_EQ(f.GetCell(1, 1)->Occupant, 0);
   EXPECT_TRUE(CheckInvariants(f));
   platform::message_box_capture boxes;
-  int result = MOVE_Stepped;
-  for (int i = 0; i < 20 && result == MOVE_Stepped; ++i)
+  mover_step result = mover_step::Stepped;
+  for (int i = 0; i < 20 && result == mover_step::Stepped; ++i)
     result = f.StepMover(m);
-  EXPECT_EQ(result, MOVE_PathEnd); // the path ends where the grid does
+  EXPECT_EQ(result, mover_step::PathEnd); // the path ends where the grid does
   EXPECT_EQ(boxes.Boxes.size(), 1u);
   EXPECT_EQ(m->X, 7);
   f.DropPath(m);

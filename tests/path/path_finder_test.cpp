@@ -195,11 +195,11 @@ TEST(PathFinder, StepMoverStopsForMoversAndWalksIntoCostlyEmptyCells) {
   path_mover *other = Unit(f, 3, 1); // placed after the search, on the path
   struct row {
     int Flags;
-    int Result;
+    mover_step Result;
   };
-  const row rows[] = {{MOVER_InUse | MOVER_NoPath, MOVE_BlockedByWaiting},
-                      {MOVER_InUse, MOVE_BlockedByMover}};
-  EXPECT_EQ(f.StepMover(m), MOVE_Stepped); // to (2,1)
+  const row rows[] = {{MOVER_InUse | MOVER_NoPath, mover_step::BlockedByWaiting},
+                      {MOVER_InUse, mover_step::BlockedByMover}};
+  EXPECT_EQ(f.StepMover(m), mover_step::Stepped); // to (2,1)
   for (const row &r : rows) {
     other->Flags = r.Flags;
     EXPECT_EQ(f.StepMover(m), r.Result);
@@ -208,7 +208,7 @@ TEST(PathFinder, StepMoverStopsForMoversAndWalksIntoCostlyEmptyCells) {
   }
   ASSERT_TRUE(f.FreeMover(other));
   f.GetCell(3, 1)->Cost = 10000; // impassable by cost alone: walked all the same
-  EXPECT_EQ(f.StepMover(m), MOVE_Stepped);
+  EXPECT_EQ(f.StepMover(m), mover_step::Stepped);
   EXPECT_EQ(m->X, 3);
   EXPECT_EQ(f.GetCell(3, 1)->Occupant, f.MoverIndex(m));
   EXPECT_EQ(f.GetCell(2, 1)->Occupant, -1);
@@ -220,11 +220,12 @@ TEST(PathFinder, StepMoverStopsForMoversAndWalksIntoCostlyEmptyCells) {
 // footprints on each other locked both for good.
 TEST(PathFinder, AWideFootprintStopsForAMoverOnAnyOfItsNextCells) {
   const struct {
-    int SoldierX, SoldierY, Flags, Result;
+    int SoldierX, SoldierY, Flags;
+    mover_step Result;
   } cases[] = {
-      {7, 2, MOVER_InUse, MOVE_BlockedByMover},                  // the new column's middle
-      {7, 4, MOVER_InUse | MOVER_NoPath, MOVE_BlockedByWaiting}, // its bottom cell
-      {1, 1, MOVER_InUse, MOVE_Stepped},                         // only behind the vehicle
+      {7, 2, MOVER_InUse, mover_step::BlockedByMover},                  // the new column's middle
+      {7, 4, MOVER_InUse | MOVER_NoPath, mover_step::BlockedByWaiting}, // its bottom cell
+      {1, 1, MOVER_InUse, mover_step::Stepped},                         // only behind the vehicle
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.SoldierY);
@@ -235,7 +236,7 @@ TEST(PathFinder, AWideFootprintStopsForAMoverOnAnyOfItsNextCells) {
     path_mover *s = Unit(f, c.SoldierX, c.SoldierY);
     s->Flags = c.Flags;
     EXPECT_EQ(f.StepMover(v), c.Result);
-    EXPECT_EQ(v->X, c.Result == MOVE_Stepped ? 3 : 2);
+    EXPECT_EQ(v->X, c.Result == mover_step::Stepped ? 3 : 2);
     EXPECT_EQ(f.GetCell(c.SoldierX, c.SoldierY)->Occupant, f.MoverIndex(s));
     EXPECT_TRUE(CheckInvariants(f));
   }
@@ -245,16 +246,16 @@ TEST(PathFinder, StepMoverEndsWithoutAPathOrPastItsLastStep) {
   path_finder f;
   OpenField(f, 10, 3);
   path_mover *m = Unit(f, 1, 1);
-  EXPECT_EQ(f.StepMover(m), MOVE_PathEnd); // no path at all
+  EXPECT_EQ(f.StepMover(m), mover_step::PathEnd); // no path at all
   Walk(f, m, 4, 1);
   m->StepIndex = m->StepCount - 1;
-  EXPECT_EQ(f.StepMover(m), MOVE_PathEnd);
+  EXPECT_EQ(f.StepMover(m), mover_step::PathEnd);
   m->StepIndex = m->StepCount + 3; // as a loaded state may say
-  EXPECT_EQ(f.StepMover(m), MOVE_PathEnd);
+  EXPECT_EQ(f.StepMover(m), mover_step::PathEnd);
   m->StepIndex = 0;
   m->Path[1].X = 10; // a step off the grid
   platform::message_box_capture boxes;
-  EXPECT_EQ(f.StepMover(m), MOVE_PathEnd);
+  EXPECT_EQ(f.StepMover(m), mover_step::PathEnd);
   EXPECT_EQ(m->X, 1);
   ASSERT_EQ(boxes.Boxes.size(), 1u);
   EXPECT_EQ(boxes.Boxes[0].Text, "Path finder!");
@@ -267,9 +268,9 @@ TEST(PathFinder, ReservationsAreReleasedSixStepsBehind) {
   path_mover *m = Unit(f, 1, 1);
   Walk(f, m, 15, 1);
   for (int i = 1; i <= 5; ++i)
-    ASSERT_EQ(f.StepMover(m), MOVE_Stepped);
+    ASSERT_EQ(f.StepMover(m), mover_step::Stepped);
   EXPECT_EQ(f.GetCell(1, 1)->Traffic, 2);
-  ASSERT_EQ(f.StepMover(m), MOVE_Stepped); // sixth step
+  ASSERT_EQ(f.StepMover(m), mover_step::Stepped); // sixth step
   EXPECT_EQ(f.GetCell(1, 1)->Traffic, 0);
   EXPECT_EQ(f.GetCell(2, 1)->Traffic, 2);
   EXPECT_FALSE(m->Path[0].Flags & STEP_Reserved);
@@ -351,10 +352,10 @@ TEST(PathFinder, InvariantsHoldThroughARandomSequence) {
       } else if (kind < 42) {
         f.Update();
       } else if (kind < 80) {
-        int r = f.StepMover(m);
-        if (r == MOVE_PathEnd) f.DropPath(m);
-        if (r == MOVE_BlockedByMover) m->Flags |= MOVER_NoPath; // as a blocked walker does
-        if (r == MOVE_BlockedByWaiting) f.DropPath(m);
+        mover_step r = f.StepMover(m);
+        if (r == mover_step::PathEnd) f.DropPath(m);
+        if (r == mover_step::BlockedByMover) m->Flags |= MOVER_NoPath; // as a blocked walker does
+        if (r == mover_step::BlockedByWaiting) f.DropPath(m);
       } else if (kind < 85) {
         m->Flags ^= MOVER_NoPath;
       } else if (kind < 89) {

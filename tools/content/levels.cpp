@@ -134,24 +134,24 @@ struct action_art {
 
 const std::vector<action_art> &SoldierActions() {
   static const std::vector<action_art> actions = {
-      {ACT_Stand, POSE_Stand, 1, ANIM_Cycle / 24},
-      {ACT_Lie, POSE_Lie, 1, ANIM_Cycle / 24},
-      {ACT_LieDown, POSE_LieDown, 3, ANIM_Cycle / 12},
-      {ACT_GetUp, POSE_LieDown, 3, ANIM_Cycle / 12, true},
-      {ACT_Walk, POSE_Walk, 4, ANIM_Cycle / 16},
-      {ACT_Crawl, POSE_Crawl, 4, ANIM_Cycle / 24},
-      {ACT_DieStanding, POSE_DieStanding, 4, ANIM_Cycle / 16},
-      {ACT_DieLying, POSE_DieLying, 3, ANIM_Cycle / 16},
-      {ACT_Fire, POSE_Fire, 2, ANIM_Cycle / 12},
-      {ACT_FireLying, POSE_FireLying, 2, ANIM_Cycle / 12},
-      {ACT_Binoculars, POSE_Binoculars, 1, ANIM_Cycle / 24},
-      {ACT_BinocularsLying, POSE_Lie, 1, ANIM_Cycle / 24},
-      {ACT_Treat, POSE_KneelWork, 2, ANIM_Cycle / 16},
-      {ACT_TreatLying, POSE_KneelWork, 2, ANIM_Cycle / 16},
-      {ACT_Mine, POSE_KneelWork, 2, ANIM_Cycle / 16},
-      {ACT_MineLying, POSE_KneelWork, 2, ANIM_Cycle / 16},
-      {ACT_Repair, POSE_KneelWork, 2, ANIM_Cycle / 16},
-      {ACT_RepairLying, POSE_KneelWork, 2, ANIM_Cycle / 16},
+      {UA_Stand, POSE_Stand, 1, ANIM_Cycle / 24},
+      {UA_Lie, POSE_Lie, 1, ANIM_Cycle / 24},
+      {UA_LieDown, POSE_LieDown, 3, ANIM_Cycle / 12},
+      {UA_GetUp, POSE_LieDown, 3, ANIM_Cycle / 12, true},
+      {UA_Walk, POSE_Walk, 4, ANIM_Cycle / 16},
+      {UA_Crawl, POSE_Crawl, 4, ANIM_Cycle / 24},
+      {UA_DieStanding, POSE_DieStanding, 4, ANIM_Cycle / 16},
+      {UA_DieLying, POSE_DieLying, 3, ANIM_Cycle / 16},
+      {UA_Fire, POSE_Fire, 2, ANIM_Cycle / 12},
+      {UA_FireLying, POSE_FireLying, 2, ANIM_Cycle / 12},
+      {UA_Binoculars, POSE_Binoculars, 1, ANIM_Cycle / 24},
+      {UA_BinocularsLying, POSE_Lie, 1, ANIM_Cycle / 24},
+      {UA_Treat, POSE_KneelWork, 2, ANIM_Cycle / 16},
+      {UA_TreatLying, POSE_KneelWork, 2, ANIM_Cycle / 16},
+      {UA_Mine, POSE_KneelWork, 2, ANIM_Cycle / 16},
+      {UA_MineLying, POSE_KneelWork, 2, ANIM_Cycle / 16},
+      {UA_Repair, POSE_KneelWork, 2, ANIM_Cycle / 16},
+      {UA_RepairLying, POSE_KneelWork, 2, ANIM_Cycle / 16},
   };
   return actions;
 }
@@ -159,8 +159,8 @@ const std::vector<action_art> &SoldierActions() {
 // The work actions only the medic (treat) and the engineer (mines, repair)
 // have.
 bool HasAction(soldier_look look, int32_t id) {
-  if (id == ACT_Treat || id == ACT_TreatLying) return look == LOOK_Medic;
-  if (id == ACT_Mine || id == ACT_MineLying || id == ACT_Repair || id == ACT_RepairLying)
+  if (id == UA_Treat || id == UA_TreatLying) return look == LOOK_Medic;
+  if (id == UA_Mine || id == UA_MineLying || id == UA_Repair || id == UA_RepairLying)
     return look == LOOK_Engineer;
   return true;
 }
@@ -206,7 +206,7 @@ unit_type *AddSoldierType(level_builder &b, int32_t id, const char *name, soldie
                    [&](int d, int f) { return it->second[static_cast<std::size_t>(d * a.Frames + f)]; });
   }
   AddIcon(*t, frames.Icon);
-  SetHot(*t, frames.Actions.at(ACT_Stand)[0]);
+  SetHot(*t, frames.Actions.at(UA_Stand)[0]);
   t->NameText = nameText;
   t->MaxHealth = 25600;
   t->Speed = 3200;
@@ -255,17 +255,17 @@ void AddVehicleType(level_builder &b, const level_sounds &s) {
       turret.push_back(TankTurret(d));
     icon = TankIcon();
   }
-  AddDirectional(*t, ACT_Stand, 8, 1, ANIM_Cycle / 24,
+  AddDirectional(*t, UA_Stand, 8, 1, ANIM_Cycle / 24,
                  [&](int d, int) { return hull[static_cast<std::size_t>(2 * d)]; });
-  AddDirectional(*t, ACT_Walk, 8, 2, ANIM_Cycle / 8,
+  AddDirectional(*t, UA_Walk, 8, 2, ANIM_Cycle / 8,
                  [&](int d, int f) { return hull[static_cast<std::size_t>(2 * d + f)]; });
-  AddDirectional(*t, ACT_DriveStraight, 8, 2, ANIM_Cycle / 8,
+  AddDirectional(*t, UA_DriveStraight, 8, 2, ANIM_Cycle / 8,
                  [&](int d, int f) { return hull[static_cast<std::size_t>(2 * d + f)]; });
-  AddDirectional(*t, ACT_Fire, 8, 1, ANIM_Cycle / 12,
+  AddDirectional(*t, UA_Fire, 8, 1, ANIM_Cycle / 12,
                  [&](int d, int) { return hull[static_cast<std::size_t>(2 * d)]; });
-  AddDirectional(*t, ACT_DieStanding, 8, 1, ANIM_Cycle / 24,
+  AddDirectional(*t, UA_DieStanding, 8, 1, ANIM_Cycle / 24,
                  [&](int d, int) { return wreck[static_cast<std::size_t>(d)]; });
-  AddDirectional(*t, ACT_Turret, 16, 1, ANIM_Cycle,
+  AddDirectional(*t, UA_Turret, 16, 1, ANIM_Cycle,
                  [&](int d, int) { return turret[static_cast<std::size_t>(d)]; });
   AddIcon(*t, icon);
   SetHot(*t, hull[0]);
@@ -464,7 +464,7 @@ void AddControlType(level_builder &b) {
       b.AddType(KIND_Unit, TYPE_Control, "mission", uint32_t(TF_Active) | TF_Hidden | CLASS_Scenery, 4, 4, 4);
   if (!t) return;
   t->Anims.Clear();
-  dir_anim_record idle(ACT_Stand);
+  dir_anim_record idle(UA_Stand);
   idle.Speed = ANIM_Cycle;
   t->Anims.PushBack(idle);
 }

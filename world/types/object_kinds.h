@@ -70,6 +70,27 @@ inline uint32_t Subclass(uint32_t flags) {
 inline uint32_t Surface(uint32_t flags) {
   return (flags & TF_SurfaceMask) >> 8;
 }
+// The flags' low byte, class and subclass together.
+inline uint32_t ClassByte(uint32_t flags) {
+  return flags & (TF_ClassMask | TF_SubclassMask);
+}
+
+// The class bytes by which a few kinds of thing are known.
+enum : uint32_t {
+  // Infantry of subclass 1, the class byte of every unit variant type, and
+  // infantry of subclass 7: the two that can drive a vehicle.
+  CLASSBYTE_Variant = CLASS_Infantry | 1u << 4,
+  CLASSBYTE_Driver = CLASS_Infantry | 7u << 4,
+  // Items of subclass 4 and 5: the ones a unit carries and uses.
+  CLASSBYTE_UsableItem = CLASS_Item | 4u << 4,
+  CLASSBYTE_UsableItem2 = CLASS_Item | 5u << 4,
+  // A command indicator of subclass 4, which hiding never shows.
+  CLASSBYTE_ShownIndicator = CLASS_Indicator | 4u << 4,
+  // Vehicles of subclass 3 aim a turret; those of subclass 4 shuttle.
+  CLASSBYTE_Turret = CLASS_Vehicle | 3u << 4,
+  CLASSBYTE_Shuttle = CLASS_Vehicle | 4u << 4,
+};
+
 inline uint32_t WithClass(uint32_t flags, uint32_t c) {
   return (flags & ~TF_ClassMask) | (c & TF_ClassMask);
 }

@@ -46,7 +46,9 @@ public:
   // without its terminator. Fields read before a failure stay.
   int Read(file_stream &f) override;
   // The frames' compiled bits file: created in the archive, else on disk;
-  // 0, 5 when it cannot be created or closed, 255 when writing fails.
+  // 0, 5 when it cannot be created or closed or the path is not made of
+  // plain names (an empty part, ".", "..", a drive: it would leave the
+  // folder), 255 when writing fails.
   int WriteBitData(const char *path, const char *archive) override;
   // Read from the archive's entry only: 0, 5 when it cannot be opened or
   // closed, 255 when it does not hold this type's frames.

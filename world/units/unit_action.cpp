@@ -1,6 +1,7 @@
 #include "world/units/unit_action.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/files/record_io.h"
@@ -120,16 +121,16 @@ int action_state::SetAction(unit_object &unit, const unit_action &action, bool s
 void action_state::Step(unit_object &unit) {
   const anim_record *record = unit.Type ? unit.Type->FindAnimRecord(Current.Code) : nullptr;
   if (!record) return;
-  if (!StepAction(unit, *record, Pending.Code != ACT_None)) return;
-  if (Pending.Code == ACT_None) Pending.Code = unit.Lying ? ACT_Lie : ACT_Stand;
+  if (!StepAction(unit, *record, Pending.Code != UA_None)) return;
+  if (Pending.Code == UA_None) Pending.Code = unit.Lying ? UA_Lie : UA_Stand;
   SetAction(unit, Pending, true);
-  Pending.Code = ACT_None;
+  Pending.Code = UA_None;
 }
 
 void action_state::UpdateFrame(unit_object &unit) const {
   if (!unit.Type) return;
   const anim_record *record = unit.Type->FindAnimRecord(Current.Code);
-  if (record && record->FrameCount == 0) record = unit.Type->FindAnimRecord(ACT_Stand);
+  if (record && record->FrameCount == 0) record = unit.Type->FindAnimRecord(UA_Stand);
   if (!record) return;
   if (record->GetKind() == ANIM_Directional)
     unit.Frame = static_cast<const dir_anim_record *>(record)->DirectionalFrame(unit.Facing, Progress);
@@ -141,23 +142,23 @@ void action_state::StartAction(unit_object &unit, const unit_action &action) {
   const int32_t from = Current.Code;
   const int32_t to = action.Code;
   switch (to) {
-  case ACT_Stand:
+  case UA_Stand:
     // A vehicle coming to rest stops its engine.
     unit.StopEngineSound();
     break;
-  case ACT_Walk:
-  case ACT_DriveStraight:
+  case UA_Walk:
+  case UA_DriveStraight:
     // Driving on keeps the engine running; any other change stops it
     // before a new one starts.
     if (from != to) unit.StopEngineSound();
-    if (to == ACT_Walk && from != to) Progress = 0;
+    if (to == UA_Walk && from != to) Progress = 0;
     break;
-  case ACT_Crawl:
+  case UA_Crawl:
     if (from != to) Progress = 0;
     unit.Facing = DirectionToPoint(unit, fixed::FromRaw(action.P1), fixed::FromRaw(action.P2));
     break;
-  case ACT_DieStanding:
-  case ACT_DieLying:
+  case UA_DieStanding:
+  case UA_DieLying:
     Progress = 0;
     unit.SetMover(nullptr);
     unit.StopEngineSound();
@@ -194,16 +195,16 @@ bool action_state::StepAction(unit_object &unit, const anim_record &record, bool
   const fixed px = fixed::FromRaw(Current.P1), py = fixed::FromRaw(Current.P2);
 
   switch (Current.Code) {
-  case ACT_Stand:
-  case ACT_Lie:
+  case UA_Stand:
+  case UA_Lie:
     if ((unit.Abilities & CAP_Heal) && (unit.TickCount & 3) == 0 && unit.Health != 0)
       unit.Health = int32_t(std::min<int64_t>(int64_t(unit.Health) + 25, unit.UnitType()->MaxHealth));
     break;
-  case ACT_LieDown:
-  case ACT_GetUp:
+  case UA_LieDown:
+  case UA_GetUp:
     result = Progress == 0 || hasPending;
     break;
-  case ACT_Walk: {
+  case UA_Walk: {
     const int64_t dx = int64_t(px.Raw) - unit.X.Raw, dy = int64_t(py.Raw) - unit.Y.Raw;
     const uint8_t desired = DirectionToPoint(unit, px, py);
     if (unit.IsVehicle()) {
@@ -213,7 +214,7 @@ bool action_state::StepAction(unit_object &unit, const anim_record &record, bool
       else
         unit.Facing = uint8_t(unit.Facing + (diff > 128 ? -ACTION_VehicleTurn : ACTION_VehicleTurn));
       if (std::abs(dx) < ACTION_VehicleArrival && std::abs(dy) < ACTION_VehicleArrival) {
-        if (Pending.Code != ACT_Walk) unit.StopEngineSound();
+        if (Pending.Code != UA_Walk) unit.StopEngineSound();
         return true;
       }
       const int64_t left = std::max(std::abs(dx), std::abs(dy));
@@ -242,7 +243,7 @@ bool action_state::StepAction(unit_object &unit, const anim_record &record, bool
     result = false;
     break;
   }
-  case ACT_Crawl: {
+  case UA_Crawl: {
     const uint8_t d = DirectionToPoint(unit, px, py);
     const int64_t dx = int64_t(px.Raw) - unit.X.Raw, dy = int64_t(py.Raw) - unit.Y.Raw;
     fixed nx = std::abs(dx) > 256 ? unit.X - fixed::FromRaw(CosineTable[d]) : px;
@@ -253,16 +254,16 @@ bool action_state::StepAction(unit_object &unit, const anim_record &record, bool
     result = false;
     break;
   }
-  case ACT_DieStanding:
-  case ACT_DieLying:
+  case UA_DieStanding:
+  case UA_DieLying:
     if (Progress == 0) Progress = ANIM_Cycle;
     result = false;
     break;
-  case ACT_Fire:
-  case ACT_FireLying:
-  case ACT_Second:
-  case ACT_SecondLying: {
-    const bool second = Current.Code >= ACT_Second;
+  case UA_Fire:
+  case UA_FireLying:
+  case UA_Second:
+  case UA_SecondLying: {
+    const bool second = Current.Code >= UA_Second;
     if (!second && unit.Ammo <= 0) return true;
     world_object *target = host ? host->Objects.GetObject(Current.P1) : nullptr;
     // The moment is judged on the progress before the cycle wraps, so that
@@ -274,21 +275,22 @@ bool action_state::StepAction(unit_object &unit, const anim_record &record, bool
       if (!weapon) break;
       if (target) {
         weapon->SendEvent(*host, EventArg(weapon), EV_Fire, EventArg(&unit), EventArg(target));
-        unit.Ammo = std::max(0, unit.Ammo - weapon->AmmoPerShot);
+        // In 64 bits: a record may give any ammunition, a type any use per shot.
+        unit.Ammo = int32_t(std::clamp<int64_t>(int64_t(unit.Ammo) - weapon->AmmoPerShot, 0, INT32_MAX));
         unit.Cooldown = weapon->ShotDelay;
       }
     }
     result = Progress == 0 || !IsShown(target);
     break;
   }
-  case ACT_Treat:
-  case ACT_TreatLying:
-  case ACT_Repair:
-  case ACT_RepairLying: {
+  case UA_Treat:
+  case UA_TreatLying:
+  case UA_Repair:
+  case UA_RepairLying: {
     unit_object *target = host ? AsUnit(host->Objects.GetObject(Current.P1)) : nullptr;
     if (!target) return true;
     const int32_t max = target->UnitType()->MaxHealth;
-    const bool treat = Current.Code <= ACT_TreatLying;
+    const bool treat = Current.Code <= UA_TreatLying;
     const int32_t gain = treat ? 25 : int32_t(double(max) * 256.0 * 0.00000390625);
     if (int64_t(target->Health) + gain > max) {
       target->Health = max;
@@ -297,7 +299,7 @@ bool action_state::StepAction(unit_object &unit, const anim_record &record, bool
     target->Health += gain;
     break;
   }
-  case ACT_DriveStraight: {
+  case UA_DriveStraight: {
     const int32_t step = WalkStep(unit);
     const int32_t mx = Along(CosineTable, unit.Facing, step), my = Along(SineTable, unit.Facing, step);
     const fixed nx = unit.X + fixed::FromRaw(mx), ny = unit.Y + fixed::FromRaw(my);

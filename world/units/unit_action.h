@@ -16,32 +16,33 @@ struct file_stream;
 class anim_record;
 class unit_object;
 
-// Action codes. The even partner of a standing action is the same action
-// lying down.
+// Unit action codes (UA_; the trigger actions of the control layer are
+// ACT_). The even partner of a standing action is the same action lying
+// down.
 enum : int32_t {
-  ACT_None = 0,
-  ACT_Stand = 7,
-  ACT_Lie = 8,
-  ACT_LieDown = 9,
-  ACT_GetUp = 10,
-  ACT_Walk = 11, // infantry walk, vehicles drive to the point (P1, P2)
-  ACT_Crawl = 12,
-  ACT_DieStanding = 13,
-  ACT_DieLying = 14,
-  ACT_Fire = 15, // at the object P1
-  ACT_FireLying = 16,
-  ACT_Second = 17, // the second weapon, at the object P1
-  ACT_SecondLying = 18,
-  ACT_Treat = 19, // the unit P1
-  ACT_TreatLying = 20,
-  ACT_Binoculars = 21,
-  ACT_BinocularsLying = 22,
-  ACT_Mine = 25, // laying or clearing; the order does the work
-  ACT_MineLying = 26,
-  ACT_Repair = 27, // the vehicle P1
-  ACT_RepairLying = 28,
-  ACT_Turret = 29, // a vehicle turret's animation, not an action
-  ACT_DriveStraight = 30,
+  UA_None = 0,
+  UA_Stand = 7,
+  UA_Lie = 8,
+  UA_LieDown = 9,
+  UA_GetUp = 10,
+  UA_Walk = 11, // infantry walk, vehicles drive to the point (P1, P2)
+  UA_Crawl = 12,
+  UA_DieStanding = 13,
+  UA_DieLying = 14,
+  UA_Fire = 15, // at the object P1
+  UA_FireLying = 16,
+  UA_Second = 17, // the second weapon, at the object P1
+  UA_SecondLying = 18,
+  UA_Treat = 19, // the unit P1
+  UA_TreatLying = 20,
+  UA_Binoculars = 21,
+  UA_BinocularsLying = 22,
+  UA_Mine = 25, // laying or clearing; the order does the work
+  UA_MineLying = 26,
+  UA_Repair = 27, // the vehicle P1
+  UA_RepairLying = 28,
+  UA_Turret = 29, // a vehicle turret's animation, not an action
+  UA_DriveStraight = 30,
 };
 
 // The standing action or its lying partner.
@@ -50,7 +51,7 @@ inline int32_t Posture(int32_t standingCode, bool lying) {
 }
 
 struct unit_action {
-  int32_t Code = ACT_None;
+  int32_t Code = UA_None;
   // The step reads P1 and P2 only: the point (fixed x, y) of codes 11 and
   // 12, the target's id (P1) of codes 15 to 20, 27 and 28. The others are
   // carried and saved as they are.
@@ -102,7 +103,7 @@ public:
   int Read(file_stream &f);
 
   unit_action Current;
-  // Code ACT_None: nothing pending.
+  // Code UA_None: nothing pending.
   unit_action Pending;
   // 0 to ANIM_Cycle: the position in the current animation cycle.
   int32_t Progress = 0;

@@ -27,8 +27,8 @@ constexpr int32_t UNIT_HitEffectLife = 15;
 const fixed UNIT_AlertReach = fixed(256);
 
 bool IsUsableItem(const object_type *type) {
-  const uint32_t low = type->Flags & 0xFF;
-  return low == 0x46 || low == 0x56;
+  const uint32_t low = ClassByte(type->Flags);
+  return low == CLASSBYTE_UsableItem || low == CLASSBYTE_UsableItem2;
 }
 
 // The path cell of a point: its offset from the world's lower corner in
@@ -95,9 +95,9 @@ int unit_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world
   Facing = 0;
   TickCount = GetRandom().Raw;
   Action = action_state();
-  Action.Current.Code = t->FindAnimRecord(ACT_Stand)           ? ACT_Stand
-                        : t->FindAnimRecord(ACT_DriveStraight) ? ACT_DriveStraight
-                                                               : ACT_None;
+  Action.Current.Code = t->FindAnimRecord(UA_Stand)           ? UA_Stand
+                        : t->FindAnimRecord(UA_DriveStraight) ? UA_DriveStraight
+                                                              : UA_None;
   Action.UpdateFrame(*this);
   world *host = Host();
   Control = host ? host->MakeUnitControl() : nullptr;
@@ -236,7 +236,7 @@ int unit_object::Read(file_stream &f) {
 // spoiled record and is handled as -1.
 bool unit_object::TakesMoverOnRead() const {
   const int32_t code = Action.Current.Code;
-  return !(Flags & OF_Removed) && Health > 0 && code != ACT_DieStanding && code != ACT_DieLying;
+  return !(Flags & OF_Removed) && Health > 0 && code != UA_DieStanding && code != UA_DieLying;
 }
 
 void unit_object::Draw(renderer &out, int screenX, int screenY) {
@@ -249,7 +249,7 @@ void unit_object::Tick() {
   Action.Step(*this);
   if (Control) Control->UpdateOrders(*this);
   if (Control) Control->UpdateBehaviours(*this);
-  ++TickCount;
+  CountTick();
   if (SecondCooldown > 0) --SecondCooldown;
 }
 

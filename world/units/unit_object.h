@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "engine/containers/array.h"
+#include "engine/counters.h"
 #include "world/objects/world_object.h"
 #include "world/units/unit_action.h"
 #include "world/units/unit_type.h"
@@ -100,7 +101,8 @@ public:
   // Puts carried item index back on the ground at the unit.
   bool DropItem(int index);
   // The index of the n-th usable carried item (of a type the level knows
-  // whose low flags byte is 0x46 or 0x56); -1 when there are fewer.
+  // whose class byte is CLASSBYTE_UsableItem or CLASSBYTE_UsableItem2); -1
+  // when there are fewer.
   int FindUsableItem(int n) const;
 
   // Takes the unit off the map (into a vehicle or building): hidden, off
@@ -141,7 +143,10 @@ public:
   std::unique_ptr<unit_control> Control;
   carried_items Items;
   // Counts the unit's ticks from a random start, so that periodic work of
-  // different units falls on different steps.
+  // different units falls on different steps. A record may set any value:
+  // the count wraps from the largest int to the smallest, and since every
+  // period keyed to it is a power of two, the periodic work keeps its
+  // rhythm across the wrap.
   int32_t TickCount = 0;
   // Dead at 0 or below.
   int32_t Health = 0;
@@ -171,6 +176,8 @@ public:
 
 protected:
   void CopyFrom(const unit_object &other);
+  // One more tick counted (wrapping, see TickCount).
+  void CountTick() { TickCount = WrappedIncrement(TickCount); }
 
 private:
   struct item_cursor;

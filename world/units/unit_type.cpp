@@ -126,7 +126,7 @@ int unit_variant_type::Read(file_stream &f) {
 
 void unit_variant_type::SetDefaults() {
   object_type::SetDefaults();
-  Flags = (Flags & ~0xFFu) | 0x13;
+  Flags = (Flags & ~(TF_ClassMask | TF_SubclassMask)) | CLASSBYTE_Variant;
 }
 
 std::unique_ptr<base_type> unit_variant_type::Clone() const {

@@ -18,13 +18,13 @@
 
 namespace {
 
-// The flags' low byte of the infantry that can drive: subclasses 1 and 7.
-constexpr uint32_t VEHICLE_DriverBytes[] = {0x13, 0x73};
+// The class bytes of the infantry that can drive: subclasses 1 and 7.
+constexpr uint32_t VEHICLE_DriverBytes[] = {CLASSBYTE_Variant, CLASSBYTE_Driver};
 // The capabilities that only a driver gives a vehicle.
 constexpr uint32_t VEHICLE_Driven = CAP_Move | CAP_Attack;
 
 bool IsDriver(const unit_object &unit) {
-  const uint32_t low = unit.Type->Flags & 0xFF;
+  const uint32_t low = ClassByte(unit.Type->Flags);
   for (uint32_t b : VEHICLE_DriverBytes)
     if (low == b) return true;
   return false;
@@ -117,8 +117,8 @@ void vehicle_object::Draw(renderer &out, int screenX, int screenY) {
   const vehicle_type *type = VehicleType();
   if (!type) return;
   const uint32_t subclass = Subclass(type->Flags);
-  if (subclass == VEHICLE_Tank && Action.Current.Code != ACT_DieStanding) {
-    if (const anim_record *turret = type->FindAnimRecord(ACT_Turret)) {
+  if (subclass == VEHICLE_Tank && Action.Current.Code != UA_DieStanding) {
+    if (const anim_record *turret = type->FindAnimRecord(UA_Turret)) {
       int32_t d = 1;
       if (turret->GetKind() == ANIM_Directional) d = static_cast<const dir_anim_record *>(turret)->Directions;
       // A count of directions outside a turn would divide by nothing.
@@ -226,7 +226,7 @@ void vehicle_object::Tick() {
   Action.Step(*this);
   if (Control) Control->UpdateOrders(*this);
   if (Control) Control->UpdateBehaviours(*this);
-  ++TickCount;
+  CountTick();
 }
 
 void vehicle_object::SubclassRules() {
@@ -239,7 +239,7 @@ void vehicle_object::SubclassRules() {
       if (Control) Control->SetIdle(*this);
     }
     if (!(Abilities & CAP_Move) && Control && !Control->Idling()) Control->SetIdle(*this);
-    if (Action.Current.Code == ACT_Walk) Turret = TurretBack(Turret);
+    if (Action.Current.Code == UA_Walk) Turret = TurretBack(Turret);
     break;
   case VEHICLE_Mount:
     if (CrewIds.Empty()) Side = 0;

@@ -17,7 +17,7 @@
 enum : uint32_t {
   VEHICLE_Car = 1, // neutral and idle when empty, still without a driver
   VEHICLE_Carrier = 2,
-  VEHICLE_Tank = 3,    // as a car, with a turret (animation ACT_Turret)
+  VEHICLE_Tank = 3,    // as a car, with a turret (animation UA_Turret)
   VEHICLE_Shuttle = 4, // drives a fixed line; takes no damage
   VEHICLE_Mount = 5,   // its first rider is drawn on top; neutral when empty
 };

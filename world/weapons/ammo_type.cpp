@@ -10,10 +10,9 @@
 #include "engine/result.h"
 
 int ammo_type::Write(file_stream &f) const {
-  if (!WriteI32(f, 1) || object_type::Write(f) != RES_Ok) return RES_Fail;
-  for (int32_t v : DamageBlock)
-    if (!WriteI32(f, v)) return RES_Fail;
-  return RES_Ok;
+  return WriteI32(f, 1) && object_type::Write(f) == RES_Ok && WriteFields(f, record_fields(DamageBlock))
+             ? RES_Ok
+             : RES_Fail;
 }
 
 int ammo_type::Read(file_stream &f) {
@@ -23,11 +22,10 @@ int ammo_type::Read(file_stream &f) {
     LogPrint(LOG_Error, "ammo_type::Read : the type part of type %d is unreadable", TypeID);
     return RES_Fail;
   }
-  for (int32_t &v : DamageBlock)
-    if (!ReadI32(f, v)) {
-      LogPrint(LOG_Error, "ammo_type::Read : the damage block of type %d is cut short", TypeID);
-      return RES_Fail;
-    }
+  if (!ReadFields(f, record_fields(DamageBlock))) {
+    LogPrint(LOG_Error, "ammo_type::Read : the damage block of type %d is cut short", TypeID);
+    return RES_Fail;
+  }
   return RES_Ok;
 }
 

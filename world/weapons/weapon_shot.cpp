@@ -22,7 +22,7 @@ fixed Half(fixed size) {
 // The facing brought to the nearest of the directions that the shooter's
 // firing animation draws (8 when it has no directional one).
 int32_t DrawnFacing(const unit_object &shooter) {
-  const anim_record *r = shooter.Type->FindAnimRecord(shooter.Lying ? ACT_FireLying : ACT_Fire);
+  const anim_record *r = shooter.Type->FindAnimRecord(shooter.Lying ? UA_FireLying : UA_Fire);
   int32_t n = 8;
   if (r && r->GetKind() == ANIM_Directional) n = static_cast<const dir_anim_record *>(r)->Directions;
   const int32_t step = 256 / n;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -77,6 +78,28 @@ std::vector<char> Reachable(path_finder &paths, int x, int y) {
 }
 
 struct Moves : ::testing::Test {
+  struct held_up {
+    unit_object &Unit;
+    order_move &Move;
+    path_mover *Other;
+  };
+  // A unit at cell (10, 10) moving to (20, 10), its path served, and
+  // another mover, which has a path of its own, on the path's next cell.
+  held_up HeldUpByAWalker() {
+    unit_object &u = S.At(10, 10);
+    S.MoveTo(u, 20, 10);
+    S.World.Step();
+    S.World.Step(); // the path is served
+    EXPECT_NE(u.Mover->Path, nullptr);
+    path_finder &paths = S.World.Paths();
+    const path_step next = u.Mover->Path[u.Mover->StepIndex + 1];
+    path_mover *other = paths.AllocMover();
+    other->Width = other->Height = 1;
+    EXPECT_TRUE(paths.PlaceMover(other, next.X, next.Y));
+    other->Flags &= ~MOVER_NoPath;
+    return {u, static_cast<order_move &>(*OrdersOf(u).Current()), other};
+  }
+
   walk_scene S{64};
 };
 struct LongMoves : ::testing::Test {
@@ -95,7 +118,7 @@ TEST_F(Moves, AUnitWalksItsPathCellByCellToTheTarget) {
   EXPECT_LT(std::abs(u.X.Raw - p.x.Raw), u.Speed / 10);
   EXPECT_LT(std::abs(u.Y.Raw - p.y.Raw), u.Speed / 10);
   S.World.Steps(3);
-  EXPECT_EQ(u.Action.Current.Code, ACT_Stand);
+  EXPECT_EQ(u.Action.Current.Code, UA_Stand);
 }
 
 TEST_F(Moves, AUnitStandingOnItsTargetAsksNothingAndGivesUpOnTheSeventhTick) {
@@ -110,7 +133,7 @@ TEST_F(Moves, AUnitStandingOnItsTargetAsksNothingAndGivesUpOnTheSeventhTick) {
   }
   OrdersOf(u).Update(u);
   EXPECT_EQ(OrdersOf(u).Current(), nullptr);
-  EXPECT_EQ(u.Action.Pending.Code, ACT_Stand);
+  EXPECT_EQ(u.Action.Pending.Code, UA_Stand);
 }
 
 TEST_F(Moves, ALyingSoldierCrawlsAndEndsLying) {
@@ -120,29 +143,17 @@ TEST_F(Moves, ALyingSoldierCrawlsAndEndsLying) {
   bool crawled = false;
   for (int i = 0; i < 20000 && OrdersOf(u).Current(); ++i) {
     S.World.Step();
-    crawled = crawled || u.Action.Current.Code == ACT_Crawl;
-    EXPECT_NE(u.Action.Current.Code, ACT_Walk);
+    crawled = crawled || u.Action.Current.Code == UA_Crawl;
+    EXPECT_NE(u.Action.Current.Code, UA_Walk);
   }
   EXPECT_TRUE(crawled);
   EXPECT_EQ(u.X, S.World.CellPoint(14, 10).x);
   S.World.Steps(2);
-  EXPECT_EQ(u.Action.Current.Code, ACT_Lie);
+  EXPECT_EQ(u.Action.Current.Code, UA_Lie);
 }
 
 TEST_F(Moves, AStepIntoAHeldCellWaitsForAWalkerAndAsksAgainBehindAWaitingOne) {
-  unit_object &u = S.At(10, 10);
-  S.MoveTo(u, 20, 10);
-  S.World.Step();
-  S.World.Step(); // the path is served
-  ASSERT_NE(u.Mover->Path, nullptr);
-  // Another mover on the next cell of the path, with a path of its own.
-  path_finder &paths = S.World.Paths();
-  const path_step next = u.Mover->Path[u.Mover->StepIndex + 1];
-  path_mover *other = paths.AllocMover();
-  other->Width = other->Height = 1;
-  ASSERT_TRUE(paths.PlaceMover(other, next.X, next.Y));
-  other->Flags &= ~MOVER_NoPath;
-  auto &move = static_cast<order_move &>(*OrdersOf(u).Current());
+  auto [u, move, other] = HeldUpByAWalker();
   for (int i = 0; i < 200 && move.State != MOVE_Blocked; ++i)
     S.World.Step();
   ASSERT_EQ(move.State, MOVE_Blocked);
@@ -210,7 +221,7 @@ TEST_F(LongMoves, AMoveAcrossRoomsReachesAGoalThatOneSearchDoesNot) {
   EXPECT_LT(std::abs(u.X.Raw - goal.x.Raw), u.Speed / 10);
   EXPECT_LT(std::abs(u.Y.Raw - goal.y.Raw), u.Speed / 10);
   EXPECT_GT(legs, 0);
-  EXPECT_LE(legs, MOVE_MaxLegs);
+  EXPECT_LE(legs, ROUTE_MaxLegs);
 }
 
 // Maps and pairs as move orders run them: a goal that can be reached is
@@ -281,6 +292,17 @@ TEST(MoveMaps, ReachableGoalsAreReachedAndOthersEndTheMoveNearest) {
 // Soldiers that stop to wait step into the walker's way again and again: each
 // time it asks for a new path, and because it moved on in between, eight
 // such stops (more than its six requests) do not end the move.
+TEST_F(Moves, AMoveReadHeldUpTheLargestNumberOfTimesAsksForANewPath) {
+  auto [u, move, other] = HeldUpByAWalker();
+  // The order's count of hold-ups as a record may give it.
+  move.Blocked = INT32_MAX;
+  for (int i = 0; i < 200 && move.State == MOVE_Follow; ++i)
+    S.World.Step();
+  EXPECT_EQ(move.State, MOVE_Request);
+  EXPECT_EQ(move.Blocked, 0);
+  EXPECT_EQ(u.Mover->Path, nullptr);
+}
+
 TEST_F(Moves, AWalkerStoppedAgainAndAgainByWaitingSoldiersStillArrives) {
   unit_object &u = S.At(5, 10);
   S.MoveTo(u, 40, 10);

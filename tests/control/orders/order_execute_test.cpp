@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,7 +71,7 @@ TEST_F(Orders, AUnitWhoseHealthIsGoneDiesOnceDroppingItsItems) {
   EXPECT_EQ(random_index, (before + 1) & 255); // one cry
   ASSERT_EQ(Unit->Items.Size(), 1u);
   EXPECT_EQ(Unit->Items[0].TypeID, gear.TypeID);
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_DieStanding);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_DieStanding);
   // Dying is never replaced by an ordinary order, nor given again.
   EXPECT_FALSE(Slot().SetOrder(std::make_unique<order_idle>()));
   order *dying = Slot().Current();
@@ -83,10 +85,10 @@ TEST_F(Orders, RegenerationComesEvery32ndTickWhileStandingIdle) {
   struct regen_case {
     int32_t Tick, Action, Health, After;
   };
-  for (const regen_case &c : std::vector<regen_case>{{64, ACT_Stand, 1000, 1005},
-                                                     {65, ACT_Stand, 1000, 1000},
-                                                     {32, ACT_Lie, 1000, 1000},
-                                                     {0, ACT_Stand, 25598, 25600}}) {
+  for (const regen_case &c : std::vector<regen_case>{{64, UA_Stand, 1000, 1005},
+                                                     {65, UA_Stand, 1000, 1000},
+                                                     {32, UA_Lie, 1000, 1000},
+                                                     {0, UA_Stand, 25598, 25600}}) {
     Unit->TickCount = c.Tick;
     Unit->Action.Current.Code = c.Action;
     Unit->Health = c.Health;
@@ -178,11 +180,11 @@ TEST_F(Orders, TheFirstShotWaitsOneShotDelayFacingTheTarget) {
   Give(Attack(Target->ID));
   // A shot delay of 3: the cooldown starts at 3 and falls each tick.
   for (int tick = 1; tick <= 3; ++tick) {
-    EXPECT_NE(Unit->Action.Current.Code, ACT_Fire) << tick;
+    EXPECT_NE(Unit->Action.Current.Code, UA_Fire) << tick;
     Update();
   }
   EXPECT_EQ(Unit->Facing, DirectionTo(*Unit, *Target));
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_Fire);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_Fire);
   EXPECT_EQ(Unit->Action.Current.P1, Target->ID);
   // The target dead: finished.
   Target->Health = 0;
@@ -207,7 +209,7 @@ TEST_F(Orders, ATurretTurnsThreeStepsATickSnapsTheRestAndFiresWhenOnTarget) {
   for (int tick = 0; tick < 3; ++tick) {
     slot.Update(tank);
     turret.push_back(tank.Turret);
-    fired.push_back(tank.Action.Current.Code == ACT_Fire);
+    fired.push_back(tank.Action.Current.Code == UA_Fire);
   }
   EXPECT_EQ(turret, (std::vector<int>{3, 5, 5}));
   EXPECT_EQ(fired, (std::vector<int>{0, 0, 1}));
@@ -233,7 +235,7 @@ TEST_F(Orders, LayingAMineTakesFourRoundsAfterTheDelay) {
   Unit->Ammo = 2;
   Give(std::make_unique<order_lay_mine>(point2d(fixed(30), fixed(30))));
   Update();
-  EXPECT_EQ(Unit->Action.Pending.Code, ACT_Mine);
+  EXPECT_EQ(Unit->Action.Pending.Code, UA_Mine);
   Update(2);
   EXPECT_EQ(count(), 0);
   Update();
@@ -286,7 +288,7 @@ TEST_F(Orders, TreatingEndsWhenTheTargetChangesSideOrIsWhole) {
   treat->Side = 1;
   Give(std::move(treat));
   Update();
-  EXPECT_EQ(Unit->Action.Pending.Code, ACT_Treat);
+  EXPECT_EQ(Unit->Action.Pending.Code, UA_Treat);
   EXPECT_EQ(Unit->Action.Pending.P1, Target->ID);
   Target->Side = 3;
   Update();
@@ -301,17 +303,17 @@ TEST_F(Orders, TreatingEndsWhenTheTargetChangesSideOrIsWhole) {
 }
 
 TEST_F(Orders, IdleKeepsAPostureAndDriveKeepsDriving) {
-  Unit->Action.Current.Code = ACT_Fire;
+  Unit->Action.Current.Code = UA_Fire;
   Give(std::make_unique<order_idle>());
   Update();
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_Stand);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_Stand);
   Unit->Lying = 1;
   Update();
-  EXPECT_EQ(Unit->Action.Pending.Code, ACT_Lie);
+  EXPECT_EQ(Unit->Action.Pending.Code, UA_Lie);
   Slot().Clear();
   Give(std::make_unique<order_drive>());
   Update();
-  EXPECT_EQ(Unit->Action.Pending.Code, ACT_DriveStraight);
+  EXPECT_EQ(Unit->Action.Pending.Code, UA_DriveStraight);
   EXPECT_NE(Slot().Current(), nullptr);
   // Holding and tracking.
   Slot().Clear();
@@ -323,4 +325,57 @@ TEST_F(Orders, IdleKeepsAPostureAndDriveKeepsDriving) {
   World.RemoveObject(*Target);
   Update();
   EXPECT_EQ(Slot().Current(), nullptr);
+}
+
+TEST_F(Orders, CountersReadAtTheirLimitsEndTheirOrdersWithoutOverflowing) {
+  object_type &mineType = World.Hold(MakeItem(6, 0x3A));
+  Soldier->Params[PARAM_MineType] = 6;
+  world_object *mine = World.SpawnObject(&mineType, fixed(20), fixed(20), fixed(0));
+  ASSERT_NE(mine, nullptr);
+  // What a record may hold: the orders' own counters and the ammunition
+  // at the ends of their range.
+  auto wait = [] {
+    auto o = std::make_unique<order_wait>();
+    o->State = 2;
+    o->Ticks = INT32_MIN;
+    return std::unique_ptr<order>(std::move(o));
+  };
+  auto lay = [] {
+    auto o = std::make_unique<order_lay_mine>(point2d(fixed(30), fixed(30)));
+    o->State = 2;
+    o->Delay = INT32_MIN;
+    return std::unique_ptr<order>(std::move(o));
+  };
+  auto clear = [&] {
+    auto o = std::make_unique<order_clear_mine>();
+    o->State = 2;
+    o->MineID = mine->ID;
+    o->Delay = INT32_MIN;
+    return std::unique_ptr<order>(std::move(o));
+  };
+  auto move = [] {
+    auto o = std::make_unique<order_move>(fixed(200), fixed(0));
+    o->Requests = INT32_MAX;
+    return std::unique_ptr<order>(std::move(o));
+  };
+  struct limit_case {
+    const char *Name;
+    std::function<std::unique_ptr<order>()> Make;
+    int32_t Ammo, AmmoAfter;
+  } cases[] = {
+      {"a wait at the smallest count", wait, 5, 5},
+      {"a mine laid at the smallest delay and ammunition", lay, INT32_MIN, 0},
+      {"a mine cleared at the smallest delay", clear, 5, 5},
+      {"a move at the largest count of requests", move, 5, 5},
+  };
+  for (const limit_case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Slot().Clear();
+    Unit->Ammo = c.Ammo;
+    EXPECT_TRUE(Slot().SetOrder(c.Make()));
+    Update();
+    EXPECT_EQ(Slot().Current(), nullptr);
+    EXPECT_EQ(Unit->Ammo, c.AmmoAfter);
+  }
+  EXPECT_EQ(World.Objects().GetObject(mine->ID), nullptr);
 }

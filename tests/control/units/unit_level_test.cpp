@@ -21,7 +21,7 @@ void BuildLevel(const std::string &dir) {
   object_type *type =
       built.AddType(KIND_Unit, 1, "soldier", uint32_t(TF_Active) | CLASS_Infantry, 12, 12, 24);
   ASSERT_NE(type, nullptr);
-  for (int32_t code : {ACT_Stand, ACT_Lie, ACT_Walk, ACT_Crawl, ACT_DieStanding}) {
+  for (int32_t code : {UA_Stand, UA_Lie, UA_Walk, UA_Crawl, UA_DieStanding}) {
     dir_anim_record r(code);
     r.FrameCount = 16;
     r.Speed = ANIM_Cycle / 8;

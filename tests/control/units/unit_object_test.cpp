@@ -42,7 +42,7 @@ TEST_F(Units, ANewUnitTakesItsTypesValuesAndIdlesAsItsAnimationsAllow) {
   const int before = random_index;
   unit_object &u = Spawn(16, 32);
   EXPECT_EQ(u.TickCount, random_table[(before + 1) & 255]);
-  EXPECT_EQ(u.Action.Current.Code, ACT_Stand);
+  EXPECT_EQ(u.Action.Current.Code, UA_Stand);
   EXPECT_EQ(u.Health, 20000);
   EXPECT_EQ(u.Speed, 600);
   EXPECT_EQ(u.Ammo, 30);
@@ -65,10 +65,10 @@ TEST_F(Units, ANewUnitTakesItsTypesValuesAndIdlesAsItsAnimationsAllow) {
 
   // Without animation 7 the unit drives straight on; without 30 either it
   // does nothing.
-  for (int32_t drop : {ACT_Stand, ACT_DriveStraight}) {
+  for (int32_t drop : {UA_Stand, UA_DriveStraight}) {
     for (anim_record &r : Soldier->Anims)
       if (r.ID == drop) r.ID = 99;
-    EXPECT_EQ(Spawn(0, 0).Action.Current.Code, drop == ACT_Stand ? ACT_DriveStraight : ACT_None);
+    EXPECT_EQ(Spawn(0, 0).Action.Current.Code, drop == UA_Stand ? UA_DriveStraight : UA_None);
   }
   // A weapon id naming a type that is no weapon gives no ammunition.
   Soldier->WeaponType = 3;

@@ -135,10 +135,9 @@ TEST_F(UnitRecords, AUnitWithoutAMoverTakesOneOnlyWhenItLives) {
     int32_t Action;
     bool TakesOne;
   };
-  for (const scene &c :
-       {scene{"dying", 0, ACT_DieStanding, false}, scene{"dead lying", 0, ACT_DieLying, false},
-        scene{"treated after dying", 50, ACT_DieStanding, false}, scene{"at no health", 0, ACT_Stand, false},
-        scene{"living", 80, ACT_Stand, true}}) {
+  for (const scene &c : {scene{"dying", 0, UA_DieStanding, false}, scene{"dead lying", 0, UA_DieLying, false},
+                         scene{"treated after dying", 50, UA_DieStanding, false},
+                         scene{"at no health", 0, UA_Stand, false}, scene{"living", 80, UA_Stand, true}}) {
     SCOPED_TRACE(c.Name);
     Unit->Health = c.Health;
     Unit->Action.SetAction(*Unit, unit_action(c.Action), true);

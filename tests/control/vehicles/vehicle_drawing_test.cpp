@@ -29,7 +29,7 @@ struct VehicleDrawing : ::testing::Test {
       GiveFrames(*t);
       t->HotX = 20;
       t->HotY = 10;
-      dir_anim_record turret(ACT_Turret);
+      dir_anim_record turret(UA_Turret);
       turret.FirstFrame = FIXTURE_TurretFrames;
       turret.FrameCount = 8;
       turret.Directions = 8;
@@ -94,7 +94,7 @@ TEST_F(VehicleDrawing, ATankDrawsItsTurretByItsOwnDirectionAndTheHulls) {
   }
   // Neither while it dies nor when it is hidden.
   vehicle_object &tank = Spawn(VEHICLE_Tank);
-  tank.Action.Current.Code = ACT_DieStanding;
+  tank.Action.Current.Code = UA_DieStanding;
   EXPECT_EQ(Draw(tank, 300, 200).size(), 1u);
   tank.Flags |= OF_Hidden;
   EXPECT_TRUE(Draw(tank, 300, 200).empty());

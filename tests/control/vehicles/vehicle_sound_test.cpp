@@ -31,7 +31,7 @@ struct VehicleSounds : ::testing::Test {
     vehicle_object &car = *AsVehicle(&World.Spawn(*Type, -300, -300));
     unit_object &driver = World.Spawn(*World.FindType(1), 300, 300);
     PutAboard(car, driver, UNIT_NoSeat);
-    car.Action.SetAction(car, unit_action(ACT_Walk, fixed(300).Raw, fixed(300).Raw), true);
+    car.Action.SetAction(car, unit_action(UA_Walk, fixed(300).Raw, fixed(300).Raw), true);
     World.Steps(2);
     return car;
   }
@@ -50,9 +50,9 @@ TEST_F(VehicleSounds, TheEngineRunsWhileDrivingAndIsStoppedHoweverTheDriveEnds) 
     const char *Name;
     std::function<void(vehicle_object &)> End;
   } cases[] = {
-      {"coming to rest", [](vehicle_object &v) { v.Action.SetAction(v, unit_action(ACT_Stand), true); }},
+      {"coming to rest", [](vehicle_object &v) { v.Action.SetAction(v, unit_action(UA_Stand), true); }},
       {"driving straight on",
-       [](vehicle_object &v) { v.Action.SetAction(v, unit_action(ACT_DriveStraight), true); }},
+       [](vehicle_object &v) { v.Action.SetAction(v, unit_action(UA_DriveStraight), true); }},
       {"wrecked",
        [&](vehicle_object &v) {
          v.Health = 0;

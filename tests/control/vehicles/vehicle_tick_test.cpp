@@ -193,7 +193,7 @@ TEST_F(VehicleTick, TheTurretTurnsBackOnlyWhileDriving) {
     SCOPED_TRACE(int(c.Start));
     vehicle_object &tank = Vehicle(VEHICLE_Tank, -400, -400);
     PutAboard(tank, Soldier(FIXTURE_DriverType), UNIT_NoSeat);
-    if (c.Driving) tank.Action.SetAction(tank, unit_action(ACT_Walk, fixed(400).Raw, fixed(400).Raw), true);
+    if (c.Driving) tank.Action.SetAction(tank, unit_action(UA_Walk, fixed(400).Raw, fixed(400).Raw), true);
     tank.Turret = c.Start;
     for (uint8_t want : c.Steps) {
       World.Step();

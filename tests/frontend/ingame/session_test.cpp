@@ -265,7 +265,7 @@ TEST(PlayedGame, DragSelectAndRightClickMoveTheSquad) {
     object_type *type = level.AddType(KIND_Unit, TYPE_Soldier, "soldier",
                                       uint32_t(TF_Active) | CLASS_Infantry, 12, 12, 24, 1, 8, 8);
     static_cast<unit_type *>(type)->Capabilities = CAP_Move | CAP_Attack | CAP_Lie;
-    for (int32_t code : {ACT_Stand, ACT_Lie, ACT_Walk, ACT_Crawl, ACT_DieStanding}) {
+    for (int32_t code : {UA_Stand, UA_Lie, UA_Walk, UA_Crawl, UA_DieStanding}) {
       dir_anim_record r(code);
       r.FrameCount = 1;
       r.Speed = ANIM_Cycle / 8;

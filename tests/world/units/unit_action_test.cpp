@@ -69,9 +69,9 @@ struct UnitActions : ::testing::Test {
 
 TEST(UnitActionRecords, RoundTripAndRefuseOtherVersionsAndShortRecords) {
   action_state state;
-  state.Current = unit_action(ACT_Walk, 100, -200);
+  state.Current = unit_action(UA_Walk, 100, -200);
   state.Current.P8 = 8;
-  state.Pending = unit_action(ACT_Fire, 0x80000002);
+  state.Pending = unit_action(UA_Fire, 0x80000002);
   state.Pending.P5 = -5;
   state.Progress = 12345;
   std::vector<uint8_t> bytes = BytesWritten([&](file_stream *f) { EXPECT_EQ(state.Write(*f), RES_Ok); });
@@ -99,8 +99,8 @@ TEST(UnitActionRecords, RoundTripAndRefuseOtherVersionsAndShortRecords) {
 }
 
 TEST_F(UnitActions, ProgressRestartsTheCycleAtZeroNotAtTheRemainder) {
-  Anim(ACT_LieDown).Speed = 7000;
-  Start(ACT_LieDown);
+  Anim(UA_LieDown).Speed = 7000;
+  Start(UA_LieDown);
   std::vector<int32_t> seen;
   for (int i = 0; i < 4; ++i) {
     Step();
@@ -109,29 +109,29 @@ TEST_F(UnitActions, ProgressRestartsTheCycleAtZeroNotAtTheRemainder) {
   // 28000 would pass the cycle: the lie-down ends on that step and the unit
   // idles from the first frame.
   EXPECT_EQ(seen, (std::vector<int32_t>{7000, 14000, 21000, 0}));
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_Stand);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_Stand);
 }
 
 TEST_F(UnitActions, PendingActionsWaitForTheCurrentOneAndIdleGivesWayAtOnce) {
-  ASSERT_EQ(Unit->Action.Current.Code, ACT_Stand);
-  EXPECT_EQ(Unit->Action.SetAction(*Unit, unit_action(ACT_Binoculars), false), RES_Ok);
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_Stand);
+  ASSERT_EQ(Unit->Action.Current.Code, UA_Stand);
+  EXPECT_EQ(Unit->Action.SetAction(*Unit, unit_action(UA_Binoculars), false), RES_Ok);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_Stand);
   Step();
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_Binoculars);
-  EXPECT_EQ(Unit->Action.Pending.Code, ACT_None);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_Binoculars);
+  EXPECT_EQ(Unit->Action.Pending.Code, UA_None);
   // The binoculars hold until something else is pending.
   Step(20);
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_Binoculars);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_Binoculars);
   // An action the type has no animation for is refused and changes nothing.
   Soldier->Anims.Clear();
-  EXPECT_EQ(Unit->Action.SetAction(*Unit, unit_action(ACT_Walk, 1, 2), true),
+  EXPECT_EQ(Unit->Action.SetAction(*Unit, unit_action(UA_Walk, 1, 2), true),
             action_state::ACTION_NoAnimation);
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_Binoculars);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_Binoculars);
 }
 
 TEST_F(UnitActions, TheFrameFollowsFacingAndProgress) {
-  Start(ACT_Binoculars);
-  const anim_record &r = Anim(ACT_Binoculars);
+  Start(UA_Binoculars);
+  const anim_record &r = Anim(UA_Binoculars);
   // Facing 32 is the first direction; 64 the next of eight.
   Unit->Facing = 32;
   Unit->Action.UpdateFrame(*Unit);
@@ -141,9 +141,9 @@ TEST_F(UnitActions, TheFrameFollowsFacingAndProgress) {
   Unit->Action.UpdateFrame(*Unit);
   EXPECT_EQ(Unit->Frame, r.FirstFrame + 2 + 1);
   // An animation without frames shows the standing one.
-  Anim(ACT_Binoculars).FrameCount = 0;
+  Anim(UA_Binoculars).FrameCount = 0;
   Unit->Action.UpdateFrame(*Unit);
-  EXPECT_EQ(Unit->Frame, Anim(ACT_Stand).FirstFrame + 2 + 1);
+  EXPECT_EQ(Unit->Frame, Anim(UA_Stand).FirstFrame + 2 + 1);
 }
 
 TEST_F(UnitActions, AShotLeavesOncePerCycleAtTheFireMomentWhereverTheMomentLies) {
@@ -164,7 +164,7 @@ TEST_F(UnitActions, AShotLeavesOncePerCycleAtTheFireMomentWhereverTheMomentLies)
     Weapon->Shots.clear();
     Soldier->FireMoment[0] = c.Moment;
     Unit->Ammo = 100;
-    Start(ACT_Fire, Other->ID);
+    Start(UA_Fire, Other->ID);
     Unit->Action.Progress = 0;
     Step(8 + 1);
     ASSERT_EQ(Weapon->Shots.size(), 1u);
@@ -179,18 +179,18 @@ TEST_F(UnitActions, AShotLeavesOncePerCycleAtTheFireMomentWhereverTheMomentLies)
 TEST_F(UnitActions, FiringEndsWithoutAmmunitionOrTargetAndNeedsAWeaponType) {
   Soldier->FireMoment[0] = 10;
   Unit->Ammo = 0;
-  Start(ACT_Fire, Other->ID);
+  Start(UA_Fire, Other->ID);
   Step();
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_Stand);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_Stand);
   // The target gone: no shot, and the action ends.
   Unit->Ammo = 5;
-  Start(ACT_Fire, Other->ID + 7);
+  Start(UA_Fire, Other->ID + 7);
   Step();
   EXPECT_TRUE(Weapon->Shots.empty());
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_Stand);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_Stand);
   // A weapon id that names a type of another kind fires nothing.
   Unit->WeaponType = Soldier->TypeID;
-  Start(ACT_Fire, Other->ID);
+  Start(UA_Fire, Other->ID);
   Step(9);
   EXPECT_TRUE(Weapon->Shots.empty());
   EXPECT_EQ(Unit->Ammo, 5);
@@ -198,7 +198,7 @@ TEST_F(UnitActions, FiringEndsWithoutAmmunitionOrTargetAndNeedsAWeaponType) {
   Soldier->Params[PARAM_SecondWeapon] = Weapon->TypeID;
   Soldier->FireMoment[2] = 10;
   Unit->Ammo = 0;
-  Start(ACT_Second, Other->ID);
+  Start(UA_Second, Other->ID);
   Step(9);
   EXPECT_EQ(Weapon->Shots.size(), 1u);
   EXPECT_EQ(Unit->Ammo, 0);
@@ -209,7 +209,7 @@ TEST_F(UnitActions, FootstepsFallAtAQuarterAndThreeQuartersOfTheCycle) {
   // still draws its choice from the random table.
   Soldier->Sounds.PushBack(World.Sounds().Add("step.wav", SOUND_CategoryStepEarth));
   point2d far = World.CellPoint(60, 32);
-  Start(ACT_Walk, far.x.Raw, far.y.Raw);
+  Start(UA_Walk, far.x.Raw, far.y.Raw);
   std::vector<int32_t> steps;
   for (int i = 0; i < 16; ++i) {
     const int before = random_index;
@@ -232,11 +232,11 @@ TEST_F(UnitActions, WalkingReachesThePointEvenWhenSlowWithoutPassingIt) {
     World.Grid().Move(*Unit, fixed(0), fixed(0), fixed(0));
     Unit->Speed = c.Speed;
     const int32_t px = c.Dx * 256, py = c.Dy * 256;
-    Start(ACT_Walk, px, py);
+    Start(UA_Walk, px, py);
     const int32_t step = std::max(1, c.Speed / 10);
     int steps = 0;
     int64_t last = INT64_MAX;
-    while (Unit->Action.Current.Code == ACT_Walk && steps < 100000) {
+    while (Unit->Action.Current.Code == UA_Walk && steps < 100000) {
       Step();
       ++steps;
       // Never farther from the point on either axis than before.
@@ -244,27 +244,27 @@ TEST_F(UnitActions, WalkingReachesThePointEvenWhenSlowWithoutPassingIt) {
       EXPECT_LE(left, last);
       last = left;
     }
-    EXPECT_EQ(Unit->Action.Current.Code, ACT_Stand);
+    EXPECT_EQ(Unit->Action.Current.Code, UA_Stand);
     EXPECT_LT(std::abs(int64_t(px) - Unit->X.Raw), step);
     EXPECT_LT(std::abs(int64_t(py) - Unit->Y.Raw), step);
   }
 }
 
 TEST_F(UnitActions, AUnitWithinOneStepFinishesWithoutMovingOrANewFrame) {
-  Start(ACT_Walk, 50, -50);
+  Start(UA_Walk, 50, -50);
   Unit->Frame = -7;
   Step();
   EXPECT_EQ(Unit->X, fixed(0));
   EXPECT_EQ(Unit->Y, fixed(0));
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_Stand);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_Stand);
   EXPECT_NE(Unit->Frame, -7); // the idle action's start chose it
 }
 
 TEST_F(UnitActions, CrawlingGoesAPixelAStepAndEndsOnThePoint) {
-  Start(ACT_Crawl, 5 * 256 + 100, 0);
+  Start(UA_Crawl, 5 * 256 + 100, 0);
   EXPECT_EQ(Unit->Facing, 128);
   int steps = 0;
-  while (Unit->Action.Current.Code == ACT_Crawl && steps < 100) {
+  while (Unit->Action.Current.Code == UA_Crawl && steps < 100) {
     Step();
     ++steps;
   }
@@ -275,34 +275,34 @@ TEST_F(UnitActions, CrawlingGoesAPixelAStepAndEndsOnThePoint) {
 }
 
 TEST_F(UnitActions, DyingHoldsTheLastFrame) {
-  Start(ACT_DieStanding);
+  Start(UA_DieStanding);
   EXPECT_EQ(Unit->Mover, nullptr);
   Step(30);
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_DieStanding);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_DieStanding);
   EXPECT_EQ(Unit->Action.Progress, ANIM_Cycle);
-  const anim_record &r = Anim(ACT_DieStanding);
+  const anim_record &r = Anim(UA_DieStanding);
   const int perDirection = r.FrameCount / 8;
   EXPECT_EQ((Unit->Frame - r.FirstFrame) % perDirection, perDirection - 1);
 }
 
 TEST_F(UnitActions, TreatingAndRepairingRaiseHealthToTheFullAndEnd) {
   Other->Health = 25600 - 60;
-  Start(ACT_Treat, Other->ID);
+  Start(UA_Treat, Other->ID);
   Step(2);
   EXPECT_EQ(Other->Health, 25600 - 10);
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_Treat);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_Treat);
   Step();
   EXPECT_EQ(Other->Health, 25600);
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_Stand);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_Stand);
   // A thousandth of the maximum a step.
   Other->Health = 1000;
-  Start(ACT_Repair, Other->ID);
+  Start(UA_Repair, Other->ID);
   Step(3);
   EXPECT_EQ(Other->Health, 1000 + 3 * 25);
   // The target gone: the action ends at once.
-  Start(ACT_Treat, 12345);
+  Start(UA_Treat, 12345);
   Step();
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_Stand);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_Stand);
 }
 
 TEST_F(UnitActions, IdleUnitsThatMayHealHealThemselvesEveryFourthTick) {
@@ -326,7 +326,7 @@ TEST_F(UnitActions, IdleUnitsThatMayHealHealThemselvesEveryFourthTick) {
 
 TEST_F(UnitActions, DrivingStraightFollowsTheFacingUntilTheEdgeOfTheWorld) {
   Unit->Facing = 128; // toward larger x
-  Start(ACT_DriveStraight);
+  Start(UA_DriveStraight);
   Unit->Speed = 2560;
   Step();
   EXPECT_EQ(Unit->X.Raw, 256);
@@ -335,7 +335,7 @@ TEST_F(UnitActions, DrivingStraightFollowsTheFacingUntilTheEdgeOfTheWorld) {
   World.Grid().Move(*Unit, World.Bounds().x1 - Unit->SizeX, fixed(0), fixed(0));
   Step();
   EXPECT_EQ(Unit->X, World.Bounds().x1 - Unit->SizeX);
-  EXPECT_EQ(Unit->Action.Current.Code, ACT_DriveStraight);
+  EXPECT_EQ(Unit->Action.Current.Code, UA_DriveStraight);
 }
 
 namespace {
@@ -347,13 +347,13 @@ struct Vehicles : ::testing::Test {
     EXPECT_EQ(Jeep.Init(&Type, fixed(0), fixed(0), fixed(0), &World.W()), RES_Ok);
   }
   void Drive(int x, int y) {
-    ASSERT_EQ(Jeep.Action.SetAction(Jeep, unit_action(ACT_Walk, x * 256, y * 256), true), RES_Ok);
+    ASSERT_EQ(Jeep.Action.SetAction(Jeep, unit_action(UA_Walk, x * 256, y * 256), true), RES_Ok);
   }
   // Steps until the drive ends: the steps taken, or -1.
   int Until(int most) {
     for (int i = 1; i <= most; ++i) {
       Jeep.Action.Step(Jeep);
-      if (Jeep.Action.Current.Code != ACT_Walk) return i;
+      if (Jeep.Action.Current.Code != UA_Walk) return i;
     }
     return -1;
   }
@@ -389,7 +389,7 @@ TEST_F(Vehicles, AStepLongerThanTheArrivalBoxEndsOnThePointNotPastIt) {
   Jeep.Facing = 128;
   Drive(100, 0);
   std::vector<int> xs;
-  while (Jeep.Action.Current.Code == ACT_Walk && xs.size() < 20) {
+  while (Jeep.Action.Current.Code == UA_Walk && xs.size() < 20) {
     Jeep.Action.Step(Jeep);
     xs.push_back(Jeep.X.Raw / 256);
   }
@@ -423,21 +423,21 @@ TEST_F(Vehicles, TheEngineSoundStopsWhenTheDriveChangesAndWhenTheVehicleStops) {
   EXPECT_EQ(Jeep.Starts, 1);
   EXPECT_EQ(Jeep.Stops, 0);
   // Driving straight on instead: the old sound stops before a new one.
-  ASSERT_EQ(Jeep.Action.SetAction(Jeep, unit_action(ACT_DriveStraight), true), RES_Ok);
+  ASSERT_EQ(Jeep.Action.SetAction(Jeep, unit_action(UA_DriveStraight), true), RES_Ok);
   EXPECT_EQ(Jeep.Stops, 1);
   Jeep.Action.Step(Jeep);
   EXPECT_EQ(Jeep.Starts, 2);
   // At rest, or arrived with nothing more to drive to, it stops.
-  ASSERT_EQ(Jeep.Action.SetAction(Jeep, unit_action(ACT_Stand), true), RES_Ok);
+  ASSERT_EQ(Jeep.Action.SetAction(Jeep, unit_action(UA_Stand), true), RES_Ok);
   EXPECT_FALSE(Jeep.Running);
   Drive(Jeep.X.ToInt() + 10, Jeep.Y.ToInt());
   Jeep.Action.Step(Jeep);
   EXPECT_FALSE(Jeep.Running);
-  EXPECT_EQ(Jeep.Action.Current.Code, ACT_Stand);
+  EXPECT_EQ(Jeep.Action.Current.Code, UA_Stand);
   // Dying stops it too.
   Drive(300, 300);
   Jeep.Action.Step(Jeep);
   ASSERT_TRUE(Jeep.Running);
-  ASSERT_EQ(Jeep.Action.SetAction(Jeep, unit_action(ACT_DieStanding), true), RES_Ok);
+  ASSERT_EQ(Jeep.Action.SetAction(Jeep, unit_action(UA_DieStanding), true), RES_Ok);
   EXPECT_FALSE(Jeep.Running);
 }

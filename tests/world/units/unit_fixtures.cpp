@@ -15,10 +15,10 @@ namespace {
 
 // Every action code the units play.
 constexpr int32_t FIXTURE_Actions[] = {
-    ACT_Stand,       ACT_Lie,         ACT_LieDown,      ACT_GetUp,           ACT_Walk,   ACT_Crawl,
-    ACT_DieStanding, ACT_DieLying,    ACT_Fire,         ACT_FireLying,       ACT_Second, ACT_SecondLying,
-    ACT_Treat,       ACT_TreatLying,  ACT_Binoculars,   ACT_BinocularsLying, ACT_Mine,   ACT_MineLying,
-    ACT_Repair,      ACT_RepairLying, ACT_DriveStraight};
+    UA_Stand,       UA_Lie,         UA_LieDown,      UA_GetUp,           UA_Walk,   UA_Crawl,
+    UA_DieStanding, UA_DieLying,    UA_Fire,         UA_FireLying,       UA_Second, UA_SecondLying,
+    UA_Treat,       UA_TreatLying,  UA_Binoculars,   UA_BinocularsLying, UA_Mine,   UA_MineLying,
+    UA_Repair,      UA_RepairLying, UA_DriveStraight};
 
 } // namespace
 

@@ -127,15 +127,15 @@ TEST(UnitTypeRecords, TheVariantWrapsTheUnitTypeRecordInAVersionOfItsOwn) {
 TEST(UnitTypes, PreviewAndFireMomentsHeldInsideTheCycle) {
   std::unique_ptr<unit_type> t = FilledType();
   for (anim_record &r : t->Anims)
-    r.FrameCount = r.ID == ACT_Walk ? 16 : 0;
+    r.FrameCount = r.ID == UA_Walk ? 16 : 0;
   t->Frames.Sprites.Reserve(400);
   for (int i = 0; i < 400; ++i)
     t->Frames.Sprites.PushBack(sprite());
-  EXPECT_EQ(t->GetPreviewSprite(), &t->Frames[size_t(t->FindAnimRecord(ACT_Walk)->FirstFrame)]);
-  EXPECT_EQ(t->FireMomentOf(ACT_Fire), 50 * 256);
-  EXPECT_EQ(t->FireMomentOf(ACT_FireLying), 0);
-  EXPECT_EQ(t->FireMomentOf(ACT_Second), 99 * 256);
-  EXPECT_EQ(t->FireMomentOf(ACT_SecondLying), 7 * 256);
+  EXPECT_EQ(t->GetPreviewSprite(), &t->Frames[size_t(t->FindAnimRecord(UA_Walk)->FirstFrame)]);
+  EXPECT_EQ(t->FireMomentOf(UA_Fire), 50 * 256);
+  EXPECT_EQ(t->FireMomentOf(UA_FireLying), 0);
+  EXPECT_EQ(t->FireMomentOf(UA_Second), 99 * 256);
+  EXPECT_EQ(t->FireMomentOf(UA_SecondLying), 7 * 256);
 }
 
 TEST(WeaponTypeRecords, RoundTripAndTheOlderVersions) {

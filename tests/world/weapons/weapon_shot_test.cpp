@@ -85,7 +85,7 @@ namespace {
 
 TEST(FireActions, TheShotLeavesAtTheFireMomentAndThenThePaymentIsTaken) {
   range r;
-  dir_anim_record fire(ACT_Fire);
+  dir_anim_record fire(UA_Fire);
   fire.FrameCount = 8;
   fire.Speed = ANIM_Cycle / 8;
   r.Soldiers().Anims.PushBack(fire);
@@ -95,7 +95,7 @@ TEST(FireActions, TheShotLeavesAtTheFireMomentAndThenThePaymentIsTaken) {
   unit_object &shooter = r.Soldier(100, 100, 1);
   unit_object &target = r.Soldier(112, 100, 2);
   shooter.Ammo = 10;
-  ASSERT_EQ(shooter.Action.SetAction(shooter, unit_action(ACT_Fire, target.ID), true), 0);
+  ASSERT_EQ(shooter.Action.SetAction(shooter, unit_action(UA_Fire, target.ID), true), 0);
   // The shot leaves half way through the cycle of 8 steps, once.
   int shotAt = 0;
   for (int step = 1; step <= 8 && !shotAt; ++step) {
