@@ -7,11 +7,7 @@
 #include "engine/log/log.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
-<<<<<<< HEAD
-=======
-#include "graphics/effects/effect_record.h"
 #include "world/particles/particle_type.h"
->>>>>>> main
 #include "world/types/object_type.h"
 
 namespace {
