@@ -30,7 +30,7 @@ bool UpdateDoesNothing(work_function fn) {
 
 // The same for MSG_Animate: the defaults of the classes without effect
 // tracks ignore it, those of the pictures advance their tracks, which is
-// nothing for an empty track list.
+// nothing for an empty track list or one whose tracks are all settled.
 bool AnimateDoesNothing(const dialog_item &item) {
   const work_function fn = item.WorkFunc;
   if (fn == dialog_item::DefaultWorkFunction || fn == di_text::DefaultWorkFunction ||
@@ -38,7 +38,7 @@ bool AnimateDoesNothing(const dialog_item &item) {
     return true;
   if (fn == di_static::DefaultWorkFunction || fn == di_button::DefaultWorkFunction ||
       fn == di_ext_button::DefaultWorkFunction || fn == di_cursor::DefaultWorkFunction)
-    return static_cast<const di_static &>(item).Effects.Empty();
+    return static_cast<const di_static &>(item).Effects.Settled();
   return false;
 }
 } // namespace
