@@ -1,5 +1,7 @@
 #include "dialogs/dialog_system.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 #include "dialogs/di_button.h"
@@ -91,6 +93,8 @@ void dialog_system::Detach(dialog_item *item) {
 }
 
 template <typename Visit> void dialog_system::Walk(pass kind, Visit visit) {
+  // The walk's scope holds every call it makes: visit calls the work
+  // functions straight (Call's own scope would change nothing).
   call_scope scope(*this);
   const uint64_t mark = ++Passes[kind];
   uint64_t changes = Changes;
@@ -357,10 +361,19 @@ int dialog_system::ProcessInput() {
     if (state == KEY_Pressed) DispatchMouse(x, y, DIALOG_ButtonDown[button], x, y);
     if (state == KEY_Released) DispatchMouse(x, y, DIALOG_ButtonUp[button], x, y);
   }
-  for (int key = 0; key < 256; ++key) {
-    const uint8_t state = input->Keys[key];
-    if (state == KEY_Pressed) DispatchKey(MSG_KeyDown, key, 0);
-    if (state == KEY_Released) DispatchKey(MSG_KeyUp, key, 0);
+  // The states that send something are the odd ones: eight keys without
+  // one are passed over at once.
+  static_assert((KEY_Pressed & 1) && (KEY_Released & 1) && !(KEY_Up & 1) && !(KEY_Held & 1));
+  static_assert(sizeof input->Keys % 8 == 0);
+  for (int block = 0; block < int(sizeof input->Keys); block += 8) {
+    uint64_t states;
+    std::memcpy(&states, input->Keys + block, 8);
+    if (!(states & 0x0101010101010101ull)) continue;
+    for (int key = block; key < block + 8; ++key) {
+      const uint8_t state = input->Keys[key];
+      if (state == KEY_Pressed) DispatchKey(MSG_KeyDown, key, 0);
+      if (state == KEY_Released) DispatchKey(MSG_KeyUp, key, 0);
+    }
   }
   return 0;
 }
@@ -370,7 +383,7 @@ int dialog_system::Update() {
   UpdateCount = static_cast<int32_t>(static_cast<uint32_t>(UpdateCount) + 1);
   PurgeDeleted();
   Walk(PASS_Update, [this](dialog_item *item) {
-    if (!(item->Flags & IF_Deleted) && !UpdateDoesNothing(item->WorkFunc)) Call(item, MSG_Update);
+    if (!(item->Flags & IF_Deleted) && !UpdateDoesNothing(item->WorkFunc)) CallInScope(item, MSG_Update);
   });
   if (dialog_item *cursor = FindItem(ID_Cursor); cursor && Services.Input) {
     cursor->X = Services.Input->Position.x;
@@ -382,7 +395,7 @@ int dialog_system::Update() {
 int dialog_system::Animate() {
   Walk(PASS_Animate, [this](dialog_item *item) {
     if ((item->Flags & (IF_Visible | IF_Deleted)) == IF_Visible && !AnimateDoesNothing(*item))
-      Call(item, MSG_Animate);
+      CallInScope(item, MSG_Animate);
   });
   return 0;
 }
@@ -391,7 +404,7 @@ int dialog_system::Draw(renderer &target) {
   call_scope scope(*this);
   const intptr_t a = reinterpret_cast<intptr_t>(&target);
   Walk(PASS_Draw, [this, a](dialog_item *item) {
-    if ((item->Flags & (IF_Visible | IF_Deleted)) == IF_Visible) Call(item, MSG_Draw, a);
+    if ((item->Flags & (IF_Visible | IF_Deleted)) == IF_Visible) CallInScope(item, MSG_Draw, a);
   });
   // The cursor once more, on top of everything queued in the frame.
   if (dialog_item *cursor = FindItem(ID_Cursor); cursor && (cursor->Flags & IF_Visible))

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "world/particles/particle_type.h"
 #include "world/types/object_type.h"
 
