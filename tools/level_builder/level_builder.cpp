@@ -16,6 +16,7 @@
 #include "world/types/anim_record.h"
 #include "world/types/ground_type.h"
 #include "world/types/object_type.h"
+#include "world/units/unit_object.h"
 
 namespace {
 
@@ -126,7 +127,10 @@ world_object *level_builder::AddObject(int32_t typeId, int32_t x, int32_t y, int
   std::unique_ptr<world_object> obj(CreateObject(type->GetKind()));
   if (!obj || obj->Init(type, fixed(x), fixed(y), fixed(z), Built.get()) != RES_Ok) return nullptr;
   obj->Side = side;
-  return Built->AddObject(std::move(obj));
+  world_object *stored = Built->AddObject(std::move(obj));
+  // A built unit stands on the grid at once, as a spawned unit does.
+  if (unit_object *unit = AsUnit(stored)) unit->TakeMover();
+  return stored;
 }
 
 void level_builder::CoverWithGround(int32_t typeId) {
