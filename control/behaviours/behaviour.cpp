@@ -19,8 +19,8 @@ bool ReadWords(file_stream &f, std::initializer_list<int32_t *> words) {
   return true;
 }
 
-// 0 when the version word read is one of those accepted, 6 for another,
-// 255 for a short record.
+// RES_Ok when the version word read is one of those accepted, RES_Version
+// for another, RES_Fail for a short record.
 int ReadVersion(file_stream &f, int32_t &version, std::initializer_list<int32_t> accepted) {
   if (!ReadI32(&f, version)) return RES_Fail;
   for (int32_t v : accepted)

@@ -56,10 +56,10 @@ public:
   // order is finished. The base order never finishes.
   virtual bool Execute(unit_object &unit);
   virtual int32_t GetKind() const { return ORDER_None; }
-  // 0, or 255 at the first failing write.
+  // RES_Ok, or RES_Fail at the first failing write.
   virtual int Write(file_stream &f) const;
-  // 0, 6 for a version this class level does not read, 255 for a short
-  // record; fields read before a failure stay.
+  // RES_Ok, RES_Version for a version this class level does not read, RES_Fail
+  // for a short record; fields read before a failure stay.
   virtual int Read(file_stream &f);
   // A new order of the same class with the same fields; null without
   // memory.
@@ -91,8 +91,8 @@ std::unique_ptr<order> order_kind<Self, Kind, Base>::Clone() const {
 std::unique_ptr<order> CreateOrder(int32_t kind);
 
 // The record helpers of the class levels.
-// 0 when the version word read is one of those given, 6 for another, 255
-// for a short record; version receives the word.
+// RES_Ok when the version word read is one of those given, RES_Version for
+// another, RES_Fail for a short record; version receives the word.
 int ReadOrderVersion(file_stream &f, int32_t &version, std::initializer_list<int32_t> accepted);
 bool WriteOrderWords(file_stream &f, std::initializer_list<int32_t> words);
 bool ReadOrderWords(file_stream &f, std::initializer_list<int32_t *> words);

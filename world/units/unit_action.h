@@ -61,9 +61,9 @@ struct unit_action {
   explicit unit_action(int32_t code, int32_t p1 = 0, int32_t p2 = 0) : Code(code), P1(p1), P2(p2) {}
   friend bool operator==(const unit_action &, const unit_action &) = default;
 
-  // 0, or 255 at the first failing write.
+  // RES_Ok, or RES_Fail at the first failing write.
   int Write(file_stream &f) const;
-  // 0, 6 for another version, 255 for a short record.
+  // RES_Ok, RES_Version for another version, RES_Fail for a short record.
   int Read(file_stream &f);
 };
 
@@ -99,7 +99,7 @@ public:
   void UpdateFrame(unit_object &unit) const;
 
   int Write(file_stream &f) const;
-  // 0, 6 for another version, 255 for a short record.
+  // RES_Ok, RES_Version for another version, RES_Fail for a short record.
   int Read(file_stream &f);
 
   unit_action Current;
