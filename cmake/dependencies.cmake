@@ -102,6 +102,14 @@ if(TARMO_SYSTEM_ALLOCATOR)
   target_compile_definitions(tarmo_engine PRIVATE TARMO_SYSTEM_ALLOCATOR)
 endif()
 
+# The sanitizer build keeps every library opened at run time loaded to the
+# end (platform/loaded_libraries.cpp), in every program that links the
+# platform, so that leak reports name the library each allocation came from.
+if(TARMO_SANITIZE)
+  target_compile_definitions(tarmo_platform PRIVATE TARMO_SANITIZE)
+  target_link_options(tarmo_platform INTERFACE "LINKER:--require-defined=tarmo_libraries_stay_loaded")
+endif()
+
 # The interface texts are part of the program (resource TEXT_STRINGS 102).
 include(cmake/embed.cmake)
 tarmo_embed(tarmo_engine InterfaceTexts ${PROJECT_SOURCE_DIR}/data/texts/interface_texts.txt)

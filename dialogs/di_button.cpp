@@ -36,7 +36,7 @@ void di_button::Fade(int32_t value, int32_t duration) {
   if (!track) return;
   brightness_key now;
   track->EvaluateKey(now);
-  track->Keys.Clear();
+  track->ClearKeys();
   now.Time = track->GetTime();
   track->AddKey(now);
   brightness_key target;

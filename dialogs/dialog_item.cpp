@@ -101,7 +101,7 @@ int di_static::DefaultWorkFunction(dialog_item *item, int msg, intptr_t a, intpt
 void di_static::QueueWithEffects(renderer &target, sprite *picture, int x, int y) const {
   if (!picture) return;
   for (const effect_track &track : Effects) {
-    const sprite_effect *e = track.Effect.get();
+    const sprite_effect *e = track.GetEffect();
     if (!e) continue;
     int ex = x, ey = y, ew = picture->Width, eh = picture->Height;
     e->AdjustRect(&ex, &ey, &ew, &eh);

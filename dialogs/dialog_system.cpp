@@ -1,5 +1,7 @@
 #include "dialogs/dialog_system.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 #include "dialogs/di_button.h"
@@ -30,7 +32,7 @@ bool UpdateDoesNothing(work_function fn) {
 
 // The same for MSG_Animate: the defaults of the classes without effect
 // tracks ignore it, those of the pictures advance their tracks, which is
-// nothing for an empty track list.
+// nothing for an empty track list or one whose tracks are all settled.
 bool AnimateDoesNothing(const dialog_item &item) {
   const work_function fn = item.WorkFunc;
   if (fn == dialog_item::DefaultWorkFunction || fn == di_text::DefaultWorkFunction ||
@@ -38,7 +40,7 @@ bool AnimateDoesNothing(const dialog_item &item) {
     return true;
   if (fn == di_static::DefaultWorkFunction || fn == di_button::DefaultWorkFunction ||
       fn == di_ext_button::DefaultWorkFunction || fn == di_cursor::DefaultWorkFunction)
-    return static_cast<const di_static &>(item).Effects.Empty();
+    return static_cast<const di_static &>(item).Effects.Settled();
   return false;
 }
 } // namespace
@@ -357,10 +359,19 @@ int dialog_system::ProcessInput() {
     if (state == KEY_Pressed) DispatchMouse(x, y, DIALOG_ButtonDown[button], x, y);
     if (state == KEY_Released) DispatchMouse(x, y, DIALOG_ButtonUp[button], x, y);
   }
-  for (int key = 0; key < 256; ++key) {
-    const uint8_t state = input->Keys[key];
-    if (state == KEY_Pressed) DispatchKey(MSG_KeyDown, key, 0);
-    if (state == KEY_Released) DispatchKey(MSG_KeyUp, key, 0);
+  // The states that send something are the odd ones: eight keys without
+  // one are passed over at once.
+  static_assert((KEY_Pressed & 1) && (KEY_Released & 1) && !(KEY_Up & 1) && !(KEY_Held & 1));
+  static_assert(sizeof input->Keys % 8 == 0);
+  for (int block = 0; block < int(sizeof input->Keys); block += 8) {
+    uint64_t states;
+    std::memcpy(&states, input->Keys + block, 8);
+    if (!(states & 0x0101010101010101ull)) continue;
+    for (int key = block; key < block + 8; ++key) {
+      const uint8_t state = input->Keys[key];
+      if (state == KEY_Pressed) DispatchKey(MSG_KeyDown, key, 0);
+      if (state == KEY_Released) DispatchKey(MSG_KeyUp, key, 0);
+    }
   }
   return 0;
 }

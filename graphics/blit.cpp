@@ -30,8 +30,8 @@ void BlitRaw(const sprite &s, const blit_job &j) {
   uint8_t *dst = j.Dst;
   const int64_t rows = j.SY1 - j.SY0;
   const uint8_t f = s.Format();
-  const uint16_t key = s.KeyColor();
   const bool keyed = f == SPR_FormatKeyed;
+  const uint16_t key = keyed ? s.KeyColor() : 0;
 
   if (f == SPR_FormatAlpha) {
     const blend_layout layout = CurrentBlendLayout();

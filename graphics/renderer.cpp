@@ -56,10 +56,10 @@ bool draw_list::ReserveLists(std::size_t count) {
 
 bool draw_list::AppendTakingEffects(draw_list &other, std::size_t start, std::size_t count,
                                     std::size_t lists) {
-  if (!Reserve(count) || !ReserveLists(lists)) return false;
+  if (!Reserve(count) || (lists && !ReserveLists(lists))) return false;
   const draw_item *from = other.Items.get() + start;
   std::copy(from, from + count, Next);
-  for (draw_item *item = Next, *end = Next + count; item != end; ++item) {
+  for (draw_item *item = Next, *end = lists ? Next + count : Next; item != end; ++item) {
     draw_effects *list = item->Effects;
     if (!list) continue;
     // This list's next unused list goes to the other at the taken one's place.

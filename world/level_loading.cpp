@@ -101,6 +101,10 @@ int world::LoadFrom(file_stream &f, const char *name, const char *archive) {
       AbandonLoad(true, true);
       return Failed(name, "the objects are unreadable", RES_Fail);
     }
+    if (ReadRandomPositions(f) != RES_Ok) {
+      AbandonLoad(true, true);
+      return Failed(name, "the random positions are unreadable", RES_Fail);
+    }
   }
   {
     progress_range share(Services.Graphics.Progress, 50);
@@ -110,6 +114,7 @@ int world::LoadFrom(file_stream &f, const char *name, const char *archive) {
     }
   }
   FileLiveObjects();
+  TakeRandomPositions();
   return RES_Ok;
 }
 
@@ -119,6 +124,10 @@ int world::ReadSaved(file_stream &f, const char *name, const char *archive) {
   if (Objects.Read(f) != RES_Ok) {
     AbandonLoad(false, false);
     return Failed(name, "the objects are unreadable", RES_Fail);
+  }
+  if (ReadRandomPositions(f) != RES_Ok) {
+    AbandonLoad(false, false);
+    return Failed(name, "the random positions are unreadable", RES_Fail);
   }
   return RES_Ok;
 }
@@ -144,12 +153,14 @@ int world::FinishSaved(const char *name, const char *archive) {
   RunLevelScript(archive);
   FileLiveObjects();
   if (const sound_record *ambient = Types.LevelSounds.Find(AmbientSound)) PlayAmbient(*ambient);
+  TakeRandomPositions();
   return RES_Ok;
 }
 
 void world::AbandonLoad(bool thread, bool samples) {
   // Objects read but never filed in the grid would break the world's rules.
   Objects.Clear();
+  HasReadPositions = false;
   if (thread && Services.Script) Services.Script->ClearThread();
   if (samples) Types.LevelSounds.UnloadSamples();
 }

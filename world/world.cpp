@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sound_list.h"
+#include "engine/counters.h"
 #include "engine/files/file_stream.h"
 #include "engine/result.h"
 #include "platform/clock.h"
@@ -78,6 +79,8 @@ int world::RemoveObject(world_object &obj) {
 }
 
 world_object *world::SpawnObject(object_type &type, fixed x, fixed y, fixed z) {
+  // Refused before anything is made: no random draw, no event for it.
+  if (!Objects.TakesMore()) return nullptr;
   type.LoadGraphicsFrom(LevelPath(MakeFileName(BaseName, "arh")), Services.Graphics);
   x = ClampStart(x, type.SizeX, Bounds.x0, Bounds.x1);
   y = ClampStart(y, type.SizeY, Bounds.y0, Bounds.y1);
@@ -115,7 +118,7 @@ void world::StepOnce() {
   }
   PathFinder->Update();
   Objects.Purge();
-  Ticks = static_cast<int32_t>(static_cast<uint32_t>(Ticks) + 1);
+  Ticks = WrappedIncrement(Ticks);
   if (Ticks % WORLD_FogDecayPeriod == 0) DecayFog();
 }
 

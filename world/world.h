@@ -17,7 +17,8 @@
 // name, the spatial grid record, the side table record, the path finder
 // record, (version 1 only) the height grid record, the minimap's sprite
 // description and pixels, i32 x 4 Reserved, i32 PlayTime, u32 PlayTimeStamp,
-// i32 AmbientSound.
+// i32 AmbientSound. A saved world adds the random positions' block after
+// the object table (WriteSaved).
 #include <cstdint>
 #include <memory>
 
@@ -107,7 +108,8 @@ public:
   int RemoveObject(world_object &obj);
   // A new object of the type at the point (moved inside the bounds with its
   // size), told it was spawned before it is stored: the stored object, or
-  // null for a type whose kind makes no objects.
+  // null for a type whose kind makes no objects and once the object table
+  // holds its limit (then nothing is made and no random value drawn).
   world_object *SpawnObject(object_type &type, fixed x, fixed y, fixed z);
 
   // Runs the steps due on the clock (at most two; after a stall the world
@@ -152,6 +154,22 @@ public:
   int Write(file_stream &f);
   int Read(file_stream &f);
 
+  // A saved world as the level loader and the save game's load read it:
+  // the world state record, the object table record and the random
+  // positions' block. RES_Ok, or RES_Fail when a part fails.
+  int WriteSaved(file_stream &f);
+  // The random positions' block, which may follow the object table in a
+  // level file or a save game: u32 version 1, i32 random_index, i32
+  // random_index2 (each 0 to 255). Files written before it end at the
+  // object table and load as before (the positions stay where they are).
+  // Read: 0 when the stream ends here or the block is whole, the positions
+  // kept until the load finishes (the level script has run then, and a
+  // refused load changes nothing outside the world); RES_Version for another
+  // version; RES_Fail for a short block, a position out of range or bytes after
+  // it.
+  int WriteRandomPositions(file_stream &f) const;
+  int ReadRandomPositions(file_stream &f);
+
   // Heights and move costs of the cells under a rectangle of world
   // coordinates (x0, y0) to (x1, y1), from the objects standing there.
   void UpdateHeights(const rect2d &rect);
@@ -169,9 +187,10 @@ public:
 
   // Loads the level file and its companions from Folder: the world state, the
   // texts (a missing file is no failure), the type library, the samples, the
-  // level script in a new script thread, the objects, their graphics, and files
-  // the live objects in the grid. RES_Ok; RES_NoFile when the level file cannot
-  // be opened, read or closed; RES_Fail when a later step fails. A failed load
+  // level script in a new script thread, the objects (and the random positions
+  // when the file has them, taken last), their graphics, and files the live
+  // objects in the grid. RES_Ok; RES_NoFile when the level file cannot be
+  // opened, read or closed; RES_Fail when a later step fails. A failed load
   // leaves nothing registered: the level archive, the script thread and the
   // level's samples are given back.
   int LoadLevel(const char *levelFile, const char *archive = nullptr);
@@ -180,10 +199,11 @@ public:
   // for the log. RES_Ok or RES_Fail as LoadLevel.
   int LoadFrom(file_stream &f, const char *name, const char *archive);
   // A save game's load in two halves, the world state read before. First
-  // the level's type library and the saved objects, touching nothing
-  // outside the world (the objects are dropped again on failure); then the
-  // texts, the samples, the graphics, the level script in a new thread
-  // (last, once nothing can fail), the grid and the ambient track. Each RES_Ok,
+  // the level's type library, the saved objects and the random positions
+  // when the file has them, touching nothing outside the world (the
+  // objects are dropped again on failure); then the texts, the samples,
+  // the graphics, the level script in a new thread (last, once nothing can
+  // fail), the grid, the ambient track and the random positions. Each RES_Ok,
   // or RES_Fail with the failure logged.
   int ReadSaved(file_stream &f, const char *name, const char *archive);
   int FinishSaved(const char *name, const char *archive);
@@ -262,8 +282,13 @@ private:
   void FileLiveObjects();
   // Gives back what a failed load registered.
   void AbandonLoad(bool thread, bool samples);
+  // The random positions a load read, into the random table's positions.
+  void TakeRandomPositions();
 
   world_services Services;
   std::unique_ptr<object_workers> ObjectWorkers;
   bool TimerCreated = false;
+  // The random positions read with the objects, until the load finishes.
+  bool HasReadPositions = false;
+  int32_t ReadPositions[2] = {};
 };

@@ -17,6 +17,8 @@ namespace {
 constexpr int32_t STATE_Version = 1;
 // The same record without the height grid.
 constexpr int32_t STATE_VersionWithoutHeights = 4;
+// The random positions' block after the object table.
+constexpr int32_t RANDOM_BlockVersion = 1;
 
 int Refuse(const char *why) {
   LogPrint(LOG_Error, "world::Read : %s", why);
@@ -129,6 +131,60 @@ int world::Read(file_stream &f) {
   AmbientSound = tail[6];
   ResetTimer();
   return RES_Ok;
+}
+
+int world::WriteSaved(file_stream &f) {
+  return Write(f) == RES_Ok && Objects.Write(f) == RES_Ok && WriteRandomPositions(f) == RES_Ok ? RES_Ok
+                                                                                               : RES_Fail;
+}
+
+int world::WriteRandomPositions(file_stream &f) const {
+  return WriteI32(f, RANDOM_BlockVersion) && WriteI32(f, random_index) && WriteI32(f, random_index2)
+             ? RES_Ok
+             : RES_Fail;
+}
+
+int world::ReadRandomPositions(file_stream &f) {
+  HasReadPositions = false;
+  // Only a memory stream knows where it stands; the loaders read their
+  // files into one.
+  const bool memory = f.Kind == STREAM_Memory;
+  if (memory && f.Position == f.Size) return RES_Ok;
+  int32_t version;
+  if (!ReadI32(f, version)) {
+    if (!memory) return RES_Ok;
+    LogPrint(LOG_Error, "world::ReadRandomPositions : short block");
+    return RES_Fail;
+  }
+  if (version != RANDOM_BlockVersion) {
+    LogPrint(LOG_Error, "world::ReadRandomPositions : unsupported version %d", version);
+    return RES_Version;
+  }
+  int32_t positions[2];
+  if (!ReadI32s(f, positions, 2)) {
+    LogPrint(LOG_Error, "world::ReadRandomPositions : short block");
+    return RES_Fail;
+  }
+  for (int32_t p : positions)
+    if (p < 0 || p > 255) {
+      LogPrint(LOG_Error, "world::ReadRandomPositions : position %d out of range", p);
+      return RES_Fail;
+    }
+  if (memory && f.Position != f.Size) {
+    LogPrint(LOG_Error, "world::ReadRandomPositions : bytes follow the block");
+    return RES_Fail;
+  }
+  ReadPositions[0] = positions[0];
+  ReadPositions[1] = positions[1];
+  HasReadPositions = true;
+  return RES_Ok;
+}
+
+void world::TakeRandomPositions() {
+  if (!HasReadPositions) return;
+  random_index = ReadPositions[0];
+  random_index2 = ReadPositions[1];
+  HasReadPositions = false;
 }
 
 uint64_t world::StateHash() {

@@ -48,10 +48,6 @@ void MoveTo(behaviour_unit &unit, point2d point) {
   Give<order_move>(unit, point);
 }
 
-int32_t Decrement(int32_t value) {
-  return value == INT32_MIN ? INT32_MIN : value - 1;
-}
-
 int32_t ClampRaw(int64_t raw) {
   return int32_t(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX));
 }

@@ -48,8 +48,6 @@ void Fire(behaviour_unit &unit, const world_object &target, int32_t weapon);
 void FireUnlessFiring(behaviour_unit &unit, const world_object &target, int32_t weapon);
 void MoveTo(behaviour_unit &unit, point2d point);
 
-// value - 1, staying at INT32_MIN.
-int32_t Decrement(int32_t value);
 // A raw value computed in 64 bits, clamped into 32.
 int32_t ClampRaw(int64_t raw);
 

@@ -13,6 +13,7 @@
 #include "control/orders/combat_orders.h"
 #include "control/orders/movement_orders.h"
 #include "control/orders/order_slot.h"
+#include "engine/counters.h"
 #include "engine/random_table.h"
 #include "world/combat/combat_rules.h"
 #include "world/types/object_kinds.h"
@@ -81,7 +82,7 @@ bool behaviour_patrol::Update(behaviour_unit &unit) {
     }
     break;
   case WALK_Waiting:
-    waitCount = Decrement(waitCount);
+    waitCount = HeldDecrement(waitCount);
     if (waitCount <= 0) {
       if (!WalkOn(unit)) return true;
     } else if (OrderKind(unit) != ORDER_Idle) {
@@ -112,7 +113,7 @@ bool behaviour_patrol::Update(behaviour_unit &unit) {
   unit_object *u = UnitOf(unit);
   if (!u || State == WALK_Fighting || !IsSearchStep(*u) || SearchEnemies(unit, *u) == 0) return false;
   // The interrupted leg is walked again.
-  if (State == WALK_Walking) Waypoint = Decrement(Waypoint);
+  if (State == WALK_Walking) Waypoint = HeldDecrement(Waypoint);
   if (WeaponOf(*u, ATTACK_Primary)) {
     Target = FindNearest(*u, unit.SearchList())->ID;
     State = WALK_Fighting;
@@ -183,7 +184,7 @@ bool behaviour_shuttle::Update(behaviour_unit &unit) {
     break;
   }
   case SHUTTLE_Away:
-    Timer = Decrement(Timer);
+    Timer = HeldDecrement(Timer);
     if (Timer > 0) break;
     u->Facing = uint8_t(u->Facing + SHUTTLE_HalfTurn);
     u->Flags &= ~OF_Hidden;

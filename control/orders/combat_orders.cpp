@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/counters.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
 #include "world/combat/combat_rules.h"
@@ -140,7 +141,8 @@ template <typename Order> bool StartMining(Order &order, unit_object &unit, uint
 // The second half of mining: the delay counts down while the mining
 // action runs (or waits); an interrupted one starts over.
 template <typename Order> bool MiningDelay(Order &order, unit_object &unit) {
-  if (--order.Delay > 0) {
+  order.Delay = HeldDecrement(order.Delay);
+  if (order.Delay > 0) {
     if (!IsMining(unit.Action.Current.Code) && !IsMining(unit.Action.Pending.Code))
       order.State = MINING_Start;
     return false;
@@ -200,7 +202,8 @@ bool order_wait::Execute(unit_object &unit) {
   }
   if (State != WAIT_Waiting) return false;
   if (unit.Action.Current.Code != UA_Stand) unit.Action.SetAction(unit, unit_action(UA_Stand), true);
-  return --Ticks <= 0;
+  Ticks = HeldDecrement(Ticks);
+  return Ticks <= 0;
 }
 
 bool order_die::Execute(unit_object &unit) {
@@ -257,7 +260,7 @@ bool order_lay_mine::Execute(unit_object &unit) {
   if (!mine) return true;
   if (world_object *laid = host->SpawnObject(*mine, Point.x, Point.y, unit.Z)) laid->Side = unit.Side;
   SetPending(unit, UA_Stand);
-  unit.Ammo = std::max(0, unit.Ammo - 4);
+  unit.Ammo = int32_t(std::max<int64_t>(0, int64_t(unit.Ammo) - 4));
   return true;
 }
 

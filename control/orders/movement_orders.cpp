@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/counters.h"
 #include "engine/files/file_stream.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
@@ -134,7 +135,8 @@ bool order_move::Execute(unit_object &unit) {
 
 bool order_move::Request(unit_object &unit) {
   path_mover *mover = unit.Mover;
-  if (++Requests > ROUTE_MaxRequests) {
+  Requests = HeldIncrement(Requests);
+  if (Requests > ROUTE_MaxRequests) {
     SetPosturePending(unit);
     return true;
   }
@@ -235,7 +237,8 @@ bool order_move::PathEnded(unit_object &unit, path_finder &paths) {
 void order_move::HeldUp(path_finder &paths, path_mover &mover) {
   // Held up for long by a mover that does not move on: a new path round
   // it.
-  if (++Blocked > ROUTE_MaxBlocked) {
+  Blocked = HeldIncrement(Blocked);
+  if (Blocked > ROUTE_MaxBlocked) {
     Blocked = 0;
     paths.DropPath(&mover);
     State = MOVE_Request;

@@ -147,7 +147,7 @@ int game_session::Encode(std::vector<uint8_t> &out) {
   std::memcpy(name, Played->LevelFile, nameLength);
   bool ok = WriteI32(m.F, SESSION_Version) && FileWrite(m.F, view, sizeof view) &&
             FileWrite(m.F, name, sizeof name);
-  ok = ok && Played->Write(*m.F) == RES_Ok && Played->Objects.Write(*m.F) == RES_Ok;
+  ok = ok && Played->WriteSaved(*m.F) == RES_Ok;
   if (!ok) return RES_Fail;
   out.assign(m.F->Block.get(), m.F->Block.get() + m.F->Size);
   return RES_Ok;
@@ -191,11 +191,8 @@ int game_session::ReadAheadFrom(file_stream &f, const char *name, const std::str
   if (int code = ReadHeader(&f, path, w, view); code != RES_Ok) return code;
   if (w.Read(f) != RES_Ok) return LoadFailed(path, "the world state is unreadable", RES_Fail);
   w.Folder = worldsFolder;
+  // The objects and the random positions, to the file's last byte.
   if (w.ReadSaved(f, path.c_str(), nullptr) != RES_Ok) return RES_Fail;
-  if (FileSize(&f) != f.Position) {
-    w.Objects.Clear();
-    return LoadFailed(path, "bytes follow the objects", RES_Fail);
-  }
   return RES_Ok;
 }
 

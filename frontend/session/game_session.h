@@ -9,6 +9,10 @@
 //   the saved view: 672 bytes (version 2) or the 12-byte camera (version 1)
 //   char[128] the world's level file name, zeros after its terminator
 //   the world state record, then the object table record
+//   the random positions' block (u32 version 1, i32 random_index, i32
+//   random_index2), written since version 2; a file that ends at the
+//   object table (every file written before) loads with the positions as
+//   they stand
 //
 // A save holds no type library, texts, script state or graphics: they are
 // read again from the level's files in the worlds folder through the saved
@@ -108,8 +112,9 @@ public:
   // world is then partly loaded).
   int Load(const std::string &path, const std::string &worldsFolder);
   // The first half of a load, into w (a fresh world) and view: the header,
-  // the world state, the level's type library and the objects, to the
-  // file's last byte. Touches nothing outside w, so a file refused here
+  // the world state, the level's type library, the objects and the random
+  // positions when the file has them, to the file's last byte (the
+  // positions are taken when the world's load finishes). Touches nothing outside w, so a file refused here
   // leaves the running game as it was. The answers of Load.
   static int ReadAhead(const std::string &path, const std::string &worldsFolder, world &w, saved_view &view);
   // The same from a memory stream holding the whole file (name is for the

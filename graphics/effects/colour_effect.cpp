@@ -52,3 +52,8 @@ int colour_effect::Apply(sprite &image) {
   effect_pixels::AddToPixels(image, ChannelStep(Red), ChannelStep(Green), ChannelStep(Blue));
   return RES_Ok;
 }
+
+bool colour_effect::ChangesPixels() const {
+  using effect_pixels::ChannelStep;
+  return Enabled != 1 || ChannelStep(Red) != 0 || ChannelStep(Green) != 0 || ChannelStep(Blue) != 0;
+}

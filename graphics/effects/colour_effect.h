@@ -18,6 +18,10 @@ public:
   std::unique_ptr<sprite_effect> Clone() const override { return std::make_unique<colour_effect>(*this); }
   unsigned GetSize() const override { return sizeof(*this); }
   int Apply(sprite &image) override;
+  // False while enabled with offsets too small to move any channel a step
+  // (Apply then leaves every pixel as it is).
+  bool ChangesPixels() const;
+  bool ChangesImage(const sprite &) const override { return ChangesPixels(); }
 
   int32_t Red = 0, Green = 0, Blue = 0; // percent x 256
   int32_t Enabled = 1;                  // 1 = on

@@ -12,12 +12,38 @@ effect_track::~effect_track() {
 }
 
 void effect_track::Discard() {
-  Keys.Clear();
+  KeyList.Clear();
   Effect.reset();
+  IsSettled = false;
 }
 
 void effect_track::SetEffect(std::unique_ptr<sprite_effect> effect) {
   Effect = std::move(effect);
+  IsSettled = false;
+}
+
+void effect_track::ClearKeys() {
+  KeyList.Clear();
+  IsSettled = false;
+}
+
+void effect_track::SetTime(int32_t time) {
+  Time = time;
+  IsSettled = false;
+}
+
+void effect_track::SetFlags(uint32_t flags) {
+  Flags = flags;
+  IsSettled = false;
+}
+
+bool effect_track::AtRest() const {
+  if (!Effect || KeyList.Empty()) return false;
+  const unsigned mode = LoopMode();
+  if (mode == TRACK_PingPong || mode == TRACK_Once || mode == TRACK_Wrap) return false;
+  // Keys that a file gave out of order make the clamp jump between the ends.
+  const int32_t first = KeyList.Begin()->Time, last = (--KeyList.End())->Time;
+  return first <= last && Time == ((Flags & TRACK_Backwards) ? first : last);
 }
 
 void effect_track::Assign(const effect_track &other) {
@@ -27,16 +53,26 @@ void effect_track::Assign(const effect_track &other) {
   ID = other.ID;
   Flags = other.Flags;
   Effect = other.Effect ? other.Effect->Clone() : nullptr;
-  Keys = other.Keys;
+  KeyList = other.KeyList;
+  // The clone holds the same values.
+  IsSettled = other.IsSettled && (Effect != nullptr) == (other.Effect != nullptr);
 }
 
 bool effect_track::Advance(int dt) {
+  const int32_t time = Time;
+  const uint32_t flags = Flags;
+  const bool going = Step(dt);
+  if (Time != time || Flags != flags) IsSettled = false;
+  return going;
+}
+
+bool effect_track::Step(int dt) {
   int64_t t = int64_t(Time) + ((Flags & TRACK_Backwards) ? -int64_t(dt) : int64_t(dt));
-  if (Keys.Empty()) {
+  if (KeyList.Empty()) {
     Time = t > INT32_MAX ? INT32_MAX : (t < INT32_MIN ? INT32_MIN : int32_t(t));
     return true;
   }
-  const int32_t first = Keys.Begin()->Time, last = (--Keys.End())->Time;
+  const int32_t first = KeyList.Begin()->Time, last = (--KeyList.End())->Time;
   if (t >= first && t <= last) {
     Time = int32_t(t);
     return true;
@@ -60,7 +96,7 @@ bool effect_track::Advance(int dt) {
 effect_track::choice effect_track::Choose() const {
   choice c;
   const effect_key *previous = nullptr;
-  for (const effect_key &k : Keys) {
+  for (const effect_key &k : KeyList) {
     if (k.Time == Time) {
       c.Use = &k;
       return c;
@@ -87,20 +123,23 @@ effect_track::choice effect_track::Choose() const {
 }
 
 void effect_track::Update() {
-  if (!Effect || Keys.Empty()) return;
+  IsSettled = false;
+  if (!Effect || KeyList.Empty()) return;
   choice c = Choose();
   if (c.Use) {
     Effect->SetFromKey(*c.Use);
+    IsSettled = AtRest();
     return;
   }
   std::unique_ptr<effect_key> blend = c.After->Clone();
   if (!blend) return;
   blend->Interpolate(*c.Before, *c.After, c.Blend);
   Effect->SetFromKey(*blend);
+  IsSettled = AtRest();
 }
 
 void effect_track::EvaluateKey(effect_key &key) const {
-  if (!Effect || Keys.Empty()) return;
+  if (!Effect || KeyList.Empty()) return;
   key.Time = Time;
   choice c = Choose();
   if (c.Use)
@@ -110,10 +149,10 @@ void effect_track::EvaluateKey(effect_key &key) const {
 }
 
 void effect_track::AddKey(const effect_key &key) {
-  auto at = Keys.Begin();
-  while (at != Keys.End() && at->Time <= key.Time)
+  auto at = KeyList.Begin();
+  while (at != KeyList.End() && at->Time <= key.Time)
     ++at;
-  Keys.Insert(at, key);
+  KeyList.Insert(at, key);
   Update();
 }
 
@@ -121,8 +160,8 @@ int effect_track::Write(file_stream &f) const {
   if (!Effect) return RES_Fail;
   if (!WriteI32s(f, {1, ID, Time, int32_t(Flags), Effect->GetType()})) return RES_Fail;
   if (Effect->Write(f) != RES_Ok) return RES_Fail;
-  if (!WriteU32(&f, uint32_t(Keys.Size()))) return RES_Fail;
-  for (const effect_key &k : Keys)
+  if (!WriteU32(&f, uint32_t(KeyList.Size()))) return RES_Fail;
+  for (const effect_key &k : KeyList)
     if (k.Write(f) != RES_Ok) return RES_Fail;
   return RES_Ok;
 }
@@ -149,7 +188,7 @@ int effect_track::Read(file_stream &f) {
     std::unique_ptr<effect_key> key = Effect->CreateKey();
     bool ok = key && key->Read(f) == RES_Ok;
     // The file's order is taken as the sorted order.
-    if (ok) ok = Keys.PushBack(*key) != Keys.End();
+    if (ok) ok = KeyList.PushBack(*key) != KeyList.End();
     if (!ok) {
       Discard();
       return RES_Fail;
@@ -162,6 +201,10 @@ int effect_track::Read(file_stream &f) {
 
 void effect_track_list::Advance(int dt) {
   for (auto i = Begin(); i != End();) {
+    if (dt >= 0 && i->Settled()) {
+      ++i;
+      continue;
+    }
     if (!i->Advance(dt)) {
       i = Erase(i);
       continue;
@@ -171,15 +214,21 @@ void effect_track_list::Advance(int dt) {
   }
 }
 
+bool effect_track_list::Settled() const {
+  for (const effect_track &t : *this)
+    if (!t.Settled()) return false;
+  return true;
+}
+
 effect_track *effect_track_list::Find(int type, int id) const {
   for (effect_track &t : *this)
-    if (t.Effect && t.Effect->GetType() == type && t.ID == id) return &t;
+    if (t.GetEffect() && t.GetEffect()->GetType() == type && t.ID == id) return &t;
   return nullptr;
 }
 
 void effect_track_list::CollectEffects(effect_list &out) const {
   for (const effect_track &t : *this)
-    if (t.Effect) out.PushBack(*t.Effect);
+    if (const sprite_effect *e = t.GetEffect()) out.PushBack(*e);
 }
 
 int effect_track_list::Write(file_stream &f) const {

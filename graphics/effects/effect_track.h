@@ -50,10 +50,24 @@ public:
   // Inserts a clone after every key of the same or an earlier time, then
   // updates the effect.
   void AddKey(const effect_key &key);
+  void ClearKeys();
+  const clone_list<effect_key> &Keys() const { return KeyList; }
   int GetTime() const { return Time; }
+  // The time is set as it is; Update writes its values into the effect.
+  void SetTime(int32_t time);
+  uint32_t GetFlags() const { return Flags; }
+  void SetFlags(uint32_t flags);
+  // The effect the track animates; null without one.
+  const sprite_effect *GetEffect() const { return Effect.get(); }
   // Takes the effect (the one held before is destroyed).
   void SetEffect(std::unique_ptr<sprite_effect> effect);
   unsigned LoopMode() const { return (Flags >> 1) & 15; }
+  // True when advancing by any dt >= 0 and updating would change nothing:
+  // the time rests at the end of the key range it runs towards, the loop
+  // mode holds it there, and the effect holds the values of that time.
+  // Every change of the keys, the time, the flags or the effect clears it;
+  // Update sets it again where it holds.
+  bool Settled() const { return IsSettled; }
 
   // RES_Ok, or RES_Fail when a write fails or the track has no effect.
   int Write(file_stream &stream) const;
@@ -65,11 +79,7 @@ public:
   // Deep copy: time, ID, flags, a clone of the effect and of every key.
   void Assign(const effect_track &other);
 
-  clone_list<effect_key> Keys;
-  int32_t Time = 0;
   int32_t ID = 0;
-  std::unique_ptr<sprite_effect> Effect;
-  uint32_t Flags = 0;
 
 private:
   // The key in use at the current time, or the pair to blend (p, n) at t.
@@ -80,12 +90,25 @@ private:
   };
   choice Choose() const;
   void Discard();
+  // Advance without the settled mark.
+  bool Step(int dt);
+  // Whether the time rests where Advance(dt >= 0) leaves it.
+  bool AtRest() const;
+
+  clone_list<effect_key> KeyList;
+  int32_t Time = 0;
+  std::unique_ptr<sprite_effect> Effect;
+  uint32_t Flags = 0;
+  bool IsSettled = false;
 };
 
 class effect_track_list : public list<effect_track> {
 public:
-  // Advances every track, removes the ended ones and updates the others.
+  // Advances every track, removes the ended ones and updates the others
+  // (settled tracks stay as they are, which is the same).
   void Advance(int dt);
+  // Every track is settled (true for no tracks).
+  bool Settled() const;
   // The first track whose effect has the type and whose ID is id; tracks
   // without an effect never match.
   effect_track *Find(int type, int id) const;

@@ -1,5 +1,7 @@
 #include "graphics/text/text_drawing.h"
 
+#include <cstring>
+
 #include "engine/result.h"
 #include "graphics/effects/colour_effect.h"
 #include "graphics/renderer.h"
@@ -103,20 +105,24 @@ void DrawString(int x, int y, const char16_t *text, const font *f, renderer *r) 
   if (!text || !f || !r || !*text) return;
   pen p(x, y, *f);
   // One list for the call, holding the current colour; the renderer keeps a
-  // clone of it with each glyph.
+  // clone of it with each glyph. A colour that leaves the glyphs as they are
+  // is queued as no effects at all: the same pixels, on the renderer's
+  // quick path.
   effect_list effects;
   if (effects.PushBack(p.Colour) == effects.End()) return;
   sprite_effect &colour = *effects.Begin();
+  const effect_list *tint = p.Colour.ChangesPixels() ? &effects : nullptr;
   WalkText(
       text, [&] { p.NewLine(); },
       [&](int32_t red, int32_t green, int32_t blue) {
         p.SetColour(red, green, blue);
         colour.CopyFrom(p.Colour);
+        tint = p.Colour.ChangesPixels() ? &effects : nullptr;
       },
       [&](char16_t c) {
         sprite *glyph = const_cast<font *>(f)->FindGlyph(c);
         if (!glyph) return;
-        if (c != u' ') r->DrawSprite(glyph, p.X, p.Y, 1, &effects, false);
+        if (c != u' ') r->DrawSprite(glyph, p.X, p.Y, 1, tint, false);
         p.Advance(*glyph);
       });
 }
@@ -125,7 +131,9 @@ void queued_text::Draw(int x, int y, const std::u16string &text, const font *f, 
   if (!r) return;
   // The font's glyphs and codes are where they were (a font that grew
   // moved them) and hold as many.
-  const bool same = Renderer == r && Font == f && X == x && Y == y && Text == text &&
+  // The texts compared as bytes (char_traits compares them one by one).
+  const bool same = Renderer == r && Font == f && X == x && Y == y && Text.size() == text.size() &&
+                    std::memcmp(Text.data(), text.data(), text.size() * sizeof(char16_t)) == 0 &&
                     (!f || (Glyphs == f->Glyphs.Sprites.Data() && GlyphCount == f->Glyphs.Count() &&
                             Codes == f->Codes.Data() && CodeCount == f->Codes.Size()));
   const std::size_t start = r->QueuedCount();

@@ -15,7 +15,9 @@ class font;
 class renderer;
 class sprite;
 
-// Queues each visible glyph at the pen with draw id 1 and a colour effect.
+// Queues each visible glyph at the pen with draw id 1 and, while the colour
+// changes pixels, a colour effect (a colour that leaves the glyphs as they
+// are is queued as none: the same pixels).
 void DrawString(int x, int y, const char16_t *text, const font *f, renderer *r);
 // Paints the glyphs into the target's pixels: RES_Ok; RES_NothingToDo when
 // something is missing or the text is empty; RES_Unsupported for a

@@ -22,6 +22,7 @@
 #include "engine/files/crc32.h"
 #include "engine/result.h"
 #include "engine/trig_tables.h"
+#include "tests/control/built_types.h"
 #include "tests/testing/build_dirs.h"
 #include "tests/testing/temp_dir.h"
 #include "tests/world/record_stream.h"
@@ -58,28 +59,10 @@ enum : int32_t {
   PIN_Control = 90,
 };
 
-void Directional(object_type &t, std::initializer_list<int32_t> codes) {
-  for (int32_t code : codes) {
-    dir_anim_record r(code);
-    r.FrameCount = 16;
-    r.Speed = ANIM_Cycle / 8;
-    t.Anims.PushBack(r);
-  }
-}
+using built_types::Directional;
 
 void AddSoldier(level_builder &b, int32_t id, const char *name) {
-  auto *t = static_cast<unit_type *>(
-      b.AddType(KIND_Unit, id, name, uint32_t(TF_Active) | CLASS_Infantry | (1u << 4), 12, 12, 24));
-  ASSERT_NE(t, nullptr);
-  Directional(*t, {UA_Stand, UA_Lie, UA_LieDown, UA_GetUp, UA_Walk, UA_Crawl, UA_DieStanding, UA_DieLying,
-                   UA_Fire, UA_FireLying});
-  t->MaxHealth = 25600;
-  t->Speed = 3200;
-  t->SightRange = fixed(240).Raw;
-  t->WeaponType = PIN_Rifle;
-  t->MuzzleStanding[0] = 10;
-  t->FireMoment[0] = t->FireMoment[1] = 30;
-  t->Capabilities = CAP_Move | CAP_Attack | CAP_Guard | CAP_Lie | CAP_Leave;
+  ASSERT_NE(built_types::AddFighter(b, id, name, PIN_Rifle, 240), nullptr);
 }
 
 void AddTank(level_builder &b) {

@@ -82,7 +82,7 @@ struct menu : scene {
 
 int32_t Highlight(const di_button &b) {
   const effect_track *t = b.Effects.Find(EFFECT_Brightness, BUTTON_HighlightTrack);
-  return t ? static_cast<const brightness_effect *>(t->Effect.get())->Value : -1;
+  return t ? static_cast<const brightness_effect *>(t->GetEffect())->Value : -1;
 }
 
 // One frame of input and what it must lead to.

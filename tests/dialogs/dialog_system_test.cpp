@@ -481,6 +481,32 @@ TEST(DialogRouting, TheFramesInputBecomesMessagesInItsOrder) {
                                             {1, MSG_KeyUp, 0x10, 0}}));
 }
 
+// Every key code in every state, in patterns that leave whole runs of
+// eight codes quiet and others with one event, at each place of its run,
+// among held keys: the focus gets the message of each pressed and released
+// key, in code order.
+TEST(DialogRouting, EveryKeyCodeSendsTheMessageOfItsState) {
+  scene s;
+  s.Watch(Box(s.Dialogs, 1, 0, 10, 20, 50, 50));
+  s.Dialogs.SetFocus(1);
+  const uint8_t states[] = {KEY_Up, KEY_Held, KEY_Pressed, KEY_Released};
+  for (int pattern = 0; pattern < 4; ++pattern) {
+    std::vector<seen> want;
+    for (int code = 0; code < 256; ++code) {
+      const bool quiet =
+          pattern == 0 || (pattern == 1 && code / 8 % 2) || (pattern == 2 && code % 8 != code / 8 % 8);
+      const uint8_t state = quiet          ? states[code % 2]
+                            : pattern == 2 ? states[2 + code / 64 % 2]
+                                           : states[(code + pattern) % 4];
+      s.Input.Keys[code] = state;
+      if (state == KEY_Pressed) want.push_back({1, MSG_KeyDown, code, 0});
+      if (state == KEY_Released) want.push_back({1, MSG_KeyUp, code, 0});
+    }
+    s.Dialogs.ProcessInput();
+    EXPECT_EQ(s.TakeAll(), want) << "pattern " << pattern;
+  }
+}
+
 TEST(DialogRouting, TheCaptureTakesEveryMouseMessageWhileHoverStillFollowsTheMouse) {
   scene s;
   dialog_item *a = Box(s.Dialogs, 1, 0, 0, 0, 20, 20);

@@ -104,7 +104,7 @@ TEST(StaticItem, ClonesOwnTheirTooltipAndTracks) {
   EXPECT_NE(c.Tooltip.get(), item->Tooltip.get());
   EXPECT_EQ(WordAt(*c.Tooltip, 4, 2), 0x1234);
   ASSERT_EQ(c.Effects.Size(), 1u);
-  EXPECT_NE(c.Effects.Begin()->Effect, item->Effects.Begin()->Effect);
+  EXPECT_NE(c.Effects.Begin()->GetEffect(), item->Effects.Begin()->GetEffect());
   EXPECT_EQ(c.Owner, nullptr);
 }
 

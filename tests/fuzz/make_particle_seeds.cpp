@@ -2,7 +2,9 @@
 // a kind code and a particle or emitter type record, then a kind code and
 // an object record of that type, type 3, or of the fuzzer's own types) and
 // the particle and emitter type seeds of the type fuzzer
-// (tests/fuzz/corpus/types/particle_v1 and emitter_v1 to emitter_v3). Built by hand after
+// (tests/fuzz/corpus/types/particle_v1 and emitter_v1 to emitter_v3) and
+// two type libraries with chains of emitters (tests/fuzz/corpus/library/
+// emitter_chain and emitter_cycle). Built by hand after
 // tools/fuzz.sh has run, from the sources it builds the world fuzzers from:
 //   clang++-14 -std=c++20 -I. tests/fuzz/make_particle_seeds.cpp tests/world/sample_types.cpp \
 //       tests/fuzz/reader_stubs.cpp tests/fuzz/object_stubs.cpp \
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -107,5 +110,31 @@ int main(int argc, char **argv) {
         WriteI32(&f, KIND_Emitter);
         e.Write(f);
       }));
+  // A fuzzed emitter type that spawns its own type, and an emitter of it:
+  // the world's object limit stops it.
+  emitter_type self;
+  particle_fixtures::FillEmitterType(self, fuzz_particles::FUZZ_FuzzedType, fuzz_particles::FUZZ_FuzzedType);
+  self.SetWorker(nullptr);
+  self.OffTicks = 0;
+  self.OnTicks = 1;
+  Put(out + "/particles", "3", Bytes([&](file_stream &f) {
+        WriteI32(&f, KIND_Emitter);
+        self.Write(f);
+        WriteI32(&f, KIND_Emitter);
+        e.Write(f);
+      }));
+  // Type libraries: the fuzzer's types with an emitter of emitters (read),
+  // and with an emitter of itself (refused).
+  for (const auto &[name, spawns] :
+       {std::pair<const char *, int32_t>{"emitter_chain", 2},
+        std::pair<const char *, int32_t>{"emitter_cycle", fuzz_particles::FUZZ_FuzzedType}}) {
+    world made(world_services{timers}, 64, 64, 64);
+    fuzz_particles::Populate(made);
+    emitter_type chained;
+    particle_fixtures::FillEmitterType(chained, fuzz_particles::FUZZ_FuzzedType, spawns);
+    chained.SetWorker(nullptr);
+    made.Types.Add(chained);
+    Put(out + "/library", name, Bytes([&](file_stream &f) { made.Types.Write(f); }));
+  }
   return 0;
 }

@@ -80,7 +80,7 @@ int main(int argc, char **argv) {
   k2.Time = 8, k2.Value = 5120;
   bright.AddKey(k1);
   bright.AddKey(k2);
-  bright.Flags = TRACK_PingPong << 1;
+  bright.SetFlags(TRACK_PingPong << 1);
   tracks.PushBack(bright);
   effect_track sub;
   auto water = std::make_unique<submerge_effect>();

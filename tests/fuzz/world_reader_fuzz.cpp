@@ -7,10 +7,10 @@
 // library, then looked up and written and read again), particles (a kind
 // code and a particle or emitter type record, then a kind code and an
 // object record, read into a small world of particles that takes the type
-// and the object and steps; an emitter type spawning its own type is left
-// out, for its emitters multiply every step) or projectiles (a projectile
-// record, flown in a small world of soldiers and the types of every flight,
-// then written). Built by tools/fuzz.sh.
+// and the object and steps; an emitter type spawning its own type fills
+// the world up to the table's limit, kept small here) or projectiles (a
+// projectile record, flown in a small world of soldiers and the types of
+// every flight, then written). Built by tools/fuzz.sh.
 #include "engine/files/file_stream.h"
 #include "engine/files/record_io.h"
 #include "engine/result.h"
@@ -116,7 +116,9 @@ void UseParticles(file_stream &f) {
   static timer_list timers;
   static world *w = [] {
     BuildTrigTables();
-    return new world(world_services{timers}, 512, 512, 512);
+    world *made = new world(world_services{timers}, 512, 512, 512);
+    made->Objects.SetLimit(4096);
+    return made;
   }();
   w->Grid.Clear();
   w->Objects.Clear();
@@ -127,8 +129,6 @@ void UseParticles(file_stream &f) {
   if (!read || read->Read(f) != RES_Ok) return;
   read->TypeID = fuzz_particles::FUZZ_FuzzedType;
   read->GraphicsLoaded = 1;
-  if (auto *e = dynamic_cast<emitter_type *>(read); e && e->ParticleType == fuzz_particles::FUZZ_FuzzedType)
-    return;
   w->Types.Add(*read);
   std::unique_ptr<world_object> obj(CreateObject(KindAt(f)));
   if (!obj) return;

@@ -41,7 +41,7 @@ effect_track RandomTrack(std::mt19937 &rng) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   effect_track t;
   t.ID = pick(3);
-  t.Flags = static_cast<uint32_t>(pick(5) << 1 | pick(2));
+  t.SetFlags(static_cast<uint32_t>(pick(5) << 1 | pick(2)));
   switch (pick(9)) {
   case 0: {
     auto e = std::make_unique<brightness_effect>();

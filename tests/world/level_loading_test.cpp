@@ -9,10 +9,13 @@
 #include "engine/audio/audio_system.h"
 #include "engine/files/archive_registry.h"
 #include "engine/files/file_stream.h"
+#include "engine/little_endian.h"
+#include "engine/random_table.h"
 #include "engine/result.h"
 #include "engine/script/script_interpreter.h"
 #include "graphics/load_progress.h"
 #include "platform/silent_sound_library.h"
+#include "tests/engine/log/log_capture.h"
 #include "tests/platform/sound_fixtures.h"
 #include "tests/testing/temp_dir.h"
 #include "tests/world/units/still_control.h"
@@ -220,6 +223,63 @@ TEST_F(LevelLoading, LevelsBrokenAtEachFileFailAndLeaveNothingRegistered) {
     // A failed load creates no file (an empty archive in place of the
     // missing one).
     EXPECT_EQ(std::filesystem::exists(dir + "/marsh.arh"), std::string(c.What) != "no level archive");
+  }
+}
+
+// A saved world (world state, objects, random positions) loads with the
+// random positions it was saved with, taken once the load is done; a level
+// file written without them leaves the positions where they stand, and a
+// spoiled block is refused without touching them.
+TEST_F(LevelLoading, ASavedWorldBringsItsRandomPositions) {
+  std::string saved;
+  {
+    headless_world h(0, LEVEL_Size, LEVEL_Size);
+    ASSERT_EQ(h.Load(Dir.Path(), "marsh.lvl"), RES_Ok);
+    random_index = 17;
+    random_index2 = 201;
+    file_stream *f = FileCreate(nullptr, nullptr, FILE_AnywhereOrMemory);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(h.World->WriteSaved(*f), RES_Ok);
+    saved.assign(reinterpret_cast<const char *>(f->Block.get()), f->Size);
+    FileClose(f);
+  }
+  auto withWord = [&](std::size_t fromEnd, int32_t v) {
+    std::string b = saved;
+    PutI32(b.data() + b.size() - fromEnd, v);
+    return b;
+  };
+  struct file {
+    const char *What;
+    std::string Bytes;
+    int Code;
+    int Position, Position2;
+  };
+  const file files[] = {
+      {"saved", saved, RES_Ok, 17, 201},
+      {"written before the positions", saved.substr(0, saved.size() - 12), RES_Ok, 5, 6},
+      {"the block cut", saved.substr(0, saved.size() - 1), RES_Fail, 5, 6},
+      {"the block's version only", saved.substr(0, saved.size() - 8), RES_Fail, 5, 6},
+      {"another version", withWord(12, 2), RES_Fail, 5, 6},
+      {"a position past the table", withWord(8, 256), RES_Fail, 5, 6},
+      {"a negative position", withWord(4, -1), RES_Fail, 5, 6},
+      {"bytes after the block", saved + "junk", RES_Fail, 5, 6},
+  };
+  for (const file &c : files) {
+    SCOPED_TRACE(c.What);
+    ASSERT_TRUE(testing_support::WriteFileBytes(Dir.File("saved.lvl"), c.Bytes));
+    headless_world h(0, LEVEL_Size, LEVEL_Size);
+    random_index = 5;
+    random_index2 = 6;
+    log_capture log;
+    EXPECT_EQ(h.Load(Dir.Path(), "saved.lvl"), c.Code);
+    EXPECT_EQ(random_index, c.Position);
+    EXPECT_EQ(random_index2, c.Position2);
+    if (c.Code == RES_Ok) {
+      EXPECT_TRUE(CheckWorld(*h.World));
+    } else {
+      EXPECT_TRUE(log.Logged({"world::ReadRandomPositions"}));
+      ExpectNothingRegistered(h);
+    }
   }
 }
 

@@ -55,7 +55,7 @@ void FillObject(world_object &o, object_type &type, object_world &world) {
   effect_track track;
   track.SetEffect(CreateEffect(EFFECT_Brightness));
   track.ID = 8;
-  track.Time = 5;
+  track.SetTime(5);
   o.Effects.PushBack(track);
 }
 

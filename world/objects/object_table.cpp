@@ -61,6 +61,17 @@ void object_table::Clear() {
   FirstFreeActive = FirstFreeOther = 0;
   Removed.Clear();
   ScanAll = false;
+  HeldCount = 0;
+  LimitLogged = false;
+}
+
+bool object_table::TakesMore() {
+  if (HeldCount < MostHeld) return true;
+  if (!LimitLogged)
+    LogPrint(LOG_Error, "object_table::Add : the world holds %zu objects, its most; no more are added",
+             HeldCount);
+  LimitLogged = true;
+  return false;
 }
 
 world_object *object_table::Add(std::unique_ptr<world_object> obj) {
@@ -68,6 +79,7 @@ world_object *object_table::Add(std::unique_ptr<world_object> obj) {
     LogPrint(LOG_Error, "object_table::Add : an object without a type");
     return nullptr;
   }
+  if (!TakesMore()) return nullptr;
   const bool active = obj->Type->Flags & TF_Active;
   object_array<world_object> &list = active ? Active : Others;
   std::size_t &slot = active ? FirstFreeActive : FirstFreeOther;
@@ -83,6 +95,7 @@ world_object *object_table::Add(std::unique_ptr<world_object> obj) {
   stored->RefCount += 1;
   stored->Flags &= ~OF_Removed;
   ++slot;
+  ++HeldCount;
   return stored;
 }
 
@@ -136,8 +149,9 @@ void object_table::Purge() {
     for (int which = 0; which < 2; ++which) {
       object_array<world_object> &list = which == 0 ? Active : Others;
       for (std::size_t i = 0; i < list.Size(); ++i)
-        if (list[i] && (list[i]->Flags & OF_Removed))
-          PurgeOne(list[i], which == 0 ? FirstFreeActive : FirstFreeOther, i);
+        if (list[i] && (list[i]->Flags & OF_Removed) &&
+            PurgeOne(list[i], which == 0 ? FirstFreeActive : FirstFreeOther, i))
+          --HeldCount;
     }
     return;
   }
@@ -156,7 +170,10 @@ void object_table::Purge() {
     object_array<world_object> &list = active ? Active : Others;
     const std::size_t slot = i & 0x7FFFFFFFu;
     if (slot >= list.Size() || !list[slot] || !(list[slot]->Flags & OF_Removed)) continue;
-    if (!PurgeOne(list[slot], active ? FirstFreeActive : FirstFreeOther, slot)) Removed[kept++] = id;
+    if (PurgeOne(list[slot], active ? FirstFreeActive : FirstFreeOther, slot))
+      --HeldCount;
+    else
+      Removed[kept++] = id;
   }
   while (Removed.Size() > kept)
     Removed.PopBack();
@@ -190,6 +207,7 @@ int object_table::Read(file_stream &f) {
     return RES_Version;
   }
   slot_list lists[2];
+  std::size_t held = 0;
   for (int which = 0; which < 2; ++which) {
     object_array<world_object> &slots = lists[which].Slots;
     uint32_t count = 0;
@@ -214,6 +232,8 @@ int object_table::Read(file_stream &f) {
       if (obj->ID != id) return Refuse("object id is not its slot's", i, obj->ID);
       if (obj->RefCount < TABLE_PurgeCount || obj->RefCount > TABLE_MaxRefCount)
         return Refuse("reference count out of range", i, obj->RefCount);
+      if (++held > MostHeld)
+        return Refuse("more objects than the world holds", i, static_cast<int32_t>(held));
       // In a world read back nothing but the world holds a count: a live
       // object has the world's one, a removed one none (0 or below, where
       // the purge counts on). A count saved while something else held the
@@ -226,6 +246,7 @@ int object_table::Read(file_stream &f) {
   Clear();
   Active.Assign(lists[0].Slots);
   Others.Assign(lists[1].Slots);
+  HeldCount = held;
   QueueRemoved();
   // Clear started the search for empty slots at slot 0.
   lists[0].Slots.Clear();

@@ -18,13 +18,19 @@
 // object is gone only from GetObject answering null before the id is
 // taken again.
 //
+// The table holds at most its limit of objects, removed ones awaiting the
+// purge included (TABLE_MaxObjects unless set lower): past it no object is
+// added, so that what a level's data spawns cannot grow without end (an
+// emitter of emitters, say). The first refusal is logged.
+//
 // Standing rules (tests/world/objects/table_invariants.h checks them): an
 // object sits in one slot only and its ID is that slot's; its reference
 // count lies between TABLE_PurgeCount and TABLE_MaxRefCount (a removed
 // object has not passed 33 purges) and is accounted for: the world's one
 // for a live object, none for a removed one, and one more for each count
 // another holder took (nothing in the program takes any now); no object
-// keeps OF_Queried.
+// keeps OF_Queried; Held() is the number of objects in the slots, at most
+// TABLE_MaxObjects.
 //
 // Record (little-endian): u32 version 1; u32 n, then per active slot an
 // i32 kind code (0 for an empty slot) followed, when not 0, by the object's
@@ -49,6 +55,10 @@ constexpr uint32_t TABLE_MaxSlots = 1 << 20;
 constexpr int32_t TABLE_PurgeCount = -32;
 // Sane limit on a reference count read from a file.
 constexpr int32_t TABLE_MaxRefCount = 1 << 16;
+// The most objects a table holds: far above any level (the densest scenes
+// of the benchmarks hold some 70,000 objects, the game's levels a few
+// hundred), and at a few hundred bytes an object still within memory.
+constexpr std::size_t TABLE_MaxObjects = std::size_t(1) << 20;
 
 class object_table {
 public:
@@ -64,9 +74,19 @@ public:
   // Takes the object into play: into the first empty slot of its list
   // (active when its type has TF_Active), else a new slot at the end. Gives
   // it its id, the world's reference and clears OF_Removed. Answers the
-  // stored object; null when the object has no type or the list cannot
-  // grow (the object is deleted then).
+  // stored object; null when the object has no type, the table holds its
+  // limit (see TakesMore) or the list cannot grow (the object is deleted
+  // then).
   world_object *Add(std::unique_ptr<world_object> obj);
+  // Whether the table takes another object: false once it holds its
+  // limit, logged the first time (until the table is cleared or read).
+  bool TakesMore();
+  // The objects in the slots, removed ones included.
+  std::size_t Held() const { return HeldCount; }
+  std::size_t Limit() const { return MostHeld; }
+  // A lower limit (at most TABLE_MaxObjects), for a world that must stay
+  // small; objects held beyond it stay until they are purged.
+  void SetLimit(std::size_t most) { MostHeld = most < TABLE_MaxObjects ? most : TABLE_MaxObjects; }
   // The object of an id; null for 0, an empty slot or a slot beyond the
   // list, and for a removed object.
   world_object *GetObject(int32_t id) const;
@@ -88,15 +108,15 @@ public:
   // RES_Ok, or RES_Fail when a write fails (or an object has no type).
   int Write(file_stream &f) const;
   // RES_Ok; RES_Version for a version other than 1; RES_Fail for a short
-  // record, a slot count beyond TABLE_MaxSlots or what the stream can hold, a
-  // kind code without an object class, an object record that fails (an unknown
-  // type id or a type of another object class among them), an object whose id
-  // is not its slot's or whose reference count is out of range. The counts are
-  // the world's alone (1 for a live object, at most 0 for a removed one: no
-  // holder of another count is read with them). The table takes the read
-  // objects only when all of them checked out; a refused record leaves it as it
-  // was. The read objects are not filed in the spatial grid: the loader does
-  // that.
+  // record, a slot count beyond TABLE_MaxSlots or what the stream can hold,
+  // more objects than the table's limit, a kind code without an object class,
+  // an object record that fails (an unknown type id or a type of another object
+  // class among them), an object whose id is not its slot's or whose reference
+  // count is out of range. The counts are the world's alone (1 for a live
+  // object, at most 0 for a removed one: no holder of another count is read
+  // with them). The table takes the read objects only when all of them checked
+  // out; a refused record leaves it as it was. The read objects are not filed
+  // in the spatial grid: the loader does that.
   int Read(file_stream &f);
 
   // The slots, for walking the lists (the world's event pass visits the
@@ -129,6 +149,10 @@ private:
   // and fill the queue anew.
   array<int32_t, 32> Removed;
   bool ScanAll = false;
+  std::size_t HeldCount = 0;
+  std::size_t MostHeld = TABLE_MaxObjects;
+  // The refusal at the limit was logged.
+  bool LimitLogged = false;
 
   // Fills Removed from the slots, in purge order.
   void QueueRemoved();

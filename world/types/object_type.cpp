@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sound_list.h"
@@ -26,6 +27,26 @@
 #include "world/weapons/weapon_type.h"
 
 namespace {
+
+// A path made of plain names only, such as the graphics file's
+// "<Name>\<Name>.tgd" built from a type's name: it stays inside the folder
+// (or archive) it is taken in. Refused: an empty part (so no absolute
+// path), a part of dots and blanks alone (".", "..", which some systems
+// also read out of "..."), a drive or stream colon, a control character.
+bool StaysInside(const char *path) {
+  if (!path || !*path) return false;
+  const char *part = path;
+  for (const char *c = path;; ++c) {
+    if (*c == '\\' || *c == '/' || *c == 0) {
+      const std::string_view name(part, std::size_t(c - part));
+      if (name.find_first_not_of(". ") == std::string_view::npos) return false;
+      if (*c == 0) return true;
+      part = c + 1;
+    } else if (*c == ':' || static_cast<unsigned char>(*c) < 0x20) {
+      return false;
+    }
+  }
+}
 
 // Sound ids a type may name beside what the stream holds.
 constexpr uint32_t TYPE_MaxSounds = 1 << 16;
@@ -107,6 +128,11 @@ int object_type::Read(file_stream &f) {
 }
 
 int object_type::WriteBitData(const char *path, const char *archive) {
+  if (!StaysInside(path)) {
+    LogPrint(LOG_Error, "object_type::WriteBitData : type %d (%s): \"%s\" is not a path of plain names",
+             TypeID, Name, path ? path : "(null)");
+    return RES_NoFile;
+  }
   file_stream *f = FileCreate(path, archive, FILE_Anywhere);
   if (!f) return RES_NoFile;
   if (Frames.WriteBits(f) != RES_Ok) {

@@ -46,8 +46,9 @@ public:
   // without its terminator. Fields read before a failure stay.
   int Read(file_stream &f) override;
   // The frames' compiled bits file: created in the archive, else on disk;
-  // RES_Ok, RES_NoFile when it cannot be created or closed, RES_Fail when
-  // writing fails.
+  // RES_Ok, RES_NoFile when it cannot be created or closed or the path is not
+  // made of plain names (an empty part, ".", "..", a drive: it would leave the
+  // folder), RES_Fail when writing fails.
   int WriteBitData(const char *path, const char *archive) override;
   // Read from the archive's entry only: RES_Ok, RES_NoFile when it cannot be
   // opened or closed, RES_Fail when it does not hold this type's frames.

@@ -7,6 +7,7 @@
 #include "engine/random_table.h"
 #include "engine/result.h"
 #include "graphics/effects/effect_record.h"
+#include "world/particles/particle_type.h"
 #include "world/types/object_type.h"
 
 namespace {
@@ -22,6 +23,37 @@ int Refuse(const char *why, long detail = 0) {
 
 object_type *AsObjectType(base_type &t) {
   return t.GetKind() == KIND_Base ? nullptr : dynamic_cast<object_type *>(&t);
+}
+
+// The emitter type of that id that spawns anything; null for another
+// type, and for an emitter whose phases spawn nothing.
+const emitter_type *SpawningEmitter(type_library &lib, int32_t typeId) {
+  object_type *t = lib.GetType(typeId);
+  if (!t || t->GetKind() != KIND_Emitter) return nullptr;
+  const auto *e = static_cast<const emitter_type *>(t);
+  return e->Count > 0 && e->OnTicks != 0 ? e : nullptr;
+}
+
+// Each spawning emitter's chain, followed through the particle types it
+// spawns (by id, as the world finds them): 0, or 255 logged for a chain
+// that comes back to one of its types or is longer than
+// TYPE_MaxEmitterChain.
+int CheckEmitterChains(type_library &lib) {
+  for (base_type &t : lib.TypeList) {
+    // Of two types of one id the world finds the later only.
+    if (lib.GetType(t.TypeID) != &t) continue;
+    const emitter_type *chain[TYPE_MaxEmitterChain];
+    int length = 0;
+    for (const emitter_type *e = SpawningEmitter(lib, t.TypeID); e;
+         e = SpawningEmitter(lib, e->ParticleType)) {
+      for (int i = 0; i < length; ++i)
+        if (chain[i] == e) return Refuse("an emitter type spawns itself through its chain", t.TypeID);
+      if (length == TYPE_MaxEmitterChain)
+        return Refuse("an emitter type starts too long a chain of emitters", t.TypeID);
+      chain[length++] = e;
+    }
+  }
+  return RES_Ok;
 }
 
 } // namespace
@@ -63,6 +95,7 @@ int type_library::Read(file_stream &f) {
     if (stored->TypeID < 0 || stored->TypeID > TYPE_MaxTypeId)
       return Refuse("a type id out of range", stored->TypeID);
   }
+  if (CheckEmitterChains(read) != RES_Ok) return RES_Fail;
   TypeList.Swap(read.TypeList);
   LevelSounds.Records = read.LevelSounds.Records;
   TypeIndex.clear();

@@ -22,6 +22,11 @@ struct file_stream;
 constexpr int32_t TYPE_MaxTypeId = (1 << 20) - 1;
 // Types one library may hold.
 constexpr int32_t TYPE_MaxTypes = 1 << 16;
+// Emitter types one after another in a chain of spawners: an emitter may
+// spawn emitters of plain particles, no deeper (the game's own emitters
+// spawn plain particles). A deeper chain, or one that comes back to a type
+// of its own, would multiply the world's objects step after step.
+constexpr int32_t TYPE_MaxEmitterChain = 2;
 
 class type_library {
 public:
@@ -35,9 +40,10 @@ public:
   int Load(const char *fileName, const char *archive);
   // RES_Ok; RES_Version for a version other than 1; RES_Fail for a short
   // record, a kind without a type class, a failing type record or sound list, a
-  // type id outside 0..TYPE_MaxTypeId, or more types than the stream can hold.
-  // The library takes the read types and sounds only when all of them checked
-  // out.
+  // type id outside 0..TYPE_MaxTypeId, more types than the stream can hold, or
+  // an emitter type that spawns itself through its chain of spawning emitters
+  // or starts a chain longer than TYPE_MaxEmitterChain. The library takes the
+  // read types and sounds only when all of them checked out.
   int Read(file_stream &f);
   // RES_Ok, or RES_Fail at the first failing write.
   int Write(file_stream &f) const;

@@ -1,6 +1,7 @@
 #include "world/units/unit_action.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/log/log.h"
@@ -324,7 +325,8 @@ action_state::step_end action_state::StepFire(unit_object &unit, int32_t before,
     if (!weapon) return Ended(hasPending);
     if (target) {
       weapon->SendEvent(*host, EventArg(weapon), EV_Fire, EventArg(&unit), EventArg(target));
-      unit.Ammo = std::max(0, unit.Ammo - weapon->AmmoPerShot);
+      // In 64 bits: a record may give any ammunition, a type any use per shot.
+      unit.Ammo = int32_t(std::clamp<int64_t>(int64_t(unit.Ammo) - weapon->AmmoPerShot, 0, INT32_MAX));
       unit.Cooldown = weapon->ShotDelay;
     }
   }

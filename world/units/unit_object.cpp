@@ -263,7 +263,7 @@ void unit_object::Tick() {
   Action.Step(*this);
   if (Control) Control->UpdateOrders(*this);
   if (Control) Control->UpdateBehaviours(*this);
-  ++TickCount;
+  CountTick();
   if (SecondCooldown > 0) --SecondCooldown;
 }
 

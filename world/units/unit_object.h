@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "engine/containers/array.h"
+#include "engine/counters.h"
 #include "world/objects/world_object.h"
 #include "world/units/unit_action.h"
 #include "world/units/unit_type.h"
@@ -142,7 +143,10 @@ public:
   std::unique_ptr<unit_control> Control;
   carried_items Items;
   // Counts the unit's ticks from a random start, so that periodic work of
-  // different units falls on different steps.
+  // different units falls on different steps. A record may set any value:
+  // the count wraps from the largest int to the smallest, and since every
+  // period keyed to it is a power of two, the periodic work keeps its
+  // rhythm across the wrap.
   int32_t TickCount = 0;
   // Dead at 0 or below.
   int32_t Health = 0;
@@ -172,6 +176,8 @@ public:
 
 protected:
   void CopyFrom(const unit_object &other);
+  // One more tick counted (wrapping, see TickCount).
+  void CountTick() { TickCount = WrappedIncrement(TickCount); }
 
 private:
   struct item_cursor;

@@ -230,7 +230,7 @@ void vehicle_object::Tick() {
   Action.Step(*this);
   if (Control) Control->UpdateOrders(*this);
   if (Control) Control->UpdateBehaviours(*this);
-  ++TickCount;
+  CountTick();
 }
 
 void vehicle_object::SubclassRules() {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/counters.h"
 #include "world/combat/combat_rules.h"
 #include "world/particles/particle_object.h"
 #include "world/weapons/ammo_type.h"
@@ -47,7 +48,7 @@ public:
 
   // One step; false when the projectile ended.
   bool Step(uint32_t kind) {
-    P.Ticks = int32_t(uint32_t(P.Ticks) + 1);
+    P.Ticks = WrappedIncrement(P.Ticks);
     if (kind == FLIGHT_Mine) return MineStep();
     if (kind == FLIGHT_Aimed && P.TargetID != 0 && !Host.Objects.GetObject(P.TargetID)) {
       // Its target is gone: the projectile vanishes without a trace.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -77,6 +78,28 @@ std::vector<char> Reachable(path_finder &paths, int x, int y) {
 }
 
 struct Moves : ::testing::Test {
+  struct held_up {
+    unit_object &Unit;
+    order_move &Move;
+    path_mover *Other;
+  };
+  // A unit at cell (10, 10) moving to (20, 10), its path served, and
+  // another mover, which has a path of its own, on the path's next cell.
+  held_up HeldUpByAWalker() {
+    unit_object &u = S.At(10, 10);
+    S.MoveTo(u, 20, 10);
+    S.World.Step();
+    S.World.Step(); // the path is served
+    EXPECT_NE(u.Mover->Path, nullptr);
+    path_finder &paths = S.World.Paths();
+    const path_step next = u.Mover->Path[u.Mover->StepIndex + 1];
+    path_mover *other = paths.AllocMover();
+    other->Width = other->Height = 1;
+    EXPECT_TRUE(paths.PlaceMover(other, next.X, next.Y));
+    other->Flags &= ~MOVER_NoPath;
+    return {u, static_cast<order_move &>(*OrdersOf(u).Current()), other};
+  }
+
   walk_scene S{64};
 };
 struct LongMoves : ::testing::Test {
@@ -130,19 +153,7 @@ TEST_F(Moves, ALyingSoldierCrawlsAndEndsLying) {
 }
 
 TEST_F(Moves, AStepIntoAHeldCellWaitsForAWalkerAndAsksAgainBehindAWaitingOne) {
-  unit_object &u = S.At(10, 10);
-  S.MoveTo(u, 20, 10);
-  S.World.Step();
-  S.World.Step(); // the path is served
-  ASSERT_NE(u.Mover->Path, nullptr);
-  // Another mover on the next cell of the path, with a path of its own.
-  path_finder &paths = S.World.Paths();
-  const path_step next = u.Mover->Path[u.Mover->StepIndex + 1];
-  path_mover *other = paths.AllocMover();
-  other->Width = other->Height = 1;
-  ASSERT_TRUE(paths.PlaceMover(other, next.X, next.Y));
-  other->Flags &= ~MOVER_NoPath;
-  auto &move = static_cast<order_move &>(*OrdersOf(u).Current());
+  auto [u, move, other] = HeldUpByAWalker();
   for (int i = 0; i < 200 && move.State != MOVE_Blocked; ++i)
     S.World.Step();
   ASSERT_EQ(move.State, MOVE_Blocked);
@@ -281,6 +292,17 @@ TEST(MoveMaps, ReachableGoalsAreReachedAndOthersEndTheMoveNearest) {
 // Soldiers that stop to wait step into the walker's way again and again: each
 // time it asks for a new path, and because it moved on in between, eight
 // such stops (more than its six requests) do not end the move.
+TEST_F(Moves, AMoveReadHeldUpTheLargestNumberOfTimesAsksForANewPath) {
+  auto [u, move, other] = HeldUpByAWalker();
+  // The order's count of hold-ups as a record may give it.
+  move.Blocked = INT32_MAX;
+  for (int i = 0; i < 200 && move.State == MOVE_Follow; ++i)
+    S.World.Step();
+  EXPECT_EQ(move.State, MOVE_Request);
+  EXPECT_EQ(move.Blocked, 0);
+  EXPECT_EQ(u.Mover->Path, nullptr);
+}
+
 TEST_F(Moves, AWalkerStoppedAgainAndAgainByWaitingSoldiersStillArrives) {
   unit_object &u = S.At(5, 10);
   S.MoveTo(u, 40, 10);

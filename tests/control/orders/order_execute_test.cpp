@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -323,4 +325,57 @@ TEST_F(Orders, IdleKeepsAPostureAndDriveKeepsDriving) {
   World.RemoveObject(*Target);
   Update();
   EXPECT_EQ(Slot().Current(), nullptr);
+}
+
+TEST_F(Orders, CountersReadAtTheirLimitsEndTheirOrdersWithoutOverflowing) {
+  object_type &mineType = World.Hold(MakeItem(6, 0x3A));
+  Soldier->Params[PARAM_MineType] = 6;
+  world_object *mine = World.SpawnObject(&mineType, fixed(20), fixed(20), fixed(0));
+  ASSERT_NE(mine, nullptr);
+  // What a record may hold: the orders' own counters and the ammunition
+  // at the ends of their range.
+  auto wait = [] {
+    auto o = std::make_unique<order_wait>();
+    o->State = 2;
+    o->Ticks = INT32_MIN;
+    return std::unique_ptr<order>(std::move(o));
+  };
+  auto lay = [] {
+    auto o = std::make_unique<order_lay_mine>(point2d(fixed(30), fixed(30)));
+    o->State = 2;
+    o->Delay = INT32_MIN;
+    return std::unique_ptr<order>(std::move(o));
+  };
+  auto clear = [&] {
+    auto o = std::make_unique<order_clear_mine>();
+    o->State = 2;
+    o->MineID = mine->ID;
+    o->Delay = INT32_MIN;
+    return std::unique_ptr<order>(std::move(o));
+  };
+  auto move = [] {
+    auto o = std::make_unique<order_move>(fixed(200), fixed(0));
+    o->Requests = INT32_MAX;
+    return std::unique_ptr<order>(std::move(o));
+  };
+  struct limit_case {
+    const char *Name;
+    std::function<std::unique_ptr<order>()> Make;
+    int32_t Ammo, AmmoAfter;
+  } cases[] = {
+      {"a wait at the smallest count", wait, 5, 5},
+      {"a mine laid at the smallest delay and ammunition", lay, INT32_MIN, 0},
+      {"a mine cleared at the smallest delay", clear, 5, 5},
+      {"a move at the largest count of requests", move, 5, 5},
+  };
+  for (const limit_case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Slot().Clear();
+    Unit->Ammo = c.Ammo;
+    EXPECT_TRUE(Slot().SetOrder(c.Make()));
+    Update();
+    EXPECT_EQ(Slot().Current(), nullptr);
+    EXPECT_EQ(Unit->Ammo, c.AmmoAfter);
+  }
+  EXPECT_EQ(World.Objects().GetObject(mine->ID), nullptr);
 }

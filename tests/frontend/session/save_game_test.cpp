@@ -112,6 +112,33 @@ TEST_F(SaveGame, RoundTripGivesTheSavedStateAndTheSameFuture) {
     EXPECT_EQ(World()->Objects.GetObject(id)->RefCount, 1);
 }
 
+// The random positions go with the save: the loaded game draws what the
+// saved one would have drawn. A file written before them (it ends at the
+// objects) loads with the positions as they stand.
+TEST_F(SaveGame, TheRandomPositionsTravelWithTheSave) {
+  for (int i = 0; i < 30; ++i)
+    World()->Step(1);
+  random_index = 77;
+  random_index2 = 190;
+  ASSERT_EQ(B.Shell->SaveGame("drawn"), RES_Ok);
+  const uint64_t atSave = World()->StateHash();
+  const std::string drawn = Saved("drawn");
+  for (int i = 0; i < 40; ++i)
+    World()->Step(1);
+  ASSERT_EQ(B.Shell->LoadGame("drawn"), RES_Ok);
+  EXPECT_EQ(random_index, 77);
+  EXPECT_EQ(random_index2, 190);
+  EXPECT_EQ(World()->StateHash(), atSave);
+  ASSERT_TRUE(WriteFileBytes(B.File("save/older"), drawn.substr(0, drawn.size() - 12)));
+  random_index = 3;
+  random_index2 = 4;
+  ASSERT_EQ(B.Shell->LoadGame("older"), RES_Ok);
+  // Where they stood, moved on by the loading screen's hint.
+  EXPECT_EQ(random_index, 4);
+  EXPECT_EQ(random_index2, 4);
+  EXPECT_EQ(World()->StateHash(), HashAt(77, 190));
+}
+
 TEST_F(SaveGame, TheLevelNameIsFollowedByZerosAndANameTooLongIsRefused) {
   world &w = *World();
   std::memset(w.LevelFile, 'x', sizeof w.LevelFile);

@@ -31,7 +31,7 @@ brightness_key Key(int time, int value) {
 effect_track Track(std::initializer_list<std::pair<int, int>> keys, unsigned mode = TRACK_Clamp, int id = 0) {
   effect_track t;
   t.SetEffect(std::make_unique<brightness_effect>());
-  t.Flags = mode << 1;
+  t.SetFlags(mode << 1);
   t.ID = id;
   for (auto [time, value] : keys)
     t.AddKey(Key(time, value));
@@ -39,7 +39,7 @@ effect_track Track(std::initializer_list<std::pair<int, int>> keys, unsigned mod
 }
 
 int Value(const effect_track &t) {
-  return static_cast<const brightness_effect *>(t.Effect.get())->Value;
+  return static_cast<const brightness_effect *>(t.GetEffect())->Value;
 }
 
 int ReadList(effect_track_list &list, const std::vector<uint8_t> &bytes) {
@@ -57,18 +57,18 @@ TEST(EffectTrack, KeyChoiceAndBlending) {
     int time, value;
   } rows[] = {{5, 2550}, {10, 5120}, {0, 0}, {-7, 0}, {99, 5120}, {1, 510}};
   for (const row &r : rows) {
-    t.Time = r.time;
+    t.SetTime(r.time);
     t.Update();
     EXPECT_EQ(Value(t), r.value) << r.time;
   }
   // Keys far apart: 25600 x the time difference needs 64 bits.
   effect_track wide = Track({{-2000000000, 0}, {2000000000, 25600}});
-  wide.Time = 0;
+  wide.SetTime(0);
   wide.Update();
   EXPECT_EQ(Value(wide), 12800);
   effect_track one = Track({{4, 777}});
   for (int time : {-100, 4, 100}) {
-    one.Time = time;
+    one.SetTime(time);
     one.Update();
     EXPECT_EQ(Value(one), 777);
   }
@@ -77,11 +77,11 @@ TEST(EffectTrack, KeyChoiceAndBlending) {
 TEST(EffectTrack, EvaluateKeyTakesTheTrackTimeOrTheCopiedKeys) {
   effect_track t = Track({{10, 0}, {20, 5120}});
   brightness_key k;
-  t.Time = 15;
+  t.SetTime(15);
   t.EvaluateKey(k);
   EXPECT_EQ(k.Time, 15);
   EXPECT_EQ(k.Value, 2550);
-  t.Time = 3;
+  t.SetTime(3);
   t.EvaluateKey(k);
   EXPECT_EQ(k.Time, 10) << "the first key copied whole";
   EXPECT_EQ(k.Value, 0);
@@ -90,13 +90,13 @@ TEST(EffectTrack, EvaluateKeyTakesTheTrackTimeOrTheCopiedKeys) {
 TEST(EffectTrack, KeysStaySortedAndEqualTimesKeepTheirOrder) {
   effect_track t = Track({{10, 1000}, {0, 2000}, {5, 3000}, {5, 4000}});
   std::vector<int> times, values;
-  for (const effect_key &k : t.Keys) {
+  for (const effect_key &k : t.Keys()) {
     times.push_back(k.Time);
     values.push_back(static_cast<const brightness_key &>(k).Value);
   }
   EXPECT_EQ(times, (std::vector<int>{0, 5, 5, 10}));
   EXPECT_EQ(values, (std::vector<int>{2000, 3000, 4000, 1000}));
-  t.Time = 5;
+  t.SetTime(5);
   t.Update();
   EXPECT_EQ(Value(t), 3000) << "the key added first is used at its time";
 }
@@ -125,8 +125,8 @@ TEST(EffectTrack, LoopModesAsSequences) {
     t.SetEffect(std::make_unique<brightness_effect>());
     for (auto [time, value] : r.keys)
       t.AddKey(Key(time, value));
-    t.Flags = r.mode << 1 | (r.backwards ? unsigned(TRACK_Backwards) : 0u);
-    t.Time = r.start;
+    t.SetFlags(r.mode << 1 | (r.backwards ? unsigned(TRACK_Backwards) : 0u));
+    t.SetTime(r.start);
     std::vector<int> got;
     for (std::size_t i = 0; i < r.times.size(); ++i) {
       if (!t.Advance(r.dt)) {
@@ -141,20 +141,20 @@ TEST(EffectTrack, LoopModesAsSequences) {
 
 TEST(EffectTrack, CopiesAreDeep) {
   effect_track a = Track({{0, 100}, {10, 200}}, TRACK_Wrap, 3);
-  a.Time = 4;
+  a.SetTime(4);
   effect_track b = a;
   EXPECT_EQ(b.ID, 3);
-  EXPECT_EQ(b.Time, 4);
-  EXPECT_EQ(b.Flags, a.Flags);
-  ASSERT_NE(b.Effect, a.Effect);
-  EXPECT_TRUE(b.Effect->Equals(*a.Effect));
+  EXPECT_EQ(b.GetTime(), 4);
+  EXPECT_EQ(b.GetFlags(), a.GetFlags());
+  ASSERT_NE(b.GetEffect(), a.GetEffect());
+  EXPECT_TRUE(b.GetEffect()->Equals(*a.GetEffect()));
   b.AddKey(Key(20, 300));
-  EXPECT_EQ(a.Keys.Size(), 2u);
-  EXPECT_EQ(b.Keys.Size(), 3u);
+  EXPECT_EQ(a.Keys().Size(), 2u);
+  EXPECT_EQ(b.Keys().Size(), 3u);
   effect_track empty;
   b = empty;
-  EXPECT_EQ(b.Effect, nullptr);
-  EXPECT_TRUE(b.Keys.Empty());
+  EXPECT_EQ(b.GetEffect(), nullptr);
+  EXPECT_TRUE(b.Keys().Empty());
 }
 
 TEST(EffectTrackList, AdvanceRemovesEndedTracksAndGoesOn) {
@@ -184,7 +184,7 @@ TEST(EffectTrackList, FindMatchesTypeAndIdAndSkipsTracksWithoutEffect) {
   scale.ID = 1;
   list.PushBack(scale);
   EXPECT_EQ(list.Find(EFFECT_Brightness, 1), &*++list.Begin());
-  EXPECT_EQ(list.Find(EFFECT_Scale, 1)->Effect->GetType(), EFFECT_Scale);
+  EXPECT_EQ(list.Find(EFFECT_Scale, 1)->GetEffect()->GetType(), EFFECT_Scale);
   EXPECT_EQ(list.Find(EFFECT_Scale, 0), nullptr);
   EXPECT_EQ(list.Find(0, 0), nullptr);
   effect_list effects;
@@ -204,8 +204,8 @@ effect_track_list SampleList() {
   submerge_key k;
   k.Time = 3, k.Level = 9;
   sub.AddKey(k);
-  sub.Time = 2;
-  sub.Flags = TRACK_Backwards | TRACK_Wrap << 1;
+  sub.SetTime(2);
+  sub.SetFlags(TRACK_Backwards | TRACK_Wrap << 1);
   list.PushBack(sub);
   effect_track warp;
   auto w = std::make_unique<warp_effect>();
@@ -217,6 +217,112 @@ effect_track_list SampleList() {
 }
 
 } // namespace
+
+// A settled track is passed over by the list's Advance; that must be the
+// same as advancing and updating it. Random brightness tracks of every
+// loop mode and direction, some with keys out of order (as a file may give
+// them), go through steps of dt 5, 0 and -3 and random changes, beside
+// copies stepped by hand with Advance and Update.
+TEST(EffectTrack, PassingOverSettledTracksIsTheSameAsAdvancingThem) {
+  std::mt19937 rng(3);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  int settledSteps = 0;
+  for (int round = 0; round < 200; ++round) {
+    effect_track t = Track({{pick(20), pick(5000)}, {pick(20), pick(5000)}}, static_cast<unsigned>(pick(6)));
+    if (pick(3) == 0) {
+      // The two keys swapped in the record: read back out of order.
+      auto bytes = BytesWritten([&](file_stream *f) { ASSERT_EQ(t.Write(*f), RES_Ok); });
+      std::swap_ranges(bytes.end() - 16, bytes.end() - 8, bytes.end() - 8);
+      file_stream *f = StreamOf(bytes);
+      ASSERT_EQ(t.Read(*f), RES_Ok);
+      FileClose(f);
+    }
+    if (pick(2)) t.SetFlags(t.GetFlags() | TRACK_Backwards);
+    t.SetTime(pick(24) - 2);
+    t.Update();
+    effect_track_list list;
+    list.PushBack(t);
+    effect_track byHand = t;
+    bool ended = false;
+    for (int step = 0; step < 12 && !ended; ++step) {
+      const int dt = pick(4) == 0 ? 0 : pick(4) == 0 ? -3 : 5;
+      settledSteps += list.Begin()->Settled() && dt >= 0;
+      list.Advance(dt);
+      ended = !byHand.Advance(dt);
+      if (!ended) byHand.Update();
+      ASSERT_EQ(list.Empty(), ended) << round << " step " << step;
+      if (ended) break;
+      const effect_track &got = *list.Begin();
+      ASSERT_EQ(got.GetTime(), byHand.GetTime()) << round << " step " << step;
+      ASSERT_EQ(got.GetFlags(), byHand.GetFlags()) << round << " step " << step;
+      ASSERT_EQ(Value(got), Value(byHand)) << round << " step " << step;
+      // Now and then a change made to both, after which nothing is settled.
+      effect_track &changed = *list.Begin();
+      switch (pick(8)) {
+      case 0:
+        changed.SetTime(pick(20)), byHand.SetTime(changed.GetTime());
+        break;
+      case 1:
+        changed.SetFlags(static_cast<uint32_t>(pick(12))), byHand.SetFlags(changed.GetFlags());
+        break;
+      case 2: {
+        const brightness_key k = Key(pick(20), pick(5000));
+        changed.AddKey(k), byHand.AddKey(k);
+        continue;
+      }
+      case 3:
+        changed.SetEffect(std::make_unique<brightness_effect>());
+        byHand.SetEffect(std::make_unique<brightness_effect>());
+        break;
+      default:
+        continue;
+      }
+      EXPECT_FALSE(changed.Settled()) << round << " step " << step;
+    }
+  }
+  EXPECT_GT(settledSteps, 100) << "the settled tracks were passed over";
+}
+
+// Where a track is settled and where not.
+TEST(EffectTrack, SettledAtTheEndItRunsTowardsInClampModeOnly) {
+  struct row {
+    const char *name;
+    unsigned mode;
+    bool backwards;
+    int time;
+    bool settled;
+  } rows[] = {
+      {"clamp at the last key", TRACK_Clamp, false, 10, true},
+      {"clamp past the last key", TRACK_Clamp, false, 30, false},
+      {"clamp between the keys", TRACK_Clamp, false, 5, false},
+      {"clamp backwards at the first key", TRACK_Clamp, true, 0, true},
+      {"clamp backwards at the last key", TRACK_Clamp, true, 10, false},
+      {"other modes clamp", 9, false, 10, true},
+      {"ping-pong", TRACK_PingPong, false, 10, false},
+      {"once", TRACK_Once, false, 10, false},
+      {"wrap", TRACK_Wrap, false, 10, false},
+  };
+  for (const row &r : rows) {
+    effect_track t = Track({{0, 100}, {10, 200}}, r.mode);
+    t.SetFlags(t.GetFlags() | (r.backwards ? unsigned(TRACK_Backwards) : 0u));
+    t.SetTime(r.time);
+    EXPECT_FALSE(t.Settled()) << r.name << ": the effect holds another time's values";
+    t.Update();
+    EXPECT_EQ(t.Settled(), r.settled) << r.name;
+    effect_track copy = t;
+    EXPECT_EQ(copy.Settled(), r.settled) << r.name << ", copied";
+  }
+  effect_track keyless;
+  keyless.SetEffect(std::make_unique<brightness_effect>());
+  keyless.Update();
+  EXPECT_FALSE(keyless.Settled()) << "the time of a track without keys runs on";
+  effect_track t = Track({{0, 100}, {10, 200}});
+  t.SetTime(10);
+  t.Update();
+  ASSERT_TRUE(t.Settled());
+  t.ClearKeys();
+  EXPECT_FALSE(t.Settled());
+}
 
 TEST(EffectTrackRecords, RoundTrip) {
   effect_track_list list = SampleList();
@@ -235,12 +341,12 @@ TEST(EffectTrackRecords, RoundTrip) {
   auto a = list.Begin(), b = back.Begin();
   for (; a != list.End(); ++a, ++b) {
     EXPECT_EQ(a->ID, b->ID);
-    EXPECT_EQ(a->Time, b->Time);
-    EXPECT_EQ(a->Flags, b->Flags);
-    EXPECT_TRUE(EffectsEqual(*a->Effect, *b->Effect));
-    EXPECT_EQ(a->Keys.Size(), b->Keys.Size());
+    EXPECT_EQ(a->GetTime(), b->GetTime());
+    EXPECT_EQ(a->GetFlags(), b->GetFlags());
+    EXPECT_TRUE(EffectsEqual(*a->GetEffect(), *b->GetEffect()));
+    EXPECT_EQ(a->Keys().Size(), b->Keys().Size());
   }
-  EXPECT_EQ(static_cast<submerge_effect *>((++back.Begin())->Effect.get())->Offset, 1);
+  EXPECT_EQ(static_cast<const submerge_effect *>((++back.Begin())->GetEffect())->Offset, 1);
   EXPECT_EQ(BytesWritten([&](file_stream *f) { back.Write(*f); }), bytes);
 }
 
@@ -276,7 +382,7 @@ TEST(EffectTrackRecords, BadInputFailsCleanly) {
   f = StreamOf(warpBytes);
   EXPECT_EQ(warp.Read(*f), RES_Fail);
   FileClose(f);
-  EXPECT_EQ(warp.Effect, nullptr);
+  EXPECT_EQ(warp.GetEffect(), nullptr);
 
   // A track without an effect is not written.
   effect_track none;
@@ -297,9 +403,9 @@ TEST(EffectTrackRecords, AListWhoseThirdTrackNamesAnUnknownTypeKeepsTwoTracks) {
   EXPECT_EQ(ReadList(back, bytes), RES_Fail);
   ASSERT_EQ(back.Size(), 3u);
   auto third = --back.End();
-  EXPECT_EQ(third->Effect, nullptr);
-  EXPECT_TRUE(third->Keys.Empty());
-  EXPECT_EQ(back.Begin()->Keys.Size(), 1u);
+  EXPECT_EQ(third->GetEffect(), nullptr);
+  EXPECT_TRUE(third->Keys().Empty());
+  EXPECT_EQ(back.Begin()->Keys().Size(), 1u);
   // Copying, drawing and advancing such a list are safe.
   effect_track_list copy = back;
   effect_list effects;
@@ -319,8 +425,8 @@ TEST(EffectTrackRecords, AListWhoseThirdTrackNamesAnUnknownTypeKeepsTwoTracks) {
   file_stream *f = StreamOf(colourBytes);
   EXPECT_EQ(again.Read(*f), RES_Ok);
   FileClose(f);
-  ASSERT_NE(again.Effect, nullptr);
-  EXPECT_EQ(again.Effect->GetType(), EFFECT_Colour);
+  ASSERT_NE(again.GetEffect(), nullptr);
+  EXPECT_EQ(again.GetEffect()->GetType(), EFFECT_Colour);
 }
 
 TEST(EffectTrackRecords, DamagedBytesAreReadSafely) {

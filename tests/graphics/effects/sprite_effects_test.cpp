@@ -220,10 +220,31 @@ TEST(EffectChangesImage, Table) {
   EXPECT_FALSE(s.ChangesImage(*image));
   s.ScaleY = 255;
   EXPECT_TRUE(s.ChangesImage(*image));
-  for (int type : {2, 3, 5, 6, 7, 8, 9}) {
+  colour_effect c;
+  EXPECT_FALSE(c.ChangesImage(*image));
+  c.Blue = -2560;
+  EXPECT_TRUE(c.ChangesImage(*image));
+  c.Blue = 0, c.Enabled = 0;
+  EXPECT_TRUE(c.ChangesImage(*image)) << "a disabled colour fails to apply";
+  for (int type : {2, 3, 6, 7, 8, 9}) {
     std::unique_ptr<sprite_effect> e(CreateEffect(type));
     EXPECT_TRUE(e->ChangesImage(*image)) << type;
   }
+}
+
+// A colour leaves the picture as it is exactly where it says so: every
+// offset from -12 to 12 percent on each channel, over pixels that any step
+// changes, against what Apply does.
+TEST(EffectChangesImage, ColourSaysSoExactlyWhereApplyChangesNoPixel) {
+  for (int channel = 0; channel < 3; ++channel)
+    for (int32_t v = -3072; v <= 3072; ++v) {
+      colour_effect c;
+      (channel == 0 ? c.Red : channel == 1 ? c.Green : c.Blue) = v;
+      auto image = SolidSprite(2, 1, Rgb565(10, 40, 7));
+      const std::vector<uint16_t> before = Words(*image);
+      ASSERT_EQ(c.Apply(*image), RES_Ok);
+      ASSERT_EQ(c.ChangesImage(*image), Words(*image) != before) << "channel " << channel << " offset " << v;
+    }
 }
 
 // ---------------------------------------------------------------- records

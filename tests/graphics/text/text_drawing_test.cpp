@@ -140,6 +140,10 @@ TEST(DrawString, QueuesOneTintedItemPerVisibleGlyph) {
     EXPECT_EQ(item.X, wants[i].x) << i;
     EXPECT_EQ(item.Y, wants[i].y) << i;
     EXPECT_EQ(item.ID, 1);
+    // Only a colour that changes pixels goes with the glyph.
+    const bool tinted = wants[i].red != 0 || wants[i].green != 0;
+    EXPECT_EQ(item.EffectCount(), tinted ? 1u : 0u) << i;
+    if (!tinted) continue;
     const colour_effect &c = ColourOf(item);
     EXPECT_EQ(c.Red, wants[i].red) << i;
     EXPECT_EQ(c.Green, wants[i].green) << i;
@@ -156,16 +160,21 @@ TEST(DrawString, QueuesOneTintedItemPerVisibleGlyph) {
 TEST(DrawString, FourNumbersSetThreeOffsetsAndDrawTheRest) {
   screen s;
   font f = TestFont();
-  DrawString(0, 0, u"\\c<1 -2 3 4>", &f, &s.R());
+  DrawString(0, 0, u"\\c<10 -20 30 4>", &f, &s.R());
   const draw_list &items = *s.R().Current;
   ASSERT_EQ(items.Size(), 2u);
   EXPECT_EQ(items[0].Image, f.FindGlyph('4'));
   EXPECT_EQ(items[1].Image, f.FindGlyph('>'));
   EXPECT_EQ(items[1].X, 2);
   const colour_effect &c = ColourOf(items[0]);
-  EXPECT_EQ(c.Red, 256);
-  EXPECT_EQ(c.Green, -512);
-  EXPECT_EQ(c.Blue, 768);
+  EXPECT_EQ(c.Red, 2560);
+  EXPECT_EQ(c.Green, -5120);
+  EXPECT_EQ(c.Blue, 7680);
+  // Offsets too small to move a channel by a step leave the glyphs as they
+  // are: queued without the colour.
+  DrawString(0, 10, u"\\c<1 -2 3>4", &f, &s.R());
+  ASSERT_EQ(items.Size(), 3u);
+  EXPECT_EQ(items[2].EffectCount(), 0u);
 }
 
 TEST(DrawStringToSprite, ColourEscapesPaintTintedGlyphs) {

@@ -181,6 +181,32 @@ TEST(ObjectTable, ClearDeletesEveryObject) {
   EXPECT_EQ(s.Add(s.Passive)->ID, 1);
 }
 
+TEST(ObjectTable, AddStopsAtTheLimitLoggingOnceAndTakesMoreOncePurged) {
+  table_scene s;
+  s.Table.SetLimit(3);
+  log_capture log;
+  world_object *first = s.Add(s.Active);
+  s.Add(s.Passive);
+  s.Add(s.Active);
+  EXPECT_EQ(s.Table.Held(), 3u);
+  EXPECT_EQ(s.Add(s.Active), nullptr);
+  EXPECT_EQ(s.Add(s.Passive), nullptr);
+  EXPECT_EQ(log.Count(), 1u);
+  EXPECT_TRUE(log.Logged({"object_table::Add", "3 objects"}));
+  // A removed object counts until the purge deletes it.
+  s.Table.Remove(*first);
+  EXPECT_FALSE(s.Table.TakesMore());
+  s.Purge(33);
+  EXPECT_EQ(s.Table.Held(), 2u);
+  EXPECT_NE(s.Add(s.Passive), nullptr);
+  EXPECT_TRUE(CheckTable(s.Table));
+  // No limit beyond the table's own.
+  s.Table.SetLimit(std::size_t(-1));
+  EXPECT_EQ(s.Table.Limit(), TABLE_MaxObjects);
+  s.Table.Clear();
+  EXPECT_EQ(s.Table.Held(), 0u);
+}
+
 // ---- records ---------------------------------------------------------------
 
 // Active: a live object, an empty slot, a removed one purged 5 times.
@@ -356,6 +382,17 @@ TEST(ObjectTableRecord, SpoiledRecordsAreRefusedAndLeaveTheTable) {
   t.World.Hold(unitType);
   EXPECT_EQ(ReadInto(t.Table, good), RES_Fail);
   EXPECT_EQ(t.Table.ActiveSlots(), 0u);
+  // More objects (four) than the reading table holds.
+  table_scene small;
+  world_object *kept = small.Add(small.Passive, 7);
+  small.Table.SetLimit(3);
+  log_capture log;
+  EXPECT_EQ(ReadInto(small.Table, good), RES_Fail);
+  EXPECT_TRUE(log.Logged({"object_table::Read", "more objects than the world holds"}));
+  EXPECT_EQ(small.Table.GetObject(1), kept);
+  small.Table.SetLimit(4);
+  EXPECT_EQ(ReadInto(small.Table, good), RES_Ok);
+  EXPECT_EQ(small.Table.Held(), 4u);
 }
 
 TEST(ObjectTableRecord, EveryTruncationIsRefusedAndLeavesTheTable) {

@@ -5,7 +5,9 @@
 // accounted for (the world's one for a live object, none for a removed one,
 // and the counts the caller says others hold); no object
 // keeps OF_Queried; GetObject answers an object's id with the object
-// exactly while it is not removed; the purge will visit every removed one.
+// exactly while it is not removed; the purge will visit every removed one;
+// the count of held objects is the number in the slots, at most
+// TABLE_MaxObjects.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -20,11 +22,13 @@ namespace table_testing {
 inline ::testing::AssertionResult CheckTable(const object_table &t,
                                              const std::map<int32_t, int32_t> &held = {}) {
   std::set<const world_object *> seen;
+  std::size_t inSlots = 0;
   for (int list = 0; list < 2; ++list) {
     const std::size_t slots = list == 0 ? t.ActiveSlots() : t.OtherSlots();
     for (std::size_t i = 0; i < slots; ++i) {
       const world_object *o = list == 0 ? t.ActiveSlot(i) : t.OtherSlot(i);
       if (!o) continue;
+      ++inSlots;
       const int32_t id = list == 0 ? object_table::ActiveId(i) : object_table::OtherId(i);
       if (!seen.insert(o).second)
         return ::testing::AssertionFailure() << "an object in two slots, one of them " << id;
@@ -44,6 +48,10 @@ inline ::testing::AssertionResult CheckTable(const object_table &t,
         return ::testing::AssertionFailure() << "removed object " << id << " is not queued for the purge";
     }
   }
+  if (inSlots != t.Held())
+    return ::testing::AssertionFailure() << inSlots << " objects in the slots, counted " << t.Held();
+  if (inSlots > TABLE_MaxObjects)
+    return ::testing::AssertionFailure() << inSlots << " objects beyond the limit";
   return ::testing::AssertionSuccess();
 }
 

@@ -55,10 +55,10 @@ struct WorldObjects : ::testing::Test {
     ASSERT_EQ(a.Effects.Size(), b.Effects.Size());
     for (auto i = a.Effects.Begin(), j = b.Effects.Begin(); i != a.Effects.End(); ++i, ++j) {
       EXPECT_EQ(i->ID, j->ID);
-      EXPECT_EQ(i->Time, j->Time);
-      ASSERT_TRUE(i->Effect && j->Effect);
-      EXPECT_EQ(i->Effect->GetType(), j->Effect->GetType());
-      EXPECT_NE(i->Effect, j->Effect);
+      EXPECT_EQ(i->GetTime(), j->GetTime());
+      ASSERT_TRUE(i->GetEffect() && j->GetEffect());
+      EXPECT_EQ(i->GetEffect()->GetType(), j->GetEffect()->GetType());
+      EXPECT_NE(i->GetEffect(), j->GetEffect());
     }
   }
 

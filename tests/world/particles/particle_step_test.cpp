@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/random_table.h"
@@ -107,6 +108,38 @@ TEST_F(particles, EmittersSpreadTheirCountOverEachOnPhase) {
     EXPECT_EQ(Live(type.TypeID), 1) << r.Name; // the emitter of Life 0 lives on
     EXPECT_TRUE(CheckWorld(W)) << r.Name;
   }
+}
+
+TEST_F(particles, AnEmitterOfItselfFillsTheWorldToItsLimitAndNoFurther) {
+  // Added to the library by hand: read from a file, such a type is refused.
+  Emitter.TypeID = 9;
+  Emitter.ParticleType = 9;
+  Emitter.Count = 8;
+  Emitter.OnTicks = 1;
+  Emitter.LifeMin = Emitter.LifeMax = 0;
+  auto run = [&] {
+    small_world s;
+    world &w = s.World;
+    w.Objects.SetLimit(300);
+    random_index = random_index2 = 0;
+    w.SpawnObject(static_cast<emitter_type &>(*w.Types.Add(Emitter)), fixed(0), fixed(0), fixed(0));
+    std::vector<std::size_t> held;
+    for (int step = 0; step < 6; ++step) {
+      w.Step(1);
+      held.push_back(w.Objects.Held());
+    }
+    EXPECT_TRUE(CheckWorld(w));
+    return std::make_pair(held, w.StateHash());
+  };
+  const auto first = run();
+  // The first emitter's eight, then eight from each new one, up to the
+  // limit, where the world stays: none of them ends.
+  EXPECT_EQ(first.first.front(), 9u);
+  EXPECT_EQ(first.first.back(), 300u);
+  for (std::size_t held : first.first)
+    EXPECT_LE(held, 300u);
+  // Refused spawns draw nothing: the same world again, step for step.
+  EXPECT_EQ(run(), first);
 }
 
 TEST_F(particles, SpawnedParticlesTakeTheEmittersLifeDampingSpinAndBox) {

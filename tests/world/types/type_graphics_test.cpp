@@ -144,3 +144,28 @@ TEST_F(TypeGraphics, WrittenFramesReadBack) {
 }
 
 } // namespace
+
+TEST_F(TypeGraphics, AGraphicsFileNamedByANameThatLeavesItsFolderIsNotWritten) {
+  ASSERT_EQ(Type.CreateBitData(nullptr, Uses), RES_Ok);
+  std::filesystem::create_directories(Dir.File("level"));
+  testing_support::scoped_cwd inside(Dir.File("level"));
+  // The graphics file's path as a level builds it from a type's name.
+  auto path = [](const std::string &name) { return name + "\\" + name + ".tgd"; };
+  for (const char *name : {"..", ".", "...", ". .", "..\\up", "../up", "a\\..\\..\\up", "C:", "C:up", "\\up",
+                           "/up", "", "up\ttab", "up:stream"}) {
+    Type.SetName(name);
+    EXPECT_EQ(Type.WriteBitData(path(name).c_str(), nullptr), RES_NoFile) << '"' << name << '"';
+    EXPECT_EQ(Type.WriteBitData(path(name).c_str(), "level.arh"), RES_NoFile) << '"' << name << '"';
+  }
+  // Nothing was made, inside the folder or above it.
+  EXPECT_TRUE(std::filesystem::is_empty(Dir.File("level")));
+  size_t entries = 0;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(Dir.Path()))
+    entries += e.path() != std::filesystem::path(Dir.File("level"));
+  EXPECT_EQ(entries, 0u);
+  // Plain names still write, in the archive and on disk.
+  Type.SetName("crate.v2");
+  EXPECT_EQ(Type.WriteBitData(path("crate.v2").c_str(), "level.arh"), RES_Ok);
+  EXPECT_EQ(Type.WriteBitData("crate.v2.tgd", nullptr), RES_Ok);
+  EXPECT_TRUE(std::filesystem::exists(Dir.File("level/crate.v2.tgd")));
+}

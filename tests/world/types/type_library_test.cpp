@@ -3,12 +3,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/files/file_stream.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
 #include "tests/testing/temp_dir.h"
 #include "tests/world/world_fixtures.h"
+#include "world/particles/particle_type.h"
 #include "world/types/object_type.h"
 #include "world/types/type_library.h"
 
@@ -113,6 +115,63 @@ TEST(TypeLibrary, ReadRefusesBadRecordsAndKeepsWhatItHad) {
     type_library t;
     return t.Read(f);
   });
+}
+
+TEST(TypeLibrary, ReadRefusesEmitterChainsThatMultiplyWithoutEnd) {
+  // A type of the library: a particle (spawns -1), an emitter spawning the
+  // type of that id, or a plain object.
+  struct kind_of {
+    int32_t Kind, Id, Spawns = -1, Count = 4, OnTicks = 2;
+  };
+  struct chain_case {
+    const char *Name;
+    std::vector<kind_of> Types;
+    int Expect;
+  } cases[] = {
+      {"an emitter of particles", {{KIND_Particle, 1}, {KIND_Emitter, 2, 1}}, RES_Ok},
+      {"an emitter of emitters of particles",
+       {{KIND_Particle, 1}, {KIND_Emitter, 2, 1}, {KIND_Emitter, 3, 2}},
+       RES_Ok},
+      {"three emitters deep",
+       {{KIND_Particle, 1}, {KIND_Emitter, 2, 1}, {KIND_Emitter, 3, 2}, {KIND_Emitter, 4, 3}},
+       RES_Fail},
+      {"an emitter of itself", {{KIND_Emitter, 2, 2}}, RES_Fail},
+      {"two emitters of each other", {{KIND_Emitter, 2, 3}, {KIND_Emitter, 3, 2}}, RES_Fail},
+      {"an emitter of itself whose phases spawn nothing",
+       {{KIND_Emitter, 2, 2, 0}, {KIND_Emitter, 3, 3, 5, 0}},
+       RES_Ok},
+      {"an emitter of itself that a later type of its id hides",
+       {{KIND_Emitter, 2, 2}, {KIND_Particle, 2}},
+       RES_Ok},
+      {"a later emitter of itself", {{KIND_Particle, 2}, {KIND_Emitter, 2, 2}}, RES_Fail},
+      {"an emitter of a type that makes no particles", {{KIND_Object, 5}, {KIND_Emitter, 2, 5}}, RES_Ok},
+      {"an emitter of a type the library lacks", {{KIND_Emitter, 2, 9}}, RES_Ok},
+  };
+  for (const chain_case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    type_library lib;
+    for (const kind_of &k : c.Types) {
+      if (k.Kind == KIND_Emitter) {
+        emitter_type e;
+        e.TypeID = k.Id;
+        e.ParticleType = k.Spawns;
+        e.Count = k.Count;
+        e.OnTicks = k.OnTicks;
+        lib.Add(e);
+      } else if (k.Kind == KIND_Particle) {
+        particle_type p;
+        p.TypeID = k.Id;
+        lib.Add(p);
+      } else {
+        AddTyped(lib, k.Id, CLASS_Scenery, "plain");
+      }
+    }
+    type_library read;
+    AddTyped(read, 11, CLASS_Item, "kept");
+    EXPECT_EQ(ReadBytes(LibraryBytes(lib), [&](file_stream &f) { return read.Read(f); }), c.Expect);
+    // A refused library leaves what was there.
+    EXPECT_EQ(read.GetType(11) != nullptr, c.Expect != RES_Ok);
+  }
 }
 
 TEST(TypeLibrary, RandomTypeAmongTheMatchingOnes) {
