@@ -65,6 +65,18 @@
 #     state hash covers the random table's positions
 #   TheSystem: the application object, reached by the window procedure the
 #     platform calls (app/game_system.h)
+#   the path resolver's cache of directory listings (platform/path_resolver.cpp):
+#     every file name of the program and its scripts resolves through the one
+#     resolver, wherever it is opened; the listings of the folders used stay
+#     until exit (or ClearPathCache), when the cache goes with the statics
+# None of them is left for the leak checker of the sanitizer run: the
+# registry and the cache go with the statics at exit, the application object
+# at the end of main (a failed start-up ends with it standing, as it logged
+# its reason; TheSystem still holds it then), the log, the display format
+# and the tables hold no memory of their own. The memory manager alone stays,
+# by design, on regions of the system's virtual memory, which the leak
+# checker does not count; tests/play/heap_life_test.cpp checks that a run of
+# the game gives back all of it that the run took.
 # Nothing registers itself from a static initialiser (static libraries drop
 # objects nothing names): the application object names every part, such as
 # the script interface of each layer, at start-up.

@@ -248,6 +248,10 @@ private:
   class call_scope;
 
   template <typename Visit> void Walk(pass kind, Visit visit);
+  // Call for a caller that holds a call_scope already.
+  int CallInScope(dialog_item *item, int msg, intptr_t a = 0, intptr_t b = 0) {
+    return item->WorkFunc ? item->WorkFunc(item, msg, a, b) : 0;
+  }
   // Takes the item out of the list; it is destroyed now or, while a work
   // function runs, when the outermost one returns.
   void Remove(std::size_t index);

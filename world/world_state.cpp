@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "world/objects/world_object.h"
 #include "world/world.h"
 

@@ -5,43 +5,17 @@
 #include "engine/log/log.h"
 #include "engine/result.h"
 
-namespace {
-
-bool WriteWords(file_stream &f, std::initializer_list<int32_t> words) {
-  for (int32_t w : words)
-    if (!WriteI32(&f, w)) return false;
-  return true;
-}
-
-bool ReadWords(file_stream &f, std::initializer_list<int32_t *> words) {
-  for (int32_t *w : words)
-    if (!ReadI32(&f, *w)) return false;
-  return true;
-}
-
-// RES_Ok when the version word read is one of those accepted, RES_Version
-// for another, RES_Fail for a short record.
-int ReadVersion(file_stream &f, int32_t &version, std::initializer_list<int32_t> accepted) {
-  if (!ReadI32(&f, version)) return RES_Fail;
-  for (int32_t v : accepted)
-    if (version == v) return RES_Ok;
-  LogPrint(LOG_Error, "behaviour::Read : unsupported record version %d", version);
-  return RES_Version;
-}
-
-} // namespace
-
-int behaviour::WriteRecord(file_stream &f, int32_t version, std::initializer_list<int32_t> fields) const {
-  if (!WriteWords(f, {version, 1, int32_t(Rules.size())})) return RES_Fail;
+int behaviour::WriteHead(file_stream &f, int32_t version) const {
+  if (!WriteI32s(f, {version, 1, int32_t(Rules.size())})) return RES_Fail;
   for (const trigger_rule &rule : Rules)
     if (rule.Write(f) != RES_Ok) return RES_Fail;
-  return WriteWords(f, fields) ? RES_Ok : RES_Fail;
+  return RES_Ok;
 }
 
 int behaviour::ReadHead(file_stream &f, std::initializer_list<int32_t> accepted, int32_t &version) {
-  if (int r = ReadVersion(f, version, accepted)) return r;
+  if (int r = ReadVersion(f, version, accepted, "behaviour::Read", "record version")) return r;
   int32_t baseVersion, count;
-  if (!ReadI32(&f, baseVersion) || !ReadI32(&f, count)) return RES_Fail;
+  if (!::ReadFields(f, record_fields(baseVersion, count))) return RES_Fail;
   if (baseVersion != 1) {
     LogPrint(LOG_Error, "behaviour::Read : unsupported base record version %d", baseVersion);
     return RES_Fail;
@@ -55,10 +29,6 @@ int behaviour::ReadHead(file_stream &f, std::initializer_list<int32_t> accepted,
   }
   Rules = std::move(rules);
   return RES_Ok;
-}
-
-int behaviour::ReadFields(file_stream &f, std::initializer_list<int32_t *> fields) {
-  return ReadWords(f, fields) ? RES_Ok : RES_Fail;
 }
 
 bool behaviour::Update(behaviour_unit &unit) {
@@ -87,8 +57,51 @@ bool behaviour::RunRules(behaviour_unit &unit) {
   return true;
 }
 
+namespace {
+
+// Each kind's fields after the base record, in record order (those that
+// only some versions hold apart).
+template <typename B> auto TargetFields(B &b) {
+  return record_fields(b.State, b.Target);
+}
+template <typename B> auto EntryFields(B &b) {
+  return record_fields(b.State, b.Target, b.Entrance);
+}
+template <typename B> auto PointFields(B &b) {
+  return record_fields(b.State, b.Point);
+}
+template <typename B> auto RoamFields(B &b) {
+  return record_fields(b.State, b.Home, b.Radius);
+}
+template <typename B> auto SentryFields(B &b) {
+  return record_fields(b.State, b.Target, b.Home);
+}
+template <typename B> auto StateFields(B &b) {
+  return record_fields(b.State);
+}
+template <typename B> auto TriggerFields(B &b) {
+  return record_fields(b.State, b.Target, b.Home, b.Radius, b.Spare);
+}
+template <typename B> auto GarrisonFields(B &b) {
+  return record_fields(b.State, b.Building, b.Seat, b.Target);
+}
+template <typename B> auto PassengerFields(B &b) {
+  return record_fields(b.State, b.Vehicle, b.Seat, b.Target);
+}
+template <typename B> auto ShuttleFields(B &b) {
+  return record_fields(b.State, b.Timer);
+}
+template <typename B> auto ClearMinesFields(B &b) {
+  return record_fields(b.State, b.Point, b.Mine);
+}
+template <typename B> auto PatrolFields(B &b) {
+  return record_fields(b.State, b.Waypoint, b.WaitTime, b.EndMode);
+}
+
+} // namespace
+
 template <typename Self, int32_t Kind> int behaviour_target<Self, Kind>::Write(file_stream &f) const {
-  return this->WriteRecord(f, 1, {this->State, Target});
+  return this->WriteRecord(f, 1, TargetFields(*this));
 }
 
 template <typename Self, int32_t Kind> int behaviour_target<Self, Kind>::Read(file_stream &f) {
@@ -96,17 +109,17 @@ template <typename Self, int32_t Kind> int behaviour_target<Self, Kind>::Read(fi
   // A guard's version 3 record is laid out as version 1.
   if (int r = Kind == BEHAVIOUR_Guard ? this->ReadHead(f, {1, 3}, version) : this->ReadHead(f, {1}, version))
     return r;
-  return this->ReadFields(f, {&this->State, &Target});
+  return this->ReadFields(f, TargetFields(*this));
 }
 
 template <typename Self, int32_t Kind> int behaviour_entry<Self, Kind>::Write(file_stream &f) const {
-  return this->WriteRecord(f, 1, {this->State, Target, Entrance});
+  return this->WriteRecord(f, 1, EntryFields(*this));
 }
 
 template <typename Self, int32_t Kind> int behaviour_entry<Self, Kind>::Read(file_stream &f) {
   int32_t version;
   if (int r = this->ReadHead(f, {1}, version)) return r;
-  return this->ReadFields(f, {&this->State, &Target, &Entrance});
+  return this->ReadFields(f, EntryFields(*this));
 }
 
 template class behaviour_target<behaviour_guard, BEHAVIOUR_Guard>;
@@ -119,66 +132,69 @@ template class behaviour_entry<behaviour_enter_building, BEHAVIOUR_EnterBuilding
 template class behaviour_entry<behaviour_board, BEHAVIOUR_Board>;
 
 int behaviour_move::Write(file_stream &f) const {
-  return WriteRecord(f, 1, {State, Point.x.Raw, Point.y.Raw});
+  return WriteRecord(f, 1, PointFields(*this));
 }
 
 int behaviour_move::Read(file_stream &f) {
   int32_t version;
   if (int r = ReadHead(f, {1}, version)) return r;
-  return ReadFields(f, {&State, &Point.x.Raw, &Point.y.Raw});
+  return ReadFields(f, PointFields(*this));
 }
 
 int behaviour_lay_mine::Write(file_stream &f) const {
-  return WriteRecord(f, 1, {State, Point.x.Raw, Point.y.Raw});
+  return WriteRecord(f, 1, PointFields(*this));
 }
 
 int behaviour_lay_mine::Read(file_stream &f) {
   int32_t version;
   if (int r = ReadHead(f, {1}, version)) return r;
-  return ReadFields(f, {&State, &Point.x.Raw, &Point.y.Raw});
+  return ReadFields(f, PointFields(*this));
 }
 
 int behaviour_roam::Write(file_stream &f) const {
-  return WriteRecord(f, 2, {State, Home.x.Raw, Home.y.Raw, Radius, Target});
+  return WriteRecord(f, 2, RoamFields(*this)) == RES_Ok && WriteFields(f, record_fields(Target)) ? RES_Ok
+                                                                                                 : RES_Fail;
 }
 
 int behaviour_roam::Read(file_stream &f) {
   int32_t version;
   if (int r = ReadHead(f, {1, 2}, version)) return r;
   Target = 0;
-  if (int r = ReadFields(f, {&State, &Home.x.Raw, &Home.y.Raw, &Radius})) return r;
-  return version == 2 ? ReadFields(f, {&Target}) : RES_Ok;
+  if (int r = ReadFields(f, RoamFields(*this))) return r;
+  // Version 2 adds the target.
+  return version == 2 ? ReadFields(f, record_fields(Target)) : RES_Ok;
 }
 
 int behaviour_sentry::Write(file_stream &f) const {
-  return WriteRecord(f, 2, {State, Target, Home.x.Raw, Home.y.Raw});
+  return WriteRecord(f, 2, SentryFields(*this));
 }
 
 int behaviour_sentry::Read(file_stream &f) {
   int32_t version, dropped;
   if (int r = ReadHead(f, {1, 2}, version)) return r;
-  if (int r = ReadFields(f, {&State, &Target, &Home.x.Raw, &Home.y.Raw})) return r;
-  return version == 1 ? ReadFields(f, {&dropped}) : RES_Ok;
+  if (int r = ReadFields(f, SentryFields(*this))) return r;
+  // Version 1 has a word more that nothing reads.
+  return version == 1 ? ReadFields(f, record_fields(dropped)) : RES_Ok;
 }
 
 int behaviour_hide::Write(file_stream &f) const {
-  return WriteRecord(f, 1, {State});
+  return WriteRecord(f, 1, StateFields(*this));
 }
 
 int behaviour_hide::Read(file_stream &f) {
   int32_t version;
   if (int r = ReadHead(f, {1}, version)) return r;
-  return ReadFields(f, {&State});
+  return ReadFields(f, StateFields(*this));
 }
 
 int behaviour_trigger::Write(file_stream &f) const {
-  return WriteRecord(f, 1, {State, Target, Home.x.Raw, Home.y.Raw, Radius, Spare});
+  return WriteRecord(f, 1, TriggerFields(*this));
 }
 
 int behaviour_trigger::Read(file_stream &f) {
   int32_t version;
   if (int r = ReadHead(f, {1}, version)) return r;
-  return ReadFields(f, {&State, &Target, &Home.x.Raw, &Home.y.Raw, &Radius, &Spare});
+  return ReadFields(f, TriggerFields(*this));
 }
 
 bool behaviour_trigger::Update(behaviour_unit &unit) {
@@ -186,27 +202,27 @@ bool behaviour_trigger::Update(behaviour_unit &unit) {
 }
 
 int behaviour_garrison::Write(file_stream &f) const {
-  return WriteRecord(f, 1, {State, Building, Seat, Target});
+  return WriteRecord(f, 1, GarrisonFields(*this));
 }
 
 int behaviour_garrison::Read(file_stream &f) {
   int32_t version;
   if (int r = ReadHead(f, {1}, version)) return r;
-  return ReadFields(f, {&State, &Building, &Seat, &Target});
+  return ReadFields(f, GarrisonFields(*this));
 }
 
 int behaviour_passenger::Write(file_stream &f) const {
-  return WriteRecord(f, 1, {State, Vehicle, Seat, Target});
+  return WriteRecord(f, 1, PassengerFields(*this));
 }
 
 int behaviour_passenger::Read(file_stream &f) {
   int32_t version;
   if (int r = ReadHead(f, {1}, version)) return r;
-  return ReadFields(f, {&State, &Vehicle, &Seat, &Target});
+  return ReadFields(f, PassengerFields(*this));
 }
 
 int behaviour_shuttle::Write(file_stream &f) const {
-  return WriteRecord(f, 2, {State, Timer});
+  return WriteRecord(f, 2, ShuttleFields(*this));
 }
 
 int behaviour_shuttle::Read(file_stream &f) {
@@ -215,43 +231,45 @@ int behaviour_shuttle::Read(file_stream &f) {
   // Version 1 is the base record alone.
   State = 0;
   Timer = 0;
-  return version == 2 ? ReadFields(f, {&State, &Timer}) : RES_Ok;
+  return version == 2 ? ReadFields(f, ShuttleFields(*this)) : RES_Ok;
 }
 
 int behaviour_clear_mines::Write(file_stream &f) const {
-  return WriteRecord(f, 1, {State, Point.x.Raw, Point.y.Raw, Mine});
+  return WriteRecord(f, 1, ClearMinesFields(*this));
 }
 
 int behaviour_clear_mines::Read(file_stream &f) {
   int32_t version;
   if (int r = ReadHead(f, {1}, version)) return r;
-  return ReadFields(f, {&State, &Point.x.Raw, &Point.y.Raw, &Mine});
+  return ReadFields(f, ClearMinesFields(*this));
 }
 
 int behaviour_patrol::Write(file_stream &f) const {
-  if (WriteRecord(f, 2, {State, Waypoint, WaitTime, EndMode, int32_t(Route.size())}) != RES_Ok)
+  const int32_t count = int32_t(Route.size());
+  if (WriteRecord(f, 2, PatrolFields(*this)) != RES_Ok || !WriteFields(f, record_fields(count)))
     return RES_Fail;
   for (const point2d &p : Route)
-    if (!WriteWords(f, {p.x.Raw, p.y.Raw})) return RES_Fail;
-  return WriteWords(f, {Target}) ? RES_Ok : RES_Fail;
+    if (!WriteFields(f, record_fields(p))) return RES_Fail;
+  return WriteFields(f, record_fields(Target)) ? RES_Ok : RES_Fail;
 }
 
 int behaviour_patrol::Read(file_stream &f) {
   int32_t version, count;
   if (int r = ReadHead(f, {1, 2}, version)) return r;
-  if (int r = ReadFields(f, {&State, &Waypoint, &WaitTime, &EndMode, &count})) return r;
+  if (int r = ReadFields(f, PatrolFields(*this))) return r;
+  if (int r = ReadFields(f, record_fields(count))) return r;
   // The route grows as points arrive, so a spoiled count allocates nothing.
   std::vector<point2d> route;
   for (int32_t i = 0; i < count; ++i) {
     point2d p;
-    if (ReadFields(f, {&p.x.Raw, &p.y.Raw})) return RES_Fail;
+    if (ReadFields(f, record_fields(p))) return RES_Fail;
     route.push_back(p);
   }
   Route = std::move(route);
   // A waypoint before the first point is the first point.
   if (Waypoint < 0) Waypoint = 0;
   Target = 0;
-  return version == 2 ? ReadFields(f, {&Target}) : RES_Ok;
+  return version == 2 ? ReadFields(f, record_fields(Target)) : RES_Ok;
 }
 
 namespace {

@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "control/behaviours/trigger_rule.h"
+#include "engine/files/record_io.h"
 #include "engine/fixed.h"
+#include "engine/result.h"
 
 class behaviour_unit;
-struct file_stream;
 
 // The kind codes that GetKind answers and CreateBehaviour takes.
 enum : int32_t {
@@ -85,14 +86,23 @@ protected:
   behaviour(const behaviour &other) : Rules(other.Rules), State(other.State) {}
   behaviour &operator=(const behaviour &) = delete;
 
-  // A kind's record: its version word, the base record, its fields.
-  int WriteRecord(file_stream &f, int32_t version, std::initializer_list<int32_t> fields) const;
+  // A kind's record: its version word, the base record, its fields (a
+  // field list of the record kit).
+  template <typename... T>
+  int WriteRecord(file_stream &f, int32_t version, const record_fields<T...> &fields) const {
+    return WriteHead(f, version) == RES_Ok && WriteFields(f, fields) ? RES_Ok : RES_Fail;
+  }
+  // A kind's version word and the base record: RES_Ok, or RES_Fail at the first
+  // failing write.
+  int WriteHead(file_stream &f, int32_t version) const;
   // A kind's version word (one of those accepted) and the base record: RES_Ok;
   // RES_Version for another version; RES_Fail for a short record or a failing
   // base.
   int ReadHead(file_stream &f, std::initializer_list<int32_t> accepted, int32_t &version);
   // The kind's fields: RES_Ok, or RES_Fail for a short record.
-  static int ReadFields(file_stream &f, std::initializer_list<int32_t *> fields);
+  template <typename... T> static int ReadFields(file_stream &f, record_fields<T...> &&fields) {
+    return ::ReadFields(f, std::move(fields)) ? RES_Ok : RES_Fail;
+  }
 
 private:
   friend class behaviour_list;

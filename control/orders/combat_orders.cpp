@@ -11,76 +11,131 @@
 #include "world/weapons/weapon_type.h"
 #include "world/world.h"
 
+namespace {
+
+// Each order's fields after its base's record, in record order.
+template <typename O> auto AttackFields(O &o) {
+  return record_fields(o.State, o.TargetID, o.TargetSide, o.Weapon);
+}
+
+template <typename O> auto Attack2Fields(O &o) {
+  return record_fields(o.TargetID, o.TargetSide);
+}
+
+template <typename O> auto WaitFields(O &o) {
+  return record_fields(o.State, o.Ticks);
+}
+
+template <typename O> auto DieFields(O &o) {
+  return record_fields(o.State);
+}
+
+template <typename O> auto TreatFields(O &o) {
+  return record_fields(o.TargetID, o.Side);
+}
+
+template <typename O> auto SpyGlassFields(O &o) {
+  return record_fields(o.Point, o.Look);
+}
+
+template <typename O> auto LayMineFields(O &o) {
+  return record_fields(o.State, o.Point, o.Delay);
+}
+
+template <typename O> auto ClearMineFields(O &o) {
+  return record_fields(o.State, o.MineID, o.Delay);
+}
+
+} // namespace
+
 int order_attack::Write(file_stream &f) const {
-  return WriteOrderLevel(f, 1, [&] { return order::Write(f); }, {State, TargetID, TargetSide, Weapon});
+  return WriteOrderLevel(
+      f, 1, [&] { return order::Write(f); }, AttackFields(*this));
 }
 
 int order_attack::Read(file_stream &f) {
-  return ReadOrderLevel(f, 1, [&] { return order::Read(f); }, {&State, &TargetID, &TargetSide, &Weapon});
+  return ReadOrderLevel(
+      f, 1, [&] { return order::Read(f); }, AttackFields(*this));
 }
 
 int order_attack2::Write(file_stream &f) const {
-  return WriteOrderLevel(f, 1, [&] { return order::Write(f); }, {TargetID, TargetSide});
+  return WriteOrderLevel(
+      f, 1, [&] { return order::Write(f); }, Attack2Fields(*this));
 }
 
 int order_attack2::Read(file_stream &f) {
-  return ReadOrderLevel(f, 1, [&] { return order::Read(f); }, {&TargetID, &TargetSide});
+  return ReadOrderLevel(
+      f, 1, [&] { return order::Read(f); }, Attack2Fields(*this));
 }
 
 int order_wait::Write(file_stream &f) const {
-  return WriteOrderLevel(f, 1, [&] { return order::Write(f); }, {State, Ticks});
+  return WriteOrderLevel(
+      f, 1, [&] { return order::Write(f); }, WaitFields(*this));
 }
 
 int order_wait::Read(file_stream &f) {
-  return ReadOrderLevel(f, 1, [&] { return order::Read(f); }, {&State, &Ticks});
+  return ReadOrderLevel(
+      f, 1, [&] { return order::Read(f); }, WaitFields(*this));
 }
 
 int order_die::Write(file_stream &f) const {
-  return WriteOrderLevel(f, 1, [&] { return order::Write(f); }, {State});
+  return WriteOrderLevel(
+      f, 1, [&] { return order::Write(f); }, DieFields(*this));
 }
 
 int order_die::Read(file_stream &f) {
-  return ReadOrderLevel(f, 1, [&] { return order::Read(f); }, {&State});
+  return ReadOrderLevel(
+      f, 1, [&] { return order::Read(f); }, DieFields(*this));
 }
 
 int order_idle::Write(file_stream &f) const {
-  return WriteOrderLevel(f, 1, [&] { return order::Write(f); }, {});
+  return WriteOrderLevel(
+      f, 1, [&] { return order::Write(f); }, record_fields<>());
 }
 
 int order_idle::Read(file_stream &f) {
-  return ReadOrderLevel(f, 1, [&] { return order::Read(f); }, {});
+  return ReadOrderLevel(
+      f, 1, [&] { return order::Read(f); }, record_fields<>());
 }
 
 int order_treat::Write(file_stream &f) const {
-  return WriteOrderLevel(f, 1, [&] { return order::Write(f); }, {TargetID, Side});
+  return WriteOrderLevel(
+      f, 1, [&] { return order::Write(f); }, TreatFields(*this));
 }
 
 int order_treat::Read(file_stream &f) {
-  return ReadOrderLevel(f, 1, [&] { return order::Read(f); }, {&TargetID, &Side});
+  return ReadOrderLevel(
+      f, 1, [&] { return order::Read(f); }, TreatFields(*this));
 }
 
 int order_spy_glass::Write(file_stream &f) const {
-  return WriteOrderLevel(f, 1, [&] { return order::Write(f); }, {Point.x.Raw, Point.y.Raw, Look});
+  return WriteOrderLevel(
+      f, 1, [&] { return order::Write(f); }, SpyGlassFields(*this));
 }
 
 int order_spy_glass::Read(file_stream &f) {
-  return ReadOrderLevel(f, 1, [&] { return order::Read(f); }, {&Point.x.Raw, &Point.y.Raw, &Look});
+  return ReadOrderLevel(
+      f, 1, [&] { return order::Read(f); }, SpyGlassFields(*this));
 }
 
 int order_lay_mine::Write(file_stream &f) const {
-  return WriteOrderLevel(f, 1, [&] { return order::Write(f); }, {State, Point.x.Raw, Point.y.Raw, Delay});
+  return WriteOrderLevel(
+      f, 1, [&] { return order::Write(f); }, LayMineFields(*this));
 }
 
 int order_lay_mine::Read(file_stream &f) {
-  return ReadOrderLevel(f, 1, [&] { return order::Read(f); }, {&State, &Point.x.Raw, &Point.y.Raw, &Delay});
+  return ReadOrderLevel(
+      f, 1, [&] { return order::Read(f); }, LayMineFields(*this));
 }
 
 int order_clear_mine::Write(file_stream &f) const {
-  return WriteOrderLevel(f, 1, [&] { return order::Write(f); }, {State, MineID, Delay});
+  return WriteOrderLevel(
+      f, 1, [&] { return order::Write(f); }, ClearMineFields(*this));
 }
 
 int order_clear_mine::Read(file_stream &f) {
-  return ReadOrderLevel(f, 1, [&] { return order::Read(f); }, {&State, &MineID, &Delay});
+  return ReadOrderLevel(
+      f, 1, [&] { return order::Read(f); }, ClearMineFields(*this));
 }
 
 namespace {

@@ -14,6 +14,24 @@
 
 namespace {
 
+// Each order's fields after its base's record, in record order (a move's
+// as version 3 has them).
+template <typename O> auto MoveFields(O &o) {
+  return record_fields(o.Target, o.State, o.Requests, o.Legs);
+}
+
+template <typename O> auto MoveToObjectFields(O &o) {
+  return record_fields(o.ObjectID);
+}
+
+template <typename O> auto HoldPointFields(O &o) {
+  return record_fields(o.Point);
+}
+
+template <typename O> auto TrackObjectFields(O &o) {
+  return record_fields(o.ObjectID);
+}
+
 // Entries of a version 1 move record that nothing reads any more.
 constexpr int ROUTE_OldEntrySize = 8;
 
@@ -28,25 +46,28 @@ bool SkipOldEntries(file_stream &f, int32_t n) {
 } // namespace
 
 int order_move::Write(file_stream &f) const {
-  if (Blocked != 0)
-    return WriteOrderLevel(f, 4, [&] { return order::Write(f); },
-                           {Target.x.Raw, Target.y.Raw, State, Requests, Legs, Blocked});
-  return WriteOrderLevel(f, 3, [&] { return order::Write(f); },
-                         {Target.x.Raw, Target.y.Raw, State, Requests, Legs});
+  // Version 4 adds Blocked, written only when it is set.
+  const int32_t version = Blocked != 0 ? 4 : 3;
+  if (int r = WriteOrderLevel(
+          f, version, [&] { return order::Write(f); }, MoveFields(*this)))
+    return r;
+  return version == 4 && !WriteFields(f, record_fields(Blocked)) ? RES_Fail : RES_Ok;
 }
 
 int order_move::Read(file_stream &f) {
   int32_t version;
   if (int r = ReadOrderVersion(f, version, {1, 2, 3, 4})) return r;
   if (int r = order::Read(f)) return r;
-  if (!ReadOrderWords(f, {&Target.x.Raw, &Target.y.Raw, &State, &Requests})) return RES_Fail;
   Legs = 0;
   Blocked = 0;
-  if (version >= 3 && !ReadOrderWords(f, {&Legs})) return RES_Fail;
-  if (version == 4 && !ReadOrderWords(f, {&Blocked})) return RES_Fail;
+  // Versions 1 and 2 end before Legs.
+  if (version >= 3 ? !ReadFields(f, MoveFields(*this))
+                   : !ReadFields(f, record_fields(Target, State, Requests)))
+    return RES_Fail;
+  if (version == 4 && !ReadFields(f, record_fields(Blocked))) return RES_Fail;
   if (version == 1) {
     int32_t n;
-    if (!ReadOrderWords(f, {&n})) return RES_Fail;
+    if (!ReadFields(f, record_fields(n))) return RES_Fail;
     if (n < 0 || !SkipOldEntries(f, n)) {
       LogPrint(LOG_Error, "order_move::Read : %d old entries, more than the record holds", n);
       return RES_Fail;
@@ -56,35 +77,43 @@ int order_move::Read(file_stream &f) {
 }
 
 int order_move_to_object::Write(file_stream &f) const {
-  return WriteOrderLevel(f, 1, [&] { return order_move::Write(f); }, {ObjectID});
+  return WriteOrderLevel(
+      f, 1, [&] { return order_move::Write(f); }, MoveToObjectFields(*this));
 }
 
 int order_move_to_object::Read(file_stream &f) {
-  return ReadOrderLevel(f, 1, [&] { return order_move::Read(f); }, {&ObjectID});
+  return ReadOrderLevel(
+      f, 1, [&] { return order_move::Read(f); }, MoveToObjectFields(*this));
 }
 
 int order_hold_point::Write(file_stream &f) const {
-  return WriteOrderLevel(f, 1, [&] { return order::Write(f); }, {Point.x.Raw, Point.y.Raw});
+  return WriteOrderLevel(
+      f, 1, [&] { return order::Write(f); }, HoldPointFields(*this));
 }
 
 int order_hold_point::Read(file_stream &f) {
-  return ReadOrderLevel(f, 1, [&] { return order::Read(f); }, {&Point.x.Raw, &Point.y.Raw});
+  return ReadOrderLevel(
+      f, 1, [&] { return order::Read(f); }, HoldPointFields(*this));
 }
 
 int order_track_object::Write(file_stream &f) const {
-  return WriteOrderLevel(f, 1, [&] { return order_hold_point::Write(f); }, {ObjectID});
+  return WriteOrderLevel(
+      f, 1, [&] { return order_hold_point::Write(f); }, TrackObjectFields(*this));
 }
 
 int order_track_object::Read(file_stream &f) {
-  return ReadOrderLevel(f, 1, [&] { return order_hold_point::Read(f); }, {&ObjectID});
+  return ReadOrderLevel(
+      f, 1, [&] { return order_hold_point::Read(f); }, TrackObjectFields(*this));
 }
 
 int order_drive::Write(file_stream &f) const {
-  return WriteOrderLevel(f, 1, [&] { return order::Write(f); }, {});
+  return WriteOrderLevel(
+      f, 1, [&] { return order::Write(f); }, record_fields<>());
 }
 
 int order_drive::Read(file_stream &f) {
-  return ReadOrderLevel(f, 1, [&] { return order::Read(f); }, {});
+  return ReadOrderLevel(
+      f, 1, [&] { return order::Read(f); }, record_fields<>());
 }
 
 namespace {

@@ -2,40 +2,22 @@
 
 #include "control/orders/combat_orders.h"
 #include "control/orders/movement_orders.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
-
-int ReadOrderVersion(file_stream &f, int32_t &version, std::initializer_list<int32_t> accepted) {
-  if (!ReadI32(f, version)) return RES_Fail;
-  for (int32_t v : accepted)
-    if (version == v) return RES_Ok;
-  LogPrint(LOG_Error, "order::Read : unsupported record version %d", version);
-  return RES_Version;
-}
-
-bool WriteOrderWords(file_stream &f, std::initializer_list<int32_t> words) {
-  return WriteI32s(f, words);
-}
-
-bool ReadOrderWords(file_stream &f, std::initializer_list<int32_t *> words) {
-  for (int32_t *w : words)
-    if (!ReadI32(f, *w)) return false;
-  return true;
-}
 
 bool order::Execute(unit_object &) {
   return false;
 }
 
 int order::Write(file_stream &f) const {
-  return WriteI32s(f, {1, Priority}) ? RES_Ok : RES_Fail;
+  return WriteFields(f, 1, record_fields(Priority)) ? RES_Ok : RES_Fail;
 }
 
 int order::Read(file_stream &f) {
   int32_t version;
   if (int r = ReadOrderVersion(f, version, {1})) return r;
-  return ReadI32(f, Priority) ? RES_Ok : RES_Fail;
+  return ReadFields(f, record_fields(Priority)) ? RES_Ok : RES_Fail;
 }
 
 namespace {

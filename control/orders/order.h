@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/files/record_io.h"
 #include "engine/result.h"
 
 class unit_object;
@@ -90,26 +91,23 @@ std::unique_ptr<order> order_kind<Self, Kind, Base>::Clone() const {
 // (Look 1). Null for another kind and without memory.
 std::unique_ptr<order> CreateOrder(int32_t kind);
 
-// The record helpers of the class levels.
-// RES_Ok when the version word read is one of those given, RES_Version for
-// another, RES_Fail for a short record; version receives the word.
-int ReadOrderVersion(file_stream &f, int32_t &version, std::initializer_list<int32_t> accepted);
-bool WriteOrderWords(file_stream &f, std::initializer_list<int32_t> words);
-bool ReadOrderWords(file_stream &f, std::initializer_list<int32_t *> words);
-
-// A class level's record: its version word, its base's record (written or
-// read by the given function), its fields.
-template <typename WriteBase>
-int WriteOrderLevel(file_stream &f, int32_t version, WriteBase writeBase,
-                    std::initializer_list<int32_t> fields) {
-  return WriteOrderWords(f, {version}) && writeBase() == RES_Ok && WriteOrderWords(f, fields) ? RES_Ok
-                                                                                              : RES_Fail;
+// An order record's version word: the record kit's answer, logged as
+// order::Read's.
+inline int ReadOrderVersion(file_stream &f, int32_t &version, std::initializer_list<int32_t> accepted) {
+  return ReadVersion(f, version, accepted, "order::Read", "record version");
 }
-template <typename ReadBase>
-int ReadOrderLevel(file_stream &f, int32_t version, ReadBase readBase,
-                   std::initializer_list<int32_t *> fields) {
+
+// A class level's record: its version word (read: logged as another when
+// it is not that one), its base's record (written or read by the given
+// function), its fields (a field list of the record kit).
+template <typename WriteBase, typename... T>
+int WriteOrderLevel(file_stream &f, int32_t version, WriteBase writeBase, const record_fields<T...> &fields) {
+  return WriteI32(f, version) && writeBase() == RES_Ok && WriteFields(f, fields) ? RES_Ok : RES_Fail;
+}
+template <typename ReadBase, typename... T>
+int ReadOrderLevel(file_stream &f, int32_t version, ReadBase readBase, record_fields<T...> &&fields) {
   int32_t read;
   if (int r = ReadOrderVersion(f, read, {version})) return r;
   if (int r = readBase()) return r;
-  return ReadOrderWords(f, fields) ? RES_Ok : RES_Fail;
+  return ReadFields(f, std::move(fields)) ? RES_Ok : RES_Fail;
 }

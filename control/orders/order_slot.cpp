@@ -6,9 +6,9 @@
 #include "world/units/unit_object.h"
 #include "world/world.h"
 
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 
 bool order_slot::SetOrder(std::unique_ptr<order> next) {
   if (!next) return false;

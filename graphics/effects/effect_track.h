@@ -108,7 +108,11 @@ public:
   // (settled tracks stay as they are, which is the same).
   void Advance(int dt);
   // Every track is settled (true for no tracks).
-  bool Settled() const;
+  bool Settled() const {
+    for (const effect_track &t : *this)
+      if (!t.Settled()) return false;
+    return true;
+  }
   // The first track whose effect has the type and whose ID is id; tracks
   // without an effect never match.
   effect_track *Find(int type, int id) const;

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "world/buildings/building_type.h"
 #include "world/units/unit_object.h"
 #include "world/world.h"
@@ -34,11 +34,7 @@ int building_object::Write(file_stream &f) const {
 
 int building_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1 && version != BUILDING_ObjectVersion) {
-    LogPrint(LOG_Error, "building_object::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1, BUILDING_ObjectVersion}, "building_object::Read")) return r;
   if (world_object::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "building_object::Read : the object part of a building is unreadable");
     return RES_Fail;

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "world/buildings/building_object.h"
 
 namespace {
@@ -23,11 +23,7 @@ int building_type::Write(file_stream &f) const {
 
 int building_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version < 1 || version > BUILDING_TypeVersion) {
-    LogPrint(LOG_Error, "building_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersionBetween(f, version, 1, BUILDING_TypeVersion, "building_type::Read")) return r;
   if (object_type::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "building_type::Read : the type part of a building type is unreadable");
     return RES_Fail;

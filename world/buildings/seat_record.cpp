@@ -1,5 +1,6 @@
 #include "world/buildings/seat_record.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/files/file_stream.h"
@@ -9,27 +10,22 @@
 #include "engine/random_table.h"
 #include "engine/result.h"
 
+namespace {
+
+// A place's fields in record order.
+template <typename S> auto SeatFields(S &seat) {
+  return record_fields(seat.OffsetX, seat.OffsetY, seat.OffsetZ, seat.Facing, seat.Spare, seat.Mask);
+}
+static_assert(decltype(SeatFields(std::declval<seat_record &>()))::Size == SEAT_RecordSize);
+
+} // namespace
+
 bool WriteSeat(file_stream &f, const seat_record &seat) {
-  unsigned char b[SEAT_RecordSize];
-  PutU32(b, uint32_t(seat.OffsetX.Raw));
-  PutU32(b + 4, uint32_t(seat.OffsetY.Raw));
-  PutU32(b + 8, uint32_t(seat.OffsetZ.Raw));
-  b[12] = seat.Facing;
-  PutU32(b + 13, uint32_t(seat.Spare));
-  PutU32(b + 17, seat.Mask);
-  return FileWrite(&f, b, SEAT_RecordSize);
+  return WriteFields(f, SeatFields(seat));
 }
 
 bool ReadSeat(file_stream &f, seat_record &seat) {
-  unsigned char b[SEAT_RecordSize];
-  if (!FileRead(&f, b, SEAT_RecordSize)) return false;
-  seat.OffsetX = fixed::FromRaw(int32_t(GetU32(b)));
-  seat.OffsetY = fixed::FromRaw(int32_t(GetU32(b + 4)));
-  seat.OffsetZ = fixed::FromRaw(int32_t(GetU32(b + 8)));
-  seat.Facing = b[12];
-  seat.Spare = int32_t(GetU32(b + 13));
-  seat.Mask = GetU32(b + 17);
-  return true;
+  return ReadFields(f, SeatFields(seat));
 }
 
 int WriteSeats(file_stream &f, const seat_list &seats) {

@@ -73,7 +73,10 @@ public:
 
   // Files the object under every cell its box overlaps (in x and y an
   // object reaching past the grid is filed under the border cells; layers
-  // beyond the grid in z are left out).
+  // beyond the grid in z are left out). Each cell keeps its objects in the
+  // order of their slots in the object table (active slots first; equal ids
+  // in filing order), so a cell's order follows from the objects alone and
+  // a world read back (which files its objects slot by slot) has the same.
   void Insert(world_object &obj);
   // Takes it out of the cells its box overlaps; cells without it are left
   // alone.
@@ -87,7 +90,7 @@ public:
   // Fills result with the filed objects whose box overlaps box (strictly)
   // and whose type flags masked with mask equal value, each once, in the
   // order the scan of the cells under the box first meets them (layers,
-  // then rows, then columns). The box is clamped to the grid's in place.
+  // then rows, then columns, each cell in slot order). The box is clamped to the grid's in place.
   void Query(box3d &box, object_array<world_object> &result, uint32_t mask, uint32_t value);
 
   grid_cell CellOf(fixed x, fixed y, fixed z) const;
@@ -119,7 +122,7 @@ public:
   int32_t GetCountX() const { return CountX; }
   int32_t GetCountY() const { return CountY; }
   int32_t GetCountZ() const { return CountZ; }
-  // What a cell holds, in filing order; an empty list outside the grid.
+  // What a cell holds, in slot order; an empty list outside the grid.
   const grid_cell_list &CellEntries(int32_t cx, int32_t cy, int32_t cz) const;
 
 private:

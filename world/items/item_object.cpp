@@ -4,9 +4,9 @@
 #include <new>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "world/types/anim_record.h"
 #include "world/types/object_type.h"
 
@@ -26,29 +26,30 @@ int item_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world
   return RES_Ok;
 }
 
+namespace {
+
+// An item's fields after its object record.
+template <typename Item> auto ItemFields(Item &i) {
+  return record_fields(i.Progress, i.Spare);
+}
+
+} // namespace
+
 int item_object::Write(file_stream &f) const {
   if (!WriteI32(f, ITEM_ObjectVersion) || world_object::Write(f) != RES_Ok ||
-      !WriteI32s(f, {Progress, Spare[0], Spare[1], Spare[2], Spare[3]}))
+      !WriteFields(f, ItemFields(*this)))
     return RES_Fail;
   return RES_Ok;
 }
 
 int item_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != ITEM_ObjectVersion) {
-    LogPrint(LOG_Error, "item_object::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {ITEM_ObjectVersion}, "item_object::Read")) return r;
   if (world_object::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "item_object::Read : the object part of an item is unreadable");
     return RES_Fail;
   }
-  int32_t v[5];
-  if (!ReadI32s(f, v, 5)) return RES_Fail;
-  Progress = v[0];
-  std::memcpy(Spare, v + 1, sizeof Spare);
-  return RES_Ok;
+  return ReadFields(f, ItemFields(*this)) ? RES_Ok : RES_Fail;
 }
 
 std::unique_ptr<world_object> item_object::Clone() const {

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "world/items/item_object.h"
 #include "world/objects/world_object.h"
 #include "world/particles/particle_object.h"
@@ -44,11 +44,7 @@ int item_type::Write(file_stream &f) const {
 
 int item_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version < 1 || version > ITEM_Version) {
-    LogPrint(LOG_Error, "item_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersionBetween(f, version, 1, ITEM_Version, "item_type::Read")) return r;
   if (object_type::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "item_type::Read : the type part of an item is unreadable");
     return RES_Fail;

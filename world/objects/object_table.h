@@ -10,11 +10,10 @@
 //   i + 1                          other slot i
 //
 // An object is in play from Add to Remove. Meanwhile the table holds one
-// reference for the world in its RefCount; others (the selection) may hold
-// more. A removed object stays in its slot, invisible to GetObject, until
-// Purge has found its count at 0 or below on 33 world steps: then it is
-// deleted and its slot is empty, and the next object added to that list
-// takes the slot and with it the id. A holder of an id learns that its
+// reference for the world in its RefCount; another holder may take more
+// (the selection once did; it holds ids now). A removed object stays in its slot, invisible to GetObject,
+// until Purge has found its count at 0 or below on 33 world steps: then it is deleted and its slot is empty,
+// and the next object added to that list takes the slot and with it the id. A holder of an id learns that its
 // object is gone only from GetObject answering null before the id is
 // taken again.
 //

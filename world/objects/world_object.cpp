@@ -5,10 +5,10 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sound_list.h"
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "graphics/renderer.h"
 #include "platform/sound_library.h"
 #include "world/buildings/building_object.h"
@@ -42,33 +42,31 @@ int world_object::Init(object_type *type, fixed x, fixed y, fixed z, object_worl
   return RES_Ok;
 }
 
+namespace {
+
+// The fixed fields after the version word, in record order; typeId stands
+// for the type.
+template <typename Object, typename Id> auto ObjectFields(Object &o, Id &typeId) {
+  return record_fields(o.ID, o.RefCount, o.Flags, typeId, o.X, o.Y, o.Z, o.Frame, o.SizeX, o.SizeY, o.SizeZ,
+                       o.Side);
+}
+
+} // namespace
+
 int world_object::Write(file_stream &f) const {
-  if (!WriteI32s(f, {2, ID, RefCount, int32_t(Flags), Type ? Type->TypeID : 0, X.Raw, Y.Raw, Z.Raw, Frame,
-                     SizeX.Raw, SizeY.Raw, SizeZ.Raw, Side}) ||
-      Effects.Write(f) != RES_Ok || !WriteI32(f, NameText))
+  const int32_t typeId = Type ? Type->TypeID : 0;
+  if (!WriteFields(f, 2, ObjectFields(*this, typeId)) || Effects.Write(f) != RES_Ok || !WriteI32(f, NameText))
     return RES_Fail;
   return RES_Ok;
 }
 
 int world_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1 && version != 2) return RES_Version;
-  int32_t v[12];
-  if (!ReadI32s(f, v, 12)) return RES_Fail;
-  ID = v[0];
-  RefCount = v[1];
+  if (int r = ReadVersion(f, version, {1, 2})) return r;
+  int32_t typeId;
+  if (!ReadFields(f, ObjectFields(*this, typeId))) return RES_Fail;
   // No query runs while objects are read: a stored visit mark means nothing.
-  Flags = uint32_t(v[2]) & ~OF_Queried;
-  int32_t typeId = v[3];
-  X = fixed::FromRaw(v[4]);
-  Y = fixed::FromRaw(v[5]);
-  Z = fixed::FromRaw(v[6]);
-  Frame = v[7];
-  SizeX = fixed::FromRaw(v[8]);
-  SizeY = fixed::FromRaw(v[9]);
-  SizeZ = fixed::FromRaw(v[10]);
-  Side = v[11];
+  Flags &= ~OF_Queried;
   Type = nullptr;
   if (Effects.Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "world_object::Read : the effects of object %d are unreadable", ID);

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <new>
 
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
 #include "engine/trig_tables.h"
-#include "graphics/effects/effect_record.h"
 #include "world/world.h"
 
 namespace {
@@ -63,15 +63,10 @@ bool UsesDirections(int32_t d) {
   return d > 1 && d <= ANIM_MaxDirections;
 }
 
-bool WritePoint(file_stream &f, const point3d &p) {
-  return WriteI32s(f, {p.x.Raw, p.y.Raw, p.z.Raw});
-}
-
-bool ReadPoint(file_stream &f, point3d &p) {
-  int32_t v[3];
-  if (!ReadI32s(f, v, 3)) return false;
-  p.Set(fixed::FromRaw(v[0]), fixed::FromRaw(v[1]), fixed::FromRaw(v[2]));
-  return true;
+// A particle's motion after its life total (versions 2 and later), in
+// record order.
+template <typename P> auto MotionFields(P &p) {
+  return record_fields(p.LifeLeft, p.Velocity, p.Acceleration, p.Damping);
 }
 
 } // namespace
@@ -202,31 +197,24 @@ void particle_object::Step() {
 }
 
 int particle_object::Write(file_stream &f) const {
-  if (!WriteI32(f, 4) || world_object::Write(f) != RES_Ok || !WriteI32s(f, {LifeTotal, LifeLeft}) ||
-      !WritePoint(f, Velocity) || !WritePoint(f, Acceleration) || !WriteI32(f, Damping.Raw) ||
-      !WritePoint(f, Spin))
+  if (!WriteI32(f, 4) || world_object::Write(f) != RES_Ok || !WriteFields(f, record_fields(LifeTotal)) ||
+      !WriteFields(f, MotionFields(*this)) || !WriteFields(f, record_fields(Spin)))
     return RES_Fail;
   return RES_Ok;
 }
 
 int particle_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version < 1 || version > 4) {
-    LogPrint(LOG_Error, "particle_object::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersionBetween(f, version, 1, 4, "particle_object::Read")) return r;
   if (world_object::Read(f) != RES_Ok) return RES_Fail;
   LifeTotal = 0;
-  if (version >= 2 && !ReadI32(f, LifeTotal)) return RES_Fail;
-  int32_t damping;
-  if (!ReadI32(f, LifeLeft) || !ReadPoint(f, Velocity) || !ReadPoint(f, Acceleration) || !ReadI32(f, damping))
-    return RES_Fail;
-  Damping = fixed::FromRaw(damping);
+  if (version >= 2 && !ReadFields(f, record_fields(LifeTotal))) return RES_Fail;
+  if (!ReadFields(f, MotionFields(*this))) return RES_Fail;
   Spin = point3d();
+  // Version 3 has a point more that nothing reads.
   point3d dropped;
-  if (version == 3 && !ReadPoint(f, dropped)) return RES_Fail;
-  if (version >= 3 && !ReadPoint(f, Spin)) return RES_Fail;
+  if (version == 3 && !ReadFields(f, record_fields(dropped))) return RES_Fail;
+  if (version >= 3 && !ReadFields(f, record_fields(Spin))) return RES_Fail;
   return RES_Ok;
 }
 
@@ -320,26 +308,23 @@ void emitter_object::SpawnParticle(world &host, const emitter_type &t, object_ty
 }
 
 int emitter_object::Write(file_stream &f) const {
-  if (!WriteI32(f, 4) || particle_object::Write(f) != RES_Ok || !WriteI32(f, PhaseCounter) ||
-      !FileWrite(&f, &PhaseOn, 1) || !WriteI32(f, Spawned) || !WritePoint(f, Axis))
+  if (!WriteI32(f, 4) || particle_object::Write(f) != RES_Ok ||
+      !WriteFields(f, record_fields(PhaseCounter, PhaseOn, Spawned, Axis)))
     return RES_Fail;
   return RES_Ok;
 }
 
 int emitter_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version < 1 || version > 4) {
-    LogPrint(LOG_Error, "emitter_object::Read : unsupported version %d", version);
-    return RES_Version;
-  }
-  if (particle_object::Read(f) != RES_Ok || !ReadI32(f, PhaseCounter)) return RES_Fail;
+  if (int r = ReadVersionBetween(f, version, 1, 4, "emitter_object::Read")) return r;
+  if (particle_object::Read(f) != RES_Ok || !ReadFields(f, record_fields(PhaseCounter))) return RES_Fail;
   PhaseOn = 0;
   Spawned = 0;
   Axis = point3d();
-  if (version >= 2 && !FileRead(&f, &PhaseOn, 1)) return RES_Fail;
-  if (version >= 3 && !ReadI32(f, Spawned)) return RES_Fail;
-  if (version >= 4 && !ReadPoint(f, Axis)) return RES_Fail;
+  // Each version adds a field.
+  if (version >= 2 && !ReadFields(f, record_fields(PhaseOn))) return RES_Fail;
+  if (version >= 3 && !ReadFields(f, record_fields(Spawned))) return RES_Fail;
+  if (version >= 4 && !ReadFields(f, record_fields(Axis))) return RES_Fail;
   if (Spawned < 0) {
     LogPrint(LOG_Error, "emitter_object::Read : emitter %d has spawned %d particles", ID, Spawned);
     return RES_Fail;

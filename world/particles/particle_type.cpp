@@ -2,44 +2,26 @@
 
 #include <new>
 
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "world/particles/particle_object.h"
 
-namespace {
-
-bool WritePoint(file_stream &f, const point3d &p) {
-  return WriteI32s(f, {p.x.Raw, p.y.Raw, p.z.Raw});
-}
-
-point3d PointOf(const int32_t *v) {
-  return point3d(fixed::FromRaw(v[0]), fixed::FromRaw(v[1]), fixed::FromRaw(v[2]));
-}
-
-} // namespace
-
 int particle_type::Write(file_stream &f) const {
-  if (!WriteI32(f, 1) || object_type::Write(f) != RES_Ok || !WriteI32s(f, {Directions, ParticleFlags}))
+  if (!WriteI32(f, 1) || object_type::Write(f) != RES_Ok ||
+      !WriteFields(f, record_fields(Directions, ParticleFlags)))
     return RES_Fail;
   return RES_Ok;
 }
 
 int particle_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1) {
-    LogPrint(LOG_Error, "particle_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1}, "particle_type::Read")) return r;
   if (object_type::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "particle_type::Read : the type part of a particle type is unreadable");
     return RES_Fail;
   }
-  int32_t v[2];
-  if (!ReadI32s(f, v, 2)) return RES_Fail;
-  Directions = v[0];
-  ParticleFlags = v[1];
+  if (!ReadFields(f, record_fields(Directions, ParticleFlags))) return RES_Fail;
   if (Directions < 1 || Directions > ANIM_MaxDirections) {
     LogPrint(LOG_Error, "particle_type::Read : type %d has %d directions", TypeID, Directions);
     return RES_Fail;
@@ -69,54 +51,38 @@ int particle_type::Work(event_arg subject, int event, event_arg, event_arg) {
   return 0;
 }
 
+namespace {
+
+// An emitter type's fields after its particle type record, in record
+// order: OnTicks (version 2 on) between the two lists, Spin (version 3)
+// after them.
+template <typename E> auto PhaseFields(E &e) {
+  return record_fields(e.Life, e.ParticleType, e.Count, e.OffTicks);
+}
+template <typename E> auto EmissionFields(E &e) {
+  return record_fields(e.AccelAxis, e.AccelMin, e.AccelMax, e.AccelCone, e.EmitAxis, e.SpeedMin, e.SpeedMax,
+                       e.SpeedCone, e.LifeMin, e.LifeMax, e.Radial, e.Damping, e.AxisSpin);
+}
+
+} // namespace
+
 int emitter_type::Write(file_stream &f) const {
-  if (!WriteI32(f, 3) || particle_type::Write(f) != RES_Ok ||
-      !WriteI32s(f, {Life, ParticleType, Count, OffTicks, OnTicks}) || !WritePoint(f, AccelAxis) ||
-      !WriteI32s(f, {AccelMin.Raw, AccelMax.Raw, AccelCone.Raw}) || !WritePoint(f, EmitAxis) ||
-      !WriteI32s(f, {SpeedMin.Raw, SpeedMax.Raw, SpeedCone.Raw, LifeMin, LifeMax}) ||
-      !FileWrite(&f, &Radial, 1) || !WriteI32(f, Damping.Raw) || !WritePoint(f, AxisSpin) ||
-      !WritePoint(f, Spin))
+  if (!WriteI32(f, 3) || particle_type::Write(f) != RES_Ok || !WriteFields(f, PhaseFields(*this)) ||
+      !WriteFields(f, record_fields(OnTicks)) || !WriteFields(f, EmissionFields(*this)) ||
+      !WriteFields(f, record_fields(Spin)))
     return RES_Fail;
   return RES_Ok;
 }
 
 int emitter_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version < 1 || version > 3) {
-    LogPrint(LOG_Error, "emitter_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersionBetween(f, version, 1, 3, "emitter_type::Read")) return r;
   if (particle_type::Read(f) != RES_Ok) return RES_Fail;
-  // Life, ParticleType, Count, OffTicks, [OnTicks], AccelAxis (3), AccelMin,
-  // AccelMax, AccelCone, EmitAxis (3), SpeedMin, SpeedMax, SpeedCone,
-  // LifeMin, LifeMax.
-  int32_t v[19];
-  const int head = version == 1 ? 4 : 5;
-  if (!ReadI32s(f, v, head) || !ReadI32s(f, v + 5, 14)) return RES_Fail;
-  if (version == 1) v[4] = 0;
-  uint8_t radial;
-  int32_t tail[7] = {};
-  if (!FileRead(&f, &radial, 1) || !ReadI32s(f, tail, version == 3 ? 7 : 4)) return RES_Fail;
-  Life = v[0];
-  ParticleType = v[1];
-  Count = v[2];
-  OffTicks = v[3];
-  OnTicks = v[4];
-  AccelAxis = PointOf(v + 5);
-  AccelMin = fixed::FromRaw(v[8]);
-  AccelMax = fixed::FromRaw(v[9]);
-  AccelCone = fixed::FromRaw(v[10]);
-  EmitAxis = PointOf(v + 11);
-  SpeedMin = fixed::FromRaw(v[14]);
-  SpeedMax = fixed::FromRaw(v[15]);
-  SpeedCone = fixed::FromRaw(v[16]);
-  LifeMin = v[17];
-  LifeMax = v[18];
-  Radial = radial;
-  Damping = fixed::FromRaw(tail[0]);
-  AxisSpin = PointOf(tail + 1);
-  Spin = PointOf(tail + 4);
+  OnTicks = 0;
+  Spin = point3d();
+  if (!ReadFields(f, PhaseFields(*this)) || (version >= 2 && !ReadFields(f, record_fields(OnTicks))) ||
+      !ReadFields(f, EmissionFields(*this)) || (version == 3 && !ReadFields(f, record_fields(Spin))))
+    return RES_Fail;
   if (Count < 0 || Count > PARTICLE_MaxCount) {
     LogPrint(LOG_Error, "emitter_type::Read : emitter type %d spawns %d particles a phase", TypeID, Count);
     return RES_Fail;

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 
 namespace {
 
@@ -28,31 +28,21 @@ int32_t FrameNumber(int64_t frame) {
   return frame < INT32_MIN || frame > INT32_MAX ? -1 : int32_t(frame);
 }
 
-int ReadPlainFields(file_stream &f, anim_record &r) {
-  int32_t v[4];
-  if (!ReadI32s(f, v, 4)) return RES_Fail;
-  r.ID = v[0];
-  r.FirstFrame = v[1];
-  r.FrameCount = v[2];
-  r.Speed = v[3];
-  return RES_Ok;
-}
-
-bool WritePlainFields(file_stream &f, const anim_record &r, int32_t version) {
-  return WriteI32s(f, {version, r.ID, r.FirstFrame, r.FrameCount, r.Speed});
+// A plain animation's fields after the version word, in record order.
+template <typename R> auto PlainFields(R &r) {
+  return record_fields(r.ID, r.FirstFrame, r.FrameCount, r.Speed);
 }
 
 } // namespace
 
 int anim_record::Write(file_stream &f) const {
-  return WritePlainFields(f, *this, 1) ? RES_Ok : RES_Fail;
+  return WriteFields(f, 1, PlainFields(*this)) ? RES_Ok : RES_Fail;
 }
 
 int anim_record::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1 && version != 2) return RES_Version;
-  return ReadPlainFields(f, *this);
+  if (int r = ReadVersion(f, version, {1, 2})) return r;
+  return ReadFields(f, PlainFields(*this)) ? RES_Ok : RES_Fail;
 }
 
 std::unique_ptr<anim_record> anim_record::Clone() const {
@@ -117,7 +107,7 @@ int anim_list_record::Write(file_stream &f) const {
   if (!WriteI32(f, 1) || anim_record::Write(f) != RES_Ok || !WriteU32(&f, uint32_t(Entries.Size())))
     return RES_Fail;
   for (const anim_list_entry &e : Entries)
-    if (!WriteI32s(f, {1, e.Values[0], e.Values[1], e.Values[2], e.Values[3]})) return RES_Fail;
+    if (!WriteFields(f, 1, record_fields(e.Values))) return RES_Fail;
   return RES_Ok;
 }
 
@@ -135,12 +125,10 @@ int anim_list_record::Read(file_stream &f) {
   }
   Entries.Clear();
   for (uint32_t i = 0; i < count; ++i) {
-    int32_t v[5];
-    if (!ReadI32s(f, v, 5)) return RES_Fail;
-    if (v[0] != 1) return RES_Version;
+    int32_t entryVersion;
     anim_list_entry e;
-    for (int k = 0; k < 4; ++k)
-      e.Values[k] = v[k + 1];
+    if (!ReadFields(f, record_fields(entryVersion, e.Values))) return RES_Fail;
+    if (entryVersion != 1) return RES_Version;
     if (Entries.PushBack(e) == Entries.End()) return RES_NoMemory;
   }
   return RES_Ok;

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/memory/memory_manager.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 
 namespace {
 
@@ -54,33 +54,41 @@ base_type::~base_type() {
   ReleaseTypeHandle(Handle);
 }
 
+namespace {
+
+// A type's fields after the version word, in record order: the handle and
+// the name stand apart (the name is checked before the rest is read).
+template <typename T, typename H> auto IdFields(T &t, H &handle) {
+  return record_fields(handle, t.TypeID);
+}
+template <typename T> auto TagFields(T &t) {
+  return record_fields(t.Tag, t.NameText);
+}
+
+} // namespace
+
 int base_type::Write(file_stream &f) const {
-  if (!WriteI32s(f, {1, Handle, TypeID}) || !FileWrite(&f, Name, TYPE_NameSize) ||
-      !WriteI32s(f, {Tag, NameText}))
+  if (!WriteFields(f, 1, IdFields(*this, Handle)) || !WriteFields(f, record_fields(Name)) ||
+      !WriteFields(f, TagFields(*this)))
     return RES_Fail;
   return RES_Ok;
 }
 
 int base_type::Read(file_stream &f) {
-  int32_t head[3];
-  if (!ReadI32(f, head[0])) return RES_Fail;
-  if (head[0] != 1) return RES_Version;
-  // The saved handle (head[1]) named this type in the run that wrote it;
-  // nothing refers to types by handle, so it is not kept.
-  if (!ReadI32s(f, head + 1, 2)) return RES_Fail;
-  TypeID = head[2];
+  int32_t version;
+  if (int r = ReadVersion(f, version, {1})) return r;
+  // The saved handle named this type in the run that wrote it; nothing
+  // refers to types by handle, so it is not kept.
+  int32_t handle;
+  if (!ReadFields(f, IdFields(*this, handle))) return RES_Fail;
   char name[TYPE_NameSize];
-  if (!FileRead(&f, name, TYPE_NameSize)) return RES_Fail;
+  if (!ReadFields(f, record_fields(name))) return RES_Fail;
   if (!std::memchr(name, 0, TYPE_NameSize)) {
     LogPrint(LOG_Error, "base_type::Read : the name of type %d has no terminator", TypeID);
     return RES_Fail;
   }
   std::memcpy(Name, name, TYPE_NameSize);
-  int32_t tail[2];
-  if (!ReadI32s(f, tail, 2)) return RES_Fail;
-  Tag = tail[0];
-  NameText = tail[1];
-  return RES_Ok;
+  return ReadFields(f, TagFields(*this)) ? RES_Ok : RES_Fail;
 }
 
 int base_type::WriteBitData(const char *, const char *) {

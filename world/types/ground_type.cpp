@@ -4,9 +4,9 @@
 #include <new>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 
 namespace {
 
@@ -19,28 +19,37 @@ int32_t PassabilityCost(uint32_t cls) {
   return cls == 5 || cls == 6 || cls == GROUND_MaxClass ? GROUND_Blocked : 0;
 }
 
+namespace {
+
+// A ground type's fields after its object type record, in record order.
+template <typename E, typename Q> auto GroundFields(E &extra, Q &quarters) {
+  return record_fields(extra, quarters);
+}
+
+} // namespace
+
 int ground_type::Write(file_stream &f) const {
-  uint8_t tail[5] = {Extra, Quarters[0], Quarters[1], Quarters[2], Quarters[3]};
-  if (!WriteI32(f, GROUND_Version) || object_type::Write(f) != RES_Ok || !FileWrite(&f, tail, sizeof tail))
+  if (!WriteI32(f, GROUND_Version) || object_type::Write(f) != RES_Ok ||
+      !WriteFields(f, GroundFields(Extra, Quarters)))
     return RES_Fail;
   return RES_Ok;
 }
 
 int ground_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != GROUND_Version) return RES_Version;
+  if (int r = ReadVersion(f, version, {GROUND_Version})) return r;
   const int r = object_type::Read(f);
   if (r != RES_Ok) return r == RES_Version ? RES_Version : RES_Fail;
-  uint8_t tail[5];
-  if (!FileRead(&f, tail, sizeof tail)) return RES_Fail;
-  for (int i = 1; i < 5; ++i)
-    if (tail[i] > GROUND_MaxClass) {
-      LogPrint(LOG_Error, "ground_type::Read : quarter class %u in type %d", tail[i], TypeID);
+  // The quarters are checked before they are taken.
+  uint8_t extra, quarters[4];
+  if (!ReadFields(f, GroundFields(extra, quarters))) return RES_Fail;
+  for (uint8_t q : quarters)
+    if (q > GROUND_MaxClass) {
+      LogPrint(LOG_Error, "ground_type::Read : quarter class %u in type %d", q, TypeID);
       return RES_Fail;
     }
-  Extra = tail[0];
-  std::memcpy(Quarters, tail + 1, sizeof Quarters);
+  Extra = extra;
+  std::memcpy(Quarters, quarters, sizeof Quarters);
   return RES_Ok;
 }
 

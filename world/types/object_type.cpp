@@ -8,10 +8,10 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sound_list.h"
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "platform/directories.h"
 #include "platform/sound_library.h"
 #include "world/buildings/building_type.h"
@@ -59,10 +59,24 @@ object_type::object_type() {
 
 object_type::~object_type() = default;
 
+namespace {
+
+// A type's fields after its base record and after its frames, in record
+// order.
+template <typename T> auto SizeFields(T &t) {
+  return record_fields(t.SizeX, t.SizeY, t.SizeZ);
+}
+template <typename T, typename N> auto LookFields(T &t, N &soundCount) {
+  return record_fields(t.HotX, t.HotY, t.Flags, soundCount);
+}
+
+} // namespace
+
 int object_type::Write(file_stream &f) const {
-  if (!WriteI32(f, 2) || base_type::Write(f) != RES_Ok || !WriteI32s(f, {SizeX.Raw, SizeY.Raw, SizeZ.Raw}) ||
-      WriteAnimList(Anims, f) != RES_Ok || Frames.WriteDesc(&f) != RES_Ok || !WriteI32s(f, {HotX, HotY}) ||
-      !WriteU32(&f, Flags) || !WriteU32(&f, uint32_t(Sounds.Size())))
+  const uint32_t sounds = uint32_t(Sounds.Size());
+  if (!WriteI32(f, 2) || base_type::Write(f) != RES_Ok || !WriteFields(f, SizeFields(*this)) ||
+      WriteAnimList(Anims, f) != RES_Ok || Frames.WriteDesc(&f) != RES_Ok ||
+      !WriteFields(f, LookFields(*this, sounds)))
     return RES_Fail;
   for (int32_t id : Sounds)
     if (!WriteI32(f, id)) return RES_Fail;
@@ -73,15 +87,10 @@ int object_type::Write(file_stream &f) const {
 
 int object_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1 && version != 2) return RES_Version;
+  if (int r = ReadVersion(f, version, {1, 2})) return r;
   int r = base_type::Read(f);
   if (r != RES_Ok) return r;
-  int32_t sizes[3];
-  if (!ReadI32s(f, sizes, 3)) return RES_Fail;
-  SizeX = fixed::FromRaw(sizes[0]);
-  SizeY = fixed::FromRaw(sizes[1]);
-  SizeZ = fixed::FromRaw(sizes[2]);
+  if (!ReadFields(f, SizeFields(*this))) return RES_Fail;
   if (ReadAnimList(Anims, f) != RES_Ok) {
     LogPrint(LOG_Error, "object_type::Read : the animations of type %d are unreadable", TypeID);
     return RES_Fail;
@@ -90,12 +99,8 @@ int object_type::Read(file_stream &f) {
     LogPrint(LOG_Error, "object_type::Read : the frames of type %d are unreadable", TypeID);
     return RES_Fail;
   }
-  int32_t hot[2];
-  uint32_t flags, count;
-  if (!ReadI32s(f, hot, 2) || !ReadU32(&f, flags) || !ReadU32(&f, count)) return RES_Fail;
-  HotX = hot[0];
-  HotY = hot[1];
-  Flags = flags;
+  uint32_t count;
+  if (!ReadFields(f, LookFields(*this, count))) return RES_Fail;
   if (count > TYPE_MaxSounds || count > FileSize(&f) / 4) {
     LogPrint(LOG_Error, "object_type::Read : %u sound ids cannot be in type %d", count, TypeID);
     return RES_Fail;

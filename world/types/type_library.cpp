@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "world/particles/particle_type.h"
 #include "world/types/object_type.h"
 
@@ -35,8 +35,8 @@ const emitter_type *SpawningEmitter(type_library &lib, int32_t typeId) {
 }
 
 // Each spawning emitter's chain, followed through the particle types it
-// spawns (by id, as the world finds them): 0, or 255 logged for a chain
-// that comes back to one of its types or is longer than
+// spawns (by id, as the world finds them): RES_Ok, or RES_Fail logged for a
+// chain that comes back to one of its types or is longer than
 // TYPE_MaxEmitterChain.
 int CheckEmitterChains(type_library &lib) {
   for (base_type &t : lib.TypeList) {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "engine/trig_tables.h"
-#include "graphics/effects/effect_record.h"
 #include "path/path_finder.h"
 #include "world/combat/combat_rules.h"
 #include "world/grid/spatial_grid.h"
@@ -77,29 +77,23 @@ int FootstepCategory(int surface) {
   return 0;
 }
 
+namespace {
+
+// An action's fields after the version word, in record order.
+template <typename A> auto ActionFields(A &a) {
+  return record_fields(a.Code, a.P1, a.P2, a.P3, a.P4, a.P5, a.P6, a.P7, a.P8);
+}
+
+} // namespace
+
 int unit_action::Write(file_stream &f) const {
-  return WriteI32s(f, {1, Code, P1, P2, P3, P4, P5, P6, P7, P8}) ? RES_Ok : RES_Fail;
+  return WriteFields(f, 1, ActionFields(*this)) ? RES_Ok : RES_Fail;
 }
 
 int unit_action::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1) {
-    LogPrint(LOG_Error, "unit_action::Read : unsupported version %d", version);
-    return RES_Version;
-  }
-  int32_t v[9];
-  if (!ReadI32s(f, v, 9)) return RES_Fail;
-  Code = v[0];
-  P1 = v[1];
-  P2 = v[2];
-  P3 = v[3];
-  P4 = v[4];
-  P5 = v[5];
-  P6 = v[6];
-  P7 = v[7];
-  P8 = v[8];
-  return RES_Ok;
+  if (int r = ReadVersion(f, version, {1}, "unit_action::Read")) return r;
+  return ReadFields(f, ActionFields(*this)) ? RES_Ok : RES_Fail;
 }
 
 int action_state::Write(file_stream &f) const {
@@ -110,11 +104,7 @@ int action_state::Write(file_stream &f) const {
 
 int action_state::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1) {
-    LogPrint(LOG_Error, "action_state::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1}, "action_state::Read")) return r;
   if (Current.Read(f) != RES_Ok || Pending.Read(f) != RES_Ok || !ReadI32(f, Progress)) return RES_Fail;
   return RES_Ok;
 }

@@ -3,10 +3,10 @@
 #include <new>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/random_table.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "graphics/renderer.h"
 #include "path/path_finder.h"
 #include "world/combat/combat_rules.h"
@@ -158,6 +158,23 @@ std::unique_ptr<world_object> unit_object::Clone() const {
   return copy;
 }
 
+namespace {
+
+// A unit's fields after its carried items, in record order (versions 1
+// and 2; version 2 adds SecondCooldown after them); mover stands for the
+// unit's path mover.
+template <typename Unit, typename Mover> auto UnitFields(Unit &u, Mover &mover) {
+  return record_fields(u.Health, u.DamageThreshold, u.Speed, u.SightRange, u.Lying, u.WeaponType, u.Ammo,
+                       u.Reserved, u.SecondAmmo, u.Abilities, u.TickCount, u.Regen, u.Cooldown, mover);
+}
+// The same as version 7 has them.
+template <typename Unit, typename Mover> auto OldUnitFields(Unit &u, Mover &mover) {
+  return record_fields(u.Health, u.DamageThreshold, u.Speed, u.SightRange, u.WeaponType, u.TickCount, u.Regen,
+                       u.Cooldown, mover);
+}
+
+} // namespace
+
 int unit_object::Write(file_stream &f) const {
   if (!WriteI32(f, 2) || world_object::Write(f) != RES_Ok || !FileWrite(&f, &Facing, 1) ||
       Action.Write(f) != RES_Ok || !Control || Control->Write(f) != RES_Ok ||
@@ -165,19 +182,13 @@ int unit_object::Write(file_stream &f) const {
     return RES_Fail;
   const world *host = Host();
   const int32_t mover = Mover && host ? host->PathFinder->MoverIndex(Mover) : -1;
-  if (!WriteI32s(f, {Health, DamageThreshold, Speed, SightRange, Lying, WeaponType, Ammo, Reserved,
-                     SecondAmmo, int32_t(Abilities), TickCount, Regen, Cooldown, mover, SecondCooldown}))
-    return RES_Fail;
-  return RES_Ok;
+  return WriteFields(f, UnitFields(*this, mover)) && WriteFields(f, record_fields(SecondCooldown)) ? RES_Ok
+                                                                                                   : RES_Fail;
 }
 
 int unit_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1 && version != 2 && version != 7) {
-    LogPrint(LOG_Error, "unit_object::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1, 2, 7}, "unit_object::Read")) return r;
   if (world_object::Read(f) != RES_Ok) return RES_Fail;
   world *host = Host();
   if (!AsUnitType(Type) || !host) {
@@ -190,35 +201,10 @@ int unit_object::Read(file_stream &f) {
     return RES_Fail;
   int32_t mover = -1;
   if (version == 7) {
-    int32_t v[9];
-    if (!ReadI32s(f, v, 9)) return RES_Fail;
-    Health = v[0];
-    DamageThreshold = v[1];
-    Speed = v[2];
-    SightRange = v[3];
-    WeaponType = v[4];
-    TickCount = v[5];
-    Regen = v[6];
-    Cooldown = v[7];
-    mover = v[8];
+    if (!ReadFields(f, OldUnitFields(*this, mover))) return RES_Fail;
   } else {
-    int32_t v[14];
-    if (!ReadI32s(f, v, 14)) return RES_Fail;
-    Health = v[0];
-    DamageThreshold = v[1];
-    Speed = v[2];
-    SightRange = v[3];
-    Lying = v[4];
-    WeaponType = v[5];
-    Ammo = v[6];
-    Reserved = v[7];
-    SecondAmmo = v[8];
-    Abilities = uint32_t(v[9]);
-    TickCount = v[10];
-    Regen = v[11];
-    Cooldown = v[12];
-    mover = v[13];
-    if (version == 2 && !ReadI32(f, SecondCooldown)) return RES_Fail;
+    if (!ReadFields(f, UnitFields(*this, mover))) return RES_Fail;
+    if (version == 2 && !ReadFields(f, record_fields(SecondCooldown))) return RES_Fail;
   }
   SetMover(nullptr);
   if (mover != -1) {
@@ -465,11 +451,7 @@ int unit_variant_object::Write(file_stream &f) const {
 
 int unit_variant_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1) {
-    LogPrint(LOG_Error, "unit_variant_object::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1}, "unit_variant_object::Read")) return r;
   return unit_object::Read(f) == RES_Ok ? RES_Ok : RES_Fail;
 }
 

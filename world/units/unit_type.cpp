@@ -3,13 +3,28 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 
 namespace {
 
 constexpr uint32_t UNIT_ItemRecord = 20;
+
+} // namespace
+
+namespace {
+
+// A carried item's record, and a unit type's fields after its start items
+// in record order (MuzzleLying from version 3 on, Capabilities from 2 on
+// and FireMoment in version 4 between and after the lists).
+template <typename I> auto ItemFields(I &item) {
+  return record_fields(item.TypeID, item.Data);
+}
+template <typename T> auto BodyFields(T &t) {
+  return record_fields(t.MaxHealth, t.DamageThreshold, t.Speed, t.SightRange, t.WeaponType, t.HitEffectType,
+                       t.Regen, t.MuzzleStanding);
+}
 
 } // namespace
 
@@ -23,11 +38,8 @@ int ReadCarriedItems(file_stream &f, carried_items &out) {
   carried_items items;
   items.Reserve(n);
   for (uint32_t i = 0; i < n; ++i) {
-    int32_t v[5];
-    if (!ReadI32s(f, v, 5)) return RES_Fail;
     carried_item item;
-    item.TypeID = v[0];
-    std::copy(v + 1, v + 5, item.Data);
+    if (!ReadFields(f, ItemFields(item))) return RES_Fail;
     if (!items.PushBack(item)) return RES_NoMemory;
   }
   out = items;
@@ -37,59 +49,34 @@ int ReadCarriedItems(file_stream &f, carried_items &out) {
 int WriteCarriedItems(file_stream &f, const carried_items &items) {
   if (!WriteU32(&f, uint32_t(items.Size()))) return RES_Fail;
   for (const carried_item &item : items)
-    if (!WriteI32s(f, {item.TypeID, item.Data[0], item.Data[1], item.Data[2], item.Data[3]})) return RES_Fail;
+    if (!WriteFields(f, ItemFields(item))) return RES_Fail;
   return RES_Ok;
 }
 
 int unit_type::Write(file_stream &f) const {
   if (!WriteI32(f, 4) || object_type::Write(f) != RES_Ok || WriteCarriedItems(f, StartItems) != RES_Ok ||
-      !WriteI32s(f, {MaxHealth, DamageThreshold, Speed, SightRange, WeaponType, HitEffectType, Regen}))
+      !WriteFields(f, BodyFields(*this)) || !WriteFields(f, record_fields(MuzzleLying, Params)) ||
+      !WriteFields(f, record_fields(Capabilities, FireMoment)))
     return RES_Fail;
-  for (int32_t v : MuzzleStanding)
-    if (!WriteI32(f, v)) return RES_Fail;
-  for (int32_t v : MuzzleLying)
-    if (!WriteI32(f, v)) return RES_Fail;
-  for (int32_t v : Params)
-    if (!WriteI32(f, v)) return RES_Fail;
-  uint8_t moments[4];
-  std::copy(FireMoment, FireMoment + 4, moments);
-  if (!WriteU32(&f, Capabilities) || !FileWrite(&f, moments, 4)) return RES_Fail;
   return RES_Ok;
 }
 
 int unit_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version < 1 || version > 4) {
-    LogPrint(LOG_Error, "unit_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersionBetween(f, version, 1, 4, "unit_type::Read")) return r;
   if (object_type::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "unit_type::Read : the type part of a unit type is unreadable");
     return RES_Fail;
   }
   if (int r = ReadCarriedItems(f, StartItems)) return r == RES_NoMemory ? r : RES_Fail;
-  int32_t v[7];
-  if (!ReadI32s(f, v, 7) || !ReadI32s(f, MuzzleStanding, 3)) return RES_Fail;
-  MaxHealth = v[0];
-  DamageThreshold = v[1];
-  Speed = v[2];
-  SightRange = v[3];
-  WeaponType = v[4];
-  HitEffectType = v[5];
-  Regen = v[6];
+  if (!ReadFields(f, BodyFields(*this))) return RES_Fail;
   std::fill(MuzzleLying, MuzzleLying + 3, 0);
-  if (version >= 3 && !ReadI32s(f, MuzzleLying, 3)) return RES_Fail;
-  if (!ReadI32s(f, Params, PARAM_Count)) return RES_Fail;
+  if (version >= 3 && !ReadFields(f, record_fields(MuzzleLying))) return RES_Fail;
+  if (!ReadFields(f, record_fields(Params))) return RES_Fail;
   Capabilities = 0;
-  if (version >= 2 && !ReadU32(&f, Capabilities)) return RES_Fail;
+  if (version >= 2 && !ReadFields(f, record_fields(Capabilities))) return RES_Fail;
   std::fill(FireMoment, FireMoment + 4, 0);
-  uint8_t moments[4];
-  if (version == 4) {
-    if (!FileRead(&f, moments, 4)) return RES_Fail;
-    for (int i = 0; i < 4; ++i)
-      FireMoment[i] = int8_t(moments[i]);
-  }
+  if (version == 4 && !ReadFields(f, record_fields(FireMoment))) return RES_Fail;
   return RES_Ok;
 }
 
@@ -133,11 +120,7 @@ int unit_variant_type::Write(file_stream &f) const {
 
 int unit_variant_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1) {
-    LogPrint(LOG_Error, "unit_variant_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1}, "unit_variant_type::Read")) return r;
   return unit_type::Read(f) == RES_Ok ? RES_Ok : RES_Fail;
 }
 

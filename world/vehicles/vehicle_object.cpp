@@ -5,10 +5,10 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
 #include "engine/trig_tables.h"
-#include "graphics/effects/effect_record.h"
 #include "graphics/renderer.h"
 #include "world/combat/combat_rules.h"
 #include "world/grid/spatial_grid.h"
@@ -74,11 +74,7 @@ int vehicle_object::Write(file_stream &f) const {
 
 int vehicle_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1 && version != 2) {
-    LogPrint(LOG_Error, "vehicle_object::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1, 2}, "vehicle_object::Read")) return r;
   if (unit_object::Read(f) != RES_Ok) return RES_Fail;
   if (!VehicleType()) {
     LogPrint(LOG_Error, "vehicle_object::Read : vehicle %d has no vehicle type", ID);

@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "world/vehicles/vehicle_object.h"
 
 int vehicle_type::Write(file_stream &f) const {
@@ -16,11 +16,7 @@ int vehicle_type::Write(file_stream &f) const {
 
 int vehicle_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1 && version != 2) {
-    LogPrint(LOG_Error, "vehicle_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1, 2}, "vehicle_type::Read")) return r;
   if (unit_type::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "vehicle_type::Read : the unit part of a vehicle type is unreadable");
     return RES_Fail;

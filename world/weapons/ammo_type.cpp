@@ -5,33 +5,27 @@
 #include <cmath>
 #include <new>
 
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 
 int ammo_type::Write(file_stream &f) const {
-  if (!WriteI32(f, 1) || object_type::Write(f) != RES_Ok) return RES_Fail;
-  for (int32_t v : DamageBlock)
-    if (!WriteI32(f, v)) return RES_Fail;
-  return RES_Ok;
+  return WriteI32(f, 1) && object_type::Write(f) == RES_Ok && WriteFields(f, record_fields(DamageBlock))
+             ? RES_Ok
+             : RES_Fail;
 }
 
 int ammo_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1) {
-    LogPrint(LOG_Error, "ammo_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1}, "ammo_type::Read")) return r;
   if (object_type::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "ammo_type::Read : the type part of type %d is unreadable", TypeID);
     return RES_Fail;
   }
-  for (int32_t &v : DamageBlock)
-    if (!ReadI32(f, v)) {
-      LogPrint(LOG_Error, "ammo_type::Read : the damage block of type %d is cut short", TypeID);
-      return RES_Fail;
-    }
+  if (!ReadFields(f, record_fields(DamageBlock))) {
+    LogPrint(LOG_Error, "ammo_type::Read : the damage block of type %d is cut short", TypeID);
+    return RES_Fail;
+  }
   return RES_Ok;
 }
 

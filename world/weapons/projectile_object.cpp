@@ -4,9 +4,9 @@
 #include <new>
 
 #include "engine/containers/clone_list.h"
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
 #include "world/types/object_type.h"
 
 namespace {
@@ -27,19 +27,14 @@ int ammo_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world
 }
 
 int ammo_object::Write(file_stream &f) const {
-  if (!WriteI32(f, 2) || world_object::Write(f) != RES_Ok) return RES_Fail;
-  for (int32_t v : AmmoState)
-    if (!WriteI32(f, v)) return RES_Fail;
-  return RES_Ok;
+  return WriteI32(f, 2) && world_object::Write(f) == RES_Ok && WriteFields(f, record_fields(AmmoState))
+             ? RES_Ok
+             : RES_Fail;
 }
 
 int ammo_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1 && version != 2) {
-    LogPrint(LOG_Error, "ammo_object::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1, 2}, "ammo_object::Read")) return r;
   if (world_object::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "ammo_object::Read : the object part is unreadable");
     return RES_Fail;
@@ -77,40 +72,37 @@ int projectile_object::Init(object_type *type, fixed x, fixed y, fixed z, object
   return RES_Ok;
 }
 
+namespace {
+
+// A projectile's flight after Progress (version 2), in record order; vx,
+// vy and vz stand for the velocity.
+template <typename P, typename V> auto FlightFields(P &p, V &vx, V &vy, V &vz) {
+  return record_fields(p.TargetID, p.ShooterID, p.WeaponID, p.AimX, p.AimY, p.AimZ, vx, vy, vz, p.Ticks);
+}
+
+} // namespace
+
 int projectile_object::Write(file_stream &f) const {
-  if (!WriteI32(f, 2) || world_object::Write(f) != RES_Ok ||
-      !WriteI32s(f, {Progress, TargetID, ShooterID, WeaponID, AimX, AimY, AimZ}) || !WriteF32(f, VelX) ||
-      !WriteF32(f, VelY) || !WriteF32(f, VelZ) || !WriteI32(f, Ticks))
+  if (!WriteI32(f, 2) || world_object::Write(f) != RES_Ok || !WriteFields(f, record_fields(Progress)) ||
+      !WriteFields(f, FlightFields(*this, VelX, VelY, VelZ)))
     return RES_Fail;
   return RES_Ok;
 }
 
 int projectile_object::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version != 1 && version != 2) {
-    LogPrint(LOG_Error, "projectile_object::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersion(f, version, {1, 2}, "projectile_object::Read")) return r;
   if (world_object::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "projectile_object::Read : the object part is unreadable");
     return RES_Fail;
   }
-  if (!ReadI32(f, Progress)) return RES_Fail;
+  if (!ReadFields(f, record_fields(Progress))) return RES_Fail;
   if (version == 1) return RES_Ok;
-  int32_t v[6];
   float vel[3];
-  if (!ReadI32s(f, v, 6) || !ReadF32(f, vel[0]) || !ReadF32(f, vel[1]) || !ReadF32(f, vel[2]) ||
-      !ReadI32(f, Ticks)) {
+  if (!ReadFields(f, FlightFields(*this, vel[0], vel[1], vel[2]))) {
     LogPrint(LOG_Error, "projectile_object::Read : the flight of object %d is cut short", ID);
     return RES_Fail;
   }
-  TargetID = v[0];
-  ShooterID = v[1];
-  WeaponID = v[2];
-  AimX = v[3];
-  AimY = v[4];
-  AimZ = v[5];
   // Each step turns the velocity into whole fixed steps: only finite
   // numbers make a position.
   for (float c : vel)

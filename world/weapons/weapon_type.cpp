@@ -2,45 +2,39 @@
 
 #include <new>
 
+#include "engine/files/record_io.h"
 #include "engine/log/log.h"
 #include "engine/result.h"
-#include "graphics/effects/effect_record.h"
+
+namespace {
+
+// A weapon's fields after its object type record, in record order (as
+// version 1 has them; version 2 adds FlashType, version 3 Accuracy).
+template <typename W> auto WeaponFields(W &w) {
+  return record_fields(w.Mode, w.Spare, w.Range, w.ShotSpeed, w.Magazine, w.AmmoPerShot, w.ShotDelay,
+                       w.AmmoType, w.ImpactEffectType, w.TrailType);
+}
+
+} // namespace
 
 int weapon_type::Write(file_stream &f) const {
-  if (!WriteI32(f, 3) || object_type::Write(f) != RES_Ok ||
-      !WriteI32s(f, {Mode, Spare, Range, ShotSpeed, Magazine, AmmoPerShot, ShotDelay, AmmoType,
-                     ImpactEffectType, TrailType, FlashType, Accuracy}))
+  if (!WriteI32(f, 3) || object_type::Write(f) != RES_Ok || !WriteFields(f, WeaponFields(*this)) ||
+      !WriteFields(f, record_fields(FlashType, Accuracy)))
     return RES_Fail;
   return RES_Ok;
 }
 
 int weapon_type::Read(file_stream &f) {
   int32_t version;
-  if (!ReadI32(f, version)) return RES_Fail;
-  if (version < 1 || version > 3) {
-    LogPrint(LOG_Error, "weapon_type::Read : unsupported version %d", version);
-    return RES_Version;
-  }
+  if (int r = ReadVersionBetween(f, version, 1, 3, "weapon_type::Read")) return r;
   if (object_type::Read(f) != RES_Ok) {
     LogPrint(LOG_Error, "weapon_type::Read : the type part of a weapon is unreadable");
     return RES_Fail;
   }
-  int32_t v[12];
-  const int count = version == 3 ? 12 : version == 2 ? 11 : 10;
-  if (!ReadI32s(f, v, count)) return RES_Fail;
-  Mode = v[0];
-  Spare = v[1];
-  Range = v[2];
-  ShotSpeed = v[3];
-  Magazine = v[4];
-  AmmoPerShot = v[5];
-  ShotDelay = v[6];
-  AmmoType = v[7];
-  ImpactEffectType = v[8];
-  TrailType = v[9];
-  if (version >= 2) FlashType = v[10];
-  if (version == 3) Accuracy = v[11];
+  if (!ReadFields(f, WeaponFields(*this))) return RES_Fail;
   if (version == 2) Accuracy = 0;
+  if (version == 2 && !ReadFields(f, record_fields(FlashType))) return RES_Fail;
+  if (version == 3 && !ReadFields(f, record_fields(FlashType, Accuracy))) return RES_Fail;
   return RES_Ok;
 }
 

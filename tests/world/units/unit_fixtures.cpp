@@ -5,9 +5,9 @@
 #include <new>
 
 #include "engine/files/file_stream.h"
+#include "engine/files/record_io.h"
 #include "engine/result.h"
 #include "engine/trig_tables.h"
-#include "graphics/effects/effect_record.h"
 
 namespace unit_fixtures {
 
