@@ -43,10 +43,9 @@ public:
   static bool HoldsKind(int32_t kind) { return kind == KIND_Particle || kind == KIND_Emitter; }
 
   int Write(file_stream &f) const override;
-  // 0; 6 for another version; 255 for a short record, a failing
-  // object_type record, an animation of speed 0 or Directions outside
-  // 1..ANIM_MaxDirections. Fields read before a
-  // failure stay.
+  // RES_Ok; RES_Version for another version; RES_Fail for a short record, a
+  // failing object_type record, an animation of speed 0 or Directions outside
+  // 1..ANIM_MaxDirections. Fields read before a failure stay.
   int Read(file_stream &f) override;
   // EV_Tick of a particle of this type runs its step; always 0.
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;
@@ -61,9 +60,9 @@ public:
 class emitter_type : public family_kind<emitter_type, KIND_Emitter, particle_type> {
 public:
   int Write(file_stream &f) const override;
-  // 0; 6 for another version; 255 for a short record, a failing particle
-  // record or a Count outside 0..PARTICLE_MaxCount. Fields read before a
-  // failure stay.
+  // RES_Ok; RES_Version for another version; RES_Fail for a short record, a
+  // failing particle record or a Count outside 0..PARTICLE_MaxCount. Fields
+  // read before a failure stay.
   int Read(file_stream &f) override;
   // EV_Tick of an emitter of this type: the emitter's step, then the
   // particle step on the emitter itself; always 0.

@@ -61,8 +61,8 @@ public:
   static bool HoldsKind(int32_t kind) { return kind == KIND_Ammo || kind == KIND_Projectile; }
 
   int Write(file_stream &f) const override;
-  // 0; 6 for another version; 255 for a short record or a failing
-  // object_type record. Fields read before a failure stay.
+  // RES_Ok; RES_Version for another version; RES_Fail for a short record or a
+  // failing object_type record. Fields read before a failure stay.
   int Read(file_stream &f) override;
   // The object_type defaults, class CLASS_Ammo and a block of zeros.
   void SetDefaults() override;
