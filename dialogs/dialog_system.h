@@ -151,7 +151,7 @@ public:
   int Animate();
   // MSG_Draw to every visible item, then to the cursor once more (on top).
   int Draw(renderer &target);
-  // Moves the item to the list end; 0, or RES_Fail without such an item.
+  // Moves the item to the list end; RES_Ok, or RES_Fail without such an item.
   int RaiseItem(int id);
 
   // The script's setters. Bank indices outside the bank and font ids that

@@ -121,7 +121,7 @@ public:
   void CollectEffects(effect_list &out) const;
 
   int Write(file_stream &stream) const;
-  // 0, 6 for another version, 255 at the first track that fails (the
-  // tracks read so far stay, the failed one too).
+  // RES_Ok, RES_Version for another version, RES_Fail at the first track that
+  // fails (the tracks read so far stay, the failed one too).
   int Read(file_stream &stream);
 };

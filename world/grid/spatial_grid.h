@@ -66,10 +66,9 @@ public:
   spatial_grid(const spatial_grid &) = delete;
   spatial_grid &operator=(const spatial_grid &) = delete;
 
-  // Empty cells over the box from the lower corner with the given cell
-  // counts (the upper corner follows from them). 0; 255 for a negative
-  // count or more cells than a grid may have, which leaves the grid
-  // without cells.
+  // Empty cells over the box from the lower corner with the given cell counts
+  // (the upper corner follows from them). RES_Ok; RES_Fail for a negative count
+  // or more cells than a grid may have, which leaves the grid without cells.
   int Init(fixed x0, fixed y0, fixed z0, int32_t countX, int32_t countY, int32_t countZ);
 
   // Files the object under every cell its box overlaps (in x and y an
@@ -112,11 +111,11 @@ public:
   // or Read.
   void Free();
 
-  // 0, or 255 when a write fails.
+  // RES_Ok, or RES_Fail when a write fails.
   int Write(file_stream &f) const;
-  // 0; 6 for another version; 255 for a short record or counts out of
-  // range (negative, or more cells than a grid may have). A refused record
-  // leaves the grid as it was; a read one leaves it empty.
+  // RES_Ok; RES_Version for another version; RES_Fail for a short record or
+  // counts out of range (negative, or more cells than a grid may have). A
+  // refused record leaves the grid as it was; a read one leaves it empty.
   int Read(file_stream &f);
 
   const box3d &GetBox() const { return Box; }
