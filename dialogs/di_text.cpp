@@ -70,8 +70,11 @@ int32_t di_edit::End() const {
   return end;
 }
 
-void di_edit::Key(int code, intptr_t b) {
-  // Keys that mean something to the dialog, not to the text.
+namespace {
+
+// The code sent on to the parent dialog for a key that means something to
+// the dialog, not to the text; 0 for the editing keys.
+int DialogKey(int code) {
   switch (code) {
   case SCAN_Escape:
   case SCAN_Enter:
@@ -86,59 +89,62 @@ void di_edit::Key(int code, intptr_t b) {
   case SCAN_RightAlt:
   case SCAN_PageUp:
   case SCAN_PageDown:
-    if (Owner) Owner->SendMessage(ParentID, MSG_KeyDown, code, b);
-    return;
+    return code;
   case SCAN_PadEnter:
-    if (Owner) Owner->SendMessage(ParentID, MSG_KeyDown, SCAN_Enter, b);
-    return;
+    return SCAN_Enter;
+  default:
+    return code >= SCAN_F1 && code <= SCAN_F10 ? code : 0;
   }
-  if (code >= SCAN_F1 && code <= SCAN_F10) {
-    if (Owner) Owner->SendMessage(ParentID, MSG_KeyDown, code, b);
+}
+
+// An editing key on the buffer p of max places with the caret before place
+// caret (end: the place after the last non-blank): whether the text
+// changed.
+bool EditKey(char16_t *p, int32_t max, int32_t &caret, int32_t end, int code) {
+  switch (code) {
+  case SCAN_Backspace:
+    if (caret <= 0) return false;
+    std::copy(p + caret, p + max, p + caret - 1);
+    p[max - 1] = u' ';
+    --caret;
+    return true;
+  case SCAN_Delete:
+    if (caret >= max) return false;
+    std::copy(p + caret + 1, p + max, p + caret);
+    p[max - 1] = u' ';
+    return true;
+  case SCAN_Home:
+    caret = 0;
+    return false;
+  case SCAN_End:
+    caret = end;
+    return false;
+  case SCAN_Left:
+    if (caret > 0) --caret;
+    return false;
+  case SCAN_Right:
+    if (caret < max) ++caret;
+    return false;
+  default:
+    if (caret >= max) return false;
+    std::copy_backward(p + caret, p + max - 1, p + max);
+    p[caret] = input_system::ScanCodeToChar(code);
+    ++caret;
+    return true;
+  }
+}
+
+} // namespace
+
+void di_edit::Key(int code, intptr_t b) {
+  if (int forwarded = DialogKey(code)) {
+    if (Owner) Owner->SendMessage(ParentID, MSG_KeyDown, forwarded, b);
     return;
   }
   // The buffer always holds the editable places.
   if (Text.size() < static_cast<std::size_t>(MaxLength))
     Text.resize(static_cast<std::size_t>(MaxLength), u' ');
-  char16_t *p = Text.data();
-  bool changed = false;
-  switch (code) {
-  case SCAN_Backspace:
-    if (Caret > 0) {
-      std::copy(p + Caret, p + MaxLength, p + Caret - 1);
-      p[MaxLength - 1] = u' ';
-      --Caret;
-      changed = true;
-    }
-    break;
-  case SCAN_Delete:
-    if (Caret < MaxLength) {
-      std::copy(p + Caret + 1, p + MaxLength, p + Caret);
-      p[MaxLength - 1] = u' ';
-      changed = true;
-    }
-    break;
-  case SCAN_Home:
-    Caret = 0;
-    break;
-  case SCAN_End:
-    Caret = End();
-    break;
-  case SCAN_Left:
-    if (Caret > 0) --Caret;
-    break;
-  case SCAN_Right:
-    if (Caret < MaxLength) ++Caret;
-    break;
-  default:
-    if (Caret < MaxLength) {
-      std::copy_backward(p + Caret, p + MaxLength - 1, p + MaxLength);
-      p[Caret] = input_system::ScanCodeToChar(code);
-      ++Caret;
-      changed = true;
-    }
-    break;
-  }
-  if (!changed) return;
+  if (!EditKey(Text.data(), MaxLength, Caret, End(), code)) return;
   Measure();
   Notify(NTF_TextChanged);
 }

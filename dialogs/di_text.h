@@ -22,12 +22,12 @@ public:
   // MSG_Draw: the text; MSG_SetText: SetText.
   static int DefaultWorkFunction(dialog_item *item, int msg, intptr_t a, intptr_t b);
 
-  // A copy of the text (null: empty), then Measure. 0, or RES_Fail without
+  // A copy of the text (null: empty), then Measure. RES_Ok, or RES_Fail without
   // a font (nothing changes).
   int SetText(const char16_t *text);
   // W = the glyph widths (0 for a character without glyph) plus the
   // spacing, over every character, escapes included; H = the line height.
-  // 0, or RES_Fail without a font.
+  // RES_Ok, or RES_Fail without a font.
   int Measure();
   // The width of the first count characters as Measure counts it.
   int32_t WidthOf(std::size_t count) const;

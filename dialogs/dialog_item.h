@@ -62,7 +62,7 @@ public:
   int Send(int msg, intptr_t a = 0, intptr_t b = 0);
   // MSG_Notify(code, ID) to the parent dialog through the owner.
   void Notify(int code);
-  // 255 when IF_Deleted is set, else 0.
+  // RES_Fail when IF_Deleted is set, else 0.
   int IsDeleted() const { return (Flags & IF_Deleted) ? 255 : 0; }
   // The owner's focus becomes this item; 0.
   int SetFocus();
@@ -71,7 +71,7 @@ public:
   // MSG_Detach to the current function, then the new one is stored and
   // gets MSG_Attach (also when it is the same function).
   void SetWorkFunction(work_function fn);
-  // The same with a function of the owner's table named by its handle: 0,
+  // The same with a function of the owner's table named by its handle: RES_Ok,
   // or RES_Fail (logged, nothing changes) when the handle names no function
   // or one made for another class of items.
   int SetWorkFunctionByHandle(int handle);
@@ -121,7 +121,7 @@ public:
 
   // Builds the tooltip picture: the interface text of textIndex in the
   // font, inside a picture stretched from the bank's template, with (x, y)
-  // its bottom-right corner on the screen. 0, or RES_Fail when the font,
+  // its bottom-right corner on the screen. RES_Ok, or RES_Fail when the font,
   // the text or the template is missing, the text cannot be measured or
   // the picture not made; the previous tooltip then stays.
   int SetTooltip(int x, int y, int textIndex, int fontId, int templateIndex);

@@ -93,6 +93,8 @@ void dialog_system::Detach(dialog_item *item) {
 }
 
 template <typename Visit> void dialog_system::Walk(pass kind, Visit visit) {
+  // The walk's scope holds every call it makes: visit calls the work
+  // functions straight (Call's own scope would change nothing).
   call_scope scope(*this);
   const uint64_t mark = ++Passes[kind];
   uint64_t changes = Changes;
@@ -381,7 +383,7 @@ int dialog_system::Update() {
   UpdateCount = static_cast<int32_t>(static_cast<uint32_t>(UpdateCount) + 1);
   PurgeDeleted();
   Walk(PASS_Update, [this](dialog_item *item) {
-    if (!(item->Flags & IF_Deleted) && !UpdateDoesNothing(item->WorkFunc)) Call(item, MSG_Update);
+    if (!(item->Flags & IF_Deleted) && !UpdateDoesNothing(item->WorkFunc)) CallInScope(item, MSG_Update);
   });
   if (dialog_item *cursor = FindItem(ID_Cursor); cursor && Services.Input) {
     cursor->X = Services.Input->Position.x;
@@ -393,7 +395,7 @@ int dialog_system::Update() {
 int dialog_system::Animate() {
   Walk(PASS_Animate, [this](dialog_item *item) {
     if ((item->Flags & (IF_Visible | IF_Deleted)) == IF_Visible && !AnimateDoesNothing(*item))
-      Call(item, MSG_Animate);
+      CallInScope(item, MSG_Animate);
   });
   return 0;
 }
@@ -402,7 +404,7 @@ int dialog_system::Draw(renderer &target) {
   call_scope scope(*this);
   const intptr_t a = reinterpret_cast<intptr_t>(&target);
   Walk(PASS_Draw, [this, a](dialog_item *item) {
-    if ((item->Flags & (IF_Visible | IF_Deleted)) == IF_Visible) Call(item, MSG_Draw, a);
+    if ((item->Flags & (IF_Visible | IF_Deleted)) == IF_Visible) CallInScope(item, MSG_Draw, a);
   });
   // The cursor once more, on top of everything queued in the frame.
   if (dialog_item *cursor = FindItem(ID_Cursor); cursor && (cursor->Flags & IF_Visible))

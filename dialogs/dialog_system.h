@@ -151,7 +151,7 @@ public:
   int Animate();
   // MSG_Draw to every visible item, then to the cursor once more (on top).
   int Draw(renderer &target);
-  // Moves the item to the list end; 0, or RES_Fail without such an item.
+  // Moves the item to the list end; RES_Ok, or RES_Fail without such an item.
   int RaiseItem(int id);
 
   // The script's setters. Bank indices outside the bank and font ids that
@@ -248,6 +248,10 @@ private:
   class call_scope;
 
   template <typename Visit> void Walk(pass kind, Visit visit);
+  // Call for a caller that holds a call_scope already.
+  int CallInScope(dialog_item *item, int msg, intptr_t a = 0, intptr_t b = 0) {
+    return item->WorkFunc ? item->WorkFunc(item, msg, a, b) : 0;
+  }
   // Takes the item out of the list; it is destroyed now or, while a work
   // function runs, when the outermost one returns.
   void Remove(std::size_t index);

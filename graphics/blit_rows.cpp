@@ -2,6 +2,7 @@
 #include "engine/little_endian.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "graphics/display_format.h"
 
@@ -28,33 +29,48 @@ template <typename Row> inline void KeyedRect(const keyed_rect &r, Row row) {
 }
 
 #ifdef TARMO_BLIT_VECTORS
+// A keyed copy may run over pixels it wrote already: a pixel keeps the
+// target's value only where the source is the key, which the second pass
+// keeps too. So the last pixels of a row are one vector ending at the row's
+// end, overlapping the one before.
+__attribute__((target("avx2"))) inline void Keyed16Avx2(uint16_t *d, const uint16_t *s, __m256i k) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
+  const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d));
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), _mm256_blendv_epi8(v, t, _mm256_cmpeq_epi16(v, k)));
+}
+
 __attribute__((target("avx2"))) inline void KeyedRowAvx2(uint16_t *dst, const uint16_t *src, size_t n,
                                                          uint16_t key) {
-  size_t i = 0;
-  const __m256i k = _mm256_set1_epi16(int16_t(key));
-  for (; i + 32 <= n; i += 32) {
-    const __m256i *sp = reinterpret_cast<const __m256i *>(src + i);
-    __m256i *dp = reinterpret_cast<__m256i *>(dst + i);
-    __m256i s0 = _mm256_loadu_si256(sp), s1 = _mm256_loadu_si256(sp + 1);
-    __m256i d0 = _mm256_loadu_si256(dp), d1 = _mm256_loadu_si256(dp + 1);
-    _mm256_storeu_si256(dp, _mm256_blendv_epi8(s0, d0, _mm256_cmpeq_epi16(s0, k)));
-    _mm256_storeu_si256(dp + 1, _mm256_blendv_epi8(s1, d1, _mm256_cmpeq_epi16(s1, k)));
+  if (n >= 16) {
+    const __m256i k = _mm256_set1_epi16(int16_t(key));
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+      const __m256i *sp = reinterpret_cast<const __m256i *>(src + i);
+      __m256i *dp = reinterpret_cast<__m256i *>(dst + i);
+      __m256i s0 = _mm256_loadu_si256(sp), s1 = _mm256_loadu_si256(sp + 1);
+      __m256i d0 = _mm256_loadu_si256(dp), d1 = _mm256_loadu_si256(dp + 1);
+      _mm256_storeu_si256(dp, _mm256_blendv_epi8(s0, d0, _mm256_cmpeq_epi16(s0, k)));
+      _mm256_storeu_si256(dp + 1, _mm256_blendv_epi8(s1, d1, _mm256_cmpeq_epi16(s1, k)));
+    }
+    if (i + 16 <= n) {
+      Keyed16Avx2(dst + i, src + i, k);
+      i += 16;
+    }
+    if (i < n) Keyed16Avx2(dst + n - 16, src + n - 16, k);
+    return;
   }
-  for (; i + 16 <= n; i += 16) {
-    __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i));
-    __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dst + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i),
-                        _mm256_blendv_epi8(s0, d0, _mm256_cmpeq_epi16(s0, k)));
+  if (n >= 8) {
+    const __m128i k8 = _mm_set1_epi16(int16_t(key));
+    for (size_t at : {size_t(0), n - 8}) {
+      __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + at));
+      __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + at));
+      __m128i hole = _mm_cmpeq_epi16(s0, k8);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + at),
+                       _mm_or_si128(_mm_and_si128(hole, d0), _mm_andnot_si128(hole, s0)));
+    }
+    return;
   }
-  const __m128i k8 = _mm_set1_epi16(int16_t(key));
-  for (; i + 8 <= n; i += 8) {
-    __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
-    __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
-    __m128i hole = _mm_cmpeq_epi16(s0, k8);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i),
-                     _mm_or_si128(_mm_and_si128(hole, d0), _mm_andnot_si128(hole, s0)));
-  }
-  CopyKeyedTail(dst, src, i, n, key);
+  CopyKeyedTail(dst, src, 0, n, key);
 }
 
 inline void KeyedRowSse2(uint16_t *dst, const uint16_t *src, size_t n, uint16_t key) {

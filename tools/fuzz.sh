@@ -55,15 +55,23 @@ fuzz_target() {
   echo "fuzz $name: $(find "$corpus" -type f | wc -l) seeds replayed, $runs runs clean (inputs up to $max_len bytes)"
 }
 
+targets=build/fuzz/fuzz/targets.txt
+# Every seed folder belongs to a target: seeds without one would never run.
+for dir in tests/fuzz/corpus/*/; do
+  dir=${dir%/}
+  awk -F '\t' -v d="/${dir##*/}" '$1 !~ /^#/ && substr($3, length($3) - length(d) + 1) == d { f = 1 } END { exit !f }' \
+    "$targets" || { echo "fuzz: $dir is the seed folder of no target (tests/fuzz/CMakeLists.txt)"; exit 1; }
+done
+
 # The targets run side by side, FUZZ_JOBS at a time (default: one per
 # core), the readers of the higher layers (the slowest: whole worlds and
 # save games) first; none starts once one has failed.
 jobs=${FUZZ_JOBS:-$(nproc)}
-while read -r name program corpus max_len; do
+while IFS=$'\t' read -r name program corpus max_len; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   compgen -G "$out/failed_*" >/dev/null && break
   fuzz_target "$name" "$program" "$corpus" "$max_len" &
-done < <(grep -v '^#' build/fuzz/fuzz/targets.txt | tac)
+done < <(grep -v '^#' "$targets" | tac)
 wait
 failed=("$out"/failed_*)
 if [ -e "${failed[0]}" ]; then

@@ -47,9 +47,9 @@ public:
   // line answers true with the end cell. Heights equal to h do not block.
   bool TraceLine(int x0, int y0, int x1, int y1, int *outX, int *outY, int h) const;
 
-  // The record: version 1, Width, Height, the cells. Read answers 0, 6 for
-  // another version, 255 for a short read or a bad size; the grid is
-  // unchanged unless it answers 0.
+  // The record: version 1, Width, Height, the cells. Read answers RES_Ok,
+  // RES_Version for another version, RES_Fail for a short read or a bad size;
+  // the grid is unchanged unless it answers RES_Ok.
   int Write(file_stream *f) const;
   int Read(file_stream *f);
 

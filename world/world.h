@@ -130,7 +130,7 @@ public:
 
   // The ambient track: the channel; 0 when there is no sound device.
   int PlayAmbient(const sound_record &record);
-  // 0, or 255 when the sound device refuses; AmbientSound is kept.
+  // RES_Ok, or RES_Fail when the sound device refuses; AmbientSound is kept.
   int StopAmbient();
 
   void CreateTimer();
@@ -145,18 +145,18 @@ public:
   // Every side's fog decays once.
   void DecayFog();
 
-  // The world state record. Write: 0, or 255 when a part fails. Read: 0; 6
-  // for a version other than 1 and 4; 255 when a part fails or the base name
-  // is not a plain file name (no terminator, a path separator or a drive).
-  // A refused record leaves the world as it was. A version 4 record has no
-  // height grid: the world gets a grid of the path finder's size, all open
-  // ground.
+  // The world state record. Write: RES_Ok, or RES_Fail when a part fails. Read:
+  // RES_Ok; RES_Version for a version other than 1 and 4; RES_Fail when a part
+  // fails or the base name is not a plain file name (no terminator, a path
+  // separator or a drive). A refused record leaves the world as it was. A
+  // version 4 record has no height grid: the world gets a grid of the path
+  // finder's size, all open ground.
   int Write(file_stream &f);
   int Read(file_stream &f);
 
   // A saved world as the level loader and the save game's load read it:
   // the world state record, the object table record and the random
-  // positions' block. 0, or 255 when a part fails.
+  // positions' block. RES_Ok, or RES_Fail when a part fails.
   int WriteSaved(file_stream &f);
   // The random positions' block, which may follow the object table in a
   // level file or a save game: u32 version 1, i32 random_index, i32
@@ -164,8 +164,8 @@ public:
   // object table and load as before (the positions stay where they are).
   // Read: 0 when the stream ends here or the block is whole, the positions
   // kept until the load finishes (the level script has run then, and a
-  // refused load changes nothing outside the world); 6 for another
-  // version; 255 for a short block, a position out of range or bytes after
+  // refused load changes nothing outside the world); RES_Version for another
+  // version; RES_Fail for a short block, a position out of range or bytes after
   // it.
   int WriteRandomPositions(file_stream &f) const;
   int ReadRandomPositions(file_stream &f);
@@ -185,31 +185,31 @@ public:
   void PointToCell(int *x, int *y) const;
   void PointToHeightCell(int *x, int *y) const;
 
-  // Loads the level file and its companions from Folder: the world state,
-  // the texts (a missing file is no failure), the type library, the
-  // samples, the level script in a new script thread, the objects (and
-  // the random positions when the file has them, taken last), their
-  // graphics, and files the live objects in the grid. 0; 5 when the level
-  // file cannot be opened, read or closed; 255 when a later step fails. A
-  // failed load leaves nothing registered: the level archive, the script
-  // thread and the level's samples are given back.
+  // Loads the level file and its companions from Folder: the world state, the
+  // texts (a missing file is no failure), the type library, the samples, the
+  // level script in a new script thread, the objects (and the random positions
+  // when the file has them, taken last), their graphics, and files the live
+  // objects in the grid. RES_Ok; RES_NoFile when the level file cannot be
+  // opened, read or closed; RES_Fail when a later step fails. A failed load
+  // leaves nothing registered: the level archive, the script thread and the
+  // level's samples are given back.
   int LoadLevel(const char *levelFile, const char *archive = nullptr);
   // The rest of a level's load once the world state record is read (Read),
   // the stream standing at the object table (the caller closes it); name is
-  // for the log. 0 or 255 as LoadLevel.
+  // for the log. RES_Ok or RES_Fail as LoadLevel.
   int LoadFrom(file_stream &f, const char *name, const char *archive);
   // A save game's load in two halves, the world state read before. First
   // the level's type library, the saved objects and the random positions
   // when the file has them, touching nothing outside the world (the
   // objects are dropped again on failure); then the texts, the samples,
   // the graphics, the level script in a new thread (last, once nothing can
-  // fail), the grid, the ambient track and the random positions. Each 0,
-  // or 255 with the failure logged.
+  // fail), the grid, the ambient track and the random positions. Each RES_Ok,
+  // or RES_Fail with the failure logged.
   int ReadSaved(file_stream &f, const char *name, const char *archive);
   int FinishSaved(const char *name, const char *archive);
-  // The graphics of every type in use and of the items, scenery and
-  // indicator types, with the level archive registered meanwhile: 0, or 255
-  // at the first type whose graphics do not load.
+  // The graphics of every type in use and of the items, scenery and indicator
+  // types, with the level archive registered meanwhile: RES_Ok, or RES_Fail at
+  // the first type whose graphics do not load.
   int LoadGraphics();
   // A companion file's name: name in Folder.
   std::string LevelPath(const std::string &name) const {

@@ -54,11 +54,11 @@ public:
   virtual ~behaviour() = default;
 
   virtual int32_t GetKind() const = 0;
-  // 0, or 255 at the first failing write.
+  // RES_Ok, or RES_Fail at the first failing write.
   virtual int Write(file_stream &f) const = 0;
-  // Reads the kind's record into this behaviour, its rules replaced: 0; 6
-  // for an own version the kind does not read; 255 for a short record or
-  // a failing base record (a wrong base version included).
+  // Reads the kind's record into this behaviour, its rules replaced: RES_Ok;
+  // RES_Version for an own version the kind does not read; RES_Fail for a short
+  // record or a failing base record (a wrong base version included).
   virtual int Read(file_stream &f) = 0;
   // A new behaviour of the same kind with every field and every rule
   // copied; null without memory.
@@ -92,13 +92,14 @@ protected:
   int WriteRecord(file_stream &f, int32_t version, const record_fields<T...> &fields) const {
     return WriteHead(f, version) == RES_Ok && WriteFields(f, fields) ? RES_Ok : RES_Fail;
   }
-  // A kind's version word and the base record: 0, or 255 at the first
+  // A kind's version word and the base record: RES_Ok, or RES_Fail at the first
   // failing write.
   int WriteHead(file_stream &f, int32_t version) const;
-  // A kind's version word (one of those accepted) and the base record: 0;
-  // 6 for another version; 255 for a short record or a failing base.
+  // A kind's version word (one of those accepted) and the base record: RES_Ok;
+  // RES_Version for another version; RES_Fail for a short record or a failing
+  // base.
   int ReadHead(file_stream &f, std::initializer_list<int32_t> accepted, int32_t &version);
-  // The kind's fields: 0, or 255 for a short record.
+  // The kind's fields: RES_Ok, or RES_Fail for a short record.
   template <typename... T> static int ReadFields(file_stream &f, record_fields<T...> &&fields) {
     return ::ReadFields(f, std::move(fields)) ? RES_Ok : RES_Fail;
   }

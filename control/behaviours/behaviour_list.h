@@ -44,11 +44,11 @@ public:
   void EraseLast();
   void Clear();
 
-  // 0, or 255 at the first failing write.
+  // RES_Ok, or RES_Fail at the first failing write.
   int Write(file_stream &f) const;
-  // Reads a list built apart and takes it whole: 0; 6 for another
-  // version; 255 for a short record, a kind of no behaviour, or an element
-  // that does not read (the list is unchanged then).
+  // Reads a list built apart and takes it whole: RES_Ok; RES_Version for
+  // another version; RES_Fail for a short record, a kind of no behaviour, or an
+  // element that does not read (the list is unchanged then).
   int Read(file_stream &f);
 
   // The patrol's wait counter, kept with the list.

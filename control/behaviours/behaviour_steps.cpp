@@ -6,6 +6,7 @@
 #include "control/orders/combat_orders.h"
 #include "control/orders/movement_orders.h"
 #include "engine/random_table.h"
+#include "world/buildings/seat_record.h"
 #include "world/combat/combat_rules.h"
 #include "world/objects/object_table.h"
 #include "world/units/unit_object.h"
@@ -80,6 +81,35 @@ bool InFiringArc(const unit_object &unit, const world_object &target) {
   constexpr uint8_t BEHAVIOUR_HalfArc = 56;
   const uint8_t d = uint8_t(DirectionTo(unit, target) - unit.Facing);
   return d <= BEHAVIOUR_HalfArc || d >= uint8_t(256 - BEHAVIOUR_HalfArc);
+}
+
+int32_t SearchFromInside(behaviour_unit &unit, unit_object &self) {
+  const weapon_type *weapon = WeaponOf(self, ATTACK_Primary);
+  if (!weapon || weapon->Mode != 0 || SearchEnemies(unit, self) == 0) return 0;
+  return unit.SearchList()[0]->ID;
+}
+
+bool OccupySeat(behaviour_unit &unit, unit_object &self, const seat_holder &holder, int32_t &seat,
+                int32_t &target) {
+  const seat_record *place = holder.SeatAt(seat);
+  if (place && IsSearchStep(self) && holder.SearchesFrom(*place)) {
+    target = SearchFromInside(unit, self);
+    if (target != 0) return true;
+  }
+  if (target != 0 || self.TickCount % STEP_SeatTicks != 0 || !holder.ChangesSeats()) return false;
+  seat = holder.RandomFiringSeat();
+  if (const seat_record *next = holder.SeatAt(seat)) holder.TakeSeat(self, *next);
+  return false;
+}
+
+bool FireFromSeat(behaviour_unit &unit, unit_object &self, int32_t target, bool hostileOnly) {
+  world_object *enemy = ObjectOf(unit, target);
+  const weapon_type *weapon = WeaponOf(self, ATTACK_Primary);
+  if (!IsTargetable(enemy) || !weapon || (hostileOnly && !IsHostile(self.Side, *enemy)) ||
+      !InReach(self, *weapon, *enemy) || !InFiringArc(self, *enemy))
+    return false;
+  FireUnlessFiring(unit, *enemy, ATTACK_Primary);
+  return true;
 }
 
 bool IsSearchStep(const unit_object &unit) {

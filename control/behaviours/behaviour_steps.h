@@ -18,6 +18,7 @@
 class unit_object;
 class weapon_type;
 class world_object;
+struct seat_record;
 
 namespace behaviour_steps {
 
@@ -75,6 +76,44 @@ bool IsSearchStep(const unit_object &unit);
 // its sight range, into the unit's reusable list (unit.SearchList()), in
 // the order found: their number.
 int SearchEnemies(behaviour_unit &unit, unit_object &self);
+
+// The building or vehicle that a garrison or a passenger sits in, as the
+// steps they share see it.
+class seat_holder {
+public:
+  // The place of a seat index; null for an index outside the places.
+  virtual const seat_record *SeatAt(int32_t index) const = 0;
+  // A random firing place's index; -1 when there is none.
+  virtual int32_t RandomFiringSeat() const = 0;
+  // Whether a unit at the place looks for enemies.
+  virtual bool SearchesFrom(const seat_record &seat) const = 0;
+  // Whether the unit changes places at all.
+  virtual bool ChangesSeats() const = 0;
+  // Puts the unit at the place, facing out of it.
+  virtual void TakeSeat(unit_object &self, const seat_record &seat) const = 0;
+
+protected:
+  ~seat_holder() = default;
+};
+
+// A unit changes its place inside on the ticks that are multiples of this.
+constexpr int32_t STEP_SeatTicks = 128;
+
+// The first enemy in view of a unit whose primary weapon fires straight
+// (only such units look for enemies from inside); 0 for none.
+int32_t SearchFromInside(behaviour_unit &unit, unit_object &self);
+// One step of a garrison inside its building or a passenger riding,
+// while target names no enemy: on a search step at a place it searches
+// from, target becomes the first enemy found (true: the unit turns to
+// firing); otherwise, on the ticks that are multiples of STEP_SeatTicks,
+// seat becomes a random firing place and the unit takes it.
+bool OccupySeat(behaviour_unit &unit, unit_object &self, const seat_holder &holder, int32_t &seat,
+                int32_t &target);
+// One step of firing from a place at the object target: fires unless firing
+// while it is targetable, in reach and in the firing arc (and, with
+// hostileOnly, while the unit's side is hostile toward it) and answers
+// true; false when the unit is to go back to its place.
+bool FireFromSeat(behaviour_unit &unit, unit_object &self, int32_t target, bool hostileOnly);
 
 // Advances the first random position: true one time in four (the two low
 // bits of the table's value are 0).

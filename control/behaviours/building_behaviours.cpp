@@ -24,9 +24,8 @@ namespace {
 
 // A unit this near its door (raw 24.8 units on each axis: 16 px) is at it.
 constexpr int64_t BUILDING_AtDoor = 4096;
-// A garrison changes its firing place on the ticks that are multiples of
-// this, and tries a door when leaving on those of the next.
-constexpr int32_t BUILDING_SeatTicks = 128;
+// A garrison that leaves tries a door on the ticks that are multiples of
+// this.
 constexpr int32_t BUILDING_LeaveTicks = 64;
 // How far a unit walks out of the door it left by (px).
 constexpr int32_t BUILDING_WalkOut = 64;
@@ -55,6 +54,26 @@ const seat_record *SeatOf(const building_object &building, int32_t index) {
 point2d DoorPoint(const building_object &building, const seat_record &door) {
   return point2d(building.X + door.OffsetX, building.Y + door.OffsetY);
 }
+
+// A building's firing places as a garrison takes them: every place is
+// searched from, the unit stands at the place's offset from the building.
+class building_seats final : public seat_holder {
+public:
+  building_seats(world &host, const building_object &building) : Host(host), Building(building) {}
+
+  const seat_record *SeatAt(int32_t index) const override { return SeatOf(Building, index); }
+  int32_t RandomFiringSeat() const override { return Building.FindRandomSeat(SEAT_Firing); }
+  bool SearchesFrom(const seat_record &) const override { return true; }
+  bool ChangesSeats() const override { return true; }
+  void TakeSeat(unit_object &self, const seat_record &place) const override {
+    Host.Grid.Move(self, Building.X + place.OffsetX, Building.Y + place.OffsetY, Building.Z + place.OffsetZ);
+    self.Facing = place.Facing;
+  }
+
+private:
+  world &Host;
+  const building_object &Building;
+};
 
 } // namespace
 
@@ -110,40 +129,18 @@ bool behaviour_garrison::Update(behaviour_unit &unit) {
     u->Hide();
     State = GARRISON_Inside;
     return false;
-  case GARRISON_Inside: {
-    if (SeatOf(*building, Seat) && IsSearchStep(*u)) {
-      Target = 0;
-      const weapon_type *weapon = WeaponOf(*u, ATTACK_Primary);
-      // Only straight shots are fired from inside.
-      if (weapon && weapon->Mode == 0 && SearchEnemies(unit, *u) > 0) {
-        State = GARRISON_Firing;
-        Target = unit.SearchList()[0]->ID;
-      }
-    }
-    if (Target != 0 || !Every(u->TickCount, BUILDING_SeatTicks)) return false;
-    Seat = building->FindRandomSeat(SEAT_Firing);
-    if (const seat_record *place = SeatOf(*building, Seat)) {
-      host.Grid.Move(*u, building->X + place->OffsetX, building->Y + place->OffsetY,
-                     building->Z + place->OffsetZ);
-      u->Facing = place->Facing;
-    }
+  case GARRISON_Inside:
+    if (OccupySeat(unit, *u, building_seats(host, *building), Seat, Target)) State = GARRISON_Firing;
     return false;
-  }
-  case GARRISON_Firing: {
+  case GARRISON_Firing:
     if (building->Flags & OF_Hidden) return false;
-    // The enemy is checked again at every use: its id may have come to
-    // name a friend.
-    world_object *enemy = ObjectOf(unit, Target);
-    const weapon_type *weapon = WeaponOf(*u, ATTACK_Primary);
-    if (enemy && weapon && IsTargetable(enemy) && IsHostile(u->Side, *enemy) &&
-        InReach(*u, *weapon, *enemy) && InFiringArc(*u, *enemy)) {
-      FireUnlessFiring(unit, *enemy, ATTACK_Primary);
-    } else {
+    // The enemy's side is checked again at every use: the garrison stops
+    // firing at one that came to be a friend.
+    if (!FireFromSeat(unit, *u, Target, true)) {
       State = GARRISON_Inside;
       Idle(unit);
     }
     return false;
-  }
   case GARRISON_Leaving: {
     if (!Every(u->TickCount, BUILDING_LeaveTicks)) return false;
     // A building without a door keeps its garrison inside.

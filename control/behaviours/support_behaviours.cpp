@@ -158,6 +158,36 @@ int FindMines(behaviour_unit &unit, const point2d &p, int64_t halfSize, object_a
   return int(found.Size());
 }
 
+// The mine an id names while it is a live one: an id whose mine has gone
+// may name a newer object in the same slot.
+world_object *LiveMine(behaviour_unit &unit, int32_t id) {
+  world_object *m = ObjectOf(unit, id);
+  return m && !IsDead(m) && IsMine(*m) ? m : nullptr;
+}
+
+// The way to the chosen mine: CLEAR_Go gives the walk unless the mine is
+// in reach already, CLEAR_WalkToMine follows it; in reach, the clearing
+// order is given. The next state.
+int32_t TowardMine(behaviour_unit &unit, int32_t state, int32_t mineId, int64_t reach) {
+  world_object *m = LiveMine(unit, mineId);
+  if (!m) return CLEAR_Choose;
+  if (state == CLEAR_Go) Idle(unit);
+  const point2d at(m->X, m->Y);
+  if (Distance(unit.Object(), at) <= reach) {
+    if (auto work = std::unique_ptr<order_clear_mine>(new (std::nothrow) order_clear_mine)) {
+      work->State = MINING_Start;
+      work->MineID = m->ID;
+      GiveMade(unit, std::move(work));
+    }
+    return CLEAR_Clearing;
+  }
+  if (state == CLEAR_Go) {
+    MoveTo(unit, at);
+    return CLEAR_WalkToMine;
+  }
+  return OrderKind(unit) != ORDER_Move ? CLEAR_Choose : state;
+}
+
 } // namespace
 
 bool behaviour_clear_mines::Update(behaviour_unit &unit) {
@@ -166,19 +196,6 @@ bool behaviour_clear_mines::Update(behaviour_unit &unit) {
   const int64_t reach = Reach(unit, PARAM_MineReach);
   world_object &self = unit.Object();
   object_array<world_object> found;
-  // An id whose mine has gone may name a newer object in the same slot.
-  auto mine = [&]() -> world_object * {
-    world_object *m = ObjectOf(unit, Mine);
-    return m && !IsDead(m) && IsMine(*m) ? m : nullptr;
-  };
-  auto clear = [&](const world_object &m) {
-    if (auto work = std::unique_ptr<order_clear_mine>(new (std::nothrow) order_clear_mine)) {
-      work->State = MINING_Start;
-      work->MineID = m.ID;
-      GiveMade(unit, std::move(work));
-    }
-    State = CLEAR_Clearing;
-  };
   switch (State) {
   case SUPPORT_Approach:
     Idle(unit);
@@ -208,32 +225,10 @@ bool behaviour_clear_mines::Update(behaviour_unit &unit) {
     Mine = found[0]->ID;
     State = CLEAR_Go;
     break;
-  case CLEAR_Go: {
-    world_object *m = mine();
-    if (!m) {
-      State = CLEAR_Choose;
-      break;
-    }
-    Idle(unit);
-    const point2d at(m->X, m->Y);
-    if (Distance(self, at) <= reach) {
-      clear(*m);
-    } else {
-      MoveTo(unit, at);
-      State = CLEAR_WalkToMine;
-    }
+  case CLEAR_Go:
+  case CLEAR_WalkToMine:
+    State = TowardMine(unit, State, Mine, reach);
     break;
-  }
-  case CLEAR_WalkToMine: {
-    world_object *m = mine();
-    if (!m)
-      State = CLEAR_Choose;
-    else if (Distance(self, point2d(m->X, m->Y)) <= reach)
-      clear(*m);
-    else if (OrderKind(unit) != ORDER_Move)
-      State = CLEAR_Choose;
-    break;
-  }
   case CLEAR_Clearing:
     if (OrderKind(unit) != ORDER_ClearMine) State = CLEAR_Choose;
     break;

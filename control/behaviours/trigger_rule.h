@@ -89,9 +89,9 @@ public:
   // Stores a name (cut to 31 characters) into the parameter bytes.
   void SetText(const std::string &text);
 
-  // 0, or 255 at the first failing write.
+  // RES_Ok, or RES_Fail at the first failing write.
   int Write(file_stream &f) const;
-  // 0; 6 for another version; 255 for a short record.
+  // RES_Ok; RES_Version for another version; RES_Fail for a short record.
   int Read(file_stream &f);
 
   int32_t Kind = 0;
@@ -107,11 +107,11 @@ public:
   // none.
   bool Test(behaviour_unit &unit);
 
-  // 0, or 255 at the first failing write; always version 2.
+  // RES_Ok, or RES_Fail at the first failing write; always version 2.
   int Write(file_stream &f) const;
-  // Reads into a rule built apart and takes it whole: 0; 6 for a version
-  // other than 1 and 2; 255 for a short record or an action that does not
-  // read (the rule is unchanged then).
+  // Reads into a rule built apart and takes it whole: RES_Ok; RES_Version for a
+  // version other than 1 and 2; RES_Fail for a short record or an action that
+  // does not read (the rule is unchanged then).
   int Read(file_stream &f);
 
   int32_t Kind = 0;

@@ -24,8 +24,6 @@ namespace {
 
 // A unit boards once its box is this near the vehicle's (32 px).
 const fixed BOARD_Reach = fixed(32);
-// A rider changes seats on ticks that are multiples of this.
-constexpr int32_t BOARD_SeatChangeTicks = 128;
 // A rider tries a door on ticks that are multiples of this.
 constexpr int32_t BOARD_DoorTicks = 32;
 // How far a unit that got out walks on along the door's facing (64 px).
@@ -37,18 +35,29 @@ vehicle_object *LiveVehicle(behaviour_unit &unit, int32_t id) {
   return vehicle && vehicle->VehicleType() && !IsDead(vehicle) ? vehicle : nullptr;
 }
 
-// The unit's primary weapon when it fires straight: only such units look
-// for enemies from inside.
-const weapon_type *SearchingWeapon(const unit_object &unit) {
-  const weapon_type *weapon = WeaponOf(unit, ATTACK_Primary);
-  return weapon && weapon->Mode == 0 ? weapon : nullptr;
-}
+// A vehicle's seats as a passenger takes them: it searches from firing
+// seats only, changes seats only when there is more than one, and sits at
+// the seat's place turned with the hull, keeping its own height.
+class vehicle_seats final : public seat_holder {
+public:
+  vehicle_seats(world &host, const vehicle_object &vehicle)
+      : Host(host), Vehicle(vehicle), Seats(vehicle.VehicleType()->Seats) {}
 
-// The first enemy in view for a unit with a searching weapon; 0 for none.
-int32_t SearchEnemy(behaviour_unit &unit, unit_object &self) {
-  if (!SearchingWeapon(self) || SearchEnemies(unit, self) == 0) return 0;
-  return unit.SearchList()[0]->ID;
-}
+  const seat_record *SeatAt(int32_t index) const override { return ::SeatAt(Seats, index); }
+  int32_t RandomFiringSeat() const override { return Vehicle.FindRandomSeat(SEAT_Firing); }
+  bool SearchesFrom(const seat_record &seat) const override { return seat.Allows(SEAT_Firing); }
+  bool ChangesSeats() const override { return Seats.Size() > 1; }
+  void TakeSeat(unit_object &self, const seat_record &seat) const override {
+    const point2d at = Vehicle.SeatPoint(seat);
+    Host.Grid.Move(self, at.x, at.y, self.Z);
+    self.Facing = uint8_t(seat.Facing + Vehicle.Facing);
+  }
+
+private:
+  world &Host;
+  const vehicle_object &Vehicle;
+  const seat_list &Seats;
+};
 
 } // namespace
 
@@ -102,32 +111,16 @@ bool behaviour_passenger::Update(behaviour_unit &unit) {
     vehicle->Side = self->Side;
     return false;
   }
-  case PASSENGER_Riding: {
-    const seat_record *seat = SeatAt(type.Seats, Seat);
-    if (seat && IsSearchStep(*self) && seat->Allows(SEAT_Firing)) {
-      Target = SearchEnemy(unit, *self);
-      if (Target != 0) State = PASSENGER_Firing;
-    }
-    if (Target != 0 || (self->TickCount % BOARD_SeatChangeTicks) != 0 || type.Seats.Size() <= 1) return false;
-    Seat = vehicle->FindRandomSeat(SEAT_Firing);
-    if (const seat_record *next = SeatAt(type.Seats, Seat)) {
-      const point2d at = vehicle->SeatPoint(*next);
-      w->Grid.Move(*self, at.x, at.y, self->Z);
-      self->Facing = uint8_t(next->Facing + vehicle->Facing);
-    }
+  case PASSENGER_Riding:
+    if (OccupySeat(unit, *self, vehicle_seats(*w, *vehicle), Seat, Target)) State = PASSENGER_Firing;
     return false;
-  }
-  case PASSENGER_Firing: {
-    world_object *enemy = ObjectOf(unit, Target);
-    const weapon_type *weapon = WeaponOf(*self, ATTACK_Primary);
-    if (IsTargetable(enemy) && weapon && InReach(*self, *weapon, *enemy) && InFiringArc(*self, *enemy)) {
-      FireUnlessFiring(unit, *enemy, ATTACK_Primary);
-    } else {
+  case PASSENGER_Firing:
+    // Unlike a garrison's, the enemy's side is not checked again.
+    if (!FireFromSeat(unit, *self, Target, false)) {
       State = PASSENGER_Riding;
       Idle(unit);
     }
     return false;
-  }
   case PASSENGER_Leaving: {
     if ((self->TickCount % BOARD_DoorTicks) != 0) return false;
     // A vehicle without a door keeps its crew.

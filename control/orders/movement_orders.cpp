@@ -150,53 +150,51 @@ bool order_move::RequestPath(unit_object &unit) {
 }
 
 bool order_move::Execute(unit_object &unit) {
-  world *host = unit.Host();
-  path_mover *mover = unit.Mover;
   switch (State) {
   case MOVE_Request:
-    Requests = HeldIncrement(Requests);
-    if (Requests > ROUTE_MaxRequests) {
-      SetPosturePending(unit);
-      return true;
-    }
-    if (RequestPath(unit)) {
-      State = MOVE_Follow;
-      if (mover) mover->Flags &= ~MOVER_NoPath;
-    } else if (mover) {
-      mover->Flags |= MOVER_NoPath;
-    }
-    return false;
+    return Request(unit);
   case MOVE_Blocked:
-    if (unit.Action.Progress > ANIM_Cycle * 9 / 10) {
-      State = MOVE_Follow;
-      if (mover) mover->Flags &= ~MOVER_NoPath;
-    }
-    return false;
+    return WaitBlocked(unit);
   case MOVE_Follow:
-    break;
+    return Follow(unit);
   default:
     return false;
   }
+}
+
+bool order_move::Request(unit_object &unit) {
+  path_mover *mover = unit.Mover;
+  Requests = HeldIncrement(Requests);
+  if (Requests > ROUTE_MaxRequests) {
+    SetPosturePending(unit);
+    return true;
+  }
+  if (RequestPath(unit)) {
+    State = MOVE_Follow;
+    if (mover) mover->Flags &= ~MOVER_NoPath;
+  } else if (mover) {
+    mover->Flags |= MOVER_NoPath;
+  }
+  return false;
+}
+
+bool order_move::WaitBlocked(unit_object &unit) {
+  if (unit.Action.Progress > ANIM_Cycle * 9 / 10) {
+    State = MOVE_Follow;
+    if (unit.Mover) unit.Mover->Flags &= ~MOVER_NoPath;
+  }
+  return false;
+}
+
+bool order_move::Follow(unit_object &unit) {
+  world *host = unit.Host();
+  path_mover *mover = unit.Mover;
   if (!host || !mover) {
     State = MOVE_Request;
     return false;
   }
   path_finder &paths = *host->PathFinder;
-  if (!mover->Path || (mover->Flags & MOVER_NoPath)) {
-    // The request still waits its turn, or the wide search still works on
-    // it: asking again would only send it to the back of the queue.
-    if (paths.HasRequest(mover)) return false;
-    // Served without a path from where a partial path ended: no progress.
-    if (Legs > 0) {
-      SetPosturePending(unit);
-      return true;
-    }
-    // Served without a path (movers all round, or in the way): asking
-    // again at once would spend the requests before anyone moved.
-    if (Requests > 0 && unit.TickCount % ROUTE_RetryTicks != 0) return false;
-    State = MOVE_Request;
-    return false;
-  }
+  if (!mover->Path || (mover->Flags & MOVER_NoPath)) return AwaitPath(unit, paths);
   point2d p = CellPoint(*host, mover->X, mover->Y);
   const int32_t arrival = unit.IsVehicle() ? 32 * 256 : std::max(1, unit.Speed / 10);
   if (std::abs(int64_t(unit.X.Raw) - p.x.Raw) < arrival &&
@@ -209,39 +207,10 @@ bool order_move::Execute(unit_object &unit) {
       // it now and then does not wear them out.
       Requests = 0;
       break;
-    case mover_step::PathEnd: {
-      // A straight path given while the request waits: the searched path
-      // replaces it when the request is served.
-      if (paths.HasRequest(mover)) return false;
-      const path_step first = mover->Path[0], last = mover->Path[mover->StepCount - 1];
-      const box3d &b = host->Bounds;
-      const int64_t tx = CellOf(Target.x, b.x0), ty = CellOf(Target.y, b.y0);
-      auto left = [&](const path_step &s) { return std::abs(s.X - tx) + std::abs(s.Y - ty); };
-      // Measured before the path is dropped, which frees its steps.
-      const int64_t remaining = left(last);
-      const bool nearer = remaining < left(first);
-      paths.DropPath(mover);
-      if (remaining != 0 && nearer && Legs < ROUTE_MaxLegs) {
-        ++Legs;
-        Requests = 0;
-        State = MOVE_Request;
-        return false;
-      }
-      SetPosturePending(unit);
-      return true;
-    }
+    case mover_step::PathEnd:
+      return PathEnded(unit, paths);
     case mover_step::BlockedByMover:
-      // Held up for long by a mover that does not move on: a new path
-      // round it.
-      Blocked = HeldIncrement(Blocked);
-      if (Blocked > ROUTE_MaxBlocked) {
-        Blocked = 0;
-        paths.DropPath(mover);
-        State = MOVE_Request;
-        return false;
-      }
-      State = MOVE_Blocked;
-      mover->Flags |= MOVER_NoPath;
+      HeldUp(paths, *mover);
       return false;
     case mover_step::BlockedByWaiting:
       paths.DropPath(mover);
@@ -253,6 +222,59 @@ bool order_move::Execute(unit_object &unit) {
   }
   unit.Action.SetAction(unit, unit_action(unit.Lying ? UA_Crawl : UA_Walk, p.x.Raw, p.y.Raw), false);
   return false;
+}
+
+bool order_move::AwaitPath(unit_object &unit, path_finder &paths) {
+  // The request still waits its turn, or the wide search still works on
+  // it: asking again would only send it to the back of the queue.
+  if (paths.HasRequest(unit.Mover)) return false;
+  // Served without a path from where a partial path ended: no progress.
+  if (Legs > 0) {
+    SetPosturePending(unit);
+    return true;
+  }
+  // Served without a path (movers all round, or in the way): asking
+  // again at once would spend the requests before anyone moved.
+  if (Requests > 0 && unit.TickCount % ROUTE_RetryTicks != 0) return false;
+  State = MOVE_Request;
+  return false;
+}
+
+bool order_move::PathEnded(unit_object &unit, path_finder &paths) {
+  path_mover *mover = unit.Mover;
+  // A straight path given while the request waits: the searched path
+  // replaces it when the request is served.
+  if (paths.HasRequest(mover)) return false;
+  const path_step first = mover->Path[0], last = mover->Path[mover->StepCount - 1];
+  const box3d &b = unit.Host()->Bounds;
+  const int64_t tx = CellOf(Target.x, b.x0), ty = CellOf(Target.y, b.y0);
+  auto left = [&](const path_step &s) { return std::abs(s.X - tx) + std::abs(s.Y - ty); };
+  // Measured before the path is dropped, which frees its steps.
+  const int64_t remaining = left(last);
+  const bool nearer = remaining < left(first);
+  paths.DropPath(mover);
+  if (remaining != 0 && nearer && Legs < ROUTE_MaxLegs) {
+    ++Legs;
+    Requests = 0;
+    State = MOVE_Request;
+    return false;
+  }
+  SetPosturePending(unit);
+  return true;
+}
+
+void order_move::HeldUp(path_finder &paths, path_mover &mover) {
+  // Held up for long by a mover that does not move on: a new path round
+  // it.
+  Blocked = HeldIncrement(Blocked);
+  if (Blocked > ROUTE_MaxBlocked) {
+    Blocked = 0;
+    paths.DropPath(&mover);
+    State = MOVE_Request;
+    return;
+  }
+  State = MOVE_Blocked;
+  mover.Flags |= MOVER_NoPath;
 }
 
 bool order_move_to_object::Execute(unit_object &unit) {

@@ -19,6 +19,9 @@
 #include "control/orders/order.h"
 #include "engine/fixed.h"
 
+class path_finder;
+struct path_mover;
+
 // The limits of order_move's route (ROUTE_).
 // A move asks again this many times for a path before it gives up.
 constexpr int32_t ROUTE_MaxRequests = 6;
@@ -74,6 +77,22 @@ public:
   int32_t Legs = 0;
   // Tries in a row that found the next cell held by a mover with a path.
   int32_t Blocked = 0;
+
+private:
+  // MOVE_Request: asks for a path (finished after ROUTE_MaxRequests).
+  bool Request(unit_object &unit);
+  // MOVE_Blocked: waits for the current action's cycle to near its end,
+  // then tries the held step again.
+  bool WaitBlocked(unit_object &unit);
+  // MOVE_Follow: walks the path cell by cell.
+  bool Follow(unit_object &unit);
+  // Following without a path: waits for the request, or asks again.
+  bool AwaitPath(unit_object &unit, path_finder &paths);
+  // The path has no step left: continues it toward the target or ends.
+  bool PathEnded(unit_object &unit, path_finder &paths);
+  // The next cell is held by a mover that has a path: waits, or after
+  // ROUTE_MaxBlocked tries in a row asks for a path round it.
+  void HeldUp(path_finder &paths, path_mover &mover);
 };
 
 class order_move_to_object : public order_kind<order_move_to_object, ORDER_MoveToObject, order_move> {

@@ -57,10 +57,10 @@ public:
   // order is finished. The base order never finishes.
   virtual bool Execute(unit_object &unit);
   virtual int32_t GetKind() const { return ORDER_None; }
-  // 0, or 255 at the first failing write.
+  // RES_Ok, or RES_Fail at the first failing write.
   virtual int Write(file_stream &f) const;
-  // 0, 6 for a version this class level does not read, 255 for a short
-  // record; fields read before a failure stay.
+  // RES_Ok, RES_Version for a version this class level does not read, RES_Fail
+  // for a short record; fields read before a failure stay.
   virtual int Read(file_stream &f);
   // A new order of the same class with the same fields; null without
   // memory.

@@ -44,11 +44,11 @@ public:
   // keeps them.
   static void DropItems(unit_object &unit);
 
-  // 0, or 255 at the first failing write.
+  // RES_Ok, or RES_Fail at the first failing write.
   int Write(file_stream &f) const;
-  // Drops the held order, then reads the record: 0; 6 for a slot version
-  // it does not read; 255 for a short record, a kind that is not an
-  // order's, or an order record that fails (whatever the order's reader
+  // Drops the held order, then reads the record: RES_Ok; RES_Version for a slot
+  // version it does not read; RES_Fail for a short record, a kind that is not
+  // an order's, or an order record that fails (whatever the order's reader
   // answered). A failed read leaves the slot empty.
   int Read(file_stream &f);
 

@@ -170,18 +170,13 @@ bool FileClose(file_stream *stream) {
   return ok;
 }
 
-bool FileRead(file_stream *stream, void *dst, unsigned n) {
+bool FileReadOther(file_stream *stream, void *dst, unsigned n) {
   if (!stream) return false;
   switch (stream->Kind) {
   case STREAM_Entry:
     return stream->Archive->ReadEntry(stream->Entry, dst, n) == n;
   case STREAM_Disk:
     return platform::HostRead(stream->Handle, dst, n) == static_cast<long long>(n);
-  case STREAM_Memory:
-    if (std::uint64_t(stream->Position) + n > stream->Size) return false;
-    std::memcpy(dst, stream->Block.get() + stream->Position, n);
-    stream->Position += n;
-    return true;
   }
   return false;
 }

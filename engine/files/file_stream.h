@@ -7,6 +7,7 @@
 // Windows-style program names (platform/path_resolver.h).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -60,7 +61,16 @@ file_stream *FileOpenInMemory(const char *path, const char *archiveName, unsigne
 // archive and answers whether that worked.
 bool FileClose(file_stream *stream);
 // True only when exactly n bytes were read.
-bool FileRead(file_stream *stream, void *dst, unsigned n);
+// Memory streams are read here, the records' common case (a record's
+// fields of a known size then become a few moves); the others out of line.
+bool FileReadOther(file_stream *stream, void *dst, unsigned n);
+inline bool FileRead(file_stream *stream, void *dst, unsigned n) {
+  if (!stream || stream->Kind != STREAM_Memory) return FileReadOther(stream, dst, n);
+  if (std::uint64_t(stream->Position) + n > stream->Size) return false;
+  if (n) std::memcpy(dst, stream->Block.get() + stream->Position, n);
+  stream->Position += n;
+  return true;
+}
 bool FileWrite(file_stream *stream, const void *src, unsigned n);
 unsigned FileSize(file_stream *stream);
 // Absolute position from the start.

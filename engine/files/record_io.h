@@ -109,10 +109,9 @@ inline bool ReadI32s(file_stream &f, std::int32_t *out, int n) {
   return true;
 }
 
-// Reads a record's version word: 0 when it is one of those accepted; 6
-// (RES_Version) for another, logged at LOG_Error as "<reader> : unsupported
-// <what> <version>" when a reader is named; 255 (RES_Fail) for a short
-// record.
+// Reads a record's version word: RES_Ok when it is one of those accepted;
+// RES_Version for another, logged at LOG_Error as "<reader> : unsupported
+// <what> <version>" when a reader is named; RES_Fail for a short record.
 inline int ReadVersion(file_stream &f, std::int32_t &version, std::initializer_list<std::int32_t> accepted,
                        const char *reader = nullptr, const char *what = "version") {
   if (!ReadI32(f, version)) return RES_Fail;

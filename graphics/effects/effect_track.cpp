@@ -214,12 +214,6 @@ void effect_track_list::Advance(int dt) {
   }
 }
 
-bool effect_track_list::Settled() const {
-  for (const effect_track &t : *this)
-    if (!t.Settled()) return false;
-  return true;
-}
-
 effect_track *effect_track_list::Find(int type, int id) const {
   for (effect_track &t : *this)
     if (t.GetEffect() && t.GetEffect()->GetType() == type && t.ID == id) return &t;

@@ -108,7 +108,11 @@ public:
   // (settled tracks stay as they are, which is the same).
   void Advance(int dt);
   // Every track is settled (true for no tracks).
-  bool Settled() const;
+  bool Settled() const {
+    for (const effect_track &t : *this)
+      if (!t.Settled()) return false;
+    return true;
+  }
   // The first track whose effect has the type and whose ID is id; tracks
   // without an effect never match.
   effect_track *Find(int type, int id) const;
@@ -117,7 +121,7 @@ public:
   void CollectEffects(effect_list &out) const;
 
   int Write(file_stream &stream) const;
-  // 0, 6 for another version, 255 at the first track that fails (the
-  // tracks read so far stay, the failed one too).
+  // RES_Ok, RES_Version for another version, RES_Fail at the first track that
+  // fails (the tracks read so far stay, the failed one too).
   int Read(file_stream &stream);
 };

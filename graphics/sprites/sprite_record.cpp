@@ -141,8 +141,11 @@ int sprite::ReadBits(file_stream *f) {
     return RES_Fail;
   }
   FreeBitData();
-  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size_t(size) + 2]());
+  // The stream fills the block but for its two closing bytes: only those
+  // are cleared.
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size_t(size) + 2]);
   if (!block) return RES_NoMemory;
+  block[size_t(size)] = block[size_t(size) + 1] = 0;
   if (size && !FileRead(f, block.get(), unsigned(size))) {
     LogPrint(LOG_Error, "sprite::ReadBits : pixels cut short (%d x %d)", w, hgt);
     return RES_Fail;

@@ -453,7 +453,7 @@ struct scene {
 };
 
 const scene SCENES[] = {
-    {"squads", BuildSquads, 1024, 430, {2, 3, 10, 0}},
+    {"squads", BuildSquads, 1024, 430, {2, 2, 10, 0}},
     {"convoy", BuildConvoy, 1024, 610, {2, 6, 50, 1}},
     {"emitters", BuildEmitters, 1024, 300, {1, 0, 100, 2}},
     {"yard", BuildYard, 1024, 820, {2, 5, 10, 0}},

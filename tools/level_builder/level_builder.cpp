@@ -15,6 +15,7 @@
 #include "world/types/anim_record.h"
 #include "world/types/ground_type.h"
 #include "world/types/object_type.h"
+#include "world/units/unit_object.h"
 
 namespace {
 
@@ -125,7 +126,12 @@ world_object *level_builder::AddObject(int32_t typeId, int32_t x, int32_t y, int
   std::unique_ptr<world_object> obj(CreateObject(type->GetKind()));
   if (!obj || obj->Init(type, fixed(x), fixed(y), fixed(z), Built.get()) != RES_Ok) return nullptr;
   obj->Side = side;
-  return Built->AddObject(*obj);
+  world_object *stored = Built->AddObject(*obj);
+  // The stored copy stands on the cell its original held, as a spawned
+  // unit does.
+  obj.reset();
+  if (unit_object *unit = AsUnit(stored)) unit->TakeMover();
+  return stored;
 }
 
 void level_builder::CoverWithGround(int32_t typeId) {

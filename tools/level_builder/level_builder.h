@@ -65,7 +65,8 @@ public:
   void SetRelation(int32_t a, int32_t b, int32_t relation);
 
   // An object of the type at (x, y, z) px, placed as the level holds it (no
-  // spawn event): the stored object, or null for an unknown type.
+  // spawn event; a unit stands on its path cell, as a spawned one does):
+  // the stored object, or null for an unknown type.
   world_object *AddObject(int32_t typeId, int32_t x, int32_t y, int32_t z, int32_t side = 0);
   // Ground tiles of the type over the whole map at z = -2 px, one per 32 px.
   void CoverWithGround(int32_t typeId);

@@ -27,12 +27,12 @@ constexpr uint32_t BUILDING_MaxOccupants = 1 << 16;
 class building_object : public world_object {
 public:
   // The world object's fields and the type's Capacity as CapacityCopy; no
-  // occupants. 0; 255 for a type of another class.
+  // occupants. RES_Ok; RES_Fail for a type of another class.
   int Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) override;
   int Write(file_stream &f) const override;
-  // World must be set first. 0; 6 for another version; 255 for a short
-  // record, a failing world object record or more ids than the record
-  // holds; 3 without memory. The occupants are taken only
+  // World must be set first. RES_Ok; RES_Version for another version; RES_Fail
+  // for a short record, a failing world object record or more ids than the
+  // record holds; RES_NoMemory without memory. The occupants are taken only
   // when all of them were read.
   int Read(file_stream &f) override;
   // The world object's fields, the occupants in order and CapacityCopy.

@@ -16,9 +16,9 @@
 class building_type : public object_type {
 public:
   int Write(file_stream &f) const override;
-  // 0; 6 for another version; 255 for a short record, a failing
-  // object_type record or a spoiled seat list; 3 without memory. Fields
-  // read before a failure stay.
+  // RES_Ok; RES_Version for another version; RES_Fail for a short record, a
+  // failing object_type record or a spoiled seat list; RES_NoMemory without
+  // memory. Fields read before a failure stay.
   int Read(file_stream &f) override;
   int32_t GetKind() const override { return KIND_Building; }
   // The object type's defaults, then the building class and a cover of 50.

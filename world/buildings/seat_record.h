@@ -48,11 +48,11 @@ bool WriteSeat(file_stream &f, const seat_record &seat);
 // One place: false for a short record (seat is left as it was).
 bool ReadSeat(file_stream &f, seat_record &seat);
 
-// A list of places: 0, or 255 at the first failing write.
+// A list of places: RES_Ok, or RES_Fail at the first failing write.
 int WriteSeats(file_stream &f, const seat_list &seats);
-// 0; 255 for a short list or more places than SEAT_MaxSeats or the stream
-// holds; 3 without memory. The list read takes exactly the places stored;
-// out is left as it was on a failure.
+// RES_Ok; RES_Fail for a short list or more places than SEAT_MaxSeats or the
+// stream holds; RES_NoMemory without memory. The list read takes exactly the
+// places stored; out is left as it was on a failure.
 int ReadSeats(file_stream &f, seat_list &out);
 
 // The place of an index; null for an index outside the list (a stale or

@@ -110,14 +110,32 @@ grid_entry *Find(grid_cell_list &cell, const world_object &obj) {
 
 } // namespace
 
+namespace {
+
+// A cell's entries stand in the order of their objects' slots (active
+// slots first, as the purge walks them), whatever order they came in: what
+// a query finds first then follows from where the objects are, and a world
+// read back (which files its objects in slot order) finds the same.
+uint32_t SlotOrder(const world_object *obj) {
+  return (uint32_t(obj->ID) - 1) ^ 0x80000000u;
+}
+
+} // namespace
+
 void spatial_grid::Insert(world_object &obj) {
   const cell_range r = ObjectCells(obj);
   if (r.Empty()) return;
   const grid_entry entry = EntryOf(obj);
+  const uint32_t order = SlotOrder(&obj);
   for (int32_t z = r.Z0; z <= r.Z1; ++z)
     for (int32_t y = r.Y0; y <= r.Y1; ++y)
-      for (int32_t x = r.X0; x <= r.X1; ++x)
-        Cell(x, y, z).PushBack(entry);
+      for (int32_t x = r.X0; x <= r.X1; ++x) {
+        grid_cell_list &cell = Cell(x, y, z);
+        grid_entry *at = cell.end();
+        while (at != cell.begin() && SlotOrder((at - 1)->Object) > order)
+          --at;
+        cell.Insert(at, entry);
+      }
 }
 
 void spatial_grid::Remove(world_object &obj) {

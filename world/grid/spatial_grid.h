@@ -66,15 +66,17 @@ public:
   spatial_grid(const spatial_grid &) = delete;
   spatial_grid &operator=(const spatial_grid &) = delete;
 
-  // Empty cells over the box from the lower corner with the given cell
-  // counts (the upper corner follows from them). 0; 255 for a negative
-  // count or more cells than a grid may have, which leaves the grid
-  // without cells.
+  // Empty cells over the box from the lower corner with the given cell counts
+  // (the upper corner follows from them). RES_Ok; RES_Fail for a negative count
+  // or more cells than a grid may have, which leaves the grid without cells.
   int Init(fixed x0, fixed y0, fixed z0, int32_t countX, int32_t countY, int32_t countZ);
 
   // Files the object under every cell its box overlaps (in x and y an
   // object reaching past the grid is filed under the border cells; layers
-  // beyond the grid in z are left out).
+  // beyond the grid in z are left out). Each cell keeps its objects in the
+  // order of their slots in the object table (active slots first; equal ids
+  // in filing order), so a cell's order follows from the objects alone and
+  // a world read back (which files its objects slot by slot) has the same.
   void Insert(world_object &obj);
   // Takes it out of the cells its box overlaps; cells without it are left
   // alone.
@@ -88,7 +90,7 @@ public:
   // Fills result with the filed objects whose box overlaps box (strictly)
   // and whose type flags masked with mask equal value, each once, in the
   // order the scan of the cells under the box first meets them (layers,
-  // then rows, then columns). The box is clamped to the grid's in place.
+  // then rows, then columns, each cell in slot order). The box is clamped to the grid's in place.
   void Query(box3d &box, object_array<world_object> &result, uint32_t mask, uint32_t value);
 
   grid_cell CellOf(fixed x, fixed y, fixed z) const;
@@ -109,18 +111,18 @@ public:
   // or Read.
   void Free();
 
-  // 0, or 255 when a write fails.
+  // RES_Ok, or RES_Fail when a write fails.
   int Write(file_stream &f) const;
-  // 0; 6 for another version; 255 for a short record or counts out of
-  // range (negative, or more cells than a grid may have). A refused record
-  // leaves the grid as it was; a read one leaves it empty.
+  // RES_Ok; RES_Version for another version; RES_Fail for a short record or
+  // counts out of range (negative, or more cells than a grid may have). A
+  // refused record leaves the grid as it was; a read one leaves it empty.
   int Read(file_stream &f);
 
   const box3d &GetBox() const { return Box; }
   int32_t GetCountX() const { return CountX; }
   int32_t GetCountY() const { return CountY; }
   int32_t GetCountZ() const { return CountZ; }
-  // What a cell holds, in filing order; an empty list outside the grid.
+  // What a cell holds, in slot order; an empty list outside the grid.
   const grid_cell_list &CellEntries(int32_t cx, int32_t cy, int32_t cz) const;
 
 private:

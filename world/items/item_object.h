@@ -16,8 +16,8 @@ public:
   // first of animation 1 when the type has one.
   int Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) override;
   int Write(file_stream &f) const override;
-  // World must be set first. 0; 6 for another version; 255 for a short
-  // record or a failing world_object record.
+  // World must be set first. RES_Ok; RES_Version for another version; RES_Fail
+  // for a short record or a failing world_object record.
   int Read(file_stream &f) override;
   std::unique_ptr<world_object> Clone() const override;
   int32_t GetKind() const override { return KIND_Item; }

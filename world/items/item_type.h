@@ -29,9 +29,9 @@ constexpr int32_t ITEM_ParticleLife = 20;
 class item_type : public object_type {
 public:
   int Write(file_stream &f) const override;
-  // 0; 6 for another version; 255 for a short record or a failing
-  // object_type record. Nothing but the object_type's fields changes on a
-  // failure.
+  // RES_Ok; RES_Version for another version; RES_Fail for a short record or a
+  // failing object_type record. Nothing but the object_type's fields changes on
+  // a failure.
   int Read(file_stream &f) override;
   int32_t GetKind() const override { return KIND_Item; }
   // The object type's defaults, every parameter 0, the item class.

@@ -10,11 +10,10 @@
 //   i + 1                          other slot i
 //
 // An object is in play from Add to Remove. Meanwhile the table holds one
-// reference for the world in its RefCount; others (the selection) may hold
-// more. A removed object stays in its slot, invisible to GetObject, until
-// Purge has found its count at 0 or below on 33 world steps: then it is
-// deleted and its slot is empty, and the next object added to that list
-// takes the slot and with it the id. A holder of an id learns that its
+// reference for the world in its RefCount; another holder may take more
+// (the selection once did; it holds ids now). A removed object stays in its slot, invisible to GetObject,
+// until Purge has found its count at 0 or below on 33 world steps: then it is deleted and its slot is empty,
+// and the next object added to that list takes the slot and with it the id. A holder of an id learns that its
 // object is gone only from GetObject answering null before the id is
 // taken again.
 //
@@ -105,19 +104,18 @@ public:
   // check).
   bool AwaitsPurge(int32_t id) const;
 
-  // 0, or 255 when a write fails (or an object has no type).
+  // RES_Ok, or RES_Fail when a write fails (or an object has no type).
   int Write(file_stream &f) const;
-  // 0; 6 for a version other than 1; 255 for a short record, a slot count
-  // beyond TABLE_MaxSlots or what the stream can hold, more objects than
-  // the table's limit, a kind code without
-  // an object class, an object record that fails (an unknown type id or a
-  // type of another object class among them), an object whose id is not
-  // its slot's or whose reference count is out of range. The counts are
-  // the world's alone (1 for a live object, at most 0 for a removed one:
-  // no holder of another count is read with them). The table takes
-  // the read objects only when all of them checked out; a refused record
-  // leaves it as it was. The read objects are not filed in the spatial
-  // grid: the loader does that.
+  // RES_Ok; RES_Version for a version other than 1; RES_Fail for a short
+  // record, a slot count beyond TABLE_MaxSlots or what the stream can hold,
+  // more objects than the table's limit, a kind code without an object class,
+  // an object record that fails (an unknown type id or a type of another object
+  // class among them), an object whose id is not its slot's or whose reference
+  // count is out of range. The counts are the world's alone (1 for a live
+  // object, at most 0 for a removed one: no holder of another count is read
+  // with them). The table takes the read objects only when all of them checked
+  // out; a refused record leaves it as it was. The read objects are not filed
+  // in the spatial grid: the loader does that.
   int Read(file_stream &f);
 
   // The slots, for walking the lists (the world's event pass visits the

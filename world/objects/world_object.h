@@ -35,16 +35,17 @@ public:
   world_object(const world_object &) = delete;
   world_object &operator=(const world_object &) = delete;
 
-  // Makes a new object of the type at a position: 0, or 255 (and nothing
-  // changed) when there is no type or its kind makes objects of another
+  // Makes a new object of the type at a position: RES_Ok, or RES_Fail (and
+  // nothing changed) when there is no type or its kind makes objects of another
   // class.
   virtual int Init(object_type *type, fixed x, fixed y, fixed z, object_world *world);
-  // 0, or 255 at the first failing write.
+  // RES_Ok, or RES_Fail at the first failing write.
   virtual int Write(file_stream &f) const;
-  // World must be set first: the type id is looked up in its types. 0; 6
-  // for another version; 255 for a short record, a failing effect list, a
-  // type id the world does not know, or a type whose kind makes objects of
-  // another class. Fields read before a failure stay (Type is null then).
+  // World must be set first: the type id is looked up in its types. RES_Ok;
+  // RES_Version for another version; RES_Fail for a short record, a failing
+  // effect list, a type id the world does not know, or a type whose kind makes
+  // objects of another class. Fields read before a failure stay (Type is null
+  // then).
   virtual int Read(file_stream &f);
   // Queues the frame for this display frame at the object's screen point
   // minus the type's hot spot (passive objects first follow the world's
@@ -66,7 +67,7 @@ public:
   void CopyFrom(const world_object &other);
 
   // Plays one of the type's sounds of the category at the object: the
-  // channel, or 255 when the type has none.
+  // channel, or RES_Fail when the type has none.
   int PlaySound(int category);
   // Keeps a looped engine sound (category 19, whatever category is given)
   // running at the object: a channel that still plays (or is paused) is

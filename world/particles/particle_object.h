@@ -46,15 +46,15 @@ constexpr int SOUND_CategoryParticleEnd = 3;
 
 class particle_object : public world_object {
 public:
-  // A new particle: the world object's fields and no life; when the type
-  // has animations, one of them chosen at random gives the first frame and
-  // the life (one run through it). The motion keeps its values. 0; 255 for
-  // a type of another class.
+  // A new particle: the world object's fields and no life; when the type has
+  // animations, one of them chosen at random gives the first frame and the life
+  // (one run through it). The motion keeps its values. RES_Ok; RES_Fail for a
+  // type of another class.
   int Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) override;
   int Write(file_stream &f) const override;
-  // World must be set first. 0; 6 for another version; 255 for a short
-  // record or a failing world object record. Fields read before a failure
-  // stay.
+  // World must be set first. RES_Ok; RES_Version for another version; RES_Fail
+  // for a short record or a failing world object record. Fields read before a
+  // failure stay.
   int Read(file_stream &f) override;
   std::unique_ptr<world_object> Clone() const override;
   int32_t GetKind() const override { return KIND_Particle; }
@@ -92,7 +92,7 @@ public:
   // phase of the type's OnTicks and the type's EmitAxis.
   int Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) override;
   int Write(file_stream &f) const override;
-  // As the particle's, and 255 for a negative Spawned.
+  // As the particle's, and RES_Fail for a negative Spawned.
   int Read(file_stream &f) override;
   std::unique_ptr<world_object> Clone() const override;
   int32_t GetKind() const override { return KIND_Emitter; }

@@ -41,10 +41,9 @@ constexpr int32_t PARTICLE_MaxCount = 1 << 16;
 class particle_type : public object_type {
 public:
   int Write(file_stream &f) const override;
-  // 0; 6 for another version; 255 for a short record, a failing
-  // object_type record, an animation of speed 0 or Directions outside
-  // 1..ANIM_MaxDirections. Fields read before a
-  // failure stay.
+  // RES_Ok; RES_Version for another version; RES_Fail for a short record, a
+  // failing object_type record, an animation of speed 0 or Directions outside
+  // 1..ANIM_MaxDirections. Fields read before a failure stay.
   int Read(file_stream &f) override;
   int32_t GetKind() const override { return KIND_Particle; }
   std::unique_ptr<base_type> Clone() const override;
@@ -63,9 +62,9 @@ public:
 class emitter_type : public particle_type {
 public:
   int Write(file_stream &f) const override;
-  // 0; 6 for another version; 255 for a short record, a failing particle
-  // record or a Count outside 0..PARTICLE_MaxCount. Fields read before a
-  // failure stay.
+  // RES_Ok; RES_Version for another version; RES_Fail for a short record, a
+  // failing particle record or a Count outside 0..PARTICLE_MaxCount. Fields
+  // read before a failure stay.
   int Read(file_stream &f) override;
   int32_t GetKind() const override { return KIND_Emitter; }
   std::unique_ptr<base_type> Clone() const override;

@@ -73,9 +73,10 @@ public:
   // FOG_Permanent, the border included.
   void Decay();
 
-  // The record: version, side, block, sizes, cells. Read answers 0, 6 for
-  // a version other than 1 and 3, 255 for a short read or sizes that do not
-  // fit together; the map is unchanged unless it answers 0.
+  // The record: version, side, block, sizes, cells. Read answers RES_Ok,
+  // RES_Version for a version other than 1 and 3, RES_Fail for a short read or
+  // sizes that do not fit together; the map is unchanged unless it answers
+  // RES_Ok.
   int Write(file_stream *f) const;
   int Read(file_stream *f);
 

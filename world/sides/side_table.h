@@ -31,9 +31,9 @@ public:
   void DecayFog();
   void Clear();
 
-  // The record: version 1, the maps, then the relation rows. Read answers 0,
-  // 6 for a version other than 1, 255 when a map or a row fails; the table
-  // is unchanged unless it answers 0.
+  // The record: version 1, the maps, then the relation rows. Read answers
+  // RES_Ok, RES_Version for a version other than 1, RES_Fail when a map or a
+  // row fails; the table is unchanged unless it answers RES_Ok.
   int Write(file_stream *f) const;
   int Read(file_stream *f);
 

@@ -46,9 +46,10 @@ public:
   virtual ~anim_record() = default;
 
   virtual int32_t GetKind() const { return ANIM_Plain; }
-  // 0, or 255 at the first failing write.
+  // RES_Ok, or RES_Fail at the first failing write.
   virtual int Write(file_stream &f) const;
-  // 0, 6 for a version it does not read, 255 for a short record.
+  // RES_Ok, RES_Version for a version it does not read, RES_Fail for a short
+  // record.
   virtual int Read(file_stream &f);
   // A copy outside any list; null without memory.
   virtual std::unique_ptr<anim_record> Clone() const;
@@ -77,7 +78,7 @@ public:
 
   int32_t GetKind() const override { return ANIM_Directional; }
   int Write(file_stream &f) const override;
-  // As the plain record's, and 255 for a count of directions outside
+  // As the plain record's, and RES_Fail for a count of directions outside
   // 1..ANIM_MaxDirections.
   int Read(file_stream &f) override;
   std::unique_ptr<anim_record> Clone() const override;
@@ -122,10 +123,10 @@ std::unique_ptr<anim_record> CreateAnimRecord(int32_t kind, int32_t id);
 // The first record of the list with the id, in list order; null when none.
 anim_record *FindAnimRecord(const anim_list &anims, int32_t id);
 
-// 0, or 255 at the first failing write.
+// RES_Ok, or RES_Fail at the first failing write.
 int WriteAnimList(const anim_list &anims, file_stream &f);
-// Empties the list, then reads it: 0 when every record was read (also for
-// none), 6 for another list version, 255 for a count that is negative or
-// more than the stream can hold, a record kind that does not exist, or a
-// record that fails (those read before it stay in the list).
+// Empties the list, then reads it: RES_Ok when every record was read (also for
+// none), RES_Version for another list version, RES_Fail for a count that is
+// negative or more than the stream can hold, a record kind that does not exist,
+// or a record that fails (those read before it stay in the list).
 int ReadAnimList(anim_list &anims, file_stream &f);

@@ -24,12 +24,12 @@ public:
   base_type(const base_type &) = delete;
   base_type &operator=(const base_type &) = delete;
 
-  // 0, or 255 at the first failing write.
+  // RES_Ok, or RES_Fail at the first failing write.
   virtual int Write(file_stream &f) const;
-  // 0, 6 for another version, 255 for a short record or a name without its
-  // terminator; the fields read before a failure stay.
+  // RES_Ok, RES_Version for another version, RES_Fail for a short record or a
+  // name without its terminator; the fields read before a failure stay.
   virtual int Read(file_stream &f);
-  // The frames' pixels: a base type has none and answers 0.
+  // The frames' pixels: a base type has none and answers RES_Ok.
   virtual int WriteBitData(const char *path, const char *archive);
   // Reading reports to progress, rebuilding from the source images to
   // uses.Progress (graphics/graphics_services.h).

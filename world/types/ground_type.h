@@ -20,8 +20,8 @@ int32_t PassabilityCost(uint32_t cls);
 class ground_type : public object_type {
 public:
   int Write(file_stream &f) const override;
-  // 0, 6 for another version, 255 for a short record, a failing object
-  // type record or a quarter class above GROUND_MaxClass.
+  // RES_Ok, RES_Version for another version, RES_Fail for a short record, a
+  // failing object type record or a quarter class above GROUND_MaxClass.
   int Read(file_stream &f) override;
   int32_t GetKind() const override;
   void SetDefaults() override;

@@ -40,18 +40,18 @@ public:
   ~object_type() override;
 
   int Write(file_stream &f) const override;
-  // 0, 6 for another version (of this record or the base's), 255 for a
-  // short record, a failing animation or descriptor list, more sound ids
-  // or a longer worker name than the stream holds, or a worker name
+  // RES_Ok, RES_Version for another version (of this record or the base's),
+  // RES_Fail for a short record, a failing animation or descriptor list, more
+  // sound ids or a longer worker name than the stream holds, or a worker name
   // without its terminator. Fields read before a failure stay.
   int Read(file_stream &f) override;
   // The frames' compiled bits file: created in the archive, else on disk;
-  // 0, 5 when it cannot be created or closed or the path is not made of
-  // plain names (an empty part, ".", "..", a drive: it would leave the
-  // folder), 255 when writing fails.
+  // RES_Ok, RES_NoFile when it cannot be created or closed or the path is not
+  // made of plain names (an empty part, ".", "..", a drive: it would leave the
+  // folder), RES_Fail when writing fails.
   int WriteBitData(const char *path, const char *archive) override;
-  // Read from the archive's entry only: 0, 5 when it cannot be opened or
-  // closed, 255 when it does not hold this type's frames.
+  // Read from the archive's entry only: RES_Ok, RES_NoFile when it cannot be
+  // opened or closed, RES_Fail when it does not hold this type's frames.
   int ReadBitData(const char *path, const char *archive, load_progress *progress) override;
   // Rebuilds the frames from their source images, found in the archive
   // (or on disk), advancing the loading progress frame by frame; the first
@@ -86,16 +86,16 @@ public:
   // archive named by baseName up to its first '.' with ".arh", else rebuilt
   // from the source images. With a program directory, that directory's
   // data\worlds is made current first (the level files live there);
-  // without one, names are taken from the current directory. 0 (also when
+  // without one, names are taken from the current directory. RES_Ok (also when
   // loaded already, for the base kind and for a type without frames), or
-  // 255 when neither way gave the pixels.
+  // RES_Fail when neither way gave the pixels.
   int LoadGraphics(const char *baseName, const graphics_services &uses, const char *programDir = nullptr);
   // The same from the archive of that name (a path of its own: the level's
   // folder named in it), changing no directory.
   int LoadGraphicsFrom(const std::string &archive, const graphics_services &uses);
 
   // Plays one of the type's sounds of the category at a point, chosen at
-  // random among them, with the world's sound list: the channel, or 255
+  // random among them, with the world's sound list: the channel, or RES_Fail
   // when the type has no sound of the category.
   int PlaySoundAt(int category, object_world &world, fixed x, fixed y, fixed z);
 

@@ -35,8 +35,8 @@ const emitter_type *SpawningEmitter(type_library &lib, int32_t typeId) {
 }
 
 // Each spawning emitter's chain, followed through the particle types it
-// spawns (by id, as the world finds them): 0, or 255 logged for a chain
-// that comes back to one of its types or is longer than
+// spawns (by id, as the world finds them): RES_Ok, or RES_Fail logged for a
+// chain that comes back to one of its types or is longer than
 // TYPE_MaxEmitterChain.
 int CheckEmitterChains(type_library &lib) {
   for (base_type &t : lib.TypeList) {

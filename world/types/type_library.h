@@ -35,17 +35,17 @@ public:
   type_library &operator=(const type_library &) = delete;
 
   // Opens the file (disk first, then the archive), reads it and closes it:
-  // 0; 5 when it cannot be opened or closing fails; 255 when the record
-  // is refused.
+  // RES_Ok; RES_NoFile when it cannot be opened or closing fails; RES_Fail when
+  // the record is refused.
   int Load(const char *fileName, const char *archive);
-  // 0; 6 for a version other than 1; 255 for a short record, a kind without
-  // a type class, a failing type record or sound list, a type id outside
-  // 0..TYPE_MaxTypeId, more types than the stream can hold, or an emitter
-  // type that spawns itself through its chain of spawning emitters or
-  // starts a chain longer than TYPE_MaxEmitterChain. The library takes the
+  // RES_Ok; RES_Version for a version other than 1; RES_Fail for a short
+  // record, a kind without a type class, a failing type record or sound list, a
+  // type id outside 0..TYPE_MaxTypeId, more types than the stream can hold, or
+  // an emitter type that spawns itself through its chain of spawning emitters
+  // or starts a chain longer than TYPE_MaxEmitterChain. The library takes the
   // read types and sounds only when all of them checked out.
   int Read(file_stream &f);
-  // 0, or 255 at the first failing write.
+  // RES_Ok, or RES_Fail at the first failing write.
   int Write(file_stream &f) const;
 
   // The object type with that TypeID (with two of one id the later); null

@@ -171,153 +171,185 @@ void action_state::StartAction(unit_object &unit, const unit_action &action) {
   UpdateFrame(unit);
 }
 
+namespace {
+
+void MoveTo(unit_object &unit, world *host, fixed x, fixed y) {
+  if (host) host->Grid.Move(unit, x, y, unit.Z);
+}
+
+} // namespace
+
 bool action_state::StepAction(unit_object &unit, const anim_record &record, bool hasPending) {
-  world *host = unit.Host();
   const int32_t before = Progress;
   // The sum in 64 bits: speeds come from files. A cycle always restarts at
   // its first frame; a negative speed holds the progress at its start.
   const int64_t reached = int64_t(before) + record.Speed;
   Progress = reached > ANIM_Cycle || reached < 0 ? 0 : int32_t(reached);
-  bool result = hasPending;
-  auto crossed = [&](int32_t moment) {
-    return Progress > moment && int64_t(Progress) - record.Speed <= moment;
-  };
-  auto footsteps = [&] {
-    for (int32_t fall : ACTION_Footfalls)
-      if (crossed(fall)) {
-        int category = FootstepCategory(unit.GetSurface());
-        if (category) unit.PlaySound(category);
-      }
-  };
-  auto move = [&](fixed x, fixed y) {
-    if (host) host->Grid.Move(unit, x, y, unit.Z);
-  };
-  const fixed px = fixed::FromRaw(Current.P1), py = fixed::FromRaw(Current.P2);
-
+  step_end end = hasPending ? step_end::Finished : step_end::Running;
   switch (Current.Code) {
   case UA_Stand:
   case UA_Lie:
-    if ((unit.Abilities & CAP_Heal) && (unit.TickCount & 3) == 0 && unit.Health != 0)
-      unit.Health = int32_t(std::min<int64_t>(int64_t(unit.Health) + 25, unit.UnitType()->MaxHealth));
+    end = StepIdle(unit, hasPending);
     break;
   case UA_LieDown:
   case UA_GetUp:
-    result = Progress == 0 || hasPending;
+    end = Ended(Progress == 0 || hasPending);
     break;
-  case UA_Walk: {
-    const int64_t dx = int64_t(px.Raw) - unit.X.Raw, dy = int64_t(py.Raw) - unit.Y.Raw;
-    const uint8_t desired = DirectionToPoint(unit, px, py);
-    if (unit.IsVehicle()) {
-      const uint8_t diff = uint8_t(desired - unit.Facing);
-      if (diff <= ACTION_VehicleTurn || diff >= 256 - ACTION_VehicleTurn)
-        unit.Facing = desired;
-      else
-        unit.Facing = uint8_t(unit.Facing + (diff > 128 ? -ACTION_VehicleTurn : ACTION_VehicleTurn));
-      if (std::abs(dx) < ACTION_VehicleArrival && std::abs(dy) < ACTION_VehicleArrival) {
-        if (Pending.Code != UA_Walk) unit.StopEngineSound();
-        return true;
-      }
-      const int64_t left = std::max(std::abs(dx), std::abs(dy));
-      int64_t step = WalkStep(unit);
-      if (unit.Facing != desired) step = std::min(step, std::max<int64_t>(1, left / ACTION_TurningShare));
-      step = std::min(step, left);
-      int32_t mx = Along(CosineTable, unit.Facing, int32_t(step));
-      int32_t my = Along(SineTable, unit.Facing, int32_t(step));
-      // A point behind the vehicle is reached backing up.
-      if (diff >= 64 && diff <= 192) {
-        mx = -mx;
-        my = -my;
-      }
-      move(unit.X + fixed::FromRaw(mx), unit.Y + fixed::FromRaw(my));
-      unit.RunEngineSound(0, 0);
-      result = false;
-      break;
-    }
-    unit.Facing = desired;
-    const int32_t step = WalkStep(unit);
-    if (std::abs(dx) < step && std::abs(dy) < step) return true;
-    int32_t mx = Along(CosineTable, unit.Facing, step), my = Along(SineTable, unit.Facing, step);
-    HoldToPoint(mx, my, dx, dy);
-    move(unit.X + fixed::FromRaw(mx), unit.Y + fixed::FromRaw(my));
-    footsteps();
-    result = false;
+  case UA_Walk:
+    end = unit.IsVehicle() ? StepDrive(unit) : StepWalk(unit, record.Speed);
     break;
-  }
-  case UA_Crawl: {
-    const uint8_t d = DirectionToPoint(unit, px, py);
-    const int64_t dx = int64_t(px.Raw) - unit.X.Raw, dy = int64_t(py.Raw) - unit.Y.Raw;
-    fixed nx = std::abs(dx) > 256 ? unit.X - fixed::FromRaw(CosineTable[d]) : px;
-    fixed ny = std::abs(dy) > 256 ? unit.Y - fixed::FromRaw(SineTable[d]) : py;
-    move(nx, ny);
-    footsteps();
-    if (dx == 0 && dy == 0) return true;
-    result = false;
+  case UA_Crawl:
+    end = StepCrawl(unit, record.Speed);
     break;
-  }
   case UA_DieStanding:
   case UA_DieLying:
     if (Progress == 0) Progress = ANIM_Cycle;
-    result = false;
+    end = step_end::Running;
     break;
   case UA_Fire:
   case UA_FireLying:
   case UA_Second:
-  case UA_SecondLying: {
-    const bool second = Current.Code >= UA_Second;
-    if (!second && unit.Ammo <= 0) return true;
-    world_object *target = host ? host->Objects.GetObject(Current.P1) : nullptr;
-    // The moment is judged on the progress before the cycle wraps, so that
-    // a moment late in the cycle is not skipped by a fast animation.
-    const int32_t moment = unit.UnitType()->FireMomentOf(Current.Code);
-    if (before <= moment && moment < reached) {
-      const int32_t weaponId = second ? unit.UnitType()->Params[PARAM_SecondWeapon] : unit.WeaponType;
-      weapon_type *weapon = host ? AsWeapon(host->FindType(weaponId)) : nullptr;
-      if (!weapon) break;
-      if (target) {
-        weapon->SendEvent(*host, EventArg(weapon), EV_Fire, EventArg(&unit), EventArg(target));
-        // In 64 bits: a record may give any ammunition, a type any use per shot.
-        unit.Ammo = int32_t(std::clamp<int64_t>(int64_t(unit.Ammo) - weapon->AmmoPerShot, 0, INT32_MAX));
-        unit.Cooldown = weapon->ShotDelay;
-      }
-    }
-    result = Progress == 0 || !IsShown(target);
+  case UA_SecondLying:
+    end = StepFire(unit, before, reached, hasPending);
     break;
-  }
   case UA_Treat:
   case UA_TreatLying:
   case UA_Repair:
-  case UA_RepairLying: {
-    unit_object *target = host ? AsUnit(host->Objects.GetObject(Current.P1)) : nullptr;
-    if (!target) return true;
-    const int32_t max = target->UnitType()->MaxHealth;
-    const bool treat = Current.Code <= UA_TreatLying;
-    const int32_t gain = treat ? 25 : int32_t(double(max) * 256.0 * 0.00000390625);
-    if (int64_t(target->Health) + gain > max) {
-      target->Health = max;
-      return true;
-    }
-    target->Health += gain;
+  case UA_RepairLying:
+    end = StepTend(unit, hasPending);
     break;
-  }
-  case UA_DriveStraight: {
-    const int32_t step = WalkStep(unit);
-    const int32_t mx = Along(CosineTable, unit.Facing, step), my = Along(SineTable, unit.Facing, step);
-    const fixed nx = unit.X + fixed::FromRaw(mx), ny = unit.Y + fixed::FromRaw(my);
-    const box3d b = host ? host->Bounds : box3d();
-    if (host && (nx < b.x0 || nx + unit.SizeX > b.x1 || ny < b.y0 || ny + unit.SizeY > b.y1)) {
-      if (unit.IsVehicle()) {
-        unit.StopEngineSound();
-        result = true;
-      }
-      break;
-    }
-    move(nx, ny);
-    if (unit.IsVehicle()) unit.RunEngineSound(float(mx) / 256.0f, float(my) / 256.0f);
+  case UA_DriveStraight:
+    end = StepDriveStraight(unit, hasPending);
     break;
-  }
   default:
     break;
   }
+  if (end == step_end::FinishedAtOnce) return true;
   UpdateFrame(unit);
-  return result;
+  return end == step_end::Finished;
+}
+
+action_state::step_end action_state::Ended(bool finished) {
+  return finished ? step_end::Finished : step_end::Running;
+}
+
+void action_state::Footsteps(unit_object &unit, int32_t speed) const {
+  for (int32_t fall : ACTION_Footfalls)
+    if (Progress > fall && int64_t(Progress) - speed <= fall) {
+      int category = FootstepCategory(unit.GetSurface());
+      if (category) unit.PlaySound(category);
+    }
+}
+
+action_state::step_end action_state::StepIdle(unit_object &unit, bool hasPending) {
+  if ((unit.Abilities & CAP_Heal) && (unit.TickCount & 3) == 0 && unit.Health != 0)
+    unit.Health = int32_t(std::min<int64_t>(int64_t(unit.Health) + 25, unit.UnitType()->MaxHealth));
+  return Ended(hasPending);
+}
+
+action_state::step_end action_state::StepWalk(unit_object &unit, int32_t speed) {
+  const fixed px = fixed::FromRaw(Current.P1), py = fixed::FromRaw(Current.P2);
+  const int64_t dx = int64_t(px.Raw) - unit.X.Raw, dy = int64_t(py.Raw) - unit.Y.Raw;
+  unit.Facing = DirectionToPoint(unit, px, py);
+  const int32_t step = WalkStep(unit);
+  if (std::abs(dx) < step && std::abs(dy) < step) return step_end::FinishedAtOnce;
+  int32_t mx = Along(CosineTable, unit.Facing, step), my = Along(SineTable, unit.Facing, step);
+  HoldToPoint(mx, my, dx, dy);
+  MoveTo(unit, unit.Host(), unit.X + fixed::FromRaw(mx), unit.Y + fixed::FromRaw(my));
+  Footsteps(unit, speed);
+  return step_end::Running;
+}
+
+action_state::step_end action_state::StepDrive(unit_object &unit) {
+  const fixed px = fixed::FromRaw(Current.P1), py = fixed::FromRaw(Current.P2);
+  const int64_t dx = int64_t(px.Raw) - unit.X.Raw, dy = int64_t(py.Raw) - unit.Y.Raw;
+  const uint8_t desired = DirectionToPoint(unit, px, py);
+  const uint8_t diff = uint8_t(desired - unit.Facing);
+  if (diff <= ACTION_VehicleTurn || diff >= 256 - ACTION_VehicleTurn)
+    unit.Facing = desired;
+  else
+    unit.Facing = uint8_t(unit.Facing + (diff > 128 ? -ACTION_VehicleTurn : ACTION_VehicleTurn));
+  if (std::abs(dx) < ACTION_VehicleArrival && std::abs(dy) < ACTION_VehicleArrival) {
+    if (Pending.Code != UA_Walk) unit.StopEngineSound();
+    return step_end::FinishedAtOnce;
+  }
+  const int64_t left = std::max(std::abs(dx), std::abs(dy));
+  int64_t step = WalkStep(unit);
+  if (unit.Facing != desired) step = std::min(step, std::max<int64_t>(1, left / ACTION_TurningShare));
+  step = std::min(step, left);
+  int32_t mx = Along(CosineTable, unit.Facing, int32_t(step));
+  int32_t my = Along(SineTable, unit.Facing, int32_t(step));
+  // A point behind the vehicle is reached backing up.
+  if (diff >= 64 && diff <= 192) {
+    mx = -mx;
+    my = -my;
+  }
+  MoveTo(unit, unit.Host(), unit.X + fixed::FromRaw(mx), unit.Y + fixed::FromRaw(my));
+  unit.RunEngineSound(0, 0);
+  return step_end::Running;
+}
+
+action_state::step_end action_state::StepCrawl(unit_object &unit, int32_t speed) {
+  const fixed px = fixed::FromRaw(Current.P1), py = fixed::FromRaw(Current.P2);
+  const uint8_t d = DirectionToPoint(unit, px, py);
+  const int64_t dx = int64_t(px.Raw) - unit.X.Raw, dy = int64_t(py.Raw) - unit.Y.Raw;
+  fixed nx = std::abs(dx) > 256 ? unit.X - fixed::FromRaw(CosineTable[d]) : px;
+  fixed ny = std::abs(dy) > 256 ? unit.Y - fixed::FromRaw(SineTable[d]) : py;
+  MoveTo(unit, unit.Host(), nx, ny);
+  Footsteps(unit, speed);
+  return dx == 0 && dy == 0 ? step_end::FinishedAtOnce : step_end::Running;
+}
+
+action_state::step_end action_state::StepFire(unit_object &unit, int32_t before, int64_t reached,
+                                              bool hasPending) {
+  world *host = unit.Host();
+  const bool second = Current.Code >= UA_Second;
+  if (!second && unit.Ammo <= 0) return step_end::FinishedAtOnce;
+  world_object *target = host ? host->Objects.GetObject(Current.P1) : nullptr;
+  // The moment is judged on the progress before the cycle wraps, so that
+  // a moment late in the cycle is not skipped by a fast animation.
+  const int32_t moment = unit.UnitType()->FireMomentOf(Current.Code);
+  if (before <= moment && moment < reached) {
+    const int32_t weaponId = second ? unit.UnitType()->Params[PARAM_SecondWeapon] : unit.WeaponType;
+    weapon_type *weapon = host ? AsWeapon(host->FindType(weaponId)) : nullptr;
+    if (!weapon) return Ended(hasPending);
+    if (target) {
+      weapon->SendEvent(*host, EventArg(weapon), EV_Fire, EventArg(&unit), EventArg(target));
+      // In 64 bits: a record may give any ammunition, a type any use per shot.
+      unit.Ammo = int32_t(std::clamp<int64_t>(int64_t(unit.Ammo) - weapon->AmmoPerShot, 0, INT32_MAX));
+      unit.Cooldown = weapon->ShotDelay;
+    }
+  }
+  return Ended(Progress == 0 || !IsShown(target));
+}
+
+action_state::step_end action_state::StepTend(unit_object &unit, bool hasPending) {
+  world *host = unit.Host();
+  unit_object *target = host ? AsUnit(host->Objects.GetObject(Current.P1)) : nullptr;
+  if (!target) return step_end::FinishedAtOnce;
+  const int32_t max = target->UnitType()->MaxHealth;
+  const bool treat = Current.Code <= UA_TreatLying;
+  const int32_t gain = treat ? 25 : int32_t(double(max) * 256.0 * 0.00000390625);
+  if (int64_t(target->Health) + gain > max) {
+    target->Health = max;
+    return step_end::FinishedAtOnce;
+  }
+  target->Health += gain;
+  return Ended(hasPending);
+}
+
+action_state::step_end action_state::StepDriveStraight(unit_object &unit, bool hasPending) {
+  world *host = unit.Host();
+  const int32_t step = WalkStep(unit);
+  const int32_t mx = Along(CosineTable, unit.Facing, step), my = Along(SineTable, unit.Facing, step);
+  const fixed nx = unit.X + fixed::FromRaw(mx), ny = unit.Y + fixed::FromRaw(my);
+  const box3d b = host ? host->Bounds : box3d();
+  if (host && (nx < b.x0 || nx + unit.SizeX > b.x1 || ny < b.y0 || ny + unit.SizeY > b.y1)) {
+    if (!unit.IsVehicle()) return Ended(hasPending);
+    unit.StopEngineSound();
+    return step_end::Finished;
+  }
+  MoveTo(unit, host, nx, ny);
+  if (unit.IsVehicle()) unit.RunEngineSound(float(mx) / 256.0f, float(my) / 256.0f);
+  return Ended(hasPending);
 }

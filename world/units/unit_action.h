@@ -61,9 +61,9 @@ struct unit_action {
   explicit unit_action(int32_t code, int32_t p1 = 0, int32_t p2 = 0) : Code(code), P1(p1), P2(p2) {}
   friend bool operator==(const unit_action &, const unit_action &) = default;
 
-  // 0, or 255 at the first failing write.
+  // RES_Ok, or RES_Fail at the first failing write.
   int Write(file_stream &f) const;
-  // 0, 6 for another version, 255 for a short record.
+  // RES_Ok, RES_Version for another version, RES_Fail for a short record.
   int Read(file_stream &f);
 };
 
@@ -99,7 +99,7 @@ public:
   void UpdateFrame(unit_object &unit) const;
 
   int Write(file_stream &f) const;
-  // 0, 6 for another version, 255 for a short record.
+  // RES_Ok, RES_Version for another version, RES_Fail for a short record.
   int Read(file_stream &f);
 
   unit_action Current;
@@ -109,7 +109,32 @@ public:
   int32_t Progress = 0;
 
 private:
+  // How a step of the current action ends: still running or finished, the
+  // frame following the progress, or finished at once, the frame left as
+  // it was.
+  enum class step_end { Running, Finished, FinishedAtOnce };
+
   void StartAction(unit_object &unit, const unit_action &action);
   // One step on the action's animation record; true when it is finished.
+  // The progress moves on, then the step of the action's code runs (an
+  // action without a step of its own runs until another is pending).
   bool StepAction(unit_object &unit, const anim_record &record, bool hasPending);
+  static step_end Ended(bool finished);
+  // The footsteps of the ground under the unit at the falls of the feet
+  // that the progress passed in this step (speed: the record's).
+  void Footsteps(unit_object &unit, int32_t speed) const;
+  // Standing or lying: a healer heals itself on every fourth tick.
+  step_end StepIdle(unit_object &unit, bool hasPending);
+  // Infantry walking to the point P1, P2; a vehicle driving there.
+  step_end StepWalk(unit_object &unit, int32_t speed);
+  step_end StepDrive(unit_object &unit);
+  // A pixel a step toward the point, finished standing on it.
+  step_end StepCrawl(unit_object &unit, int32_t speed);
+  // The weapon (or the second) fires at the object P1 at the type's fire
+  // moment, which the progress passed from before toward reached.
+  step_end StepFire(unit_object &unit, int32_t before, int64_t reached, bool hasPending);
+  // Treating or repairing the unit P1 up to its full health.
+  step_end StepTend(unit_object &unit, bool hasPending);
+  // Straight on along the facing, a vehicle finished at the world's edge.
+  step_end StepDriveStraight(unit_object &unit, bool hasPending);
 };

@@ -22,10 +22,10 @@ public:
 
   // A deep copy; null without memory.
   virtual std::unique_ptr<unit_control> Clone() const = 0;
-  // 0, or 255 at the first failing write.
+  // RES_Ok, or RES_Fail at the first failing write.
   virtual int Write(file_stream &f) const = 0;
-  // 0; 6 for a version it does not read; 255 for a short or spoiled
-  // record.
+  // RES_Ok; RES_Version for a version it does not read; RES_Fail for a short or
+  // spoiled record.
   virtual int Read(file_stream &f) = 0;
 
   // The first behaviour of a new unit.

@@ -46,18 +46,18 @@ public:
   // Frees the mover.
   ~unit_object() override;
 
-  // A new unit of a unit type: the world object's fields, then a random
-  // tick count, the idle action (7, else 30 when the type has no 7), the
-  // first behaviour, the type's starting items and values, the weapon's
-  // ammunition, and a mover placed on the unit's path cell (when none is
-  // free the unit lives without one). 0; 255 for a type of another class.
+  // A new unit of a unit type: the world object's fields, then a random tick
+  // count, the idle action (7, else 30 when the type has no 7), the first
+  // behaviour, the type's starting items and values, the weapon's ammunition,
+  // and a mover placed on the unit's path cell (when none is free the unit
+  // lives without one). RES_Ok; RES_Fail for a type of another class.
   int Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) override;
   int Write(file_stream &f) const override;
-  // World must be set first. 0; 6 for another version; 255 for a short
-  // record or a failing nested one (fields read before stay). The mover
-  // index is checked against the world's path finder: an index of no
-  // mover in use, or of one another unit holds already, is logged and
-  // handled as -1. For -1 the unit takes a new mover only when it lives
+  // World must be set first. RES_Ok; RES_Version for another version; RES_Fail
+  // for a short record or a failing nested one (fields read before stay). The
+  // mover index is checked against the world's path finder: an index of no
+  // mover in use, or of one another unit holds already, is logged and handled
+  // as -1. For -1 the unit takes a new mover only when it lives
   // (TakesMoverOnRead, beside the reader, says why).
   int Read(file_stream &f) override;
   // The frame the action chose, never cycled; nothing when hidden.
@@ -75,8 +75,8 @@ public:
   void Alerted(unit_object &attacked, world_object *attacker);
 
   // The active objects in the square of the given half size around the
-  // unit's centre (over the whole world height): 0 when some were found,
-  // 255 when none.
+  // unit's centre (over the whole world height): RES_Ok when some were found,
+  // RES_Fail when none.
   int FindObjectsAround(object_array<world_object> &result, fixed halfSize);
   // The enemies (FindEnemiesInBox) in the same square that lie within the
   // unit's field of view, 56 steps of 256 to either side of its facing, in
@@ -197,8 +197,8 @@ private:
 class unit_variant_object : public unit_object {
 public:
   int Write(file_stream &f) const override;
-  // 0; 6 for a version other than 1; 255 for a short record or a failing
-  // unit record.
+  // RES_Ok; RES_Version for a version other than 1; RES_Fail for a short record
+  // or a failing unit record.
   int Read(file_stream &f) override;
   std::unique_ptr<world_object> Clone() const override;
   int32_t GetKind() const override { return KIND_UnitVariant; }

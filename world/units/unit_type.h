@@ -29,8 +29,8 @@ using carried_items = array<carried_item>;
 
 // A list of carried items in a record: u32 n, then n items of 20 bytes.
 int WriteCarriedItems(file_stream &f, const carried_items &items);
-// 0; 255 for a short list or more items than the record can hold (out
-// is left as it was); 3 without memory.
+// RES_Ok; RES_Fail for a short list or more items than the record can hold (out
+// is left as it was); RES_NoMemory without memory.
 int ReadCarriedItems(file_stream &f, carried_items &out);
 
 // Capability bits of a unit type (and, in force for one step, of a unit).
@@ -68,8 +68,8 @@ constexpr uint32_t UNIT_MaxItems = 1 << 12;
 class unit_type : public object_type {
 public:
   int Write(file_stream &f) const override;
-  // 0; 6 for another version; 255 for a short record, a failing
-  // object_type record or more items than the record holds. Fields read
+  // RES_Ok; RES_Version for another version; RES_Fail for a short record, a
+  // failing object_type record or more items than the record holds. Fields read
   // before a failure stay.
   int Read(file_stream &f) override;
   int32_t GetKind() const override { return KIND_Unit; }
@@ -113,8 +113,8 @@ public:
 class unit_variant_type : public unit_type {
 public:
   int Write(file_stream &f) const override;
-  // 0; 6 for a version other than 1; 255 for a short record or a failing
-  // unit type record.
+  // RES_Ok; RES_Version for a version other than 1; RES_Fail for a short record
+  // or a failing unit type record.
   int Read(file_stream &f) override;
   int32_t GetKind() const override { return KIND_UnitVariant; }
   void SetDefaults() override;

@@ -42,12 +42,12 @@ public:
   ~vehicle_object() override;
 
   // The unit's Init (with a mover of 5 x 5 cells), the turret straight
-  // ahead. 255 for a type that is not a vehicle type.
+  // ahead. RES_Fail for a type that is not a vehicle type.
   int Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) override;
   int Write(file_stream &f) const override;
-  // 0; 6 for another version; 255 for a short record, a failing unit
-  // record, a type that is not a vehicle type or more crew ids than the
-  // record holds. The crew read is taken only when all of it read.
+  // RES_Ok; RES_Version for another version; RES_Fail for a short record, a
+  // failing unit record, a type that is not a vehicle type or more crew ids
+  // than the record holds. The crew read is taken only when all of it read.
   int Read(file_stream &f) override;
   // The hull (as a unit draws itself), then a tank's turret (not while it
   // dies) and a mount's first rider on top of it; nothing when hidden.

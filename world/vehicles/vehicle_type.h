@@ -28,8 +28,8 @@ constexpr int32_t VEHICLE_DefaultCrewCover = 50;
 class vehicle_type : public unit_type {
 public:
   int Write(file_stream &f) const override;
-  // 0; 6 for another version; 255 for a short record, a failing unit type
-  // record or seat list. Fields read before a failure stay.
+  // RES_Ok; RES_Version for another version; RES_Fail for a short record, a
+  // failing unit type record or seat list. Fields read before a failure stay.
   int Read(file_stream &f) override;
   int32_t GetKind() const override { return KIND_Vehicle; }
   // The object type's defaults, then the vehicle class and the default

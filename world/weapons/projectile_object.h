@@ -25,8 +25,9 @@ public:
   // type's animation 1 when it has one.
   int Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) override;
   int Write(file_stream &f) const override;
-  // World must be set first. 0; 6 for another version; 255 for a short
-  // record or a failing world_object record (fields read before stay).
+  // World must be set first. RES_Ok; RES_Version for another version; RES_Fail
+  // for a short record or a failing world_object record (fields read before
+  // stay).
   int Read(file_stream &f) override;
   void Draw(renderer &out, int screenX, int screenY) override;
   std::unique_ptr<world_object> Clone() const override;
@@ -44,9 +45,9 @@ public:
   // type's animation 1 when it has one.
   int Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) override;
   int Write(file_stream &f) const override;
-  // World must be set first. 0; 6 for another version; 255 for a short
-  // record, a failing world_object record or a velocity that is not a
-  // finite number (fields read before stay).
+  // World must be set first. RES_Ok; RES_Version for another version; RES_Fail
+  // for a short record, a failing world_object record or a velocity that is not
+  // a finite number (fields read before stay).
   int Read(file_stream &f) override;
   void Draw(renderer &out, int screenX, int screenY) override;
   std::unique_ptr<world_object> Clone() const override;

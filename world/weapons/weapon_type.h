@@ -24,8 +24,8 @@ enum : int32_t {
 class weapon_type : public object_type {
 public:
   int Write(file_stream &f) const override;
-  // 0; 6 for another version; 255 for a short record or a failing
-  // object_type record. Fields read before a failure stay.
+  // RES_Ok; RES_Version for another version; RES_Fail for a short record or a
+  // failing object_type record. Fields read before a failure stay.
   int Read(file_stream &f) override;
   int32_t GetKind() const override { return KIND_Weapon; }
   void SetDefaults() override;

@@ -68,3 +68,26 @@ TEST(UnitLevels, UnitsOfALevelLoadWithTheirOrdersAndMoversAndRunTheSameTwice) {
   }
   EXPECT_EQ(hashes[0], hashes[1]);
 }
+
+// A built level's units stand on their path cells, as spawned units do: a
+// standing soldier holds its cell against the others' paths.
+TEST(UnitLevels, TheUnitsOfABuiltLevelHoldTheirPathCells) {
+  testing_support::temp_dir dir;
+  BuildLevel(dir.Path());
+  headless_world h(std::make_unique<unit_minds>(), 5, 1024, 1024);
+  ASSERT_EQ(h.Load(dir.Path(), "squad.lvl"), RES_Ok);
+  int units = 0;
+  for (std::size_t i = 0; i < h.World->Objects.ActiveSlots(); ++i) {
+    unit_object *u = AsUnit(h.World->Objects.ActiveSlot(i));
+    if (!u) continue;
+    ++units;
+    ASSERT_NE(u->Mover, nullptr);
+    EXPECT_TRUE(u->Mover->Placed);
+    int cx = u->X.ToInt(), cy = u->Y.ToInt();
+    h.World->PointToCell(&cx, &cy);
+    const path_cell *cell = h.World->PathFinder->GetCell(cx, cy);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->Occupant, h.World->PathFinder->MoverIndex(u->Mover));
+  }
+  EXPECT_EQ(units, 2);
+}

@@ -11,6 +11,7 @@
 #include "tests/world/grid/visible_list_reference.h"
 #include "tests/world/world_fixtures.h"
 #include "world/grid/spatial_grid.h"
+#include "world/objects/object_table.h"
 
 using grid_testing::CheckGrid;
 using grid_testing::grid_scene;
@@ -136,6 +137,35 @@ TEST(SpatialGrid, MoveIntoOtherCellsRefilesTheObject) {
   g.Move(a, Px(10), Px(10), Px(0)); // and back
   EXPECT_EQ(CellsHolding(g, a), (cells{{0, 0, 1}}));
   EXPECT_TRUE(CheckGrid(g, s.Filed));
+}
+
+// A cell's objects stand in slot order (active slots first) whatever order
+// they were filed or moved in, so what a query meets first depends only on
+// where the objects are: a world read back, which files its objects slot
+// by slot, finds them in the same order.
+TEST(SpatialGrid, ACellKeepsItsObjectsInSlotOrder) {
+  spatial_grid g = SmallGrid();
+  grid_scene s;
+  world_object &other2 = s.Make(0, Px(40).Raw, Px(10).Raw, 0, Px(10).Raw, Px(10).Raw, Px(10).Raw);
+  world_object &active3 = s.Make(0, Px(30).Raw, Px(10).Raw, 0, Px(10).Raw, Px(10).Raw, Px(10).Raw);
+  world_object &active1 = s.Make(0, Px(20).Raw, Px(10).Raw, 0, Px(10).Raw, Px(10).Raw, Px(10).Raw);
+  world_object &other1 = s.Make(0, Px(10).Raw, Px(10).Raw, 0, Px(10).Raw, Px(10).Raw, Px(10).Raw);
+  other2.ID = object_table::OtherId(1);
+  active3.ID = object_table::ActiveId(3);
+  active1.ID = object_table::ActiveId(1);
+  other1.ID = object_table::OtherId(0);
+  for (world_object *o : {&other2, &active3, &active1, &other1})
+    g.Insert(*o);
+  const std::vector<world_object *> ordered{&active1, &active3, &other1, &other2};
+  EXPECT_EQ(grid_testing::CellObjects(g, 0, 0, 1), ordered);
+  // Out into another cell and back: its place again.
+  g.Move(active1, Px(300), Px(300), Px(0));
+  g.Move(active1, Px(20), Px(10), Px(0));
+  EXPECT_EQ(grid_testing::CellObjects(g, 0, 0, 1), ordered);
+  object_array<world_object> found;
+  box3d all(Px(-1000), Px(-1000), Px(-1000), Px(1000), Px(1000), Px(1000));
+  g.Query(all, found, 0, 0);
+  EXPECT_EQ(Listed(found), ordered);
 }
 
 // The world deletes a removed object once the purge comes; were it filed
