@@ -8,8 +8,8 @@
 #include "world/vehicles/vehicle_object.h"
 
 int vehicle_type::Write(file_stream &f) const {
-  if (!WriteI32(f, 2) || unit_type::Write(f) != RES_Ok || !WriteI32s(f, {Capacity, CrewCover}) ||
-      WriteSeats(f, Seats) != RES_Ok)
+  if (!WriteI32(f, 2) || unit_type::Write(f) != RES_Ok ||
+      !WriteFields(f, record_fields(Capacity, CrewCover)) || WriteSeats(f, Seats) != RES_Ok)
     return RES_Fail;
   return RES_Ok;
 }
@@ -21,9 +21,11 @@ int vehicle_type::Read(file_stream &f) {
     LogPrint(LOG_Error, "vehicle_type::Read : the unit part of a vehicle type is unreadable");
     return RES_Fail;
   }
-  if (!ReadI32(f, Capacity)) return RES_Fail;
   CrewCover = 0;
-  if (version == 2 && !ReadI32(f, CrewCover)) return RES_Fail;
+  // Version 1 has no CrewCover.
+  if (version == 2 ? !ReadFields(f, record_fields(Capacity, CrewCover))
+                   : !ReadFields(f, record_fields(Capacity)))
+    return RES_Fail;
   if (int r = ReadSeats(f, Seats)) return r == RES_NoMemory ? r : RES_Fail;
   return RES_Ok;
 }

@@ -281,6 +281,26 @@ TEST_F(BuildingBehaviours, AGarrisonTakesAFiringPlaceEvery128TicksAndFiresOnlyAl
   }
 }
 
+// A garrison checks its enemy's side again at every step it fires: one
+// that came over to the garrison's side is not fired at any more.
+TEST_F(BuildingBehaviours, AGarrisonStopsFiringAtAnEnemyThatCameOverToItsSide) {
+  building_object &house = House(2);
+  unit_object &u = Soldier(300, 300);
+  behaviour_garrison &g = Garrison(u, house);
+  unit_object &enemy = Soldier(-100, 30, 2);
+  Behave(enemy, BEHAVIOUR_Trigger, 0);
+  auto firingAt = [&] {
+    auto *fire = dynamic_cast<order_attack *>(OrdersOf(u).Current());
+    return fire && fire->TargetID == enemy.ID;
+  };
+  ASSERT_TRUE(StepUntil(600, firingAt));
+  ASSERT_EQ(g.State, GARRISON_Firing);
+  enemy.Side = u.Side;
+  World.Step();
+  EXPECT_EQ(g.State, GARRISON_Inside);
+  EXPECT_FALSE(firingAt());
+}
+
 TEST_F(BuildingBehaviours, SeatAndEntranceIndicesOutsideTheTableCountAsNone) {
   for (int32_t bad : {3, 99, -2, INT32_MIN, INT32_MAX}) {
     SCOPED_TRACE(bad);
