@@ -35,8 +35,7 @@ int32_t OrderKind(behaviour_unit &unit);
 // Puts a new order into the unit's slot (nothing for a unit that takes no
 // orders, or without memory).
 template <typename T, typename... Args> void Give(behaviour_unit &unit, Args &&...args) {
-  if (order_slot *slot = unit.OrderSlot())
-    slot->SetOrder(std::unique_ptr<order>(new (std::nothrow) T(std::forward<Args>(args)...)));
+  if (order_slot *slot = unit.OrderSlot()) slot->SetOrder(MakeNothrow<T>(std::forward<Args>(args)...));
 }
 
 // The orders the behaviours give: standing idle; walking to the object's

@@ -124,7 +124,7 @@ void unit_mind::AllyAttacked(unit_object &unit, unit_object &ally, world_object 
 
 void unit_mind::SetIdle(unit_object &unit) {
   Owner = &unit;
-  Orders.SetOrder(std::unique_ptr<order>(new (std::nothrow) order_idle));
+  Orders.SetOrder(MakeNothrow<order_idle>());
 }
 
 int32_t unit_mind::SeatAboard(int32_t vehicleId) const {
@@ -133,7 +133,7 @@ int32_t unit_mind::SeatAboard(int32_t vehicleId) const {
 }
 
 std::unique_ptr<unit_control> unit_minds::Make() {
-  return std::unique_ptr<unit_control>(new (std::nothrow) unit_mind(Mission));
+  return MakeNothrow<unit_mind>(Mission);
 }
 
 unit_mind *MindOf(unit_object &unit) {

@@ -207,7 +207,7 @@ int main(int argc, char **argv) {
   unit_type *soldier = static_cast<unit_type *>(w.FindType(1));
   soldier->StartItems.PushBack({3, {1, 0, 0, 0}});
   unit_variant_type variant;
-  variant.unit_type::CopyFrom(*soldier);
+  variant.unit_type::operator=(*soldier);
   const base_type *types[] = {soldier, &variant, w.FindType(2)};
   for (int i = 0; i < 3; ++i)
     Put(out + "/types", 10 + i, [&](file_stream *f) {

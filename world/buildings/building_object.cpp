@@ -60,15 +60,6 @@ int building_object::Read(file_stream &f) {
   return RES_Ok;
 }
 
-std::unique_ptr<world_object> building_object::Clone() const {
-  std::unique_ptr<building_object> copy(new (std::nothrow) building_object);
-  if (!copy) return nullptr;
-  copy->CopyFrom(*this);
-  copy->Occupants = Occupants;
-  copy->CapacityCopy = CapacityCopy;
-  return copy;
-}
-
 building_type *building_object::BuildingType() const {
   return AsBuildingType(Type);
 }

@@ -16,7 +16,7 @@ constexpr int32_t BUILDING_TypeVersion = 3;
 
 int building_type::Write(file_stream &f) const {
   if (!WriteI32(f, BUILDING_TypeVersion) || object_type::Write(f) != RES_Ok ||
-      !WriteI32s(f, {Capacity, OccupantCover}) || WriteSeats(f, Seats) != RES_Ok)
+      !WriteFields(f, record_fields(Capacity, OccupantCover)) || WriteSeats(f, Seats) != RES_Ok)
     return RES_Fail;
   return RES_Ok;
 }
@@ -32,7 +32,10 @@ int building_type::Read(file_stream &f) {
   OccupantCover = 0;
   Seats.Clear();
   if (version == 1) return RES_Ok;
-  if (!ReadI32(f, Capacity) || (version == 3 && !ReadI32(f, OccupantCover))) return RES_Fail;
+  // Version 2 has no OccupantCover.
+  if (version == 3 ? !ReadFields(f, record_fields(Capacity, OccupantCover))
+                   : !ReadFields(f, record_fields(Capacity)))
+    return RES_Fail;
   if (int r = ReadSeats(f, Seats)) {
     LogPrint(LOG_Error, "building_type::Read : the places of type %d are unreadable", TypeID);
     return r == RES_NoMemory ? r : RES_Fail;
@@ -44,18 +47,6 @@ void building_type::SetDefaults() {
   object_type::SetDefaults();
   Flags = WithClass(Flags, CLASS_Building);
   OccupantCover = 50;
-}
-
-std::unique_ptr<base_type> building_type::Clone() const {
-  return MakeCopy(*this);
-}
-
-void building_type::CopyFrom(const building_type &other) {
-  if (this == &other) return;
-  object_type::CopyFrom(other);
-  Seats = other.Seats;
-  Capacity = other.Capacity;
-  OccupantCover = other.OccupantCover;
 }
 
 int building_type::Work(event_arg subject, int event, event_arg a, event_arg b) {

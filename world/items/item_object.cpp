@@ -52,15 +52,6 @@ int item_object::Read(file_stream &f) {
   return ReadFields(f, ItemFields(*this)) ? RES_Ok : RES_Fail;
 }
 
-std::unique_ptr<world_object> item_object::Clone() const {
-  std::unique_ptr<item_object> copy(new (std::nothrow) item_object);
-  if (!copy) return nullptr;
-  copy->CopyFrom(*this);
-  copy->Progress = Progress;
-  std::memcpy(copy->Spare, Spare, sizeof Spare);
-  return copy;
-}
-
 void item_object::Animate() {
   const anim_record *idle = Type ? Type->FindAnimRecord(ITEM_IdleAnim) : nullptr;
   if (!idle) return;

@@ -73,18 +73,6 @@ void item_type::SetDefaults() {
   Flags = WithClass(Flags, CLASS_Item);
 }
 
-std::unique_ptr<base_type> item_type::Clone() const {
-  std::unique_ptr<item_type> copy(new (std::nothrow) item_type);
-  if (copy) copy->CopyFrom(*this);
-  return copy;
-}
-
-void item_type::CopyFrom(const item_type &other) {
-  if (this == &other) return;
-  object_type::CopyFrom(other);
-  std::memcpy(Params, other.Params, sizeof Params);
-}
-
 int item_type::Work(event_arg subject, int event, event_arg, event_arg b) {
   if (event == EV_Tick) {
     if (item_object *item = AsItem(EventPointer<world_object>(subject))) item->Animate();

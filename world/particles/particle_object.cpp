@@ -218,22 +218,6 @@ int particle_object::Read(file_stream &f) {
   return RES_Ok;
 }
 
-void particle_object::CopyFrom(const particle_object &other) {
-  world_object::CopyFrom(other);
-  LifeTotal = other.LifeTotal;
-  LifeLeft = other.LifeLeft;
-  Velocity = other.Velocity;
-  Acceleration = other.Acceleration;
-  Damping = other.Damping;
-  Spin = other.Spin;
-}
-
-std::unique_ptr<world_object> particle_object::Clone() const {
-  std::unique_ptr<particle_object> copy(new (std::nothrow) particle_object);
-  if (copy) copy->CopyFrom(*this);
-  return copy;
-}
-
 int emitter_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *in) {
   if (int r = particle_object::Init(type, x, y, z, in)) return r;
   const emitter_type &t = *EmitterType();
@@ -330,20 +314,6 @@ int emitter_object::Read(file_stream &f) {
     return RES_Fail;
   }
   return RES_Ok;
-}
-
-void emitter_object::CopyFrom(const emitter_object &other) {
-  particle_object::CopyFrom(other);
-  PhaseCounter = other.PhaseCounter;
-  PhaseOn = other.PhaseOn;
-  Spawned = other.Spawned;
-  Axis = other.Axis;
-}
-
-std::unique_ptr<world_object> emitter_object::Clone() const {
-  std::unique_ptr<emitter_object> copy(new (std::nothrow) emitter_object);
-  if (copy) copy->CopyFrom(*this);
-  return copy;
 }
 
 particle_object *AsParticle(world_object *obj) {

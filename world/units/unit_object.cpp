@@ -51,6 +51,8 @@ struct unit_object::item_cursor {
 
 unit_object::unit_object() = default;
 
+unit_object::unit_object(const unit_object &) = default;
+
 unit_object::~unit_object() {
   SetMover(nullptr);
 }
@@ -70,21 +72,26 @@ void unit_object::SetMover(path_mover *mover) {
   Mover = mover;
 }
 
+path_mover *unit_object::NewMover(world &host) const {
+  path_mover *mover = host.PathFinder->AllocMover();
+  if (!mover) return nullptr;
+  mover->Claimed = true;
+  mover->Width = mover->Height = int8_t(MoverSize());
+  mover->X = CellOf(X, host.Bounds.x0);
+  mover->Y = CellOf(Y, host.Bounds.y0);
+  return mover;
+}
+
 bool unit_object::TakeMover() {
   SetMover(nullptr);
   world *host = Host();
   if (!host) return false;
-  path_mover *mover = host->PathFinder->AllocMover();
+  path_mover *mover = NewMover(*host);
   if (!mover) {
     LogPrint(LOG_Error, "unit_object : no path mover is free for unit %d", ID);
     return false;
   }
-  mover->Claimed = true;
-  mover->Width = mover->Height = int8_t(MoverSize());
-  const box3d &bounds = host->Bounds;
   // The mover stands on the unit's cell even when another holds it.
-  mover->X = CellOf(X, bounds.x0);
-  mover->Y = CellOf(Y, bounds.y0);
   Mover = mover;
   return host->PathFinder->PlaceMover(mover, mover->X, mover->Y);
 }
@@ -119,43 +126,11 @@ int unit_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world
   return RES_Ok;
 }
 
-void unit_object::CopyFrom(const unit_object &other) {
-  world_object::CopyFrom(other);
-  Facing = other.Facing;
-  Action = other.Action;
-  Control = other.Control ? other.Control->Clone() : nullptr;
-  Items = other.Items;
-  TickCount = other.TickCount;
-  Health = other.Health;
-  DamageThreshold = other.DamageThreshold;
-  Speed = other.Speed;
-  SightRange = other.SightRange;
-  Lying = other.Lying;
-  Abilities = other.Abilities;
-  Regen = other.Regen;
-  WeaponType = other.WeaponType;
-  Ammo = other.Ammo;
-  Cooldown = other.Cooldown;
-  Reserved = other.Reserved;
-  SecondAmmo = other.SecondAmmo;
-  SecondCooldown = other.SecondCooldown;
-  SetMover(nullptr);
+void unit_object::TradeMover() {
+  if (!Mover) return;
   world *host = Host();
-  if (!other.Mover || !host) return;
-  // A mover of the copy's own on the copy's cell, not yet on the grid.
-  path_mover *mover = host->PathFinder->AllocMover();
-  if (!mover) return;
-  mover->Claimed = true;
-  mover->Width = mover->Height = int8_t(MoverSize());
-  mover->X = CellOf(X, host->Bounds.x0);
-  mover->Y = CellOf(Y, host->Bounds.y0);
-  Mover = mover;
-}
-
-std::unique_ptr<world_object> unit_object::Clone() const {
-  std::unique_ptr<unit_object> copy(new (std::nothrow) unit_object);
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+  // The new mover is taken while the old one is held.
+  SetMover(host ? NewMover(*host) : nullptr);
 }
 
 namespace {
@@ -453,12 +428,6 @@ int unit_variant_object::Read(file_stream &f) {
   int32_t version;
   if (int r = ReadVersion(f, version, {1}, "unit_variant_object::Read")) return r;
   return unit_object::Read(f) == RES_Ok ? RES_Ok : RES_Fail;
-}
-
-std::unique_ptr<world_object> unit_variant_object::Clone() const {
-  std::unique_ptr<unit_variant_object> copy(new (std::nothrow) unit_variant_object);
-  if (copy) copy->CopyFrom(*this);
-  return copy;
 }
 
 unit_object *AsUnit(world_object *obj) {

@@ -102,15 +102,6 @@ int vehicle_object::Read(file_stream &f) {
   return RES_Ok;
 }
 
-std::unique_ptr<world_object> vehicle_object::Clone() const {
-  std::unique_ptr<vehicle_object> copy(new (std::nothrow) vehicle_object);
-  if (!copy) return nullptr;
-  copy->CopyFrom(*this);
-  copy->CrewIds = CrewIds;
-  copy->Turret = Turret;
-  return copy;
-}
-
 void vehicle_object::Draw(renderer &out, int screenX, int screenY) {
   if (!Type || (Flags & OF_Hidden)) return;
   unit_object::Draw(out, screenX, screenY);

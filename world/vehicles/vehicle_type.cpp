@@ -8,8 +8,8 @@
 #include "world/vehicles/vehicle_object.h"
 
 int vehicle_type::Write(file_stream &f) const {
-  if (!WriteI32(f, 2) || unit_type::Write(f) != RES_Ok || !WriteI32s(f, {Capacity, CrewCover}) ||
-      WriteSeats(f, Seats) != RES_Ok)
+  if (!WriteI32(f, 2) || unit_type::Write(f) != RES_Ok ||
+      !WriteFields(f, record_fields(Capacity, CrewCover)) || WriteSeats(f, Seats) != RES_Ok)
     return RES_Fail;
   return RES_Ok;
 }
@@ -21,9 +21,11 @@ int vehicle_type::Read(file_stream &f) {
     LogPrint(LOG_Error, "vehicle_type::Read : the unit part of a vehicle type is unreadable");
     return RES_Fail;
   }
-  if (!ReadI32(f, Capacity)) return RES_Fail;
   CrewCover = 0;
-  if (version == 2 && !ReadI32(f, CrewCover)) return RES_Fail;
+  // Version 1 has no CrewCover.
+  if (version == 2 ? !ReadFields(f, record_fields(Capacity, CrewCover))
+                   : !ReadFields(f, record_fields(Capacity)))
+    return RES_Fail;
   if (int r = ReadSeats(f, Seats)) return r == RES_NoMemory ? r : RES_Fail;
   return RES_Ok;
 }
@@ -32,18 +34,6 @@ void vehicle_type::SetDefaults() {
   object_type::SetDefaults();
   Flags = WithClass(Flags, CLASS_Vehicle);
   CrewCover = VEHICLE_DefaultCrewCover;
-}
-
-std::unique_ptr<base_type> vehicle_type::Clone() const {
-  return MakeCopy(*this);
-}
-
-void vehicle_type::CopyFrom(const vehicle_type &other) {
-  if (this == &other) return;
-  unit_type::CopyFrom(other);
-  Seats = other.Seats;
-  Capacity = other.Capacity;
-  CrewCover = other.CrewCover;
 }
 
 int vehicle_type::Work(event_arg subject, int event, event_arg a, event_arg b) {

@@ -36,17 +36,6 @@ void ammo_type::SetDefaults() {
     v = 0;
 }
 
-std::unique_ptr<base_type> ammo_type::Clone() const {
-  return MakeCopy(*this);
-}
-
-void ammo_type::CopyFrom(const ammo_type &other) {
-  if (this == &other) return;
-  object_type::CopyFrom(other);
-  for (int i = 0; i < DAMAGE_BlockSize; ++i)
-    DamageBlock[i] = other.DamageBlock[i];
-}
-
 int32_t WholeToFixed(int32_t whole) {
   return HeldFixed(int64_t(whole) * 256).Raw;
 }
@@ -69,10 +58,6 @@ shot_damage ammo_type::Damage(int first) const {
 
 fixed ammo_type::Radius() const {
   return fixed::FromRaw(WholeToFixed(DamageBlock[DAMAGE_Radius]));
-}
-
-std::unique_ptr<base_type> projectile_type::Clone() const {
-  return MakeCopy(*this);
 }
 
 uint32_t projectile_type::Flight() const {

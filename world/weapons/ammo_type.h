@@ -56,18 +56,16 @@ struct shot_damage {
   fixed First, Second, Third;
 };
 
-class ammo_type : public object_type {
+class ammo_type : public family_kind<ammo_type, KIND_Ammo, object_type> {
 public:
+  static bool HoldsKind(int32_t kind) { return kind == KIND_Ammo || kind == KIND_Projectile; }
+
   int Write(file_stream &f) const override;
   // RES_Ok; RES_Version for another version; RES_Fail for a short record or a
   // failing object_type record. Fields read before a failure stay.
   int Read(file_stream &f) override;
-  int32_t GetKind() const override { return KIND_Ammo; }
   // The object_type defaults, class CLASS_Ammo and a block of zeros.
   void SetDefaults() override;
-  std::unique_ptr<base_type> Clone() const override;
-
-  void CopyFrom(const ammo_type &other);
 
   // The three damage parts that start at entry `first` of the block, as
   // fixed health.
@@ -78,10 +76,8 @@ public:
   int32_t DamageBlock[DAMAGE_BlockSize] = {};
 };
 
-class projectile_type : public ammo_type {
+class projectile_type : public family_kind<projectile_type, KIND_Projectile, ammo_type> {
 public:
-  int32_t GetKind() const override { return KIND_Projectile; }
-  std::unique_ptr<base_type> Clone() const override;
   // EV_Tick of a projectile object of a type of CLASS_Projectile: one step
   // of its flight (projectile_flight.cpp). A step that ends the projectile
   // answers 0 at once; everything else goes on to object_type::Work.

@@ -150,7 +150,7 @@ TEST_F(Units, HitsAndAlarmsAreAnsweredByTheRunningBehaviour) {
     mini_world world(64, 64);
     auto &soldier = world.Hold(MakeInfantry(1));
     auto variant = std::make_unique<unit_variant_type>();
-    variant->unit_type::CopyFrom(soldier);
+    variant->unit_type::operator=(soldier);
     variant->TypeID = 2;
     auto &raider = world.Hold(std::move(variant));
     unit_object &u = world.Spawn(soldier, 0, 0);

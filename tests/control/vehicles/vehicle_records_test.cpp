@@ -94,7 +94,7 @@ TEST_F(VehicleRecords, ShortSpoiledAndForeignRecordsAreRefused) {
   Read(Written(*soldier), RES_Fail);
 }
 
-TEST_F(VehicleRecords, CloneTakesTheCrewAndTurretButNotTheEngineChannel) {
+TEST_F(VehicleRecords, CloneTakesTheCrewAndTurretButNotTheEngineChannelNorTheMover) {
   Tank->EngineChannel = 12;
   std::unique_ptr<world_object> copy(Tank->Clone());
   vehicle_object *v = AsVehicle(copy.get());
@@ -102,7 +102,7 @@ TEST_F(VehicleRecords, CloneTakesTheCrewAndTurretButNotTheEngineChannel) {
   EXPECT_EQ(v->Crew().Size(), 2u);
   EXPECT_EQ(v->Turret, 77);
   EXPECT_EQ(v->EngineChannel, -1);
-  ASSERT_NE(v->Mover, nullptr);
-  EXPECT_NE(v->Mover, Tank->Mover);
+  EXPECT_EQ(v->Mover, nullptr);
+  EXPECT_NE(Tank->Mover, nullptr);
   Tank->EngineChannel = -1;
 }

@@ -55,7 +55,7 @@ int ReadType(const std::vector<uint8_t> &rec, building_type &into) {
 // A building type that notes the damage of every EV_Hit its buildings get.
 class hit_house : public building_type {
 public:
-  std::unique_ptr<base_type> Clone() const override { return MakeCopy(*this); }
+  std::unique_ptr<base_type> Clone() const override { return MakeNothrow<hit_house>(*this); }
   int Work(event_arg subject, int event, event_arg a, event_arg b) override {
     if (event == EV_Hit) Hits.push_back(b);
     return building_type::Work(subject, event, a, b);

@@ -138,8 +138,7 @@ TEST(ParticleTypes, OlderEmitterVersionsReadWithoutTheirLaterFields) {
   FillEmitterType(e);
   const bytes v2 = EmitterRecord(e, 2), v1 = EmitterRecord(e, 1);
 
-  emitter_type expected;
-  expected.CopyFrom(e);
+  emitter_type expected = e;
   expected.Spin = point3d();
   emitter_type read2;
   ASSERT_EQ(ReadBytes(v2, [&](file_stream &f) { return read2.Read(f); }), RES_Ok);

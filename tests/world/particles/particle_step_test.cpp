@@ -474,8 +474,7 @@ uint64_t EmitterSceneHash(int steps) {
   };
   int32_t id = 2;
   for (const variant &v : variants) {
-    emitter_type t;
-    t.CopyFrom(base);
+    emitter_type t = base;
     t.TypeID = id++;
     t.Count = v.Count;
     t.OnTicks = v.On;

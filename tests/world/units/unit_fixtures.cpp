@@ -74,12 +74,7 @@ std::unique_ptr<weapon_type> MakeWeapon(int32_t typeId, int32_t range, int32_t m
 }
 
 std::unique_ptr<base_type> scripted_item::Clone() const {
-  std::unique_ptr<scripted_item> copy(new (std::nothrow) scripted_item);
-  if (!copy) return nullptr;
-  copy->CopyFrom(*this);
-  copy->OnCarry = OnCarry;
-  copy->OnUse = OnUse;
-  return copy;
+  return MakeNothrow<scripted_item>(*this);
 }
 
 int scripted_item::Work(event_arg subject, int event, event_arg a, event_arg) {
@@ -100,7 +95,7 @@ std::unique_ptr<scripted_item> MakeItem(int32_t typeId, uint32_t lowFlags) {
 }
 
 std::unique_ptr<base_type> vehicle_stand_in_type::Clone() const {
-  return MakeCopy(*this);
+  return MakeNothrow<vehicle_stand_in_type>(*this);
 }
 
 void vehicle_stand_in::RunEngineSound(float, float) {
@@ -113,16 +108,8 @@ void vehicle_stand_in::StopEngineSound() {
   Running = false;
 }
 
-std::unique_ptr<world_object> vehicle_stand_in::Clone() const {
-  std::unique_ptr<vehicle_stand_in> copy(new (std::nothrow) vehicle_stand_in);
-  if (!copy) return nullptr;
-  copy->CopyFrom(*this);
-  copy->Turret = Turret;
-  return copy;
-}
-
 std::unique_ptr<base_type> recording_type::Clone() const {
-  return MakeCopy(*this);
+  return MakeNothrow<recording_type>(*this);
 }
 
 int recording_type::Work(event_arg subject, int event, event_arg a, event_arg b) {

@@ -109,7 +109,7 @@ TEST(UnitTypeRecords, RefusesOtherVersionsShortRecordsAndSpoiledCounts) {
 
 TEST(UnitTypeRecords, TheVariantWrapsTheUnitTypeRecordInAVersionOfItsOwn) {
   auto v = std::make_unique<unit_variant_type>();
-  v->unit_type::CopyFrom(*FilledType());
+  v->unit_type::operator=(*FilledType());
   const bytes record = Written(*v);
   EXPECT_EQ(WordAt(record, 0), 1);
   EXPECT_EQ(Unhandled(bytes(record.begin() + 4, record.end())), Unhandled(Written(*FilledType())));

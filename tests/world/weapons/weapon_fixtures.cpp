@@ -7,11 +7,7 @@
 namespace weapon_fixtures {
 
 std::unique_ptr<base_type> hit_noting_type::Clone() const {
-  std::unique_ptr<hit_noting_type> copy(new (std::nothrow) hit_noting_type);
-  if (!copy) return nullptr;
-  copy->CopyFrom(*this);
-  copy->Hits = Hits;
-  return copy;
+  return MakeNothrow<hit_noting_type>(*this);
 }
 
 int hit_noting_type::Work(event_arg subject, int event, event_arg a, event_arg b) {
