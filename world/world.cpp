@@ -65,7 +65,7 @@ world_object *world::AddObject(std::unique_ptr<world_object> obj) {
   // Units have always come in so, and saved worlds show it: the level
   // builder's units stand off the grid until they first move, and the
   // mover given up keeps its cell and size in the saved path finder.
-  if (unit_object *unit = AsUnit(obj.get())) unit->TradeMover();
+  if (unit_object *unit = As<unit_object>(obj.get())) unit->TradeMover();
   obj->World = this;
   obj->RefCount = 0;
   world_object *stored = Objects.Add(std::move(obj));
@@ -78,7 +78,7 @@ int world::RemoveObject(world_object &obj) {
   Grid.Remove(obj);
   // A removed unit stands nowhere from now on: its cells are free at once,
   // not only when the purge deletes it.
-  if (unit_object *unit = AsUnit(&obj)) unit->SetMover(nullptr);
+  if (unit_object *unit = As<unit_object>(&obj)) unit->SetMover(nullptr);
   return RES_Ok;
 }
 
@@ -95,7 +95,7 @@ world_object *world::SpawnObject(object_type &type, fixed x, fixed y, fixed z) {
   type.SendEvent(*obj, EV_Spawned);
   world_object *stored = AddObject(std::move(obj));
   // A unit stands on the grid at once, on the cell it holds now.
-  if (unit_object *unit = AsUnit(stored)) unit->TakeMover();
+  if (unit_object *unit = As<unit_object>(stored)) unit->TakeMover();
   return stored;
 }
 

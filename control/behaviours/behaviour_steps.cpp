@@ -54,7 +54,7 @@ int32_t ClampRaw(int64_t raw) {
 }
 
 unit_object *UnitOf(behaviour_unit &unit) {
-  return AsUnit(&unit.Object());
+  return As<unit_object>(&unit.Object());
 }
 
 world_object *ObjectOf(behaviour_unit &unit, int32_t id) {
@@ -66,7 +66,7 @@ weapon_type *WeaponOf(const unit_object &unit, int32_t weapon) {
   world *host = unit.Host();
   if (!host) return nullptr;
   const int32_t id = weapon == ATTACK_Second ? unit.UnitType()->Params[PARAM_SecondWeapon] : unit.WeaponType;
-  return AsWeapon(host->FindType(id));
+  return As<weapon_type>(host->FindType(id));
 }
 
 bool InRange(const unit_object &unit, const weapon_type &weapon, const world_object &target) {

@@ -37,7 +37,7 @@ bool Every(int32_t ticks, int32_t period) {
 // The building an id names: null for an id of no object, a removed object
 // or one of another kind.
 building_object *FindBuilding(behaviour_unit &unit, int32_t id) {
-  return AsBuilding(ObjectOf(unit, id));
+  return As<building_object>(ObjectOf(unit, id));
 }
 
 // The place of a seat index of the building's type; null for an index

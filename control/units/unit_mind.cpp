@@ -63,7 +63,7 @@ bool unit_mind::IsDead() const {
 behaviour_unit *unit_mind::FindUnit(int32_t id) {
   if (id == 0) return this;
   world *host = Owner ? Owner->Host() : nullptr;
-  unit_object *unit = host ? AsUnit(host->Objects.GetObject(id)) : nullptr;
+  unit_object *unit = host ? As<unit_object>(host->Objects.GetObject(id)) : nullptr;
   unit_mind *mind = unit ? MindOf(*unit) : nullptr;
   if (mind) mind->Owner = unit;
   return mind;

@@ -126,7 +126,7 @@ void UseParticles(file_stream &f) {
   w->Types.Clear();
   fuzz_particles::Populate(*w);
   std::unique_ptr<base_type> type(CreateType(KindAt(f)));
-  particle_type *read = type ? AsParticleType(dynamic_cast<object_type *>(type.get())) : nullptr;
+  particle_type *read = type ? As<particle_type>(dynamic_cast<object_type *>(type.get())) : nullptr;
   if (!read || read->Read(f) != RES_Ok) return;
   read->TypeID = fuzz_particles::FUZZ_FuzzedType;
   read->GraphicsLoaded = 1;
@@ -138,7 +138,7 @@ void UseParticles(file_stream &f) {
   world_object *stored = w->AddObject(std::move(obj));
   if (!stored) return;
   const int32_t id = stored->ID;
-  if (particle_object *p = AsParticle(stored)) p->LifeFromAnimation();
+  if (particle_object *p = As<particle_object>(stored)) p->LifeFromAnimation();
   w->Step(2);
   w->Step(1);
   if (world_object *still = w->Objects.GetObject(id))

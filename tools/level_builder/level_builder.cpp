@@ -129,7 +129,7 @@ world_object *level_builder::AddObject(int32_t typeId, int32_t x, int32_t y, int
   obj->Side = side;
   world_object *stored = Built->AddObject(std::move(obj));
   // A built unit stands on the grid at once, as a spawned unit does.
-  if (unit_object *unit = AsUnit(stored)) unit->TakeMover();
+  if (unit_object *unit = As<unit_object>(stored)) unit->TakeMover();
   return stored;
 }
 

@@ -69,6 +69,3 @@ public:
   // The type's Capacity at Init; saved; nothing else reads it.
   int32_t CapacityCopy = 0;
 };
-
-// The object as a building: null when it is null or of another kind.
-building_object *AsBuilding(world_object *obj);

@@ -51,12 +51,8 @@ void building_type::SetDefaults() {
 
 int building_type::Work(event_arg subject, int event, event_arg a, event_arg b) {
   if (event == EV_Tick)
-    if (building_object *building = AsBuilding(EventPointer<world_object>(subject));
+    if (building_object *building = As<building_object>(EventPointer<world_object>(subject));
         building && building->Type == this)
       building->Tick();
   return object_type::Work(subject, event, a, b);
-}
-
-building_type *AsBuildingType(object_type *type) {
-  return type && type->GetKind() == KIND_Building ? static_cast<building_type *>(type) : nullptr;
 }

@@ -34,6 +34,3 @@ public:
   // hit).
   int32_t OccupantCover = 50;
 };
-
-// The type as a building type: null when it is null or of another kind.
-building_type *AsBuildingType(object_type *type);

@@ -61,7 +61,3 @@ void item_object::Animate() {
   Progress = next > ANIM_Cycle || next < INT32_MIN ? 0 : int32_t(next);
   Frame = idle->CyclicFrame(Progress);
 }
-
-item_object *AsItem(world_object *obj) {
-  return obj && obj->GetKind() == KIND_Item ? static_cast<item_object *>(obj) : nullptr;
-}

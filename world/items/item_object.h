@@ -30,6 +30,3 @@ public:
   // Kept, copied and saved; nothing reads them.
   int32_t Spare[4] = {};
 };
-
-// The object as an item: null when it is null or of another class.
-item_object *AsItem(world_object *obj);

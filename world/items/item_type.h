@@ -44,6 +44,3 @@ public:
 
   int32_t Params[ITEM_ParamCount] = {};
 };
-
-// The type as an item type: null when it is null or of another kind.
-item_type *AsItemType(object_type *type);

@@ -253,7 +253,7 @@ void emitter_object::EmitterStep() {
     const int64_t target = std::min<int64_t>(int64_t(t.Count) * done / t.OnTicks, t.Count);
     object_type *particles = host->FindType(t.ParticleType);
     // Only particle types make objects that take a life and a motion.
-    if (particles && AsParticleType(particles))
+    if (particles && As<particle_type>(particles))
       while (Spawned < target) {
         SpawnParticle(*host, t, *particles);
         ++Spawned;
@@ -267,7 +267,7 @@ void emitter_object::SpawnParticle(world &host, const emitter_type &t, object_ty
   const fixed x = X + share(SizeX) - particles.SizeX / 2;
   const fixed y = Y + share(SizeY) - particles.SizeY / 2;
   const fixed z = Z + share(SizeZ);
-  particle_object *p = AsParticle(host.SpawnObject(particles, x, y, z));
+  particle_object *p = As<particle_object>(host.SpawnObject(particles, x, y, z));
   if (!p) return;
   p->LifeTotal = p->LifeLeft =
       Wrap(int64_t(t.LifeMin) + (int64_t(NextRandom()) * (int64_t(t.LifeMax) - t.LifeMin)) / 256);
@@ -314,14 +314,4 @@ int emitter_object::Read(file_stream &f) {
     return RES_Fail;
   }
   return RES_Ok;
-}
-
-particle_object *AsParticle(world_object *obj) {
-  if (!obj) return nullptr;
-  const int32_t kind = obj->GetKind();
-  return kind == KIND_Particle || kind == KIND_Emitter ? static_cast<particle_object *>(obj) : nullptr;
-}
-
-emitter_object *AsEmitter(world_object *obj) {
-  return obj && obj->GetKind() == KIND_Emitter ? static_cast<emitter_object *>(obj) : nullptr;
 }

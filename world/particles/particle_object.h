@@ -111,11 +111,6 @@ private:
   void SpawnParticle(world &host, const emitter_type &type, object_type &particles);
 };
 
-// The object as a particle (particles and emitters), or as an emitter: null
-// when it is null or of another kind.
-particle_object *AsParticle(world_object *obj);
-emitter_object *AsEmitter(world_object *obj);
-
 // A vector turned by three angles, about x, then y, then z (zero angles
 // skipped), in table steps with every product shifted right by 8.
 void TurnBySpin(point3d &v, const point3d &spin);

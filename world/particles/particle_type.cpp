@@ -36,7 +36,8 @@ int particle_type::Read(file_stream &f) {
 
 int particle_type::Work(event_arg subject, int event, event_arg, event_arg) {
   if (event == EV_Tick)
-    if (particle_object *p = AsParticle(EventPointer<world_object>(subject)); p && p->Type == this) p->Step();
+    if (particle_object *p = As<particle_object>(EventPointer<world_object>(subject)); p && p->Type == this)
+      p->Step();
   return 0;
 }
 
@@ -81,15 +82,9 @@ int emitter_type::Read(file_stream &f) {
 
 int emitter_type::Work(event_arg subject, int event, event_arg, event_arg) {
   if (event == EV_Tick)
-    if (emitter_object *e = AsEmitter(EventPointer<world_object>(subject)); e && e->Type == this) {
+    if (emitter_object *e = As<emitter_object>(EventPointer<world_object>(subject)); e && e->Type == this) {
       e->EmitterStep();
       e->Step();
     }
   return 0;
-}
-
-particle_type *AsParticleType(object_type *type) {
-  if (!type) return nullptr;
-  const int32_t kind = type->GetKind();
-  return kind == KIND_Particle || kind == KIND_Emitter ? static_cast<particle_type *>(type) : nullptr;
 }

@@ -94,7 +94,3 @@ public:
   uint8_t Radial = 0;
   point3d Spin;
 };
-
-// The type as a particle type (particles and emitters): null when it is
-// null or of another kind.
-particle_type *AsParticleType(object_type *type);

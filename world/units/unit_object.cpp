@@ -117,7 +117,7 @@ int unit_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world
   Regen = t->Regen;
   WeaponType = t->WeaponType;
   Lying = 0;
-  const weapon_type *weapon = host ? AsWeapon(host->FindType(WeaponType)) : nullptr;
+  const weapon_type *weapon = host ? As<weapon_type>(host->FindType(WeaponType)) : nullptr;
   Ammo = weapon ? weapon->Magazine : 0;
   Reserved = SecondAmmo = 0;
   Abilities = 0;
@@ -166,7 +166,7 @@ int unit_object::Read(file_stream &f) {
   if (int r = ReadVersion(f, version, {1, 2, 7}, "unit_object::Read")) return r;
   if (world_object::Read(f) != RES_Ok) return RES_Fail;
   world *host = Host();
-  if (!AsUnitType(Type) || !host) {
+  if (!As<unit_type>(Type) || !host) {
     LogPrint(LOG_Error, "unit_object::Read : unit %d has no unit type or no world", ID);
     return RES_Fail;
   }
@@ -229,15 +229,16 @@ void unit_object::Tick() {
 }
 
 void unit_object::Hit(world_object *attacker, event_arg damage) {
-  unit_object *infantry =
-      attacker && attacker->Type && attacker->Type->GetKind() == KIND_Unit ? AsUnit(attacker) : nullptr;
+  unit_object *infantry = attacker && attacker->Type && attacker->Type->GetKind() == KIND_Unit
+                              ? As<unit_object>(attacker)
+                              : nullptr;
   if (Class(Type->Flags) != CLASS_Vehicle && Control && infantry) Control->Attacked(*this, *infantry);
   world *host = Host();
   if (damage == 0 || (Flags & OF_Hidden) || !host) return;
   object_type *effect = host->FindType(UnitType()->HitEffectType);
   if (!effect) return;
   // A hit effect made of a particle lasts a fixed 15 steps.
-  if (particle_object *puff = AsParticle(host->SpawnObject(*effect, X, Y, Z + (SizeZ >> 1))))
+  if (particle_object *puff = As<particle_object>(host->SpawnObject(*effect, X, Y, Z + (SizeZ >> 1))))
     puff->LifeTotal = puff->LifeLeft = UNIT_HitEffectLife;
 }
 
@@ -253,7 +254,7 @@ void unit_object::Spawned() {
     break;
   case 2:
     if (world *host = Host())
-      if (const weapon_type *second = AsWeapon(host->FindType(t->Params[PARAM_SecondWeapon])))
+      if (const weapon_type *second = As<weapon_type>(host->FindType(t->Params[PARAM_SecondWeapon])))
         SecondAmmo = second->Magazine;
     break;
   default:
@@ -415,7 +416,7 @@ int unit_object::GetSurface() {
 
 int unit_object::GetAmmoPercent() const {
   world *host = Host();
-  const weapon_type *weapon = host ? AsWeapon(host->FindType(WeaponType)) : nullptr;
+  const weapon_type *weapon = host ? As<weapon_type>(host->FindType(WeaponType)) : nullptr;
   if (!weapon || weapon->Magazine == 0) return 0;
   return int(int64_t(Ammo) * 100 / weapon->Magazine);
 }
@@ -430,21 +431,17 @@ int unit_variant_object::Read(file_stream &f) {
   return unit_object::Read(f) == RES_Ok ? RES_Ok : RES_Fail;
 }
 
-unit_object *AsUnit(world_object *obj) {
-  return obj && IsUnitFamily(obj->GetKind()) ? static_cast<unit_object *>(obj) : nullptr;
-}
-
 int unit_type::Work(event_arg subject, int event, event_arg a, event_arg b) {
   // Only these events concern the unit itself (the others carry records
   // or types as their subject).
   if (event == EV_Tick || event == EV_Hit || event == EV_Spawned || event == EV_Alert) {
-    unit_object *unit = AsUnit(EventPointer<world_object>(subject));
+    unit_object *unit = As<unit_object>(EventPointer<world_object>(subject));
     if (unit && unit->Type == this) {
       if (event == EV_Tick) unit->Tick();
       if (event == EV_Hit) unit->Hit(EventPointer<world_object>(a), b);
       if (event == EV_Spawned) unit->Spawned();
       if (event == EV_Alert)
-        if (unit_object *attacked = AsUnit(EventPointer<world_object>(a)))
+        if (unit_object *attacked = As<unit_object>(EventPointer<world_object>(a)))
           unit->Alerted(*attacked, EventPointer<world_object>(b));
     }
   }

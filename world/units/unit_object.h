@@ -211,10 +211,3 @@ public:
   // or a failing unit record.
   int Read(file_stream &f) override;
 };
-
-// The object as a unit (infantry, variant or vehicle): null when it is
-// null or of another kind.
-unit_object *AsUnit(world_object *obj);
-inline const unit_object *AsUnit(const world_object *obj) {
-  return AsUnit(const_cast<world_object *>(obj));
-}

@@ -106,7 +106,3 @@ void unit_variant_type::SetDefaults() {
   object_type::SetDefaults();
   Flags = (Flags & ~(TF_ClassMask | TF_SubclassMask)) | CLASSBYTE_Variant;
 }
-
-unit_type *AsUnitType(object_type *type) {
-  return type && IsUnitFamily(type->GetKind()) ? static_cast<unit_type *>(type) : nullptr;
-}

@@ -116,7 +116,3 @@ public:
   int Read(file_stream &f) override;
   void SetDefaults() override;
 };
-
-// The type as one of the unit family (infantry, variant, vehicle): null
-// when it is null or of another kind.
-unit_type *AsUnitType(object_type *type);

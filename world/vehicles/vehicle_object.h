@@ -85,7 +85,7 @@ public:
   // Replaces the crew ids as they stand (a record's or a test's).
   void SetCrew(const array<int32_t> &ids) { CrewIds = ids; }
 
-  vehicle_type *VehicleType() const { return AsVehicleType(Type); }
+  vehicle_type *VehicleType() const { return As<vehicle_type>(Type); }
 
   // The engine sound: kept running at the vehicle, or stopped.
   void RunEngineSound(float vx, float vy) override;
@@ -106,9 +106,3 @@ private:
 
   array<int32_t> CrewIds;
 };
-
-// The object as a vehicle: null when it is null or not a vehicle.
-vehicle_object *AsVehicle(world_object *obj);
-inline const vehicle_object *AsVehicle(const world_object *obj) {
-  return AsVehicle(const_cast<world_object *>(obj));
-}

@@ -45,6 +45,3 @@ public:
   // exceeds this.
   int32_t CrewCover = 0;
 };
-
-// The type as a vehicle type: null when it is null or of another kind.
-vehicle_type *AsVehicleType(object_type *type);

@@ -65,17 +65,3 @@ uint32_t projectile_type::Flight() const {
   const uint32_t s = Subclass(Flags);
   return s == FLIGHT_Aimed || s == FLIGHT_Ballistic || s == FLIGHT_Mine ? s : 0;
 }
-
-ammo_type *AsAmmo(object_type *type) {
-  return type && type->GetKind() == KIND_Ammo ? static_cast<ammo_type *>(type) : nullptr;
-}
-
-projectile_type *AsProjectileType(object_type *type) {
-  return type && type->GetKind() == KIND_Projectile ? static_cast<projectile_type *>(type) : nullptr;
-}
-
-ammo_type *AsShotType(object_type *type) {
-  if (!type) return nullptr;
-  const int32_t kind = type->GetKind();
-  return kind == KIND_Ammo || kind == KIND_Projectile ? static_cast<ammo_type *>(type) : nullptr;
-}

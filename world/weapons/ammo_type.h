@@ -96,10 +96,3 @@ fixed HeldFixed(int64_t raw);
 // A double truncated toward zero, held in the 64-bit range (0 for a value
 // that is not a number).
 int64_t Truncated(double v);
-
-// The type as ammunition (KIND_Ammo) or as a projectile type
-// (KIND_Projectile); null when it is null or of another kind.
-ammo_type *AsAmmo(object_type *type);
-projectile_type *AsProjectileType(object_type *type);
-// Either of the two: the damage block of a shot.
-ammo_type *AsShotType(object_type *type);

@@ -108,7 +108,3 @@ int projectile_object::Read(file_stream &f) {
 void projectile_object::Draw(renderer &out, int screenX, int screenY) {
   DrawHeldFrame(out, screenX, screenY);
 }
-
-projectile_object *AsProjectile(world_object *obj) {
-  return obj && obj->GetKind() == KIND_Projectile ? static_cast<projectile_object *>(obj) : nullptr;
-}

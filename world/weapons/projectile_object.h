@@ -61,7 +61,3 @@ public:
   // World steps since it was made.
   int32_t Ticks = 0;
 };
-
-// The object as a projectile object; null when it is null or of another
-// class.
-projectile_object *AsProjectile(world_object *obj);

@@ -51,7 +51,3 @@ void weapon_type::SetDefaults() {
   Accuracy = 0;
   AmmoType = ImpactEffectType = TrailType = FlashType = 0;
 }
-
-weapon_type *AsWeapon(object_type *type) {
-  return type && type->GetKind() == KIND_Weapon ? static_cast<weapon_type *>(type) : nullptr;
-}

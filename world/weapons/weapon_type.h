@@ -60,6 +60,3 @@ public:
   int32_t TrailType = 0;
   int32_t FlashType = 0;
 };
-
-// The type as a weapon: null when it is null or of another kind.
-weapon_type *AsWeapon(object_type *type);

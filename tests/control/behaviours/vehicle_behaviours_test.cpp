@@ -37,7 +37,7 @@ struct VehicleBehaviours : ::testing::Test {
   vehicle_object &Car(int32_t room, int x = 0, int y = 0) {
     vehicle_type &t = World.Hold(MakeVehicle(FIXTURE_Car + 10 * room, VEHICLE_Car, room,
                                              {Place(0, 70, 64, SEAT_Door), Place(-10, 0, 0, SEAT_Firing)}));
-    vehicle_object &v = *AsVehicle(&World.Spawn(t, x, y));
+    vehicle_object &v = *As<vehicle_object>(&World.Spawn(t, x, y));
     Behave(v, BEHAVIOUR_Trigger, 0);
     return v;
   }
@@ -195,7 +195,7 @@ TEST_F(VehicleBehaviours, ADoorUnderTheVehicleLetsTheRiderOutOnTheNearestFreeCel
     SCOPED_TRACE(c.Blocked);
     mini_world w{64, 64};
     vehicle_type &t = w.Hold(MakeVehicle(FIXTURE_Car, VEHICLE_Car, 2, {Place(0, 10, 64, SEAT_Door)}));
-    vehicle_object &car = *AsVehicle(&w.Spawn(t, 0, 0));
+    vehicle_object &car = *As<vehicle_object>(&w.Spawn(t, 0, 0));
     Behave(car, BEHAVIOUR_Trigger, 0);
     unit_type &soldier = w.Hold(MakeSoldier(FIXTURE_Soldier, 0x13));
     unit_object &u = w.Spawn(soldier, 300, 300);
@@ -306,8 +306,8 @@ TEST_F(VehicleBehaviours, PassengersChangeSeatsEvery128TicksUnlessThereIsOnlyOne
   vehicle_type &two = World.Hold(MakeVehicle(
       50, VEHICLE_Car, 2, {Place(0, 40, 0, SEAT_Door | SEAT_Firing), Place(-10, 0, 0, SEAT_Firing)}));
   vehicle_type &one = World.Hold(MakeVehicle(51, VEHICLE_Car, 2, {Place(0, 40, 0, SEAT_Door | SEAT_Firing)}));
-  vehicle_object &a = *AsVehicle(&World.Spawn(two, -200, 0));
-  vehicle_object &b = *AsVehicle(&World.Spawn(one, 200, 0));
+  vehicle_object &a = *As<vehicle_object>(&World.Spawn(two, -200, 0));
+  vehicle_object &b = *As<vehicle_object>(&World.Spawn(one, 200, 0));
   unit_object &ua = Soldier(300, 300), &ub = Soldier(300, 300);
   PutAboard(a, ua, 0);
   PutAboard(b, ub, 0);

@@ -178,7 +178,7 @@ TEST_F(UnitRecords, ShortAndSpoiledRecordsAreRefused) {
 
 TEST_F(UnitRecords, CloneCopiesDeeplyButTakesNoMover) {
   std::unique_ptr<world_object> copy(Unit->Clone());
-  unit_object *u = AsUnit(copy.get());
+  unit_object *u = As<unit_object>(copy.get());
   ASSERT_NE(u, nullptr);
   EXPECT_EQ(u->Mover, nullptr);
   EXPECT_NE(OrdersOf(*u).Current(), OrdersOf(*Unit).Current());
@@ -204,7 +204,7 @@ TEST_F(UnitRecords, AUnitTakenIntoTheWorldTradesItsMoverForOneOffTheGrid) {
   ASSERT_NE(first, nullptr);
   ASSERT_TRUE(first->Placed);
   const int x = first->X, y = first->Y;
-  unit_object *stored = AsUnit(From.W().AddObject(std::move(made)));
+  unit_object *stored = As<unit_object>(From.W().AddObject(std::move(made)));
   ASSERT_NE(stored, nullptr);
   path_mover *mover = stored->Mover;
   ASSERT_NE(mover, nullptr);

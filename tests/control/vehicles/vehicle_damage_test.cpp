@@ -34,7 +34,7 @@ struct VehicleDamage : ::testing::Test {
     t->DamageThreshold = fixed(10).Raw;
     t->CrewCover = cover;
     Type = &World.Hold(std::move(t));
-    vehicle_object &v = *AsVehicle(&World.Spawn(*Type, 0, 0));
+    vehicle_object &v = *As<vehicle_object>(&World.Spawn(*Type, 0, 0));
     Behave(v, BEHAVIOUR_Trigger, 0);
     v.Side = 1;
     return v;

@@ -74,9 +74,9 @@ struct combat_world : small_world {
 
   unit_object &Soldier(int32_t x, int32_t y, int32_t side = 1, object_type *type = nullptr) {
     world_object *obj = Place(type ? *type : *Infantry, x, y);
-    EXPECT_NE(AsUnit(obj), nullptr);
+    EXPECT_NE(As<unit_object>(obj), nullptr);
     obj->Side = side;
-    return *AsUnit(obj);
+    return *As<unit_object>(obj);
   }
   std::vector<event_arg> DamagesTo(const world_object &target) const {
     std::vector<event_arg> out;

@@ -71,7 +71,7 @@ struct workers : ::testing::Test {
   std::vector<particle_object *> Effects(int32_t typeId) {
     std::vector<particle_object *> found;
     for (std::size_t i = 0; i < W().Objects.OtherSlots(); ++i)
-      if (particle_object *p = AsParticle(W().Objects.OtherSlot(i));
+      if (particle_object *p = As<particle_object>(W().Objects.OtherSlot(i));
           p && !(p->Flags & OF_Removed) && p->Type->TypeID == typeId)
         found.push_back(p);
     return found;
@@ -81,7 +81,7 @@ struct workers : ::testing::Test {
     plain->Init(Recording, fixed(100), fixed(-40), fixed(6), &W());
     return *W().AddObject(std::move(plain));
   }
-  unit_object &Unit() { return *AsUnit(W().SpawnObject(*Soldier, fixed(0), fixed(0), fixed(0))); }
+  unit_object &Unit() { return *As<unit_object>(W().SpawnObject(*Soldier, fixed(0), fixed(0), fixed(0))); }
 
   headless_world Headless;
   std::vector<recording_type::call> Calls;

@@ -29,8 +29,8 @@ unit_world::unit_world(int cellsX, int cellsY, std::unique_ptr<unit_control_make
 
 unit_object &unit_world::Spawn(object_type &type, int x, int y) {
   world_object *obj = SpawnObject(&type, fixed(x), fixed(y), fixed(0));
-  EXPECT_NE(AsUnit(obj), nullptr);
-  return *AsUnit(obj);
+  EXPECT_NE(As<unit_object>(obj), nullptr);
+  return *As<unit_object>(obj);
 }
 
 void unit_world::Wall(int x0, int y0, int x1, int y1) {
@@ -81,7 +81,7 @@ int scripted_item::Work(event_arg subject, int event, event_arg a, event_arg) {
   Events.push_back(event);
   carried_item *record = EventPointer<carried_item>(subject);
   if (event == EV_Carry && OnCarry) return OnCarry(*record, *EventPointer<unit_object>(a));
-  if (event == EV_Use && OnUse) return OnUse(*record, *AsUnit(EventPointer<item_use>(a)->User));
+  if (event == EV_Use && OnUse) return OnUse(*record, *As<unit_object>(EventPointer<item_use>(a)->User));
   return 0;
 }
 
