@@ -102,11 +102,11 @@ bool OccupySeat(behaviour_unit &unit, unit_object &self, const seat_holder &hold
   return false;
 }
 
-bool FireFromSeat(behaviour_unit &unit, unit_object &self, int32_t target, bool hostileOnly) {
+bool FireFromSeat(behaviour_unit &unit, unit_object &self, int32_t target) {
   world_object *enemy = ObjectOf(unit, target);
   const weapon_type *weapon = WeaponOf(self, ATTACK_Primary);
-  if (!IsTargetable(enemy) || !weapon || (hostileOnly && !IsHostile(self.Side, *enemy)) ||
-      !InReach(self, *weapon, *enemy) || !InFiringArc(self, *enemy))
+  if (!IsTargetable(enemy) || !weapon || !IsHostile(self.Side, *enemy) || !InReach(self, *weapon, *enemy) ||
+      !InFiringArc(self, *enemy))
     return false;
   FireUnlessFiring(unit, *enemy, ATTACK_Primary);
   return true;

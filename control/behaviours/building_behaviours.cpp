@@ -130,9 +130,7 @@ bool behaviour_garrison::Update(behaviour_unit &unit) {
     return false;
   case GARRISON_Firing:
     if (building->Flags & OF_Hidden) return false;
-    // The enemy's side is checked again at every use: the garrison stops
-    // firing at one that came to be a friend.
-    if (!FireFromSeat(unit, *u, Target, true)) {
+    if (!FireFromSeat(unit, *u, Target)) {
       State = GARRISON_Inside;
       Idle(unit);
     }

@@ -115,8 +115,7 @@ bool behaviour_passenger::Update(behaviour_unit &unit) {
     if (OccupySeat(unit, *self, vehicle_seats(*w, *vehicle), Seat, Target)) State = PASSENGER_Firing;
     return false;
   case PASSENGER_Firing:
-    // Unlike a garrison's, the enemy's side is not checked again.
-    if (!FireFromSeat(unit, *self, Target, false)) {
+    if (!FireFromSeat(unit, *self, Target)) {
       State = PASSENGER_Riding;
       Idle(unit);
     }

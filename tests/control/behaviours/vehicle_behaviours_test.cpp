@@ -279,6 +279,29 @@ TEST_F(VehicleBehaviours, APassengerFiresFromAFiringSeatAtEnemiesInItsArc) {
   }
 }
 
+// As a garrison does, a passenger checks its enemy's side again at every
+// step it fires: one that came over to the passenger's side is not fired at
+// any more.
+TEST_F(VehicleBehaviours, APassengerStopsFiringAtAnEnemyThatCameOverToItsSide) {
+  vehicle_object &car = Car(2);
+  unit_object &u = Soldier(300, 300);
+  PutAboard(car, u, 1);
+  unit_object &enemy = Soldier(-80, 0, 2);
+  Behave(enemy, BEHAVIOUR_Trigger, 0);
+  auto firingAt = [&] {
+    auto *fire = dynamic_cast<order_attack *>(OrdersOf(u).Current());
+    return fire && fire->TargetID == enemy.ID;
+  };
+  for (int i = 0; i < 64 && !firingAt(); ++i)
+    World.Step();
+  ASSERT_TRUE(firingAt());
+  ASSERT_EQ(PassengerOf(u)->State, PASSENGER_Firing);
+  enemy.Side = u.Side;
+  World.Step();
+  EXPECT_EQ(PassengerOf(u)->State, PASSENGER_Riding);
+  EXPECT_FALSE(firingAt());
+}
+
 TEST_F(VehicleBehaviours, PassengersChangeSeatsEvery128TicksUnlessThereIsOnlyOne) {
   vehicle_type &two = World.Hold(MakeVehicle(
       50, VEHICLE_Car, 2, {Place(0, 40, 0, SEAT_Door | SEAT_Firing), Place(-10, 0, 0, SEAT_Firing)}));
