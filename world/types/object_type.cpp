@@ -273,44 +273,15 @@ int object_type::SendEvent(world_object &object, int event, event_arg a, event_a
   return SendEvent(*object.World, EventArg(&object), event, a, b);
 }
 
-namespace {
-
-base_type *NewType(int32_t kind) {
-  switch (kind) {
-  case KIND_Base:
-    return new (std::nothrow) base_type;
-  case KIND_Object:
-    return new (std::nothrow) object_type;
-  case KIND_Ground:
-    return new (std::nothrow) ground_type;
-  case KIND_Unit:
-    return new (std::nothrow) unit_type;
-  case KIND_UnitVariant:
-    return new (std::nothrow) unit_variant_type;
-  case KIND_Vehicle:
-  case KIND_VehicleAlias:
-    return new (std::nothrow) vehicle_type;
-  case KIND_Building:
-    return new (std::nothrow) building_type;
-  case KIND_Item:
-    return new (std::nothrow) item_type;
-  case KIND_Weapon:
-    return new (std::nothrow) weapon_type;
-  case KIND_Particle:
-    return new (std::nothrow) particle_type;
-  case KIND_Emitter:
-    return new (std::nothrow) emitter_type;
-  case KIND_Ammo:
-    return new (std::nothrow) ammo_type;
-  case KIND_Projectile:
-    return new (std::nothrow) projectile_type;
-  default:
-    return nullptr;
-  }
-}
-
-} // namespace
+using type_classes =
+    kind_table<base_type, made_as<KIND_Base, base_type>, made_as<KIND_Object, object_type>,
+               made_as<KIND_Ground, ground_type>, made_as<KIND_Unit, unit_type>,
+               made_as<KIND_UnitVariant, unit_variant_type>, made_as<KIND_Vehicle, vehicle_type>,
+               made_as<KIND_VehicleAlias, vehicle_type>, made_as<KIND_Building, building_type>,
+               made_as<KIND_Item, item_type>, made_as<KIND_Weapon, weapon_type>,
+               made_as<KIND_Particle, particle_type>, made_as<KIND_Emitter, emitter_type>,
+               made_as<KIND_Ammo, ammo_type>, made_as<KIND_Projectile, projectile_type>>;
 
 std::unique_ptr<base_type> CreateType(int32_t kind) {
-  return std::unique_ptr<base_type>(NewType(kind));
+  return type_classes::Make(kind);
 }
