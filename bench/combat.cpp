@@ -93,7 +93,7 @@ struct battle {
       for (int i = 0; i < BATTLE_SideSize; ++i) {
         const int col = i % 25, row = i / 25;
         const int x = side == 1 ? -120 - 20 * col : 120 + 20 * col;
-        unit_object *u = AsUnit(W().SpawnObject(*Type, fixed(x), fixed(-200 + 20 * row), fixed(0)));
+        unit_object *u = As<unit_object>(W().SpawnObject(*Type, fixed(x), fixed(-200 + 20 * row), fixed(0)));
         u->Side = side;
         u->Facing = side == 1 ? 128 : 0;
         Sides[side].push_back(u);

@@ -74,7 +74,7 @@ struct screen_scene {
       const int sx = int(rng() % unsigned(spread)) - spread / 2,
                 sy = int(rng() % unsigned(spread)) - spread / 2;
       // Screen right is +x -y, screen down +x +y.
-      Units.push_back(AsUnit(Level.AddObject(TYPE_Soldier, sx + sy, sy - sx, 0, 1)));
+      Units.push_back(As<unit_object>(Level.AddObject(TYPE_Soldier, sx + sy, sy - sx, 0, 1)));
     }
 
     di_game_view view(&w, fixed(), fixed(), fixed());

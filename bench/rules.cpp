@@ -104,7 +104,7 @@ struct rules_scene {
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> at(-4000, 4000);
     for (int i = 0; i < RULES_Units; ++i) {
-      unit_object *u = AsUnit(w.SpawnObject(soldier, fixed(at(rng)), fixed(at(rng)), fixed(0)));
+      unit_object *u = As<unit_object>(w.SpawnObject(soldier, fixed(at(rng)), fixed(at(rng)), fixed(0)));
       if (!u) continue;
       u->Side = 1 + i % 2;
       Units.push_back(u);

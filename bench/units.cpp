@@ -83,7 +83,7 @@ struct scene {
   std::pair<int, int> RandomOpen() { return Open[Rng() % Open.size()]; }
   unit_object &Add(std::pair<int, int> cell) {
     point2d p = Point(cell);
-    unit_object *u = AsUnit(W().SpawnObject(*Type, p.x, p.y, fixed(0)));
+    unit_object *u = As<unit_object>(W().SpawnObject(*Type, p.x, p.y, fixed(0)));
     Units.push_back(u);
     return *u;
   }

@@ -68,11 +68,12 @@ struct scene {
     jeep.Seats.PushBack(back);
     Jeep = static_cast<vehicle_type *>(W().Types.Add(jeep));
     for (int i = 0; i < count; ++i) {
-      vehicle_object *v = AsVehicle(W().SpawnObject(*Jeep, RandomPoint().x, RandomPoint().y, fixed(0)));
+      vehicle_object *v =
+          As<vehicle_object>(W().SpawnObject(*Jeep, RandomPoint().x, RandomPoint().y, fixed(0)));
       MindOf(*v)->List.Clear();
       MindOf(*v)->List.Append(CreateBehaviour(BEHAVIOUR_Trigger));
       for (int seat = 0; seat < 2; ++seat) {
-        unit_object *u = AsUnit(W().SpawnObject(*Soldier, v->X, v->Y, fixed(0)));
+        unit_object *u = As<unit_object>(W().SpawnObject(*Soldier, v->X, v->Y, fixed(0)));
         u->Side = 1;
         behaviour_list &list = MindOf(*u)->List;
         list.Clear();

@@ -60,11 +60,15 @@ object_type *world::FindType(int32_t typeId) {
   return Types.GetType(typeId);
 }
 
-world_object *world::AddObject(const world_object &obj) {
-  std::unique_ptr<world_object> copy(obj.Clone());
-  if (!copy) return nullptr;
-  copy->World = this;
-  world_object *stored = Objects.Add(std::move(copy));
+world_object *world::AddObject(std::unique_ptr<world_object> obj) {
+  if (!obj) return nullptr;
+  // Units have always come in so, and saved worlds show it: the level
+  // builder's units stand off the grid until they first move, and the
+  // mover given up keeps its cell and size in the saved path finder.
+  if (unit_object *unit = As<unit_object>(obj.get())) unit->TradeMover();
+  obj->World = this;
+  obj->RefCount = 0;
+  world_object *stored = Objects.Add(std::move(obj));
   if (stored) Grid.Insert(*stored);
   return stored;
 }
@@ -74,7 +78,7 @@ int world::RemoveObject(world_object &obj) {
   Grid.Remove(obj);
   // A removed unit stands nowhere from now on: its cells are free at once,
   // not only when the purge deletes it.
-  if (unit_object *unit = AsUnit(&obj)) unit->SetMover(nullptr);
+  if (unit_object *unit = As<unit_object>(&obj)) unit->SetMover(nullptr);
   return RES_Ok;
 }
 
@@ -87,13 +91,11 @@ world_object *world::SpawnObject(object_type &type, fixed x, fixed y, fixed z) {
   z = ClampStart(z, type.SizeZ, Bounds.z0, Bounds.z1);
   std::unique_ptr<world_object> obj(CreateObject(type.GetKind()));
   if (!obj || obj->Init(&type, x, y, z, this) != RES_Ok) return nullptr;
-  // The handler sees the new object before it has an id; what it changes is
-  // carried into the stored copy.
+  // The handler sees the new object before it has an id.
   type.SendEvent(*obj, EV_Spawned);
-  world_object *stored = AddObject(*obj);
-  // A unit's copy stands on the cell its original held until now.
-  obj.reset();
-  if (unit_object *unit = AsUnit(stored)) unit->TakeMover();
+  world_object *stored = AddObject(std::move(obj));
+  // A unit stands on the grid at once, on the cell it holds now.
+  if (unit_object *unit = As<unit_object>(stored)) unit->TakeMover();
   return stored;
 }
 

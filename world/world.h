@@ -98,10 +98,11 @@ public:
   world *Level() override { return this; }
   const world *Level() const override { return this; }
 
-  // Stores a clone of the object (the caller keeps its own) and files it in
-  // the grid: the stored object, or null when it has no type or memory runs
-  // out.
-  world_object *AddObject(const world_object &obj);
+  // Takes the object in and files it in the grid, with the world's
+  // reference as its only one; a unit trades its mover for one off the
+  // grid (unit_object::TradeMover). The stored object, or null (the object
+  // deleted) when there is none, it has no type or memory runs out.
+  world_object *AddObject(std::unique_ptr<world_object> obj);
   // Takes a stored object out of play: out of the grid, flagged removed, the
   // world's reference dropped; it stays in the table until the purge. A
   // second removal changes nothing. Always 0.

@@ -272,55 +272,18 @@ int behaviour_patrol::Read(file_stream &f) {
   return version == 2 ? ReadFields(f, record_fields(Target)) : RES_Ok;
 }
 
-namespace {
-
-template <typename T> std::unique_ptr<behaviour> Make() {
-  return std::unique_ptr<behaviour>(new (std::nothrow) T);
-}
-
-} // namespace
+using behaviour_table = kind_table<
+    behaviour, made_as<BEHAVIOUR_Guard, behaviour_guard>, made_as<BEHAVIOUR_Attack, behaviour_attack>,
+    made_as<BEHAVIOUR_Move, behaviour_move>, made_as<BEHAVIOUR_Roam, behaviour_roam>,
+    made_as<BEHAVIOUR_Sentry, behaviour_sentry>, made_as<BEHAVIOUR_Hide, behaviour_hide>,
+    made_as<BEHAVIOUR_PickUp, behaviour_pick_up>, made_as<BEHAVIOUR_Trigger, behaviour_trigger>,
+    made_as<BEHAVIOUR_Treat, behaviour_treat>, made_as<BEHAVIOUR_EnterBuilding, behaviour_enter_building>,
+    made_as<BEHAVIOUR_Garrison, behaviour_garrison>, made_as<BEHAVIOUR_Shuttle, behaviour_shuttle>,
+    made_as<BEHAVIOUR_LayMine, behaviour_lay_mine>, made_as<BEHAVIOUR_Board, behaviour_board>,
+    made_as<BEHAVIOUR_Passenger, behaviour_passenger>, made_as<BEHAVIOUR_ClearMines, behaviour_clear_mines>,
+    made_as<BEHAVIOUR_Attack2, behaviour_attack2>, made_as<BEHAVIOUR_Patrol, behaviour_patrol>,
+    made_as<BEHAVIOUR_Repair, behaviour_repair>>;
 
 std::unique_ptr<behaviour> CreateBehaviour(int32_t kind) {
-  switch (kind) {
-  case BEHAVIOUR_Guard:
-    return Make<behaviour_guard>();
-  case BEHAVIOUR_Attack:
-    return Make<behaviour_attack>();
-  case BEHAVIOUR_Move:
-    return Make<behaviour_move>();
-  case BEHAVIOUR_Roam:
-    return Make<behaviour_roam>();
-  case BEHAVIOUR_Sentry:
-    return Make<behaviour_sentry>();
-  case BEHAVIOUR_Hide:
-    return Make<behaviour_hide>();
-  case BEHAVIOUR_PickUp:
-    return Make<behaviour_pick_up>();
-  case BEHAVIOUR_Trigger:
-    return Make<behaviour_trigger>();
-  case BEHAVIOUR_Treat:
-    return Make<behaviour_treat>();
-  case BEHAVIOUR_EnterBuilding:
-    return Make<behaviour_enter_building>();
-  case BEHAVIOUR_Garrison:
-    return Make<behaviour_garrison>();
-  case BEHAVIOUR_Shuttle:
-    return Make<behaviour_shuttle>();
-  case BEHAVIOUR_LayMine:
-    return Make<behaviour_lay_mine>();
-  case BEHAVIOUR_Board:
-    return Make<behaviour_board>();
-  case BEHAVIOUR_Passenger:
-    return Make<behaviour_passenger>();
-  case BEHAVIOUR_ClearMines:
-    return Make<behaviour_clear_mines>();
-  case BEHAVIOUR_Attack2:
-    return Make<behaviour_attack2>();
-  case BEHAVIOUR_Patrol:
-    return Make<behaviour_patrol>();
-  case BEHAVIOUR_Repair:
-    return Make<behaviour_repair>();
-  default:
-    return nullptr;
-  }
+  return behaviour_table::Make(kind);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "control/behaviours/trigger_rule.h"
+#include "engine/class_family.h"
 #include "engine/files/record_io.h"
 #include "engine/fixed.h"
 #include "engine/result.h"
@@ -83,7 +84,7 @@ public:
   int32_t State = 0;
 
 protected:
-  behaviour(const behaviour &other) : Rules(other.Rules), State(other.State) {}
+  behaviour(const behaviour &) = default;
   behaviour &operator=(const behaviour &) = delete;
 
   // A kind's record: its version word, the base record, its fields (a
@@ -106,17 +107,12 @@ protected:
 
 private:
   friend class behaviour_list;
-  bool IsDropped = false;
+  // A copy is in no list, so dropped from none.
+  not_copied<bool> IsDropped;
 };
 
 // What every kind answers for its class: its kind code and its clone.
-template <typename Self, int32_t Kind> class behaviour_kind : public behaviour {
-public:
-  int32_t GetKind() const override { return Kind; }
-  std::unique_ptr<behaviour> Clone() const override {
-    return std::unique_ptr<behaviour>(new (std::nothrow) Self(static_cast<const Self &>(*this)));
-  }
-};
+template <typename Self, int32_t Kind> using behaviour_kind = family_kind<Self, Kind, behaviour>;
 
 // The kinds whose step is their rules and their target: guard, attack,
 // pick up, treat, attack with the second weapon, repair. Record: version 1

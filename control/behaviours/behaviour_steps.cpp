@@ -54,7 +54,7 @@ int32_t ClampRaw(int64_t raw) {
 }
 
 unit_object *UnitOf(behaviour_unit &unit) {
-  return AsUnit(&unit.Object());
+  return As<unit_object>(&unit.Object());
 }
 
 world_object *ObjectOf(behaviour_unit &unit, int32_t id) {
@@ -66,7 +66,7 @@ weapon_type *WeaponOf(const unit_object &unit, int32_t weapon) {
   world *host = unit.Host();
   if (!host) return nullptr;
   const int32_t id = weapon == ATTACK_Second ? unit.UnitType()->Params[PARAM_SecondWeapon] : unit.WeaponType;
-  return AsWeapon(host->FindType(id));
+  return As<weapon_type>(host->FindType(id));
 }
 
 bool InRange(const unit_object &unit, const weapon_type &weapon, const world_object &target) {
@@ -102,11 +102,11 @@ bool OccupySeat(behaviour_unit &unit, unit_object &self, const seat_holder &hold
   return false;
 }
 
-bool FireFromSeat(behaviour_unit &unit, unit_object &self, int32_t target, bool hostileOnly) {
+bool FireFromSeat(behaviour_unit &unit, unit_object &self, int32_t target) {
   world_object *enemy = ObjectOf(unit, target);
   const weapon_type *weapon = WeaponOf(self, ATTACK_Primary);
-  if (!IsTargetable(enemy) || !weapon || (hostileOnly && !IsHostile(self.Side, *enemy)) ||
-      !InReach(self, *weapon, *enemy) || !InFiringArc(self, *enemy))
+  if (!IsTargetable(enemy) || !weapon || !IsHostile(self.Side, *enemy) || !InReach(self, *weapon, *enemy) ||
+      !InFiringArc(self, *enemy))
     return false;
   FireUnlessFiring(unit, *enemy, ATTACK_Primary);
   return true;

@@ -35,8 +35,7 @@ int32_t OrderKind(behaviour_unit &unit);
 // Puts a new order into the unit's slot (nothing for a unit that takes no
 // orders, or without memory).
 template <typename T, typename... Args> void Give(behaviour_unit &unit, Args &&...args) {
-  if (order_slot *slot = unit.OrderSlot())
-    slot->SetOrder(std::unique_ptr<order>(new (std::nothrow) T(std::forward<Args>(args)...)));
+  if (order_slot *slot = unit.OrderSlot()) slot->SetOrder(MakeNothrow<T>(std::forward<Args>(args)...));
 }
 
 // The orders the behaviours give: standing idle; walking to the object's
@@ -110,10 +109,10 @@ int32_t SearchFromInside(behaviour_unit &unit, unit_object &self);
 bool OccupySeat(behaviour_unit &unit, unit_object &self, const seat_holder &holder, int32_t &seat,
                 int32_t &target);
 // One step of firing from a place at the object target: fires unless firing
-// while it is targetable, in reach and in the firing arc (and, with
-// hostileOnly, while the unit's side is hostile toward it) and answers
-// true; false when the unit is to go back to its place.
-bool FireFromSeat(behaviour_unit &unit, unit_object &self, int32_t target, bool hostileOnly);
+// while it is targetable, in reach, in the firing arc and the unit's side
+// is still hostile toward it (a trigger may have turned it a friend), and
+// answers true; false when the unit is to go back to its place.
+bool FireFromSeat(behaviour_unit &unit, unit_object &self, int32_t target);
 
 // Advances the first random position: true one time in four (the two low
 // bits of the table's value are 0).

@@ -34,14 +34,10 @@ bool Every(int32_t ticks, int32_t period) {
   return ticks % period == 0;
 }
 
-template <typename T, typename... Args> std::unique_ptr<T> New(Args &&...args) {
-  return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
-}
-
 // The building an id names: null for an id of no object, a removed object
 // or one of another kind.
 building_object *FindBuilding(behaviour_unit &unit, int32_t id) {
-  return AsBuilding(ObjectOf(unit, id));
+  return As<building_object>(ObjectOf(unit, id));
 }
 
 // The place of a seat index of the building's type; null for an index
@@ -84,7 +80,7 @@ bool behaviour_enter_building::Update(behaviour_unit &unit) {
   world_object &self = unit.Object();
   if (building->Side != self.Side && building->HasOccupants()) {
     // The enter waits below the attack and resumes when it ends.
-    auto attack = New<behaviour_attack>();
+    auto attack = MakeNothrow<behaviour_attack>();
     if (attack) attack->Target = building->ID;
     unit.Behaviours().Append(std::move(attack));
     return false;
@@ -104,7 +100,7 @@ bool behaviour_enter_building::Update(behaviour_unit &unit) {
     Idle(unit);
     const building_type *type = building->BuildingType();
     if (!type || int64_t(building->Occupants.Size()) >= int64_t(type->Capacity)) return true;
-    auto garrison = New<behaviour_garrison>();
+    auto garrison = MakeNothrow<behaviour_garrison>();
     if (garrison) garrison->Building = building->ID;
     unit.Behaviours().InsertBeforeRunning(std::move(garrison));
     return true;
@@ -134,9 +130,7 @@ bool behaviour_garrison::Update(behaviour_unit &unit) {
     return false;
   case GARRISON_Firing:
     if (building->Flags & OF_Hidden) return false;
-    // The enemy's side is checked again at every use: the garrison stops
-    // firing at one that came to be a friend.
-    if (!FireFromSeat(unit, *u, Target, true)) {
+    if (!FireFromSeat(unit, *u, Target)) {
       State = GARRISON_Inside;
       Idle(unit);
     }
@@ -154,7 +148,7 @@ bool behaviour_garrison::Update(behaviour_unit &unit) {
     u->Facing = door->Facing;
     const fixed outX = at.x + fixed::FromRaw(BUILDING_WalkOut * CosineTable[u->Facing]);
     const fixed outY = at.y + fixed::FromRaw(BUILDING_WalkOut * SineTable[u->Facing]);
-    unit.Behaviours().InsertBeforeRunning(New<behaviour_move>(outX, outY));
+    unit.Behaviours().InsertBeforeRunning(MakeNothrow<behaviour_move>(outX, outY));
     return true;
   }
   default:

@@ -87,7 +87,7 @@ bool behaviour_patrol::Update(behaviour_unit &unit) {
       if (!WalkOn(unit)) return true;
     } else if (OrderKind(unit) != ORDER_Idle) {
       Give<order_idle>(unit);
-    } else if (unit_object *u = AsUnit(&unit.Object())) {
+    } else if (unit_object *u = As<unit_object>(&unit.Object())) {
       if ((u->TickCount & (MOTION_LookAboutTicks - 1)) == 0 && Class(u->Type->Flags) != CLASS_Vehicle)
         u->Facing = uint8_t(u->Facing + ((GetRandom().Raw & 1) ? MOTION_LookTurn : -MOTION_LookTurn));
     }
@@ -127,7 +127,7 @@ bool behaviour_patrol::Update(behaviour_unit &unit) {
 
 bool behaviour_hide::Update(behaviour_unit &unit) {
   if (unit.IsDead()) return false;
-  unit_object *u = AsUnit(&unit.Object());
+  unit_object *u = As<unit_object>(&unit.Object());
   if (!RunRules(unit)) {
     if (u && ClassByte(u->Type->Flags) != CLASSBYTE_ShownIndicator) {
       u->Show();

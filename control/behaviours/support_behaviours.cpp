@@ -58,7 +58,7 @@ bool TendStep(int32_t &state, int32_t target, behaviour &self, behaviour_unit &u
   if (unit.IsDead() || !self.RunRules(unit)) return true;
   // An id whose object has gone may name a newer object in the same slot:
   // only a unit is a patient.
-  unit_object *patient = AsUnit(ObjectOf(unit, target));
+  unit_object *patient = As<unit_object>(ObjectOf(unit, target));
   if (!patient || IsDead(patient) || patient->Health >= patient->UnitType()->MaxHealth) return true;
   const int64_t reach = Reach(unit, PARAM_TreatReach);
   const bool inReach = int64_t(ObjectDistance(unit.Object(), *patient).Raw) <= reach;

@@ -109,7 +109,7 @@ void Spawn(behaviour_unit &unit, const int32_t *p) {
 unit_object *ItemHolder(behaviour_unit &unit, int32_t id, int32_t typeId) {
   world *w = unit.World();
   if (typeId == 0 || !w || !w->Types.GetType(typeId)) return nullptr;
-  return AsUnit(NamedObject(unit, id));
+  return As<unit_object>(NamedObject(unit, id));
 }
 
 // Gives the unit an item of the type (there is no limit on their number),
@@ -155,12 +155,12 @@ void Unload(behaviour_unit &unit, int32_t id, int32_t count) {
   world_object *named = NamedObject(unit, id);
   std::vector<unit_object *> members;
   int32_t kind, leaving;
-  if (vehicle_object *vehicle = AsVehicle(named)) {
+  if (vehicle_object *vehicle = As<vehicle_object>(named)) {
     for (std::size_t i = 0; i < vehicle->Crew().Size(); ++i)
       members.push_back(vehicle->CrewMember(i));
     kind = BEHAVIOUR_Passenger;
     leaving = PASSENGER_Leaving;
-  } else if (building_object *building = AsBuilding(named)) {
+  } else if (building_object *building = As<building_object>(named)) {
     for (int32_t occupant : building->Occupants)
       members.push_back(building->ResolveOccupant(occupant));
     kind = BEHAVIOUR_Garrison;
@@ -209,7 +209,7 @@ bool trigger_action::Run(behaviour_unit &unit) const {
     return true;
   case ACT_Kill:
     // A unit's order slot starts its death at its next update.
-    if (unit_object *u = AsUnit(NamedObject(unit, Params[0]))) u->Health = 0;
+    if (unit_object *u = As<unit_object>(NamedObject(unit, Params[0]))) u->Health = 0;
     return true;
   case ACT_Remove:
     Remove(unit, Params[0]);

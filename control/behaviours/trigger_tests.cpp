@@ -148,12 +148,12 @@ private:
                  Host.Bounds.z1);
   }
   // Only units see; the sight square is theirs.
-  bool HasSight() const { return AsUnit(&Self) != nullptr; }
-  box3d Sight() const { return Square(AsUnit(&Self)->SightRange); }
+  bool HasSight() const { return As<unit_object>(&Self) != nullptr; }
+  box3d Sight() const { return Square(As<unit_object>(&Self)->SightRange); }
 
   // Whether the unit finds anything around it.
   bool Around() {
-    unit_object *unit = AsUnit(&Self);
+    unit_object *unit = As<unit_object>(&Self);
     return unit && unit->FindObjectsAround(List, fixed::FromRaw(unit->SightRange)) == RES_Ok;
   }
   // Whether the spatial grid finds anything.
@@ -199,7 +199,7 @@ private:
   bool Carries(int32_t holder, int32_t typeId) {
     if (typeId == 0 || !Host.Types.GetType(typeId)) return false;
     const world_object *obj = NamedObject(Unit, holder);
-    const unit_object *unit = AsUnit(obj);
+    const unit_object *unit = As<unit_object>(obj);
     if (!unit || !obj->Type || !IsUnitFamily(obj->Type->GetKind())) return false;
     for (const carried_item &item : unit->Items)
       if (item.TypeID == typeId) return true;
@@ -211,12 +211,12 @@ private:
   // another kind passes (infantry fails whatever the count).
   static bool HoldsAtLeast(world_object *obj, int32_t count) {
     int64_t aboard = 0;
-    if (const vehicle_object *vehicle = AsVehicle(obj)) {
+    if (const vehicle_object *vehicle = As<vehicle_object>(obj)) {
       for (std::size_t i = 0; i < vehicle->Crew().Size(); ++i)
         aboard += vehicle->CrewMember(i) != nullptr;
       return aboard >= count;
     }
-    if (const building_object *building = AsBuilding(obj)) {
+    if (const building_object *building = As<building_object>(obj)) {
       for (int32_t id : building->Occupants)
         aboard += building->ResolveOccupant(id) != nullptr;
       return aboard >= count;

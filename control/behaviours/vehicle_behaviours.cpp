@@ -31,7 +31,7 @@ constexpr int64_t BOARD_WalkOut = 64 * 256;
 
 // The vehicle an id names, when it is one that is not dead.
 vehicle_object *LiveVehicle(behaviour_unit &unit, int32_t id) {
-  vehicle_object *vehicle = AsVehicle(ObjectOf(unit, id));
+  vehicle_object *vehicle = As<vehicle_object>(ObjectOf(unit, id));
   return vehicle && vehicle->VehicleType() && !IsDead(vehicle) ? vehicle : nullptr;
 }
 
@@ -93,7 +93,7 @@ bool behaviour_board::Update(behaviour_unit &unit) {
 bool behaviour_passenger::Update(behaviour_unit &unit) {
   if (unit.IsDead()) return true;
   vehicle_object *vehicle = LiveVehicle(unit, Vehicle);
-  unit_object *self = AsUnit(&unit.Object());
+  unit_object *self = As<unit_object>(&unit.Object());
   world *w = unit.World();
   if (!vehicle || !self || !w) return true;
   const vehicle_type &type = *vehicle->VehicleType();
@@ -115,8 +115,7 @@ bool behaviour_passenger::Update(behaviour_unit &unit) {
     if (OccupySeat(unit, *self, vehicle_seats(*w, *vehicle), Seat, Target)) State = PASSENGER_Firing;
     return false;
   case PASSENGER_Firing:
-    // Unlike a garrison's, the enemy's side is not checked again.
-    if (!FireFromSeat(unit, *self, Target, false)) {
+    if (!FireFromSeat(unit, *self, Target)) {
       State = PASSENGER_Riding;
       Idle(unit);
     }

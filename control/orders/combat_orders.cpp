@@ -151,7 +151,7 @@ world_object *Find(unit_object &unit, int32_t id) {
 
 weapon_type *WeaponOf(unit_object &unit, int32_t typeId) {
   world *host = WorldOf(unit);
-  return host ? AsWeapon(host->FindType(typeId)) : nullptr;
+  return host ? As<weapon_type>(host->FindType(typeId)) : nullptr;
 }
 
 bool InRange(const weapon_type &weapon, const unit_object &unit, const world_object &target) {
@@ -172,7 +172,7 @@ bool IsMining(int32_t code) {
 
 // Shared by treating and repairing, which differ only by their action.
 bool Tend(unit_object &unit, int32_t targetId, int32_t side, int32_t standingCode) {
-  unit_object *target = AsUnit(Find(unit, targetId));
+  unit_object *target = As<unit_object>(Find(unit, targetId));
   if (!target || IsDead(target) || !IsShown(target) || target->Side != side ||
       target->Health >= target->UnitType()->MaxHealth)
     return true;

@@ -98,7 +98,7 @@ private:
 class order_move_to_object : public order_kind<order_move_to_object, ORDER_MoveToObject, order_move> {
 public:
   order_move_to_object() = default;
-  order_move_to_object(point2d target, int32_t objectId) : order_kind(target) { ObjectID = objectId; }
+  order_move_to_object(point2d target, int32_t objectId) : family_kind(target) { ObjectID = objectId; }
 
   // Finished when the object is gone; the target follows the object's
   // centre when it has moved more than 32 px from it (the path held is

@@ -20,47 +20,16 @@ int order::Read(file_stream &f) {
   return ReadFields(f, record_fields(Priority)) ? RES_Ok : RES_Fail;
 }
 
-namespace {
-
-template <typename T> std::unique_ptr<order> Make() {
-  return std::unique_ptr<order>(new (std::nothrow) T);
-}
-
-} // namespace
+using order_table =
+    kind_table<order, made_as<ORDER_Move, order_move>, made_as<ORDER_MoveToObject, order_move_to_object>,
+               made_as<ORDER_Attack, order_attack>, made_as<ORDER_Wait, order_wait>,
+               made_as<ORDER_Die, order_die>, made_as<ORDER_Idle, order_idle>,
+               made_as<ORDER_HoldPoint, order_hold_point>, made_as<ORDER_TrackObject, order_track_object>,
+               made_as<ORDER_Treat, order_treat>, made_as<ORDER_Repair, order_repair>,
+               made_as<ORDER_SpyGlass, order_spy_glass>, made_as<ORDER_LayMine, order_lay_mine>,
+               made_as<ORDER_ClearMine, order_clear_mine>, made_as<ORDER_Attack2, order_attack2>,
+               made_as<ORDER_Drive, order_drive>>;
 
 std::unique_ptr<order> CreateOrder(int32_t kind) {
-  switch (kind) {
-  case ORDER_Move:
-    return Make<order_move>();
-  case ORDER_MoveToObject:
-    return Make<order_move_to_object>();
-  case ORDER_Attack:
-    return Make<order_attack>();
-  case ORDER_Wait:
-    return Make<order_wait>();
-  case ORDER_Die:
-    return Make<order_die>();
-  case ORDER_Idle:
-    return Make<order_idle>();
-  case ORDER_HoldPoint:
-    return Make<order_hold_point>();
-  case ORDER_TrackObject:
-    return Make<order_track_object>();
-  case ORDER_Treat:
-    return Make<order_treat>();
-  case ORDER_Repair:
-    return Make<order_repair>();
-  case ORDER_SpyGlass:
-    return Make<order_spy_glass>();
-  case ORDER_LayMine:
-    return Make<order_lay_mine>();
-  case ORDER_ClearMine:
-    return Make<order_clear_mine>();
-  case ORDER_Attack2:
-    return Make<order_attack2>();
-  case ORDER_Drive:
-    return Make<order_drive>();
-  default:
-    return nullptr;
-  }
+  return order_table::Make(kind);
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/class_family.h"
 #include "engine/files/record_io.h"
 #include "engine/result.h"
 
@@ -74,17 +75,8 @@ protected:
 };
 
 // What every kind answers for its class: its kind code and its clone.
-template <typename Self, int32_t Kind, typename Base = order> class order_kind : public Base {
-public:
-  using Base::Base;
-  int32_t GetKind() const override { return Kind; }
-  std::unique_ptr<order> Clone() const override;
-};
-
-template <typename Self, int32_t Kind, typename Base>
-std::unique_ptr<order> order_kind<Self, Kind, Base>::Clone() const {
-  return std::unique_ptr<order>(new (std::nothrow) Self(static_cast<const Self &>(*this)));
-}
+template <typename Self, int32_t Kind, typename Base = order>
+using order_kind = family_kind<Self, Kind, Base>;
 
 // A new, unread order of a kind, 1 to 15: priority 50 but for the wait
 // (0) and the dying order (100, in state 1); the binoculars order looks

@@ -60,7 +60,7 @@ void order_slot::Update(unit_object &unit) {
   if (unit.TickCount % 32 == 0 && unit.Action.Current.Code == UA_Stand)
     unit.Health = int32_t(std::min<int64_t>(int64_t(unit.Health) + unit.Regen / 10, type.MaxHealth));
   if (unit.Health <= 0 && kind != ORDER_Die) {
-    SetOrder(std::unique_ptr<order>(new (std::nothrow) order_die));
+    SetOrder(MakeNothrow<order_die>());
     unit.PlaySound(SOUND_CategoryDeath);
     DropItems(unit);
     kind = ORDER_Die;
@@ -71,7 +71,7 @@ void order_slot::Update(unit_object &unit) {
     } else {
       if (!unit.Lying) {
         unit.Lying = 1;
-        SetOrder(std::unique_ptr<order>(new (std::nothrow) order_idle));
+        SetOrder(MakeNothrow<order_idle>());
       }
       unit.Abilities &= ~CAP_Lie;
     }

@@ -63,7 +63,7 @@ bool unit_mind::IsDead() const {
 behaviour_unit *unit_mind::FindUnit(int32_t id) {
   if (id == 0) return this;
   world *host = Owner ? Owner->Host() : nullptr;
-  unit_object *unit = host ? AsUnit(host->Objects.GetObject(id)) : nullptr;
+  unit_object *unit = host ? As<unit_object>(host->Objects.GetObject(id)) : nullptr;
   unit_mind *mind = unit ? MindOf(*unit) : nullptr;
   if (mind) mind->Owner = unit;
   return mind;
@@ -124,7 +124,7 @@ void unit_mind::AllyAttacked(unit_object &unit, unit_object &ally, world_object 
 
 void unit_mind::SetIdle(unit_object &unit) {
   Owner = &unit;
-  Orders.SetOrder(std::unique_ptr<order>(new (std::nothrow) order_idle));
+  Orders.SetOrder(MakeNothrow<order_idle>());
 }
 
 int32_t unit_mind::SeatAboard(int32_t vehicleId) const {
@@ -133,7 +133,7 @@ int32_t unit_mind::SeatAboard(int32_t vehicleId) const {
 }
 
 std::unique_ptr<unit_control> unit_minds::Make() {
-  return std::unique_ptr<unit_control>(new (std::nothrow) unit_mind(Mission));
+  return MakeNothrow<unit_mind>(Mission);
 }
 
 unit_mind *MindOf(unit_object &unit) {

@@ -20,14 +20,6 @@ struct clone_link {
   clone_link &operator=(const clone_link &) { return *this; }
 };
 
-// The usual body of a Clone: a new T (null when memory runs out) made equal
-// to source by T's CopyFrom.
-template <typename T> std::unique_ptr<T> MakeCopy(const T &source) {
-  std::unique_ptr<T> copy(new (std::nothrow) T);
-  if (copy) copy->CopyFrom(source);
-  return copy;
-}
-
 template <typename T> struct clone_element {
   static T *Of(clone_link *l) { return static_cast<T *>(l); }
   // The list takes over the clone, whether Clone hands it out owned or not.

@@ -38,7 +38,7 @@ void Target(game_controller &c, int mode, int sub) {
 } // namespace
 
 bool LetOut(world &w, int32_t unitId, bool garrison) {
-  unit_object *unit = AsUnit(w.Objects.GetObject(unitId));
+  unit_object *unit = As<unit_object>(w.Objects.GetObject(unitId));
   unit_mind *mind = unit ? MindOf(*unit) : nullptr;
   behaviour *running = mind ? mind->List.Running() : nullptr;
   if (!running) return false;
@@ -53,10 +53,10 @@ void LeaveAll(game_controller &c) {
   if (!w) return;
   for (int i = 0; i < c.SelectionCount(); ++i) {
     world_object *member = c.SelectionAt(i);
-    if (building_object *house = AsBuilding(member)) {
+    if (building_object *house = As<building_object>(member)) {
       for (int32_t id : house->Occupants)
         LetOut(*w, id, true);
-    } else if (vehicle_object *car = AsVehicle(member)) {
+    } else if (vehicle_object *car = As<vehicle_object>(member)) {
       for (int32_t id : car->Crew())
         LetOut(*w, id, false);
     }

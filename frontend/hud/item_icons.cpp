@@ -85,7 +85,7 @@ void Use(dialog_item &item) {
   c->ItemSlot = item.ID - ID_FirstItemIcon;
   c->ItemUse.User = unit->ID;
   c->ItemType = typeId;
-  const item_type *type = AsItemType(w->FindType(typeId));
+  const item_type *type = As<item_type>(w->FindType(typeId));
   if (!type || Class(type->Flags) != CLASS_Item || Subclass(type->Flags) != 4) return;
   switch (type->Params[4]) {
   case 0: {

@@ -43,7 +43,7 @@ struct shown_units {
     if (i < 0 || i >= Count) return nullptr;
     if (House) return House->ResolveOccupant(House->Occupants[std::size_t(i)]);
     if (Car) return Car->CrewMember(std::size_t(i));
-    return AsUnit(Control->SelectionAt(i));
+    return As<unit_object>(Control->SelectionAt(i));
   }
 };
 
@@ -53,9 +53,9 @@ shown_units ShownUnits(dialog_item &item) {
   s.World = s.Control ? s.Control->World() : nullptr;
   if (!s.World || s.Control->SelectionCount() == 0) return s;
   world_object *first = s.Control->SelectionAt(0);
-  if ((s.House = AsBuilding(first)))
+  if ((s.House = As<building_object>(first)))
     s.Count = int(s.House->Occupants.Size());
-  else if ((s.Car = AsVehicle(first)))
+  else if ((s.Car = As<vehicle_object>(first)))
     s.Count = int(s.Car->Crew().Size());
   else if (IsInfantry(first))
     s.Count = s.Control->SelectionCount();
@@ -160,7 +160,7 @@ namespace {
 // subclass 2 or 3; false when they cannot all be had (another weapon, a
 // missing ammunition type, a divisor of 0).
 bool WeaponFigures(world &w, const unit_object &unit, std::array<int32_t, 4> &out) {
-  const item_type *weapon = AsItemType(w.FindType(unit.WeaponType));
+  const item_type *weapon = As<item_type>(w.FindType(unit.WeaponType));
   if (!weapon || weapon->Params[0] == 0) return false;
   out[3] = 1440 / weapon->Params[0];
   switch (Subclass(weapon->Flags)) {
@@ -170,7 +170,7 @@ bool WeaponFigures(world &w, const unit_object &unit, std::array<int32_t, 4> &ou
     out[2] = weapon->Params[6];
     return true;
   case 3: {
-    const item_type *ammo = AsItemType(w.FindType(weapon->Params[2]));
+    const item_type *ammo = As<item_type>(w.FindType(weapon->Params[2]));
     if (!ammo) return false;
     out[0] = int8_t(ammo->Params[3] & 0xFF);
     out[1] = int8_t((ammo->Params[3] >> 16) & 0xFF);
@@ -184,7 +184,7 @@ bool WeaponFigures(world &w, const unit_object &unit, std::array<int32_t, 4> &ou
 void UpdateWeaponFigures(dialog_item &item, attack_icon_state &s) {
   game_controller *c = HudController(item);
   if (!c || !c->World() || c->SelectionCount() != 1) return;
-  const unit_object *unit = AsUnit(c->SelectionAt(0));
+  const unit_object *unit = As<unit_object>(c->SelectionAt(0));
   std::array<int32_t, 4> figures{};
   if (!unit || !WeaponFigures(*c->World(), *unit, figures)) {
     s.Shown = false;
@@ -250,7 +250,7 @@ int GI_LocationIcon(dialog_item *item, int msg, intptr_t a, intptr_t b) {
   if (!c || c->SelectionCount() == 0) return 1;
   di_static::DefaultWorkFunction(item, msg, a, b);
   world_object *first = c->SelectionAt(0);
-  if (a && (AsBuilding(first) || AsVehicle(first)))
+  if (a && (As<building_object>(first) || As<vehicle_object>(first)))
     DrawScreenSprite(*reinterpret_cast<renderer *>(a), IconFrame(first->Type), item->X, item->Y);
   return 1;
 }

@@ -47,11 +47,11 @@ bool Gone(const world_object *obj) {
   return !obj || (obj->Flags & OF_Removed);
 }
 bool HasCrew(const world_object *obj) {
-  const vehicle_object *v = AsVehicle(obj);
+  const vehicle_object *v = As<vehicle_object>(obj);
   return v && v->Crew().Size() > 0;
 }
 bool HasOccupants(world_object *obj) {
-  const building_object *b = AsBuilding(obj);
+  const building_object *b = As<building_object>(obj);
   return b && b->HasOccupants();
 }
 
@@ -62,7 +62,7 @@ point2d Centre(const world_object &obj) {
 
 // Every behaviour of the unit's list erased, a new one appended.
 void Replace(world_object *obj, std::unique_ptr<behaviour> next) {
-  unit_object *unit = AsUnit(obj);
+  unit_object *unit = As<unit_object>(obj);
   unit_mind *mind = unit ? MindOf(*unit) : nullptr;
   if (!mind || !next) return;
   mind->List.Clear();
@@ -91,8 +91,8 @@ constexpr uint32_t INDICATOR_Attack = 0x58;
 
 // The range of the unit's primary weapon; 0 without one.
 int32_t WeaponRange(world &w, world_object *obj) {
-  unit_object *unit = AsUnit(obj);
-  const weapon_type *weapon = unit ? AsWeapon(w.FindType(unit->WeaponType)) : nullptr;
+  unit_object *unit = As<unit_object>(obj);
+  const weapon_type *weapon = unit ? As<weapon_type>(w.FindType(unit->WeaponType)) : nullptr;
   return weapon ? weapon->Range : 0;
 }
 
@@ -168,7 +168,7 @@ void game_controller::Select(world_object *obj) {
   if (!Shown || Gone(obj) || IsDead(obj) || IsHiddenObject(obj) || !obj->Type) return;
   if (Shown->Objects.GetObject(obj->ID) != obj) return;
   if (IsBuildingObject(obj)) {
-    const building_type *type = AsBuildingType(obj->Type);
+    const building_type *type = As<building_type>(obj->Type);
     if (!type || type->Capacity == 0) return;
   }
   if (IsVehicleObject(obj) || IsBuildingObject(obj)) {
@@ -332,7 +332,7 @@ void game_controller::SetHovered(world_object *obj) {
 }
 
 unit_object *game_controller::ItemUnit() const {
-  return Shown && ItemUnitId ? AsUnit(Shown->Objects.GetObject(ItemUnitId)) : nullptr;
+  return Shown && ItemUnitId ? As<unit_object>(Shown->Objects.GetObject(ItemUnitId)) : nullptr;
 }
 
 di_game_view *game_controller::View() const {
@@ -393,7 +393,7 @@ void game_controller::MoveTo(point2d point) {
   std::vector<world_object *> movers;
   for (int i = 0; i < SelectionCount(); ++i) {
     world_object *obj = SelectionAt(i);
-    const unit_object *unit = AsUnit(obj);
+    const unit_object *unit = As<unit_object>(obj);
     if (unit && (IsSoldier(obj) || IsVehicleObject(obj)) && (unit->Abilities & CAP_Move))
       movers.push_back(obj);
   }
@@ -442,7 +442,7 @@ void game_controller::Attack(int32_t id) {
   if (!target) return;
   for (int i = 0; i < SelectionCount(); ++i) {
     world_object *obj = SelectionAt(i);
-    const unit_object *unit = AsUnit(obj);
+    const unit_object *unit = As<unit_object>(obj);
     if (unit && obj != target && (unit->Abilities & CAP_Attack))
       Replace(obj, WithTarget<behaviour_attack>(id));
   }
@@ -457,7 +457,7 @@ template <typename Each>
 void ForSoldiers(game_controller &c, uint32_t caps, const world_object *target, Each each) {
   for (int i = 0; i < c.SelectionCount(); ++i) {
     world_object *obj = c.SelectionAt(i);
-    const unit_object *unit = AsUnit(obj);
+    const unit_object *unit = As<unit_object>(obj);
     if (!unit || !IsSoldier(obj) || obj == target) continue;
     if (caps && (unit->Abilities & caps) != caps) continue;
     each(obj);
@@ -486,7 +486,7 @@ void game_controller::PickUp(int32_t id) {
   world_object *chosen = nullptr;
   int lowest = 100;
   ForSoldiers(*this, 0, target, [&](world_object *obj) {
-    const int percent = AsUnit(obj)->GetAmmoPercent();
+    const int percent = As<unit_object>(obj)->GetAmmoPercent();
     if (percent < lowest) {
       lowest = percent;
       chosen = obj;
@@ -502,9 +502,10 @@ void game_controller::Guard() {
 
 void game_controller::DownUp() {
   bool anyStanding = false;
-  ForSoldiers(*this, CAP_Lie, nullptr, [&](world_object *obj) { anyStanding |= AsUnit(obj)->Lying == 0; });
+  ForSoldiers(*this, CAP_Lie, nullptr,
+              [&](world_object *obj) { anyStanding |= As<unit_object>(obj)->Lying == 0; });
   ForSoldiers(*this, CAP_Lie, nullptr, [&](world_object *obj) {
-    unit_object *unit = AsUnit(obj);
+    unit_object *unit = As<unit_object>(obj);
     unit->Lying = anyStanding ? 1 : 0;
     unit->Action.SetAction(*unit, unit_action(anyStanding ? UA_Lie : UA_Stand), false);
   });
@@ -554,9 +555,9 @@ void game_controller::UpdateSelectionIcons(dialog_item &item) {
     shown = 0;
   else if (IsSoldier(first))
     shown = SelectionCount();
-  else if (const building_object *b = AsBuilding(first))
+  else if (const building_object *b = As<building_object>(first))
     shown = int(b->Occupants.Size());
-  else if (const vehicle_object *v = AsVehicle(first))
+  else if (const vehicle_object *v = As<vehicle_object>(first))
     shown = int(v->Crew().Size());
   for (int i = 0; i < CONTROL_MaxSelection; ++i)
     dialogs->ShowItem(ID_FirstSelectionIcon + i, i < shown);
@@ -588,10 +589,10 @@ void game_controller::UpdateCommandButtons(dialog_item &item) {
     world_object *obj = SelectionAt(i);
     if (!obj || obj->Side != own) continue;
     if (IsSoldier(obj)) {
-      flags |= AsUnit(obj)->Abilities;
+      flags |= As<unit_object>(obj)->Abilities;
       if (!ItemUnitId) ItemUnitId = obj->ID;
     } else if (IsVehicleObject(obj) && HasCrew(obj)) {
-      flags |= AsUnit(obj)->Abilities | CAP_Leave;
+      flags |= As<unit_object>(obj)->Abilities | CAP_Leave;
     } else if (IsBuildingObject(obj) && HasOccupants(obj)) {
       flags |= CAP_Leave;
     }
@@ -656,7 +657,7 @@ struct bar_painter {
     const int64_t dy = int64_t(obj.Y.Raw) - View.CameraY.Raw;
     sx = int((((dx - dy) * 221) >> 8) / 256) + (View.W >> 1);
     sy = int(((dx + dy) >> 1) / 256) - obj.Z.Raw / 256 + (View.H >> 1);
-    if (const unit_object *unit = AsUnit(&obj); unit && unit->Lying) sy += 30;
+    if (const unit_object *unit = As<unit_object>(&obj); unit && unit->Lying) sy += 30;
   }
   sprite *Frame(const bar_range &range, int64_t step) const {
     if (!Dialogs || range.First <= 0 || range.Last < range.First) return nullptr;
@@ -670,7 +671,7 @@ struct bar_painter {
   }
   // Both bars of a unit; answers the top of the health bar (for the name).
   void Bars(renderer &out, world_object &obj, int &top) const {
-    unit_object *unit = AsUnit(&obj);
+    unit_object *unit = As<unit_object>(&obj);
     int sx, sy;
     ScreenOf(obj, sx, sy);
     top = sy - obj.SizeZ.Raw / 256 - 10;
@@ -725,7 +726,7 @@ void game_controller::DrawCursorInfo(renderer &out) {
         const char16_t *name = Shown->Texts.Get(obj->NameText);
         int w = 0, h = 0;
         if (name && MeasureString(name, small, &w, &h) == 0) {
-          const sprite *bar = paint.HealthBar(*AsUnit(obj));
+          const sprite *bar = paint.HealthBar(*As<unit_object>(obj));
           int sx, sy;
           paint.ScreenOf(*obj, sx, sy);
           const int y = sy - obj->SizeZ.Raw / 256 - (bar ? bar->Height : 0) - h - 5;

@@ -373,7 +373,7 @@ void RightClick(const screen &s, intptr_t a, intptr_t b) {
     break;
   case KIND_Unit:
   case KIND_UnitVariant: {
-    const unit_object *unit = AsUnit(hovered);
+    const unit_object *unit = As<unit_object>(hovered);
     if (hovered->Side == s.World->OwnSide && unit->UnitType() && unit->Health < unit->UnitType()->MaxHealth)
       c.Treat(hovered->ID);
     break;
@@ -445,7 +445,7 @@ void DebugKey(const screen &s, int key) {
     break;
   case SCAN_H:
     for (int i = 0; i < c.SelectionCount(); ++i)
-      if (unit_object *unit = AsUnit(c.SelectionAt(i)); unit && unit->UnitType())
+      if (unit_object *unit = As<unit_object>(c.SelectionAt(i)); unit && unit->UnitType())
         unit->Health = unit->UnitType()->MaxHealth;
     break;
   case SCAN_C:

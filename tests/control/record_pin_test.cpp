@@ -160,7 +160,7 @@ void AddArms(level_builder &b) {
 }
 
 unit_object *Unit(level_builder &b, int32_t type, int x, int y, int side, uint8_t facing) {
-  unit_object *u = AsUnit(b.AddObject(type, x, y, 0, side));
+  unit_object *u = As<unit_object>(b.AddObject(type, x, y, 0, side));
   if (u) {
     u->Facing = facing;
     u->Action.UpdateFrame(*u);
@@ -316,7 +316,7 @@ std::string Pins(const std::string &scene, int step, world &w) {
   auto add = [&](world_object *o) {
     if (!o) return;
     families[o->GetKind()] += Written([&](file_stream *f) { EXPECT_EQ(o->Write(*f), RES_Ok); });
-    unit_object *u = AsUnit(o);
+    unit_object *u = As<unit_object>(o);
     if (unit_mind *mind = u ? MindOf(*u) : nullptr) {
       orders += Written([&](file_stream *f) { EXPECT_EQ(mind->Orders.Write(*f), RES_Ok); });
       behaviours += Written([&](file_stream *f) { EXPECT_EQ(mind->List.Write(*f), RES_Ok); });

@@ -279,7 +279,7 @@ std::unique_ptr<level_builder> Builder(const char *base, int32_t size) {
 }
 
 unit_object *Unit(level_builder &b, int32_t type, int x, int y, int side, uint8_t facing = 0) {
-  unit_object *u = AsUnit(b.AddObject(type, x, y, 0, side));
+  unit_object *u = As<unit_object>(b.AddObject(type, x, y, 0, side));
   EXPECT_NE(u, nullptr);
   if (!u) return nullptr;
   u->Facing = facing;
@@ -367,7 +367,7 @@ void BuildSquads(level_builder &b) {
 void BuildConvoy(level_builder &b) {
   const int32_t kinds[] = {SCENE_Car, SCENE_Tank, SCENE_Car, SCENE_Tank};
   for (int i = 0; i < 4; ++i) {
-    auto *v = AsVehicle(b.AddObject(kinds[i], -420 + 90 * i, -40, 0, 1));
+    auto *v = As<vehicle_object>(b.AddObject(kinds[i], -420 + 90 * i, -40, 0, 1));
     ASSERT_NE(v, nullptr);
     for (int seat = 0; seat < 2; ++seat) {
       unit_object *crew = Unit(b, SCENE_Rifleman, -420 + 90 * i, 40 + 20 * seat, 1);
@@ -421,7 +421,7 @@ void BuildYard(level_builder &b) {
     if (unit_object *u = Unit(b, i == 1 ? SCENE_Rocketeer : SCENE_Rifleman, 130 + 20 * i, 180, 2))
       Enter(*u, *east);
   }
-  auto *tank = AsVehicle(b.AddObject(SCENE_Tank, -100, 150, 0, 1));
+  auto *tank = As<vehicle_object>(b.AddObject(SCENE_Tank, -100, 150, 0, 1));
   ASSERT_NE(tank, nullptr);
   for (int seat = 0; seat < 2; ++seat) {
     unit_object *crew = Unit(b, SCENE_Rifleman, -100, 220 + 20 * seat, 1);
@@ -500,7 +500,7 @@ census Count(world &w) {
   for (std::size_t i = 0; i < w.Objects.ActiveSlots(); ++i) {
     world_object *o = w.Objects.ActiveSlot(i);
     if (!o || (o->Flags & OF_Removed)) continue;
-    if (unit_object *u = AsUnit(o)) {
+    if (unit_object *u = As<unit_object>(o)) {
       c.Dead += u->Health <= 0;
       c.Hidden += u->Health > 0 && (u->Flags & OF_Hidden) != 0;
     }

@@ -69,7 +69,7 @@ int bench::BuildSquadLevel(const char *levelFile, const char *baseName, int post
   built.AddGround(2, "turf");
   built.CoverWithGround(2);
   for (int i = 0; i < SQUAD_Units; ++i) {
-    unit_object *u = AsUnit(built.AddObject(1, -100 + 40 * i, -100 + 30 * i, 0, 1));
+    unit_object *u = As<unit_object>(built.AddObject(1, -100 + 40 * i, -100 + 30 * i, 0, 1));
     if (!u) return RES_Fail;
     if (i == 0) MindOf(*u)->Orders.SetOrder(std::make_unique<order_move>(fixed(200), fixed(150)));
   }

@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #define STR2(x) #x
 #define STR(x) STR2(x)
@@ -59,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
       return made;
     }();
     if (!std::strcmp(reader, "units")) {
-      unit_object unit;
-      unit.World = w;
-      if (unit.Read(*f) == 0) {
-        unit.Write(*f);
-        if (world_object *stored = w->AddObject(unit)) {
+      auto unit = std::make_unique<unit_object>();
+      unit->World = w;
+      if (unit->Read(*f) == 0) {
+        unit->Write(*f);
+        if (world_object *stored = w->AddObject(std::move(unit))) {
           w->Step(2);
           stored->Write(*f);
         }
@@ -73,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
       for (int32_t side : {0, 1, 2})
         if (world_object *u = w->SpawnObject(*w->FindType(1), fixed(100 * side), fixed(0), fixed(0)))
           u->Side = side;
-      vehicle_object vehicle;
-      vehicle.World = w;
-      if (vehicle.Read(*f) == 0) {
-        vehicle.Write(*f);
-        if (world_object *stored = w->AddObject(vehicle)) {
+      auto vehicle = std::make_unique<vehicle_object>();
+      vehicle->World = w;
+      if (vehicle->Read(*f) == 0) {
+        vehicle->Write(*f);
+        if (world_object *stored = w->AddObject(std::move(vehicle))) {
           renderer screen(nullptr, 16, 16, nullptr);
           screen.Width = screen.Height = 64;
           stored->Draw(screen, 10, 10);

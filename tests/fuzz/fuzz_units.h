@@ -40,7 +40,7 @@ inline void Populate(world &w) {
   w.Types.Add(item);
   vehicle_type tank;
   tank.SetDefaults();
-  tank.unit_type::CopyFrom(soldier);
+  tank.unit_type::operator=(soldier);
   tank.TypeID = 4;
   tank.SizeX = tank.SizeY = fixed(48);
   tank.Flags = uint32_t(TF_Active) | CLASS_Vehicle | (VEHICLE_Tank << 4);

@@ -144,20 +144,20 @@ int main(int argc, char **argv) {
   unit_minds minds;
   world w(world_services{.Timers = timers, .UnitControls = &minds}, 1024, 1024);
   fuzz_units::Populate(w);
-  unit_object *a = AsUnit(w.SpawnObject(*w.FindType(1), fixed(10), fixed(20), fixed(0)));
+  unit_object *a = As<unit_object>(w.SpawnObject(*w.FindType(1), fixed(10), fixed(20), fixed(0)));
   a->Items.PushBack({3, {1, 2, 3, 4}});
   MindOf(*a)->Orders.SetOrder(std::make_unique<order_move>(fixed(200), fixed(-100)));
   Put(out + "/units", 0, [&](file_stream *f) { a->Write(*f); });
-  unit_object *b = AsUnit(w.SpawnObject(*w.FindType(1), fixed(-50), fixed(0), fixed(0)));
+  unit_object *b = As<unit_object>(w.SpawnObject(*w.FindType(1), fixed(-50), fixed(0), fixed(0)));
   b->Lying = 1;
   b->Health = 3000;
   b->Action.SetAction(*b, unit_action(UA_FireLying, a->ID), true);
   Put(out + "/units", 1, [&](file_stream *f) { b->Write(*f); });
   // Vehicles of the fuzzer's world: an empty tank, and one manned by the
   // two soldiers above with its turret turned and its crew seated.
-  vehicle_object *empty = AsVehicle(w.SpawnObject(*w.FindType(4), fixed(200), fixed(200), fixed(0)));
+  vehicle_object *empty = As<vehicle_object>(w.SpawnObject(*w.FindType(4), fixed(200), fixed(200), fixed(0)));
   Put(out + "/vehicles", 0, [&](file_stream *f) { empty->Write(*f); });
-  vehicle_object *tank = AsVehicle(w.SpawnObject(*w.FindType(4), fixed(-200), fixed(100), fixed(0)));
+  vehicle_object *tank = As<vehicle_object>(w.SpawnObject(*w.FindType(4), fixed(-200), fixed(100), fixed(0)));
   for (unit_object *u : {a, b}) {
     u->Side = 1;
     tank->Side = 1;
@@ -195,7 +195,8 @@ int main(int argc, char **argv) {
     std::unique_ptr<behaviour> support[] = {std::move(pick), std::move(treat), std::move(repair),
                                             std::move(lay), std::move(clear)};
     for (int i = 0; i < 5; ++i) {
-      unit_object *worker = AsUnit(w.SpawnObject(*w.FindType(1), fixed(20 * i), fixed(-30), fixed(0)));
+      unit_object *worker =
+          As<unit_object>(w.SpawnObject(*w.FindType(1), fixed(20 * i), fixed(-30), fixed(0)));
       worker->Ammo = 4;
       MindOf(*worker)->List.Clear();
       MindOf(*worker)->List.Append(std::move(support[i]));
@@ -207,7 +208,7 @@ int main(int argc, char **argv) {
   unit_type *soldier = static_cast<unit_type *>(w.FindType(1));
   soldier->StartItems.PushBack({3, {1, 0, 0, 0}});
   unit_variant_type variant;
-  variant.unit_type::CopyFrom(*soldier);
+  variant.unit_type::operator=(*soldier);
   const base_type *types[] = {soldier, &variant, w.FindType(2)};
   for (int i = 0; i < 3; ++i)
     Put(out + "/types", 10 + i, [&](file_stream *f) {

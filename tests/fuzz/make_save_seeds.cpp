@@ -19,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,7 +50,7 @@ int main() {
   w.Types.Add(post);
   std::unique_ptr<world_object> obj = CreateObject(KIND_Object);
   obj->Init(w.Types.GetType(2), fixed(4), fixed(8), fixed(0), &w);
-  w.AddObject(*obj);
+  w.AddObject(std::move(obj));
   session.SavedView.CameraX = fixed(5);
   session.SavedView.SavedGroups[2][0] = w.Objects.ActiveSlot(0) ? w.Objects.ActiveSlot(0)->ID : 0;
   std::vector<uint8_t> bytes;

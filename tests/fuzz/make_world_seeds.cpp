@@ -19,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,7 +77,7 @@ int main(int argc, char **argv) {
   for (int i = 0; i < 3; ++i) {
     std::unique_ptr<world_object> o(CreateObject(KIND_Object));
     o->Init(w.Types.GetType(1 + i % 2), fixed(-30 + 20 * i), fixed(5 * i), fixed(0), &w);
-    w.AddObject(*o);
+    w.AddObject(std::move(o));
   }
   const rect2d all(w.Bounds.x0, w.Bounds.y0, w.Bounds.x1, w.Bounds.y1);
   w.UpdateMoveCosts(all);

@@ -222,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         o->Type->SendEvent(*o, EV_Tick);
         o->Draw(screen, 10, 10);
         std::unique_ptr<world_object> copy(o->Clone());
-        if (building_object *b = AsBuilding(o.get())) {
+        if (building_object *b = As<building_object>(o.get())) {
           b->FindRandomSeat(SEAT_Door);
           for (int32_t id : b->Occupants)
             b->ResolveOccupant(id);

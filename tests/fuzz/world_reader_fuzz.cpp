@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #define STR2(x) #x
 #define STR(x) STR2(x)
@@ -125,7 +126,7 @@ void UseParticles(file_stream &f) {
   w->Types.Clear();
   fuzz_particles::Populate(*w);
   std::unique_ptr<base_type> type(CreateType(KindAt(f)));
-  particle_type *read = type ? AsParticleType(dynamic_cast<object_type *>(type.get())) : nullptr;
+  particle_type *read = type ? As<particle_type>(dynamic_cast<object_type *>(type.get())) : nullptr;
   if (!read || read->Read(f) != RES_Ok) return;
   read->TypeID = fuzz_particles::FUZZ_FuzzedType;
   read->GraphicsLoaded = 1;
@@ -134,10 +135,10 @@ void UseParticles(file_stream &f) {
   if (!obj) return;
   obj->World = w;
   if (obj->Read(f) != RES_Ok) return;
-  world_object *stored = w->AddObject(*obj);
+  world_object *stored = w->AddObject(std::move(obj));
   if (!stored) return;
   const int32_t id = stored->ID;
-  if (particle_object *p = AsParticle(stored)) p->LifeFromAnimation();
+  if (particle_object *p = As<particle_object>(stored)) p->LifeFromAnimation();
   w->Step(2);
   w->Step(1);
   if (world_object *still = w->Objects.GetObject(id))
@@ -161,16 +162,16 @@ void UseProjectile(file_stream &f) {
   }();
   fuzz_weapons::PlaceSoldiers(*w);
   {
-    projectile_object read;
-    read.World = w;
-    if (read.Read(f) == RES_Ok) {
-      RoundTrip([&](file_stream &out) { return read.Write(out); },
+    auto read = std::make_unique<projectile_object>();
+    read->World = w;
+    if (read->Read(f) == RES_Ok) {
+      RoundTrip([&](file_stream &out) { return read->Write(out); },
                 [&](file_stream &in) {
                   projectile_object again;
                   again.World = w;
                   return again.Read(in);
                 });
-      if (world_object *stored = w->AddObject(read)) {
+      if (world_object *stored = w->AddObject(std::move(read))) {
         const int32_t id = stored->ID;
         for (int step = 0; step < 40; ++step)
           w->Step(1);

@@ -182,7 +182,7 @@ struct loaded_level {
   std::vector<unit_object *> Units(int32_t side, uint32_t cls) {
     std::vector<unit_object *> found;
     for (std::size_t i = 0; i < h.World->Objects.ActiveSlots(); ++i)
-      if (unit_object *u = AsUnit(h.World->Objects.ActiveSlot(i));
+      if (unit_object *u = As<unit_object>(h.World->Objects.ActiveSlot(i));
           u && u->Side == side && Class(u->Type->Flags) == cls && !(u->Flags & OF_Removed))
         found.push_back(u);
     return found;
@@ -203,7 +203,7 @@ TEST(ContentLevels, EveryLevelLoadsWithASquadAnEnemyForceAndItsBriefing) {
     // The squad has a medic and an engineer, told apart by what they can do.
     std::map<int32_t, uint32_t> abilities;
     for (unit_object *u : squad)
-      abilities[u->Type->TypeID] = AsUnitType(u->Type)->Capabilities;
+      abilities[u->Type->TypeID] = As<unit_type>(u->Type)->Capabilities;
     EXPECT_TRUE(abilities[content::TYPE_Medic] & CAP_Heal) << file;
     EXPECT_TRUE(abilities[content::TYPE_Engineer] & CAP_ClearMines) << file;
     EXPECT_TRUE(abilities[content::TYPE_Engineer] & CAP_Repair) << file;

@@ -219,19 +219,24 @@ TEST(WorldSpawn, PlacesInsideTheBoundsAndTellsTheObjectBeforeStoringIt) {
   EXPECT_EQ(events, 5);
 }
 
-TEST(WorldAdd, StoresACloneAndTheCallerKeepsItsObject) {
+TEST(WorldAdd, TakesTheObjectInWithTheWorldsReferenceAsItsOnlyOne) {
   small_world s;
   scripted_type &type = s.AddType(1, false);
-  world_object mine;
-  ASSERT_EQ(mine.Init(&type, fixed(10), fixed(20), fixed(0), &s.World), RES_Ok);
-  mine.Flags |= OF_Removed;
-  world_object *stored = s.World.AddObject(mine);
-  ASSERT_NE(stored, nullptr);
-  EXPECT_NE(stored, &mine);
+  auto mine = std::make_unique<world_object>();
+  ASSERT_EQ(mine->Init(&type, fixed(10), fixed(20), fixed(0), nullptr), RES_Ok);
+  mine->Flags |= OF_Removed;
+  mine->RefCount = 5; // as a record may hold it
+  world_object *given = mine.get();
+  world_object *stored = s.World.AddObject(std::move(mine));
+  ASSERT_EQ(stored, given);
+  EXPECT_EQ(stored->World, &s.World);
   EXPECT_EQ(stored->RefCount, 1);
   EXPECT_FALSE(stored->Flags & OF_Removed);
   EXPECT_EQ(s.World.Objects.GetObject(stored->ID), stored);
-  EXPECT_EQ(mine.ID, 0);
+  EXPECT_TRUE(CheckWorld(s.World));
+  // Nothing, or an object without a type, is not taken in (and is deleted).
+  EXPECT_EQ(s.World.AddObject(nullptr), nullptr);
+  EXPECT_EQ(s.World.AddObject(std::make_unique<world_object>()), nullptr);
   EXPECT_TRUE(CheckWorld(s.World));
 }
 

@@ -30,14 +30,7 @@ public:
     return 0;
   }
   int32_t GetKind() const override { return Kind; }
-  std::unique_ptr<base_type> Clone() const override {
-    std::unique_ptr<scripted_type> copy(new (std::nothrow) scripted_type);
-    if (!copy) return nullptr;
-    copy->CopyFrom(*this);
-    copy->OnEvent = OnEvent;
-    copy->Kind = Kind;
-    return copy;
-  }
+  std::unique_ptr<base_type> Clone() const override { return MakeNothrow<scripted_type>(*this); }
 
   handler OnEvent;
   int32_t Kind = KIND_Object;

@@ -787,7 +787,7 @@ void Place(level_builder &b, const plan &p, mission_ids &ids) {
     }
     if (o.Id) *o.Id = obj->ID;
     if (o.Hidden) obj->Flags |= OF_Hidden;
-    unit_object *unit = AsUnit(obj);
+    unit_object *unit = As<unit_object>(obj);
     if (!unit) continue;
     if (o.Side == 1 && Class(obj->Type->Flags) == CLASS_Infantry) ids.Squad.push_back(obj->ID);
     if (o.Side == 2 && Class(obj->Type->Flags) == CLASS_Infantry) ids.Enemies.push_back(obj->ID);
@@ -861,7 +861,7 @@ bool WriteLevel(output &out, plan p, const mission_rules &m) {
   Scatter(b, p, t);
   // The mission's control unit, far from everything.
   if (unit_object *control =
-          AsUnit(b.AddObject(TYPE_Control, bounds.x0.ToInt() + 8, bounds.y0.ToInt() + 8, 0))) {
+          As<unit_object>(b.AddObject(TYPE_Control, bounds.x0.ToInt() + 8, bounds.y0.ToInt() + 8, 0))) {
     std::unique_ptr<behaviour> rules = CreateBehaviour(BEHAVIOUR_Trigger);
     rules->Rules = MissionRules(m, ids);
     if (unit_mind *mind = MindOf(*control)) mind->List.Append(std::move(rules));

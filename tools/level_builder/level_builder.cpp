@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/audio/sound_list.h"
 #include "engine/files/archive.h"
@@ -126,11 +127,9 @@ world_object *level_builder::AddObject(int32_t typeId, int32_t x, int32_t y, int
   std::unique_ptr<world_object> obj(CreateObject(type->GetKind()));
   if (!obj || obj->Init(type, fixed(x), fixed(y), fixed(z), Built.get()) != RES_Ok) return nullptr;
   obj->Side = side;
-  world_object *stored = Built->AddObject(*obj);
-  // The stored copy stands on the cell its original held, as a spawned
-  // unit does.
-  obj.reset();
-  if (unit_object *unit = AsUnit(stored)) unit->TakeMover();
+  world_object *stored = Built->AddObject(std::move(obj));
+  // A built unit stands on the grid at once, as a spawned unit does.
+  if (unit_object *unit = As<unit_object>(stored)) unit->TakeMover();
   return stored;
 }
 

@@ -60,17 +60,8 @@ int building_object::Read(file_stream &f) {
   return RES_Ok;
 }
 
-std::unique_ptr<world_object> building_object::Clone() const {
-  std::unique_ptr<building_object> copy(new (std::nothrow) building_object);
-  if (!copy) return nullptr;
-  copy->CopyFrom(*this);
-  copy->Occupants = Occupants;
-  copy->CapacityCopy = CapacityCopy;
-  return copy;
-}
-
 building_type *building_object::BuildingType() const {
-  return AsBuildingType(Type);
+  return As<building_type>(Type);
 }
 
 int32_t building_object::FindRandomSeat(uint32_t mask) const {
@@ -84,7 +75,7 @@ unit_object *building_object::ResolveOccupant(int32_t id) const {
   world_object *obj = host->Objects.GetObject(id);
   if (!obj || (obj->GetKind() != KIND_Unit && obj->GetKind() != KIND_UnitVariant) || obj->Side != Side)
     return nullptr;
-  return AsUnit(obj);
+  return As<unit_object>(obj);
 }
 
 bool building_object::Holds(int32_t id) const {
@@ -120,8 +111,4 @@ void building_object::Tick() {
       at = Occupants.Erase(at);
   }
   if (Occupants.Empty()) Side = 0;
-}
-
-building_object *AsBuilding(world_object *obj) {
-  return obj && obj->GetKind() == KIND_Building ? static_cast<building_object *>(obj) : nullptr;
 }

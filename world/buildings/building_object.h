@@ -24,7 +24,7 @@ class unit_object;
 // Sane limit on the occupant ids of one record.
 constexpr uint32_t BUILDING_MaxOccupants = 1 << 16;
 
-class building_object : public world_object {
+class building_object : public family_kind<building_object, KIND_Building, world_object> {
 public:
   // The world object's fields and the type's Capacity as CapacityCopy; no
   // occupants. RES_Ok; RES_Fail for a type of another class.
@@ -35,9 +35,6 @@ public:
   // record holds; RES_NoMemory without memory. The occupants are taken only
   // when all of them were read.
   int Read(file_stream &f) override;
-  // The world object's fields, the occupants in order and CapacityCopy.
-  std::unique_ptr<world_object> Clone() const override;
-  int32_t GetKind() const override { return KIND_Building; }
 
   // The type as a building type (every building object has one once
   // initialised or read).
@@ -72,6 +69,3 @@ public:
   // The type's Capacity at Init; saved; nothing else reads it.
   int32_t CapacityCopy = 0;
 };
-
-// The object as a building: null when it is null or of another kind.
-building_object *AsBuilding(world_object *obj);

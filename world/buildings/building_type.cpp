@@ -49,26 +49,10 @@ void building_type::SetDefaults() {
   OccupantCover = 50;
 }
 
-std::unique_ptr<base_type> building_type::Clone() const {
-  return MakeCopy(*this);
-}
-
-void building_type::CopyFrom(const building_type &other) {
-  if (this == &other) return;
-  object_type::CopyFrom(other);
-  Seats = other.Seats;
-  Capacity = other.Capacity;
-  OccupantCover = other.OccupantCover;
-}
-
 int building_type::Work(event_arg subject, int event, event_arg a, event_arg b) {
   if (event == EV_Tick)
-    if (building_object *building = AsBuilding(EventPointer<world_object>(subject));
+    if (building_object *building = As<building_object>(EventPointer<world_object>(subject));
         building && building->Type == this)
       building->Tick();
   return object_type::Work(subject, event, a, b);
-}
-
-building_type *AsBuildingType(object_type *type) {
-  return type && type->GetKind() == KIND_Building ? static_cast<building_type *>(type) : nullptr;
 }

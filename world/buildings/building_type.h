@@ -13,21 +13,17 @@
 #include "world/buildings/seat_record.h"
 #include "world/types/object_type.h"
 
-class building_type : public object_type {
+class building_type : public family_kind<building_type, KIND_Building, object_type> {
 public:
   int Write(file_stream &f) const override;
   // RES_Ok; RES_Version for another version; RES_Fail for a short record, a
   // failing object_type record or a spoiled seat list; RES_NoMemory without
   // memory. Fields read before a failure stay.
   int Read(file_stream &f) override;
-  int32_t GetKind() const override { return KIND_Building; }
   // The object type's defaults, then the building class and a cover of 50.
   void SetDefaults() override;
-  std::unique_ptr<base_type> Clone() const override;
   // The tick of a building (building_object::Tick); every event answers 0.
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;
-
-  void CopyFrom(const building_type &other);
 
   seat_list Seats;
   // The most units inside; 0: none can enter, and the player cannot select
@@ -38,6 +34,3 @@ public:
   // hit).
   int32_t OccupantCover = 50;
 };
-
-// The type as a building type: null when it is null or of another kind.
-building_type *AsBuildingType(object_type *type);

@@ -81,7 +81,7 @@ uint8_t DirectionToPoint(const world_object &obj, fixed x, fixed y) {
 
 bool IsDead(const world_object *obj) {
   if (!obj || (obj->Flags & OF_Removed)) return true;
-  const unit_object *unit = AsUnit(obj);
+  const unit_object *unit = As<unit_object>(obj);
   return unit && unit->Health < 1;
 }
 
@@ -94,12 +94,12 @@ bool IsTargetable(const world_object *obj) {
   if (IsDead(obj)) return false;
   switch (obj->Type ? obj->Type->GetKind() : KIND_Base) {
   case KIND_Building: {
-    const building_object *building = AsBuilding(const_cast<world_object *>(obj));
+    const building_object *building = As<building_object>(const_cast<world_object *>(obj));
     return building && building->HasOccupants();
   }
   case KIND_Vehicle: {
     // Only while someone rides in it.
-    const vehicle_object *vehicle = AsVehicle(obj);
+    const vehicle_object *vehicle = As<vehicle_object>(obj);
     return vehicle && !vehicle->Crew().Empty();
   }
   default:
@@ -186,7 +186,7 @@ namespace {
 
 // Infantry and variants: the whole damage off the health, which stops at 0.
 int DamageInfantry(world_object &target, world_object *source, fixed first, fixed second, fixed third) {
-  unit_object *unit = AsUnit(&target);
+  unit_object *unit = As<unit_object>(&target);
   if (!unit) return 0;
   const int64_t total = int64_t(first.Raw) + second.Raw + third.Raw;
   unit->Health = Clamp32(std::max<int64_t>(int64_t(unit->Health) - total, 0));
@@ -212,7 +212,7 @@ std::size_t DrawMember(std::size_t n) {
 // no occupant any more takes it: nothing happens). EV_Hit carries the first
 // part.
 int DamageBuilding(world_object &target, world_object *source, fixed first, fixed second, fixed third) {
-  building_object *building = AsBuilding(&target);
+  building_object *building = As<building_object>(&target);
   const building_type *type = building ? building->BuildingType() : nullptr;
   if (!type) return 0;
   if (building->HasOccupants() && PassesCover(type->OccupantCover)) {
@@ -250,7 +250,7 @@ int ApplyDamage(world_object *target, world_object *source, fixed first, fixed s
   case KIND_Building:
     return DamageBuilding(*target, source, first, second, third);
   case KIND_Vehicle:
-    if (vehicle_object *vehicle = AsVehicle(target))
+    if (vehicle_object *vehicle = As<vehicle_object>(target))
       return DamageVehicle(*vehicle, source, first, second, third);
     return 0;
   default:
@@ -287,7 +287,8 @@ void ApplyAreaDamage(world &host, fixed x, fixed y, fixed z, fixed radius, world
 int32_t DirectHitLimit(const weapon_type &weapon, const world_object &shooter, const world_object &target) {
   int64_t accuracy = weapon.Accuracy;
   if (target.Type && target.Type->GetKind() == KIND_Unit)
-    if (const unit_object *unit = AsUnit(&target); unit && unit->Lying) accuracy = (accuracy * 76) >> 8;
+    if (const unit_object *unit = As<unit_object>(&target); unit && unit->Lying)
+      accuracy = (accuracy * 76) >> 8;
   const int64_t slope = (25600 - 256 * accuracy) / AimRange(weapon);
   return Clamp32(25600 - MulShift8(slope, AimDistance(shooter, target)));
 }

@@ -52,15 +52,6 @@ int item_object::Read(file_stream &f) {
   return ReadFields(f, ItemFields(*this)) ? RES_Ok : RES_Fail;
 }
 
-std::unique_ptr<world_object> item_object::Clone() const {
-  std::unique_ptr<item_object> copy(new (std::nothrow) item_object);
-  if (!copy) return nullptr;
-  copy->CopyFrom(*this);
-  copy->Progress = Progress;
-  std::memcpy(copy->Spare, Spare, sizeof Spare);
-  return copy;
-}
-
 void item_object::Animate() {
   const anim_record *idle = Type ? Type->FindAnimRecord(ITEM_IdleAnim) : nullptr;
   if (!idle) return;
@@ -69,8 +60,4 @@ void item_object::Animate() {
   const int64_t next = int64_t(Progress) + idle->Speed;
   Progress = next > ANIM_Cycle || next < INT32_MIN ? 0 : int32_t(next);
   Frame = idle->CyclicFrame(Progress);
-}
-
-item_object *AsItem(world_object *obj) {
-  return obj && obj->GetKind() == KIND_Item ? static_cast<item_object *>(obj) : nullptr;
 }

@@ -10,7 +10,7 @@
 #include "world/objects/world_object.h"
 #include "world/types/object_kinds.h"
 
-class item_object : public world_object {
+class item_object : public family_kind<item_object, KIND_Item, world_object> {
 public:
   // The world object's fields, Progress and Spare 0, and the frame the
   // first of animation 1 when the type has one.
@@ -19,8 +19,6 @@ public:
   // World must be set first. RES_Ok; RES_Version for another version; RES_Fail
   // for a short record or a failing world_object record.
   int Read(file_stream &f) override;
-  std::unique_ptr<world_object> Clone() const override;
-  int32_t GetKind() const override { return KIND_Item; }
 
   // One world step of the animation: Progress moves on by the speed of
   // the type's animation 1 and starts again at 0 past a whole cycle; the
@@ -32,6 +30,3 @@ public:
   // Kept, copied and saved; nothing reads them.
   int32_t Spare[4] = {};
 };
-
-// The object as an item: null when it is null or of another class.
-item_object *AsItem(world_object *obj);

@@ -73,21 +73,9 @@ void item_type::SetDefaults() {
   Flags = WithClass(Flags, CLASS_Item);
 }
 
-std::unique_ptr<base_type> item_type::Clone() const {
-  std::unique_ptr<item_type> copy(new (std::nothrow) item_type);
-  if (copy) copy->CopyFrom(*this);
-  return copy;
-}
-
-void item_type::CopyFrom(const item_type &other) {
-  if (this == &other) return;
-  object_type::CopyFrom(other);
-  std::memcpy(Params, other.Params, sizeof Params);
-}
-
 int item_type::Work(event_arg subject, int event, event_arg, event_arg b) {
   if (event == EV_Tick) {
-    if (item_object *item = AsItem(EventPointer<world_object>(subject))) item->Animate();
+    if (item_object *item = As<item_object>(EventPointer<world_object>(subject))) item->Animate();
   } else if (event == EV_Fire) {
     world_object *target = EventPointer<world_object>(b);
     world *host = target && target->World ? target->World->Level() : nullptr;
@@ -97,15 +85,11 @@ int item_type::Work(event_arg subject, int event, event_arg, event_arg b) {
                                            CentredOn(target->Y, target->SizeY, effect->SizeY),
                                            CentredOn(target->Z, target->SizeZ, effect->SizeZ));
     // A particle lives ITEM_ParticleLife steps, an emitter its type's life.
-    if (particle_object *particle = AsParticle(made)) {
+    if (particle_object *particle = As<particle_object>(made)) {
       const emitter_type *emitter =
           effect->GetKind() == KIND_Emitter ? static_cast<emitter_type *>(effect) : nullptr;
       particle->LifeTotal = particle->LifeLeft = emitter ? emitter->Life : ITEM_ParticleLife;
     }
   }
   return 0;
-}
-
-item_type *AsItemType(object_type *type) {
-  return type && type->GetKind() == KIND_Item ? static_cast<item_type *>(type) : nullptr;
 }

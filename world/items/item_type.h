@@ -26,17 +26,15 @@ enum : int {
 // The life in world steps of a particle that an item's EV_Fire makes.
 constexpr int32_t ITEM_ParticleLife = 20;
 
-class item_type : public object_type {
+class item_type : public family_kind<item_type, KIND_Item, object_type> {
 public:
   int Write(file_stream &f) const override;
   // RES_Ok; RES_Version for another version; RES_Fail for a short record or a
   // failing object_type record. Nothing but the object_type's fields changes on
   // a failure.
   int Read(file_stream &f) override;
-  int32_t GetKind() const override { return KIND_Item; }
   // The object type's defaults, every parameter 0, the item class.
   void SetDefaults() override;
-  std::unique_ptr<base_type> Clone() const override;
 
   // EV_Tick (subject an item object of the type): the next frame of
   // animation 1. EV_Fire (subject this type, b the target object): a new
@@ -44,10 +42,5 @@ public:
   // so lives ITEM_ParticleLife steps, an emitter its type's life. Always 0.
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;
 
-  void CopyFrom(const item_type &other);
-
   int32_t Params[ITEM_ParamCount] = {};
 };
-
-// The type as an item type: null when it is null or of another kind.
-item_type *AsItemType(object_type *type);

@@ -40,8 +40,8 @@ int PassOn(event_arg subject, int event, event_arg a, event_arg b) {
 // A particle of the type at the point; null (and nothing spawned) when the
 // level lacks the type or it is no particle type.
 particle_object *SpawnEffect(world &w, int32_t typeId, fixed x, fixed y, fixed z) {
-  particle_type *type = AsParticleType(w.FindType(typeId));
-  return type ? AsParticle(w.SpawnObject(*type, x, y, z)) : nullptr;
+  particle_type *type = As<particle_type>(w.FindType(typeId));
+  return type ? As<particle_object>(w.SpawnObject(*type, x, y, z)) : nullptr;
 }
 
 // A rising effect at the object when it is spawned, living base + r / 16
@@ -69,8 +69,9 @@ int wrk_Explosion(world &w, event_arg subject, int event, event_arg a, event_arg
 int wrk_AmmoBox(world &w, event_arg subject, int event, event_arg a, event_arg b) {
   if (event == EV_Use) {
     const item_use *use = EventPointer<item_use>(a);
-    if (unit_object *user = use ? AsUnit(use->User) : nullptr)
-      if (const weapon_type *weapon = AsWeapon(w.FindType(user->WeaponType))) user->Ammo = weapon->Magazine;
+    if (unit_object *user = use ? As<unit_object>(use->User) : nullptr)
+      if (const weapon_type *weapon = As<weapon_type>(w.FindType(user->WeaponType)))
+        user->Ammo = weapon->Magazine;
     return 1;
   }
   if (event == EV_Carry) return 0;
@@ -79,7 +80,7 @@ int wrk_AmmoBox(world &w, event_arg subject, int event, event_arg a, event_arg b
 
 int wrk_Jeep(world &w, event_arg subject, int event, event_arg a, event_arg b) {
   if (event == EV_Tick)
-    if (unit_object *unit = AsUnit(EventObject(event, subject)); unit && unit->Type) {
+    if (unit_object *unit = As<unit_object>(EventObject(event, subject)); unit && unit->Type) {
       if (unit->Health < (unit->UnitType()->MaxHealth >> 2) && unit->TickCount % 16 == 0 &&
           !(unit->Flags & OF_Hidden)) {
         const int32_t r2 = GetRandom2().Raw;

@@ -108,7 +108,7 @@ void world_object::DrawHeldFrame(renderer &out, int screenX, int screenY) {
 }
 
 std::unique_ptr<world_object> world_object::Clone() const {
-  return MakeCopy(*this);
+  return std::unique_ptr<world_object>(new (std::nothrow) world_object(*this));
 }
 
 int32_t world_object::GetKind() const {
@@ -117,23 +117,6 @@ int32_t world_object::GetKind() const {
 
 bool world_object::FitsType(const object_type &type) const {
   return ObjectClassKind(type.GetKind()) == GetKind();
-}
-
-void world_object::CopyFrom(const world_object &other) {
-  if (this == &other) return;
-  Type = other.Type;
-  X = other.X;
-  Y = other.Y;
-  Z = other.Z;
-  Frame = other.Frame;
-  SizeX = other.SizeX;
-  SizeY = other.SizeY;
-  SizeZ = other.SizeZ;
-  Effects = other.Effects;
-  World = other.World;
-  Side = other.Side;
-  Flags = other.Flags;
-  NameText = other.NameText;
 }
 
 int world_object::PlaySound(int category) {
@@ -170,38 +153,14 @@ int world_object::PlayLoopSound(int, int channel, float vx, float vy, float vz) 
   return audio->Play3D(chosen, X, Y, Z, platform::SOUND_GroupEffects, true, &velocity);
 }
 
-namespace {
-
-world_object *NewObject(int32_t kind) {
-  switch (kind) {
-  case KIND_Object:
-  case KIND_Ground:
-    return new (std::nothrow) world_object;
-  case KIND_Unit:
-    return new (std::nothrow) unit_object;
-  case KIND_UnitVariant:
-    return new (std::nothrow) unit_variant_object;
-  case KIND_Vehicle:
-    return new (std::nothrow) vehicle_object;
-  case KIND_Building:
-    return new (std::nothrow) building_object;
-  case KIND_Particle:
-    return new (std::nothrow) particle_object;
-  case KIND_Emitter:
-    return new (std::nothrow) emitter_object;
-  case KIND_Ammo:
-    return new (std::nothrow) ammo_object;
-  case KIND_Projectile:
-    return new (std::nothrow) projectile_object;
-  case KIND_Item:
-    return new (std::nothrow) item_object;
-  default:
-    return nullptr;
-  }
-}
-
-} // namespace
+using object_classes =
+    kind_table<world_object, made_as<KIND_Object, world_object>, made_as<KIND_Ground, world_object>,
+               made_as<KIND_Unit, unit_object>, made_as<KIND_UnitVariant, unit_variant_object>,
+               made_as<KIND_Vehicle, vehicle_object>, made_as<KIND_Building, building_object>,
+               made_as<KIND_Particle, particle_object>, made_as<KIND_Emitter, emitter_object>,
+               made_as<KIND_Ammo, ammo_object>, made_as<KIND_Projectile, projectile_object>,
+               made_as<KIND_Item, item_object>>;
 
 std::unique_ptr<world_object> CreateObject(int32_t kind) {
-  return std::unique_ptr<world_object>(NewObject(kind));
+  return object_classes::Make(kind);
 }

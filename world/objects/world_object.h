@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/class_family.h"
 #include "engine/fixed.h"
 #include "graphics/effects/effect_track.h"
 
@@ -28,11 +29,21 @@ enum : uint32_t {
 // The sound category of looped engine sounds.
 constexpr int SOUND_CategoryEngine = 19;
 
-class world_object {
+// What the object table gives an object: its id and its count of
+// references. A copy of an object is in no table and takes neither.
+struct table_entry {
+  table_entry() = default;
+  table_entry(const table_entry &) {}
+  table_entry &operator=(const table_entry &) = delete;
+
+  int32_t ID = 0;
+  int32_t RefCount = 0;
+};
+
+class world_object : public table_entry {
 public:
   world_object() = default;
   virtual ~world_object() = default;
-  world_object(const world_object &) = delete;
   world_object &operator=(const world_object &) = delete;
 
   // Makes a new object of the type at a position: RES_Ok, or RES_Fail (and
@@ -53,19 +64,18 @@ public:
   // type's frames draw nothing.
   virtual void Draw(renderer &out, int screenX, int screenY);
   // A new object of the same class, equal to this one but for the id and
-  // the reference count; null without memory.
+  // the reference count (and what each class keeps for the original
+  // alone); null without memory.
   virtual std::unique_ptr<world_object> Clone() const;
   // The kind of the class (see ObjectClassKind).
   virtual int32_t GetKind() const;
+  static bool HoldsKind(int32_t) { return true; }
 
   // Queues the frame the object holds, never cycled; nothing when it is
   // hidden or the frame lies outside the type's frames.
   void DrawHeldFrame(renderer &out, int screenX, int screenY);
   // Whether objects of the type are of this object's class.
   bool FitsType(const object_type &type) const;
-  // Everything but ID and RefCount; the effects deep.
-  void CopyFrom(const world_object &other);
-
   // Plays one of the type's sounds of the category at the object: the
   // channel, or RES_Fail when the type has none.
   int PlaySound(int category);
@@ -78,8 +88,6 @@ public:
   // goes the same way whatever the sound device does with the channels.
   int PlayLoopSound(int category, int channel, float vx, float vy, float vz);
 
-  int32_t ID = 0;
-  int32_t RefCount = 0;
   uint32_t Flags = 0;
   object_world *World = nullptr; // not saved
   object_type *Type = nullptr;   // saved as its TypeID
@@ -91,6 +99,10 @@ public:
   int32_t Side = 0;
   int32_t NameText = 0;
   effect_track_list Effects;
+
+protected:
+  // Every field but the table's; the effects deep.
+  world_object(const world_object &) = default;
 };
 
 // A new object of the class of a kind code, constructed but not

@@ -218,22 +218,6 @@ int particle_object::Read(file_stream &f) {
   return RES_Ok;
 }
 
-void particle_object::CopyFrom(const particle_object &other) {
-  world_object::CopyFrom(other);
-  LifeTotal = other.LifeTotal;
-  LifeLeft = other.LifeLeft;
-  Velocity = other.Velocity;
-  Acceleration = other.Acceleration;
-  Damping = other.Damping;
-  Spin = other.Spin;
-}
-
-std::unique_ptr<world_object> particle_object::Clone() const {
-  std::unique_ptr<particle_object> copy(new (std::nothrow) particle_object);
-  if (copy) copy->CopyFrom(*this);
-  return copy;
-}
-
 int emitter_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *in) {
   if (int r = particle_object::Init(type, x, y, z, in)) return r;
   const emitter_type &t = *EmitterType();
@@ -269,7 +253,7 @@ void emitter_object::EmitterStep() {
     const int64_t target = std::min<int64_t>(int64_t(t.Count) * done / t.OnTicks, t.Count);
     object_type *particles = host->FindType(t.ParticleType);
     // Only particle types make objects that take a life and a motion.
-    if (particles && AsParticleType(particles))
+    if (particles && As<particle_type>(particles))
       while (Spawned < target) {
         SpawnParticle(*host, t, *particles);
         ++Spawned;
@@ -283,7 +267,7 @@ void emitter_object::SpawnParticle(world &host, const emitter_type &t, object_ty
   const fixed x = X + share(SizeX) - particles.SizeX / 2;
   const fixed y = Y + share(SizeY) - particles.SizeY / 2;
   const fixed z = Z + share(SizeZ);
-  particle_object *p = AsParticle(host.SpawnObject(particles, x, y, z));
+  particle_object *p = As<particle_object>(host.SpawnObject(particles, x, y, z));
   if (!p) return;
   p->LifeTotal = p->LifeLeft =
       Wrap(int64_t(t.LifeMin) + (int64_t(NextRandom()) * (int64_t(t.LifeMax) - t.LifeMin)) / 256);
@@ -330,28 +314,4 @@ int emitter_object::Read(file_stream &f) {
     return RES_Fail;
   }
   return RES_Ok;
-}
-
-void emitter_object::CopyFrom(const emitter_object &other) {
-  particle_object::CopyFrom(other);
-  PhaseCounter = other.PhaseCounter;
-  PhaseOn = other.PhaseOn;
-  Spawned = other.Spawned;
-  Axis = other.Axis;
-}
-
-std::unique_ptr<world_object> emitter_object::Clone() const {
-  std::unique_ptr<emitter_object> copy(new (std::nothrow) emitter_object);
-  if (copy) copy->CopyFrom(*this);
-  return copy;
-}
-
-particle_object *AsParticle(world_object *obj) {
-  if (!obj) return nullptr;
-  const int32_t kind = obj->GetKind();
-  return kind == KIND_Particle || kind == KIND_Emitter ? static_cast<particle_object *>(obj) : nullptr;
-}
-
-emitter_object *AsEmitter(world_object *obj) {
-  return obj && obj->GetKind() == KIND_Emitter ? static_cast<emitter_object *>(obj) : nullptr;
 }

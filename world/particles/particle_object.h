@@ -44,8 +44,10 @@ class world;
 // The sound a particle plays when its life ends or it leaves the world.
 constexpr int SOUND_CategoryParticleEnd = 3;
 
-class particle_object : public world_object {
+class particle_object : public family_kind<particle_object, KIND_Particle, world_object> {
 public:
+  static bool HoldsKind(int32_t kind) { return kind == KIND_Particle || kind == KIND_Emitter; }
+
   // A new particle: the world object's fields and no life; when the type has
   // animations, one of them chosen at random gives the first frame and the life
   // (one run through it). The motion keeps its values. RES_Ok; RES_Fail for a
@@ -56,8 +58,6 @@ public:
   // for a short record or a failing world object record. Fields read before a
   // failure stay.
   int Read(file_stream &f) override;
-  std::unique_ptr<world_object> Clone() const override;
-  int32_t GetKind() const override { return KIND_Particle; }
 
   // The life of one run through the animation that holds the current
   // frame, at the type's Directions; nothing when no animation holds it.
@@ -79,14 +79,11 @@ public:
   // Turn of the velocity each step about x, y and z.
   point3d Spin;
 
-protected:
-  void CopyFrom(const particle_object &other);
-
 private:
   void UpdateFrame(const particle_type &type);
 };
 
-class emitter_object : public particle_object {
+class emitter_object : public family_kind<emitter_object, KIND_Emitter, particle_object> {
 public:
   // A new emitter: the particle's fields, then the type's life, an on
   // phase of the type's OnTicks and the type's EmitAxis.
@@ -94,8 +91,6 @@ public:
   int Write(file_stream &f) const override;
   // As the particle's, and RES_Fail for a negative Spawned.
   int Read(file_stream &f) override;
-  std::unique_ptr<world_object> Clone() const override;
-  int32_t GetKind() const override { return KIND_Emitter; }
 
   // The emitter's step (before its particle step); nothing outside a world.
   void EmitterStep();
@@ -110,19 +105,11 @@ public:
   // The velocity cone's axis now.
   point3d Axis;
 
-protected:
-  void CopyFrom(const emitter_object &other);
-
 private:
   // One particle of the type in the emitter's box, given its life,
   // damping, velocity, acceleration and spin.
   void SpawnParticle(world &host, const emitter_type &type, object_type &particles);
 };
-
-// The object as a particle (particles and emitters), or as an emitter: null
-// when it is null or of another kind.
-particle_object *AsParticle(world_object *obj);
-emitter_object *AsEmitter(world_object *obj);
 
 // A vector turned by three angles, about x, then y, then z (zero angles
 // skipped), in table steps with every product shifted right by 8.

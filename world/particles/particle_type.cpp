@@ -34,20 +34,10 @@ int particle_type::Read(file_stream &f) {
   return RES_Ok;
 }
 
-std::unique_ptr<base_type> particle_type::Clone() const {
-  return MakeCopy(*this);
-}
-
-void particle_type::CopyFrom(const particle_type &other) {
-  if (this == &other) return;
-  object_type::CopyFrom(other);
-  Directions = other.Directions;
-  ParticleFlags = other.ParticleFlags;
-}
-
 int particle_type::Work(event_arg subject, int event, event_arg, event_arg) {
   if (event == EV_Tick)
-    if (particle_object *p = AsParticle(EventPointer<world_object>(subject)); p && p->Type == this) p->Step();
+    if (particle_object *p = As<particle_object>(EventPointer<world_object>(subject)); p && p->Type == this)
+      p->Step();
   return 0;
 }
 
@@ -90,45 +80,11 @@ int emitter_type::Read(file_stream &f) {
   return RES_Ok;
 }
 
-std::unique_ptr<base_type> emitter_type::Clone() const {
-  return MakeCopy(*this);
-}
-
-void emitter_type::CopyFrom(const emitter_type &other) {
-  if (this == &other) return;
-  particle_type::CopyFrom(other);
-  Life = other.Life;
-  ParticleType = other.ParticleType;
-  Count = other.Count;
-  OffTicks = other.OffTicks;
-  OnTicks = other.OnTicks;
-  AccelAxis = other.AccelAxis;
-  AccelMin = other.AccelMin;
-  AccelMax = other.AccelMax;
-  AccelCone = other.AccelCone;
-  EmitAxis = other.EmitAxis;
-  SpeedMin = other.SpeedMin;
-  SpeedMax = other.SpeedMax;
-  SpeedCone = other.SpeedCone;
-  AxisSpin = other.AxisSpin;
-  Damping = other.Damping;
-  LifeMin = other.LifeMin;
-  LifeMax = other.LifeMax;
-  Radial = other.Radial;
-  Spin = other.Spin;
-}
-
 int emitter_type::Work(event_arg subject, int event, event_arg, event_arg) {
   if (event == EV_Tick)
-    if (emitter_object *e = AsEmitter(EventPointer<world_object>(subject)); e && e->Type == this) {
+    if (emitter_object *e = As<emitter_object>(EventPointer<world_object>(subject)); e && e->Type == this) {
       e->EmitterStep();
       e->Step();
     }
   return 0;
-}
-
-particle_type *AsParticleType(object_type *type) {
-  if (!type) return nullptr;
-  const int32_t kind = type->GetKind();
-  return kind == KIND_Particle || kind == KIND_Emitter ? static_cast<particle_type *>(type) : nullptr;
 }

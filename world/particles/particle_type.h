@@ -38,19 +38,17 @@ enum : int32_t {
 // Most particles an emitter type may spawn over one on phase.
 constexpr int32_t PARTICLE_MaxCount = 1 << 16;
 
-class particle_type : public object_type {
+class particle_type : public family_kind<particle_type, KIND_Particle, object_type> {
 public:
+  static bool HoldsKind(int32_t kind) { return kind == KIND_Particle || kind == KIND_Emitter; }
+
   int Write(file_stream &f) const override;
   // RES_Ok; RES_Version for another version; RES_Fail for a short record, a
   // failing object_type record, an animation of speed 0 or Directions outside
   // 1..ANIM_MaxDirections. Fields read before a failure stay.
   int Read(file_stream &f) override;
-  int32_t GetKind() const override { return KIND_Particle; }
-  std::unique_ptr<base_type> Clone() const override;
   // EV_Tick of a particle of this type runs its step; always 0.
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;
-
-  void CopyFrom(const particle_type &other);
 
   // Facing directions of the frames; above 1 a frame follows the direction
   // of the velocity.
@@ -59,20 +57,16 @@ public:
   int32_t ParticleFlags = 0;
 };
 
-class emitter_type : public particle_type {
+class emitter_type : public family_kind<emitter_type, KIND_Emitter, particle_type> {
 public:
   int Write(file_stream &f) const override;
   // RES_Ok; RES_Version for another version; RES_Fail for a short record, a
   // failing particle record or a Count outside 0..PARTICLE_MaxCount. Fields
   // read before a failure stay.
   int Read(file_stream &f) override;
-  int32_t GetKind() const override { return KIND_Emitter; }
-  std::unique_ptr<base_type> Clone() const override;
   // EV_Tick of an emitter of this type: the emitter's step, then the
   // particle step on the emitter itself; always 0.
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;
-
-  void CopyFrom(const emitter_type &other);
 
   // Steps an emitter object lives; 0 until it leaves the world.
   int32_t Life = 0;
@@ -100,7 +94,3 @@ public:
   uint8_t Radial = 0;
   point3d Spin;
 };
-
-// The type as a particle type (particles and emitters): null when it is
-// null or of another kind.
-particle_type *AsParticleType(object_type *type);

@@ -46,14 +46,6 @@ void ReleaseTypeHandle(int32_t handle) {
   if (handle > 0 && std::size_t(handle) <= heap.Handles.Size()) heap.Handles[handle - 1] = heap.Stamp;
 }
 
-base_type::base_type() {
-  Handle = TakeTypeHandle(&Handle);
-}
-
-base_type::~base_type() {
-  ReleaseTypeHandle(Handle);
-}
-
 namespace {
 
 // A type's fields after the version word, in record order: the handle and
@@ -117,19 +109,10 @@ void base_type::SetDefaults() {
 }
 
 std::unique_ptr<base_type> base_type::Clone() const {
-  std::unique_ptr<base_type> copy(new (std::nothrow) base_type);
-  if (copy) copy->CopyBase(*this);
-  return copy;
+  return std::unique_ptr<base_type>(new (std::nothrow) base_type(*this));
 }
 
 void base_type::SetName(const char *name) {
   std::memset(Name, 0, TYPE_NameSize);
   if (name) std::strncpy(Name, name, TYPE_NameSize - 1);
-}
-
-void base_type::CopyBase(const base_type &other) {
-  TypeID = other.TypeID;
-  Tag = other.Tag;
-  NameText = other.NameText;
-  std::memcpy(Name, other.Name, TYPE_NameSize);
 }

@@ -7,6 +7,7 @@
 // Name (NUL-terminated, NUL-padded), i32 Tag, i32 NameText.
 #include <cstdint>
 
+#include "engine/class_family.h"
 #include "engine/containers/clone_list.h"
 #include "graphics/graphics_services.h"
 
@@ -15,14 +16,35 @@ class sprite;
 
 constexpr int TYPE_NameSize = 32;
 
-class base_type : public clone_link {
-public:
-  // A new type takes a handle of its own.
-  base_type();
+// The handle table: slots of the heap (engine/memory_manager.h) that hold
+// the address of a live type's Handle field, or the heap's Stamp once
+// freed. A freed slot is taken again only when its stamp lies more than
+// 1024 below the current one, which the heap never lets happen: handles
+// keep growing.
+int32_t TakeTypeHandle(int32_t *field);
+void ReleaseTypeHandle(int32_t handle);
+
+// What a type holds for itself alone. A copy is a type of its own: it
+// takes a handle of its own and has no graphics loaded; a type assigned
+// another's fields keeps both.
+struct type_instance {
+  type_instance() : Handle(TakeTypeHandle(&Handle)) {}
+  type_instance(const type_instance &) : type_instance() {}
+  type_instance &operator=(const type_instance &) { return *this; }
   // Frees the handle.
-  virtual ~base_type();
-  base_type(const base_type &) = delete;
-  base_type &operator=(const base_type &) = delete;
+  ~type_instance() { ReleaseTypeHandle(Handle); }
+
+  // Runtime handle: a 1-based slot of the heap's handle table (never 0)
+  // that holds the address of this field while the type lives.
+  int32_t Handle;
+  // 1 once LoadGraphics succeeded; not saved.
+  int32_t GraphicsLoaded = 0;
+};
+
+class base_type : public clone_link, public type_instance {
+public:
+  base_type() = default;
+  virtual ~base_type() = default;
 
   // RES_Ok, or RES_Fail at the first failing write.
   virtual int Write(file_stream &f) const;
@@ -42,32 +64,22 @@ public:
   // A new type equal to this one with a handle of its own and no graphics
   // loaded; null without memory.
   virtual std::unique_ptr<base_type> Clone() const;
+  static bool HoldsKind(int32_t) { return true; }
 
   // The name with its terminator guaranteed (cut to fit).
   void SetName(const char *name);
 
-  // Runtime handle: a 1-based slot of the heap's handle table (never 0).
-  int32_t Handle = 0;
   // Persistent id: objects, weapons, items and rules name a type by it.
   int32_t TypeID = 0;
   // Also the folder and file name of the type's graphics.
   char Name[TYPE_NameSize] = {};
   // Kept, copied and saved; nothing reads it.
   int32_t Tag = 0;
-  // 1 once LoadGraphics succeeded; not saved, 0 in every clone.
-  int32_t GraphicsLoaded = 0;
   // The display name's index in the level's text table.
   int32_t NameText = 0;
 
 protected:
-  // The fields that every clone copies (not the handle, not the graphics).
-  void CopyBase(const base_type &other);
+  // Every field but the handle and the loaded state (type_instance).
+  base_type(const base_type &) = default;
+  base_type &operator=(const base_type &) = default;
 };
-
-// The handle table: slots of the heap (engine/memory_manager.h) that hold
-// the address of a live type's Handle field, or the heap's Stamp once
-// freed. A freed slot is taken again only when its stamp lies more than
-// 1024 below the current one, which the heap never lets happen: handles
-// keep growing.
-int32_t TakeTypeHandle(int32_t *field);
-void ReleaseTypeHandle(int32_t handle);

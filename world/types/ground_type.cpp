@@ -53,10 +53,6 @@ int ground_type::Read(file_stream &f) {
   return RES_Ok;
 }
 
-int32_t ground_type::GetKind() const {
-  return KIND_Ground;
-}
-
 void ground_type::SetDefaults() {
   object_type::SetDefaults();
   SizeX = SizeY = fixed(32);
@@ -66,15 +62,6 @@ void ground_type::SetDefaults() {
   Flags = (Flags & ~0xFFu) | WithSubclass(CLASS_Ground, 1);
   Extra = 191;
   std::memset(Quarters, 0, sizeof Quarters);
-}
-
-std::unique_ptr<base_type> ground_type::Clone() const {
-  std::unique_ptr<ground_type> copy(new (std::nothrow) ground_type);
-  if (!copy) return nullptr;
-  copy->CopyFrom(*this);
-  copy->Extra = Extra;
-  std::memcpy(copy->Quarters, Quarters, sizeof Quarters);
-  return copy;
 }
 
 int32_t ground_type::GetQuarterCost(int qx, int qy) const {

@@ -17,15 +17,13 @@ constexpr uint8_t GROUND_MaxClass = 15;
 // 6 and 15, free for every other; 0 outside 0..GROUND_MaxClass.
 int32_t PassabilityCost(uint32_t cls);
 
-class ground_type : public object_type {
+class ground_type : public family_kind<ground_type, KIND_Ground, object_type> {
 public:
   int Write(file_stream &f) const override;
   // RES_Ok, RES_Version for another version, RES_Fail for a short record, a
   // failing object type record or a quarter class above GROUND_MaxClass.
   int Read(file_stream &f) override;
-  int32_t GetKind() const override;
   void SetDefaults() override;
-  std::unique_ptr<base_type> Clone() const override;
 
   // The cost of the quarter (qx, qy) of the tile; 0 when qx or qy is not 0
   // or 1.

@@ -165,10 +165,6 @@ int object_type::FreeBitData() {
   return Frames.FreeBitData();
 }
 
-int32_t object_type::GetKind() const {
-  return KIND_Object;
-}
-
 sprite *object_type::GetPreviewSprite() {
   for (anim_record &r : Anims)
     if (r.ID == 1 && r.FrameCount != 0) return FrameSprite(r.FirstFrame);
@@ -184,27 +180,8 @@ void object_type::SetDefaults() {
   Anims.PushBack(anim_record(1, 0, 0, ANIM_Cycle));
 }
 
-std::unique_ptr<base_type> object_type::Clone() const {
-  return MakeCopy(*this);
-}
-
 int object_type::Work(event_arg, int, event_arg, event_arg) {
   return 0;
-}
-
-void object_type::CopyFrom(const object_type &other) {
-  if (this == &other) return;
-  CopyBase(other);
-  SizeX = other.SizeX;
-  SizeY = other.SizeY;
-  SizeZ = other.SizeZ;
-  Anims = other.Anims;
-  SetWorker(other.Worker.get());
-  Frames.Sprites = other.Frames.Sprites;
-  HotX = other.HotX;
-  HotY = other.HotY;
-  Flags = other.Flags;
-  Sounds = other.Sounds;
 }
 
 sprite *object_type::FrameSprite(int32_t frame) {
@@ -213,12 +190,16 @@ sprite *object_type::FrameSprite(int32_t frame) {
 }
 
 bool object_type::SetWorker(const char *name) {
-  Worker.reset();
+  return Worker.Set(name);
+}
+
+bool object_type::worker_name::Set(const char *name) {
+  reset();
   if (!name) return true;
   std::size_t n = std::strlen(name) + 1;
-  Worker.reset(new (std::nothrow) char[n]);
-  if (!Worker) return false;
-  std::memcpy(Worker.get(), name, n);
+  reset(new (std::nothrow) char[n]);
+  if (!get()) return false;
+  std::memcpy(get(), name, n);
   return true;
 }
 

@@ -34,8 +34,10 @@ struct sound_record;
 // Longest worker name a record may carry, its terminator included.
 constexpr uint32_t TYPE_MaxWorkerName = 256;
 
-class object_type : public base_type {
+class object_type : public family_kind<object_type, KIND_Object, base_type> {
 public:
+  static bool HoldsKind(int32_t kind) { return kind != KIND_Base; }
+
   object_type();
   ~object_type() override;
 
@@ -58,18 +60,13 @@ public:
   // failure's code.
   int CreateBitData(const char *archive, const graphics_services &uses) override;
   int FreeBitData() override;
-  int32_t GetKind() const override;
   // The first frame of the first animation 1 that has frames; null when
   // there is none or it lies outside the frames.
   sprite *GetPreviewSprite() override;
   void SetDefaults() override;
-  std::unique_ptr<base_type> Clone() const override;
 
   // The native handler of the type's events; answers 0 for every event.
   virtual int Work(event_arg subject, int event, event_arg a, event_arg b);
-
-  // Everything but the handle and the loaded state, deep.
-  void CopyFrom(const object_type &other);
 
   // Delivers an event to the type: to its worker through the world's
   // workers when it names one, else to Work. The world is the one of the
@@ -118,8 +115,23 @@ public:
   array<int32_t> Sounds;
 
 private:
-  // Owned, NUL-terminated; null for none.
-  std::unique_ptr<char[]> Worker;
+  // Owned, NUL-terminated; null for none. A copy of the type holds a copy
+  // of the name (none when memory runs out).
+  struct worker_name : std::unique_ptr<char[]> {
+    using std::unique_ptr<char[]>::unique_ptr;
+    using std::unique_ptr<char[]>::operator=;
+    worker_name() = default;
+    worker_name(const worker_name &other) { Set(other.get()); }
+    worker_name(worker_name &&) = default;
+    worker_name &operator=(const worker_name &other) {
+      if (this != &other) Set(other.get());
+      return *this;
+    }
+    worker_name &operator=(worker_name &&) = default;
+    // A copy of the name (none for null); false without memory.
+    bool Set(const char *name);
+  };
+  worker_name Worker;
 };
 
 // A new, unread type of the class of a kind code: the base type for

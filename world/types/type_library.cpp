@@ -21,10 +21,6 @@ int Refuse(const char *why, long detail = 0) {
   return RES_Fail;
 }
 
-object_type *AsObjectType(base_type &t) {
-  return t.GetKind() == KIND_Base ? nullptr : dynamic_cast<object_type *>(&t);
-}
-
 // The emitter type of that id that spawns anything; null for another
 // type, and for an emitter whose phases spawn nothing.
 const emitter_type *SpawningEmitter(type_library &lib, int32_t typeId) {
@@ -116,10 +112,10 @@ object_type *type_library::GetType(int32_t typeId) {
   if (!IndexBuilt) {
     int32_t largest = -1;
     for (base_type &t : TypeList)
-      if (AsObjectType(t) && t.TypeID > largest) largest = t.TypeID;
+      if (As<object_type>(&t) && t.TypeID > largest) largest = t.TypeID;
     TypeIndex.assign(static_cast<size_t>(largest + 1), nullptr);
     for (base_type &t : TypeList)
-      if (object_type *o = AsObjectType(t); o && o->TypeID >= 0)
+      if (object_type *o = As<object_type>(&t); o && o->TypeID >= 0)
         TypeIndex[static_cast<size_t>(o->TypeID)] = o;
     IndexBuilt = true;
   }
@@ -130,7 +126,7 @@ object_type *type_library::GetType(int32_t typeId) {
 object_type *type_library::GetRandomType(uint32_t mask, uint32_t value) {
   std::vector<object_type *> found;
   for (base_type &t : TypeList)
-    if (object_type *o = AsObjectType(t); o && (o->Flags & mask) == value) found.push_back(o);
+    if (object_type *o = As<object_type>(&t); o && (o->Flags & mask) == value) found.push_back(o);
   if (found.empty()) return nullptr;
   const fixed r = GetRandom();
   return found[static_cast<size_t>((static_cast<int64_t>(r.Raw) * static_cast<int64_t>(found.size())) >> 8)];

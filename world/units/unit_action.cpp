@@ -311,7 +311,7 @@ action_state::step_end action_state::StepFire(unit_object &unit, int32_t before,
   const int32_t moment = unit.UnitType()->FireMomentOf(Current.Code);
   if (before <= moment && moment < reached) {
     const int32_t weaponId = second ? unit.UnitType()->Params[PARAM_SecondWeapon] : unit.WeaponType;
-    weapon_type *weapon = host ? AsWeapon(host->FindType(weaponId)) : nullptr;
+    weapon_type *weapon = host ? As<weapon_type>(host->FindType(weaponId)) : nullptr;
     if (!weapon) return Ended(hasPending);
     if (target) {
       weapon->SendEvent(*host, EventArg(weapon), EV_Fire, EventArg(&unit), EventArg(target));
@@ -325,7 +325,7 @@ action_state::step_end action_state::StepFire(unit_object &unit, int32_t before,
 
 action_state::step_end action_state::StepTend(unit_object &unit, bool hasPending) {
   world *host = unit.Host();
-  unit_object *target = host ? AsUnit(host->Objects.GetObject(Current.P1)) : nullptr;
+  unit_object *target = host ? As<unit_object>(host->Objects.GetObject(Current.P1)) : nullptr;
   if (!target) return step_end::FinishedAtOnce;
   const int32_t max = target->UnitType()->MaxHealth;
   const bool treat = Current.Code <= UA_TreatLying;

@@ -51,6 +51,8 @@ struct unit_object::item_cursor {
 
 unit_object::unit_object() = default;
 
+unit_object::unit_object(const unit_object &) = default;
+
 unit_object::~unit_object() {
   SetMover(nullptr);
 }
@@ -70,21 +72,26 @@ void unit_object::SetMover(path_mover *mover) {
   Mover = mover;
 }
 
+path_mover *unit_object::NewMover(world &host) const {
+  path_mover *mover = host.PathFinder->AllocMover();
+  if (!mover) return nullptr;
+  mover->Claimed = true;
+  mover->Width = mover->Height = int8_t(MoverSize());
+  mover->X = CellOf(X, host.Bounds.x0);
+  mover->Y = CellOf(Y, host.Bounds.y0);
+  return mover;
+}
+
 bool unit_object::TakeMover() {
   SetMover(nullptr);
   world *host = Host();
   if (!host) return false;
-  path_mover *mover = host->PathFinder->AllocMover();
+  path_mover *mover = NewMover(*host);
   if (!mover) {
     LogPrint(LOG_Error, "unit_object : no path mover is free for unit %d", ID);
     return false;
   }
-  mover->Claimed = true;
-  mover->Width = mover->Height = int8_t(MoverSize());
-  const box3d &bounds = host->Bounds;
   // The mover stands on the unit's cell even when another holds it.
-  mover->X = CellOf(X, bounds.x0);
-  mover->Y = CellOf(Y, bounds.y0);
   Mover = mover;
   return host->PathFinder->PlaceMover(mover, mover->X, mover->Y);
 }
@@ -110,7 +117,7 @@ int unit_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world
   Regen = t->Regen;
   WeaponType = t->WeaponType;
   Lying = 0;
-  const weapon_type *weapon = host ? AsWeapon(host->FindType(WeaponType)) : nullptr;
+  const weapon_type *weapon = host ? As<weapon_type>(host->FindType(WeaponType)) : nullptr;
   Ammo = weapon ? weapon->Magazine : 0;
   Reserved = SecondAmmo = 0;
   Abilities = 0;
@@ -119,43 +126,11 @@ int unit_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world
   return RES_Ok;
 }
 
-void unit_object::CopyFrom(const unit_object &other) {
-  world_object::CopyFrom(other);
-  Facing = other.Facing;
-  Action = other.Action;
-  Control = other.Control ? other.Control->Clone() : nullptr;
-  Items = other.Items;
-  TickCount = other.TickCount;
-  Health = other.Health;
-  DamageThreshold = other.DamageThreshold;
-  Speed = other.Speed;
-  SightRange = other.SightRange;
-  Lying = other.Lying;
-  Abilities = other.Abilities;
-  Regen = other.Regen;
-  WeaponType = other.WeaponType;
-  Ammo = other.Ammo;
-  Cooldown = other.Cooldown;
-  Reserved = other.Reserved;
-  SecondAmmo = other.SecondAmmo;
-  SecondCooldown = other.SecondCooldown;
-  SetMover(nullptr);
+void unit_object::TradeMover() {
+  if (!Mover) return;
   world *host = Host();
-  if (!other.Mover || !host) return;
-  // A mover of the copy's own on the copy's cell, not yet on the grid.
-  path_mover *mover = host->PathFinder->AllocMover();
-  if (!mover) return;
-  mover->Claimed = true;
-  mover->Width = mover->Height = int8_t(MoverSize());
-  mover->X = CellOf(X, host->Bounds.x0);
-  mover->Y = CellOf(Y, host->Bounds.y0);
-  Mover = mover;
-}
-
-std::unique_ptr<world_object> unit_object::Clone() const {
-  std::unique_ptr<unit_object> copy(new (std::nothrow) unit_object);
-  if (copy) copy->CopyFrom(*this);
-  return copy;
+  // The new mover is taken while the old one is held.
+  SetMover(host ? NewMover(*host) : nullptr);
 }
 
 namespace {
@@ -191,7 +166,7 @@ int unit_object::Read(file_stream &f) {
   if (int r = ReadVersion(f, version, {1, 2, 7}, "unit_object::Read")) return r;
   if (world_object::Read(f) != RES_Ok) return RES_Fail;
   world *host = Host();
-  if (!AsUnitType(Type) || !host) {
+  if (!As<unit_type>(Type) || !host) {
     LogPrint(LOG_Error, "unit_object::Read : unit %d has no unit type or no world", ID);
     return RES_Fail;
   }
@@ -254,15 +229,16 @@ void unit_object::Tick() {
 }
 
 void unit_object::Hit(world_object *attacker, event_arg damage) {
-  unit_object *infantry =
-      attacker && attacker->Type && attacker->Type->GetKind() == KIND_Unit ? AsUnit(attacker) : nullptr;
+  unit_object *infantry = attacker && attacker->Type && attacker->Type->GetKind() == KIND_Unit
+                              ? As<unit_object>(attacker)
+                              : nullptr;
   if (Class(Type->Flags) != CLASS_Vehicle && Control && infantry) Control->Attacked(*this, *infantry);
   world *host = Host();
   if (damage == 0 || (Flags & OF_Hidden) || !host) return;
   object_type *effect = host->FindType(UnitType()->HitEffectType);
   if (!effect) return;
   // A hit effect made of a particle lasts a fixed 15 steps.
-  if (particle_object *puff = AsParticle(host->SpawnObject(*effect, X, Y, Z + (SizeZ >> 1))))
+  if (particle_object *puff = As<particle_object>(host->SpawnObject(*effect, X, Y, Z + (SizeZ >> 1))))
     puff->LifeTotal = puff->LifeLeft = UNIT_HitEffectLife;
 }
 
@@ -278,7 +254,7 @@ void unit_object::Spawned() {
     break;
   case 2:
     if (world *host = Host())
-      if (const weapon_type *second = AsWeapon(host->FindType(t->Params[PARAM_SecondWeapon])))
+      if (const weapon_type *second = As<weapon_type>(host->FindType(t->Params[PARAM_SecondWeapon])))
         SecondAmmo = second->Magazine;
     break;
   default:
@@ -440,7 +416,7 @@ int unit_object::GetSurface() {
 
 int unit_object::GetAmmoPercent() const {
   world *host = Host();
-  const weapon_type *weapon = host ? AsWeapon(host->FindType(WeaponType)) : nullptr;
+  const weapon_type *weapon = host ? As<weapon_type>(host->FindType(WeaponType)) : nullptr;
   if (!weapon || weapon->Magazine == 0) return 0;
   return int(int64_t(Ammo) * 100 / weapon->Magazine);
 }
@@ -455,27 +431,17 @@ int unit_variant_object::Read(file_stream &f) {
   return unit_object::Read(f) == RES_Ok ? RES_Ok : RES_Fail;
 }
 
-std::unique_ptr<world_object> unit_variant_object::Clone() const {
-  std::unique_ptr<unit_variant_object> copy(new (std::nothrow) unit_variant_object);
-  if (copy) copy->CopyFrom(*this);
-  return copy;
-}
-
-unit_object *AsUnit(world_object *obj) {
-  return obj && IsUnitFamily(obj->GetKind()) ? static_cast<unit_object *>(obj) : nullptr;
-}
-
 int unit_type::Work(event_arg subject, int event, event_arg a, event_arg b) {
   // Only these events concern the unit itself (the others carry records
   // or types as their subject).
   if (event == EV_Tick || event == EV_Hit || event == EV_Spawned || event == EV_Alert) {
-    unit_object *unit = AsUnit(EventPointer<world_object>(subject));
+    unit_object *unit = As<unit_object>(EventPointer<world_object>(subject));
     if (unit && unit->Type == this) {
       if (event == EV_Tick) unit->Tick();
       if (event == EV_Hit) unit->Hit(EventPointer<world_object>(a), b);
       if (event == EV_Spawned) unit->Spawned();
       if (event == EV_Alert)
-        if (unit_object *attacked = AsUnit(EventPointer<world_object>(a)))
+        if (unit_object *attacked = As<unit_object>(EventPointer<world_object>(a)))
           unit->Alerted(*attacked, EventPointer<world_object>(b));
     }
   }

@@ -40,9 +40,13 @@ struct item_use {
   point3d Point;
 };
 
-class unit_object : public world_object {
+class unit_object : public family_kind<unit_object, KIND_Unit, world_object> {
 public:
+  static bool HoldsKind(int32_t kind) { return IsUnitFamily(kind); }
+
   unit_object();
+  // The compiler's, where the control part is complete.
+  unit_object(const unit_object &);
   // Frees the mover.
   ~unit_object() override;
 
@@ -62,11 +66,8 @@ public:
   int Read(file_stream &f) override;
   // The frame the action chose, never cycled; nothing when hidden.
   void Draw(renderer &out, int screenX, int screenY) override;
-  // Every field copied, the control part deeply; a unit holding a mover
-  // gives the copy a mover of its own sized and positioned alike but not
-  // placed on the grid (none when no mover is free). Null without memory.
-  std::unique_ptr<world_object> Clone() const override;
-  int32_t GetKind() const override { return KIND_Unit; }
+  // Clone copies every field, the control part deeply, but not the mover:
+  // the copy stands nowhere until it takes one.
 
   // The native handling of the unit's events (unit_type::Work).
   void Tick();
@@ -136,11 +137,15 @@ public:
 
   // The mover, given to the unit or taken from it (the old one freed).
   void SetMover(path_mover *mover);
+  // Trades the mover held for a new one of the unit's size on its cell
+  // but off the grid, the old one freed (none when no mover is free;
+  // nothing without a mover): what a unit taken into a world stands on.
+  void TradeMover();
 
   uint8_t Facing = 0;
   action_state Action;
   // The orders and behaviours; null until the unit is initialised or read.
-  std::unique_ptr<unit_control> Control;
+  clone_ptr<unit_control> Control;
   carried_items Items;
   // Counts the unit's ticks from a random start, so that periodic work of
   // different units falls on different steps. A record may set any value:
@@ -167,7 +172,9 @@ public:
   int32_t Reserved = 0;
   int32_t SecondAmmo = 0;
   int32_t SecondCooldown = 0;
-  path_mover *Mover = nullptr;
+  // The path finder's mover the unit stands on, freed with the unit: a
+  // copy would free it twice, so it takes none.
+  not_copied<path_mover *> Mover;
 
   // Takes a mover for the unit and puts it on the unit's cell (it stands
   // there off the grid when another mover holds the cell): false when none
@@ -175,7 +182,6 @@ public:
   bool TakeMover();
 
 protected:
-  void CopyFrom(const unit_object &other);
   // One more tick counted (wrapping, see TickCount).
   void CountTick() { TickCount = WrappedIncrement(TickCount); }
 
@@ -189,24 +195,19 @@ private:
   bool TakesMoverOnRead() const;
   // The mover's footprint: 5 x 5 cells for vehicles, else 1.
   int MoverSize() const { return IsVehicle() ? 5 : 1; }
+  // A new mover of the unit's size on its cell, held by it but not on the
+  // grid; null when none is free.
+  path_mover *NewMover(world &host) const;
 
-  // The item handlers running on this unit's records, innermost first.
-  item_cursor *Cursors = nullptr;
+  // The item handlers running on this unit's records, innermost first
+  // (none on a copy's).
+  not_copied<item_cursor *> Cursors;
 };
 
-class unit_variant_object : public unit_object {
+class unit_variant_object : public family_kind<unit_variant_object, KIND_UnitVariant, unit_object> {
 public:
   int Write(file_stream &f) const override;
   // RES_Ok; RES_Version for a version other than 1; RES_Fail for a short record
   // or a failing unit record.
   int Read(file_stream &f) override;
-  std::unique_ptr<world_object> Clone() const override;
-  int32_t GetKind() const override { return KIND_UnitVariant; }
 };
-
-// The object as a unit (infantry, variant or vehicle): null when it is
-// null or of another kind.
-unit_object *AsUnit(world_object *obj);
-inline const unit_object *AsUnit(const world_object *obj) {
-  return AsUnit(const_cast<world_object *>(obj));
-}

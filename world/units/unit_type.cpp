@@ -86,28 +86,6 @@ sprite *unit_type::GetPreviewSprite() {
   return nullptr;
 }
 
-std::unique_ptr<base_type> unit_type::Clone() const {
-  return MakeCopy(*this);
-}
-
-void unit_type::CopyFrom(const unit_type &other) {
-  if (this == &other) return;
-  object_type::CopyFrom(other);
-  StartItems = other.StartItems;
-  MaxHealth = other.MaxHealth;
-  DamageThreshold = other.DamageThreshold;
-  Speed = other.Speed;
-  SightRange = other.SightRange;
-  WeaponType = other.WeaponType;
-  std::copy(other.MuzzleStanding, other.MuzzleStanding + 3, MuzzleStanding);
-  std::copy(other.MuzzleLying, other.MuzzleLying + 3, MuzzleLying);
-  HitEffectType = other.HitEffectType;
-  Capabilities = other.Capabilities;
-  Regen = other.Regen;
-  std::copy(other.FireMoment, other.FireMoment + 4, FireMoment);
-  std::copy(other.Params, other.Params + PARAM_Count, Params);
-}
-
 int32_t unit_type::FireMomentOf(int32_t actionCode) const {
   int index = actionCode - 15;
   if (index < 0 || index > 3) return 0;
@@ -127,12 +105,4 @@ int unit_variant_type::Read(file_stream &f) {
 void unit_variant_type::SetDefaults() {
   object_type::SetDefaults();
   Flags = (Flags & ~(TF_ClassMask | TF_SubclassMask)) | CLASSBYTE_Variant;
-}
-
-std::unique_ptr<base_type> unit_variant_type::Clone() const {
-  return MakeCopy(*this);
-}
-
-unit_type *AsUnitType(object_type *type) {
-  return type && IsUnitFamily(type->GetKind()) ? static_cast<unit_type *>(type) : nullptr;
 }

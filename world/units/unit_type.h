@@ -65,23 +65,21 @@ enum : int {
 // Sane limit on the starting items a record may hold.
 constexpr uint32_t UNIT_MaxItems = 1 << 12;
 
-class unit_type : public object_type {
+class unit_type : public family_kind<unit_type, KIND_Unit, object_type> {
 public:
+  static bool HoldsKind(int32_t kind) { return IsUnitFamily(kind); }
+
   int Write(file_stream &f) const override;
   // RES_Ok; RES_Version for another version; RES_Fail for a short record, a
   // failing object_type record or more items than the record holds. Fields read
   // before a failure stay.
   int Read(file_stream &f) override;
-  int32_t GetKind() const override { return KIND_Unit; }
   // The first frame of the first standing, walking or driving animation
   // that has frames.
   sprite *GetPreviewSprite() override;
-  std::unique_ptr<base_type> Clone() const override;
   // EV_Tick, EV_Hit, EV_Spawned and EV_Alert of a unit (unit_object.h),
   // then every event on to object_type::Work.
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;
-
-  void CopyFrom(const unit_type &other);
 
   // The fire moment of a fire action in 1/256 of a cycle, kept inside the
   // cycle (a moment at or past its end would never come): the byte for
@@ -110,17 +108,11 @@ public:
   int32_t Params[PARAM_Count] = {};
 };
 
-class unit_variant_type : public unit_type {
+class unit_variant_type : public family_kind<unit_variant_type, KIND_UnitVariant, unit_type> {
 public:
   int Write(file_stream &f) const override;
   // RES_Ok; RES_Version for a version other than 1; RES_Fail for a short record
   // or a failing unit type record.
   int Read(file_stream &f) override;
-  int32_t GetKind() const override { return KIND_UnitVariant; }
   void SetDefaults() override;
-  std::unique_ptr<base_type> Clone() const override;
 };
-
-// The type as one of the unit family (infantry, variant, vehicle): null
-// when it is null or of another kind.
-unit_type *AsUnitType(object_type *type);

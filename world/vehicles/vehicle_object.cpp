@@ -55,7 +55,7 @@ vehicle_object::~vehicle_object() {
 }
 
 int vehicle_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *in) {
-  if (!AsVehicleType(type)) {
+  if (!As<vehicle_type>(type)) {
     LogPrint(LOG_Error, "vehicle_object::Init : the type is not a vehicle type");
     return RES_Fail;
   }
@@ -100,15 +100,6 @@ int vehicle_object::Read(file_stream &f) {
   CrewIds = crew;
   Turret = turret;
   return RES_Ok;
-}
-
-std::unique_ptr<world_object> vehicle_object::Clone() const {
-  std::unique_ptr<vehicle_object> copy(new (std::nothrow) vehicle_object);
-  if (!copy) return nullptr;
-  copy->CopyFrom(*this);
-  copy->CrewIds = CrewIds;
-  copy->Turret = Turret;
-  return copy;
 }
 
 void vehicle_object::Draw(renderer &out, int screenX, int screenY) {
@@ -180,7 +171,7 @@ unit_object *vehicle_object::CrewMember(std::size_t i) const {
   if (!host || i >= CrewIds.Size()) return nullptr;
   world_object *obj = host->Objects.GetObject(CrewIds[i]);
   if (!obj || obj == this || !IsInfantry(*obj) || obj->Side != Side) return nullptr;
-  return AsUnit(obj);
+  return As<unit_object>(obj);
 }
 
 point2d vehicle_object::SeatPoint(const seat_record &seat) const {
@@ -257,8 +248,4 @@ void vehicle_object::StopEngineSound() {
   if (EngineChannel >= 0 && World)
     if (audio_system *audio = World->Audio()) audio->StopChannel(EngineChannel);
   EngineChannel = -1;
-}
-
-vehicle_object *AsVehicle(world_object *obj) {
-  return obj && obj->GetKind() == KIND_Vehicle ? dynamic_cast<vehicle_object *>(obj) : nullptr;
 }

@@ -35,7 +35,7 @@ constexpr int32_t VEHICLE_WreckDamage = 25600;
 // The turret's turn back toward straight ahead, a step.
 constexpr int VEHICLE_TurretReturn = 3;
 
-class vehicle_object : public unit_object {
+class vehicle_object : public family_kind<vehicle_object, KIND_Vehicle, unit_object> {
 public:
   vehicle_object() = default;
   // Stops the engine sound.
@@ -52,10 +52,6 @@ public:
   // The hull (as a unit draws itself), then a tank's turret (not while it
   // dies) and a mount's first rider on top of it; nothing when hidden.
   void Draw(renderer &out, int screenX, int screenY) override;
-  // The unit's copy (with a mover of its own), the crew and the turret.
-  // The engine channel stays with this vehicle: the copy starts its own.
-  std::unique_ptr<world_object> Clone() const override;
-  int32_t GetKind() const override { return KIND_Vehicle; }
 
   // The vehicle's tick (see above), which vehicle_type::Work runs in
   // place of the unit's.
@@ -89,7 +85,7 @@ public:
   // Replaces the crew ids as they stand (a record's or a test's).
   void SetCrew(const array<int32_t> &ids) { CrewIds = ids; }
 
-  vehicle_type *VehicleType() const { return AsVehicleType(Type); }
+  vehicle_type *VehicleType() const { return As<vehicle_type>(Type); }
 
   // The engine sound: kept running at the vehicle, or stopped.
   void RunEngineSound(float vx, float vy) override;
@@ -98,8 +94,9 @@ public:
 
   // The turret's direction relative to the facing (0 straight ahead).
   uint8_t Turret = 0;
-  // The channel of the looped engine sound; -1 when none runs.
-  int32_t EngineChannel = -1;
+  // The channel of the looped engine sound; -1 when none runs. It stays
+  // with this vehicle: a copy starts its own.
+  not_copied<int32_t, -1> EngineChannel;
 
 private:
   // Places a crew member on its seat, turned with the hull.
@@ -109,9 +106,3 @@ private:
 
   array<int32_t> CrewIds;
 };
-
-// The object as a vehicle: null when it is null or not a vehicle.
-vehicle_object *AsVehicle(world_object *obj);
-inline const vehicle_object *AsVehicle(const world_object *obj) {
-  return AsVehicle(const_cast<world_object *>(obj));
-}

@@ -36,25 +36,9 @@ void vehicle_type::SetDefaults() {
   CrewCover = VEHICLE_DefaultCrewCover;
 }
 
-std::unique_ptr<base_type> vehicle_type::Clone() const {
-  return MakeCopy(*this);
-}
-
-void vehicle_type::CopyFrom(const vehicle_type &other) {
-  if (this == &other) return;
-  unit_type::CopyFrom(other);
-  Seats = other.Seats;
-  Capacity = other.Capacity;
-  CrewCover = other.CrewCover;
-}
-
 int vehicle_type::Work(event_arg subject, int event, event_arg a, event_arg b) {
   if (event != EV_Tick) return unit_type::Work(subject, event, a, b);
-  vehicle_object *vehicle = AsVehicle(EventPointer<world_object>(subject));
+  vehicle_object *vehicle = As<vehicle_object>(EventPointer<world_object>(subject));
   if (vehicle && vehicle->Type == this) vehicle->Tick();
   return object_type::Work(subject, event, a, b);
-}
-
-vehicle_type *AsVehicleType(object_type *type) {
-  return type && type->GetKind() == KIND_Vehicle ? dynamic_cast<vehicle_type *>(type) : nullptr;
 }

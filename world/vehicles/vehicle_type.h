@@ -25,22 +25,18 @@ enum : uint32_t {
 // The cover a new type's hull gives its crew, in percent.
 constexpr int32_t VEHICLE_DefaultCrewCover = 50;
 
-class vehicle_type : public unit_type {
+class vehicle_type : public family_kind<vehicle_type, KIND_Vehicle, unit_type> {
 public:
   int Write(file_stream &f) const override;
   // RES_Ok; RES_Version for another version; RES_Fail for a short record, a
   // failing unit type record or seat list. Fields read before a failure stay.
   int Read(file_stream &f) override;
-  int32_t GetKind() const override { return KIND_Vehicle; }
   // The object type's defaults, then the vehicle class and the default
   // crew cover.
   void SetDefaults() override;
-  std::unique_ptr<base_type> Clone() const override;
   // EV_Tick runs the vehicle's tick (vehicle_object.h); every other event
   // goes to the unit type.
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;
-
-  void CopyFrom(const vehicle_type &other);
 
   seat_list Seats;
   // The most units aboard.
@@ -49,6 +45,3 @@ public:
   // exceeds this.
   int32_t CrewCover = 0;
 };
-
-// The type as a vehicle type: null when it is null or of another kind.
-vehicle_type *AsVehicleType(object_type *type);

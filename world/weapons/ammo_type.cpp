@@ -36,17 +36,6 @@ void ammo_type::SetDefaults() {
     v = 0;
 }
 
-std::unique_ptr<base_type> ammo_type::Clone() const {
-  return MakeCopy(*this);
-}
-
-void ammo_type::CopyFrom(const ammo_type &other) {
-  if (this == &other) return;
-  object_type::CopyFrom(other);
-  for (int i = 0; i < DAMAGE_BlockSize; ++i)
-    DamageBlock[i] = other.DamageBlock[i];
-}
-
 int32_t WholeToFixed(int32_t whole) {
   return HeldFixed(int64_t(whole) * 256).Raw;
 }
@@ -71,26 +60,8 @@ fixed ammo_type::Radius() const {
   return fixed::FromRaw(WholeToFixed(DamageBlock[DAMAGE_Radius]));
 }
 
-std::unique_ptr<base_type> projectile_type::Clone() const {
-  return MakeCopy(*this);
-}
-
 uint32_t projectile_type::Flight() const {
   if (Class(Flags) != CLASS_Projectile) return 0;
   const uint32_t s = Subclass(Flags);
   return s == FLIGHT_Aimed || s == FLIGHT_Ballistic || s == FLIGHT_Mine ? s : 0;
-}
-
-ammo_type *AsAmmo(object_type *type) {
-  return type && type->GetKind() == KIND_Ammo ? static_cast<ammo_type *>(type) : nullptr;
-}
-
-projectile_type *AsProjectileType(object_type *type) {
-  return type && type->GetKind() == KIND_Projectile ? static_cast<projectile_type *>(type) : nullptr;
-}
-
-ammo_type *AsShotType(object_type *type) {
-  if (!type) return nullptr;
-  const int32_t kind = type->GetKind();
-  return kind == KIND_Ammo || kind == KIND_Projectile ? static_cast<ammo_type *>(type) : nullptr;
 }

@@ -56,18 +56,16 @@ struct shot_damage {
   fixed First, Second, Third;
 };
 
-class ammo_type : public object_type {
+class ammo_type : public family_kind<ammo_type, KIND_Ammo, object_type> {
 public:
+  static bool HoldsKind(int32_t kind) { return kind == KIND_Ammo || kind == KIND_Projectile; }
+
   int Write(file_stream &f) const override;
   // RES_Ok; RES_Version for another version; RES_Fail for a short record or a
   // failing object_type record. Fields read before a failure stay.
   int Read(file_stream &f) override;
-  int32_t GetKind() const override { return KIND_Ammo; }
   // The object_type defaults, class CLASS_Ammo and a block of zeros.
   void SetDefaults() override;
-  std::unique_ptr<base_type> Clone() const override;
-
-  void CopyFrom(const ammo_type &other);
 
   // The three damage parts that start at entry `first` of the block, as
   // fixed health.
@@ -78,10 +76,8 @@ public:
   int32_t DamageBlock[DAMAGE_BlockSize] = {};
 };
 
-class projectile_type : public ammo_type {
+class projectile_type : public family_kind<projectile_type, KIND_Projectile, ammo_type> {
 public:
-  int32_t GetKind() const override { return KIND_Projectile; }
-  std::unique_ptr<base_type> Clone() const override;
   // EV_Tick of a projectile object of a type of CLASS_Projectile: one step
   // of its flight (projectile_flight.cpp). A step that ends the projectile
   // answers 0 at once; everything else goes on to object_type::Work.
@@ -100,10 +96,3 @@ fixed HeldFixed(int64_t raw);
 // A double truncated toward zero, held in the 64-bit range (0 for a value
 // that is not a number).
 int64_t Truncated(double v);
-
-// The type as ammunition (KIND_Ammo) or as a projectile type
-// (KIND_Projectile); null when it is null or of another kind.
-ammo_type *AsAmmo(object_type *type);
-projectile_type *AsProjectileType(object_type *type);
-// Either of the two: the damage block of a shot.
-ammo_type *AsShotType(object_type *type);

@@ -44,7 +44,7 @@ centre CentreOf(const world_object &o) {
 class flight {
 public:
   flight(world &host, projectile_type &type, projectile_object &p)
-      : Host(host), Type(type), P(p), Weapon(AsWeapon(host.FindType(p.WeaponID))) {}
+      : Host(host), Type(type), P(p), Weapon(As<weapon_type>(host.FindType(p.WeaponID))) {}
 
   // One step; false when the projectile ended.
   bool Step(uint32_t kind) {
@@ -171,7 +171,7 @@ private:
 
   void Trail() {
     if (!Weapon) return;
-    particle_type *trail = AsParticleType(Host.FindType(Weapon->TrailType));
+    particle_type *trail = As<particle_type>(Host.FindType(Weapon->TrailType));
     if (!trail) return;
     const sprite *first = trail->FrameSprite(0);
     if (first && first->Width > FLIGHT_WideTrail && P.Ticks % 2 != 0) return;
@@ -186,9 +186,9 @@ private:
   // A particle of the type with its box centred on the projectile's.
   particle_object *SpawnCentred(particle_type &type) {
     const centre c = CentreOf(P);
-    return AsParticle(Host.SpawnObject(type, HeldFixed(c.X - (type.SizeX.Raw >> 1)),
-                                       HeldFixed(c.Y - (type.SizeY.Raw >> 1)),
-                                       HeldFixed(c.Z - (type.SizeZ.Raw >> 1))));
+    return As<particle_object>(Host.SpawnObject(type, HeldFixed(c.X - (type.SizeX.Raw >> 1)),
+                                                HeldFixed(c.Y - (type.SizeY.Raw >> 1)),
+                                                HeldFixed(c.Z - (type.SizeZ.Raw >> 1))));
   }
 
   // A velocity component as the step it makes in fixed units; steps longer
@@ -224,7 +224,7 @@ private:
 
   void End() {
     if (Weapon)
-      if (particle_type *impact = AsParticleType(Host.FindType(Weapon->ImpactEffectType)))
+      if (particle_type *impact = As<particle_type>(Host.FindType(Weapon->ImpactEffectType)))
         if (particle_object *made = SpawnCentred(*impact)) made->LifeFromAnimation();
     Host.RemoveObject(P);
     P.PlaySound(SOUND_CategoryEnd);
@@ -245,7 +245,7 @@ private:
     for (world_object *o : *found.List)
       if ((P.Flags & OF_Hidden) || !SeesMines(*o)) setOff = true;
     if (!setOff) return true;
-    if (particle_type *blast = AsParticleType(Host.FindType(Type.DamageBlock[DAMAGE_ExplosionType])))
+    if (particle_type *blast = As<particle_type>(Host.FindType(Type.DamageBlock[DAMAGE_ExplosionType])))
       SpawnCentred(*blast);
     Blast(DAMAGE_Parts, &P);
     Host.RemoveObject(P);
@@ -268,7 +268,7 @@ private:
 
 int projectile_type::Work(event_arg subject, int event, event_arg a, event_arg b) {
   if (event == EV_Tick) {
-    projectile_object *p = AsProjectile(EventPointer<world_object>(subject));
+    projectile_object *p = As<projectile_object>(EventPointer<world_object>(subject));
     world *host = p && p->World ? p->World->Level() : nullptr;
     const uint32_t kind = Flight();
     if (host && kind && !(p->Flags & OF_Removed) && !flight(*host, *this, *p).Step(kind)) return 0;

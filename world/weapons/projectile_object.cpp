@@ -51,17 +51,6 @@ void ammo_object::Draw(renderer &out, int screenX, int screenY) {
   DrawHeldFrame(out, screenX, screenY);
 }
 
-std::unique_ptr<world_object> ammo_object::Clone() const {
-  return MakeCopy(*this);
-}
-
-void ammo_object::CopyFrom(const ammo_object &other) {
-  if (this == &other) return;
-  world_object::CopyFrom(other);
-  for (int i = 0; i < AMMO_StateSize; ++i)
-    AmmoState[i] = other.AmmoState[i];
-}
-
 int projectile_object::Init(object_type *type, fixed x, fixed y, fixed z, object_world *world) {
   if (world_object::Init(type, x, y, z, world) != RES_Ok) return RES_Fail;
   Progress = TargetID = ShooterID = WeaponID = 0;
@@ -118,28 +107,4 @@ int projectile_object::Read(file_stream &f) {
 
 void projectile_object::Draw(renderer &out, int screenX, int screenY) {
   DrawHeldFrame(out, screenX, screenY);
-}
-
-std::unique_ptr<world_object> projectile_object::Clone() const {
-  return MakeCopy(*this);
-}
-
-void projectile_object::CopyFrom(const projectile_object &other) {
-  if (this == &other) return;
-  world_object::CopyFrom(other);
-  Progress = other.Progress;
-  TargetID = other.TargetID;
-  ShooterID = other.ShooterID;
-  WeaponID = other.WeaponID;
-  AimX = other.AimX;
-  AimY = other.AimY;
-  AimZ = other.AimZ;
-  VelX = other.VelX;
-  VelY = other.VelY;
-  VelZ = other.VelZ;
-  Ticks = other.Ticks;
-}
-
-projectile_object *AsProjectile(world_object *obj) {
-  return obj && obj->GetKind() == KIND_Projectile ? static_cast<projectile_object *>(obj) : nullptr;
 }

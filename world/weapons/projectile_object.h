@@ -19,7 +19,7 @@
 
 constexpr int AMMO_StateSize = 9;
 
-class ammo_object : public world_object {
+class ammo_object : public family_kind<ammo_object, KIND_Ammo, world_object> {
 public:
   // world_object::Init, the state zeroed, then the first frame of the
   // type's animation 1 when it has one.
@@ -30,16 +30,12 @@ public:
   // stay).
   int Read(file_stream &f) override;
   void Draw(renderer &out, int screenX, int screenY) override;
-  std::unique_ptr<world_object> Clone() const override;
-  int32_t GetKind() const override { return KIND_Ammo; }
-
-  void CopyFrom(const ammo_object &other);
 
   // Kept, copied and saved; nothing reads it.
   int32_t AmmoState[AMMO_StateSize] = {};
 };
 
-class projectile_object : public world_object {
+class projectile_object : public family_kind<projectile_object, KIND_Projectile, world_object> {
 public:
   // world_object::Init, every own field 0, then the first frame of the
   // type's animation 1 when it has one.
@@ -50,10 +46,6 @@ public:
   // a finite number (fields read before stay).
   int Read(file_stream &f) override;
   void Draw(renderer &out, int screenX, int screenY) override;
-  std::unique_ptr<world_object> Clone() const override;
-  int32_t GetKind() const override { return KIND_Projectile; }
-
-  void CopyFrom(const projectile_object &other);
 
   // The position in animation 1, 0 to ANIM_Cycle.
   int32_t Progress = 0;
@@ -69,7 +61,3 @@ public:
   // World steps since it was made.
   int32_t Ticks = 0;
 };
-
-// The object as a projectile object; null when it is null or of another
-// class.
-projectile_object *AsProjectile(world_object *obj);

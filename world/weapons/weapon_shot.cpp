@@ -46,7 +46,7 @@ point3d MuzzlePoint(const unit_object &shooter, const int32_t (&m)[3]) {
 // type is one of the particles, which then lives as long as its animation
 // runs.
 void SpawnEffect(world &host, particle_type &type, fixed x, fixed y, fixed z) {
-  if (particle_object *p = AsParticle(host.SpawnObject(type, x, y, z))) p->LifeFromAnimation();
+  if (particle_object *p = As<particle_object>(host.SpawnObject(type, x, y, z))) p->LifeFromAnimation();
 }
 
 // The muzzle flash drifts forward along the facing by the muzzle's reach
@@ -55,7 +55,7 @@ void Flash(world &host, const weapon_type &weapon, const unit_object &shooter, c
            const point3d &muzzle) {
   object_type *type = host.FindType(weapon.FlashType);
   if (!type || type->GetKind() != KIND_Particle) return;
-  particle_object *p = AsParticle(host.SpawnObject(*type, muzzle.x, muzzle.y, muzzle.z));
+  particle_object *p = As<particle_object>(host.SpawnObject(*type, muzzle.x, muzzle.y, muzzle.z));
   if (!p) return;
   const double reach =
       std::trunc(std::sqrt(double(m[0]) * m[0] + double(m[1]) * m[1] + double(m[2]) * m[2]) * 256) / 256;
@@ -74,7 +74,7 @@ void DirectShot(world &host, const weapon_type &weapon, unit_object &shooter, wo
     ApplyDamage(&target, &shooter, d.First, d.Second, d.Third);
     return;
   }
-  if (particle_type *impact = AsParticleType(host.FindType(weapon.ImpactEffectType))) {
+  if (particle_type *impact = As<particle_type>(host.FindType(weapon.ImpactEffectType))) {
     // Up to 20 px either side of the target's centre, up to 8 px above
     // its foot.
     const int64_t r1 = GetRandom().Raw, r2 = GetRandom().Raw, r3 = GetRandom().Raw;
@@ -94,7 +94,7 @@ void DirectShot(world &host, const weapon_type &weapon, unit_object &shooter, wo
 void AreaShot(world &host, const weapon_type &weapon, unit_object &shooter, world_object &target,
               ammo_type &ammo) {
   const point3d p = ScatterAimPoint(weapon, shooter, target, target.Z);
-  if (particle_type *impact = AsParticleType(host.FindType(weapon.ImpactEffectType))) {
+  if (particle_type *impact = As<particle_type>(host.FindType(weapon.ImpactEffectType))) {
     SpawnEffect(host, *impact, p.x, p.y, p.z);
     ammo.PlaySoundAt(SOUND_CategoryHit, host, p.x, p.y, p.z);
   }
@@ -107,7 +107,7 @@ void AreaShot(world &host, const weapon_type &weapon, unit_object &shooter, worl
 // fall ends at the aim point's height.
 void ProjectileShot(world &host, const weapon_type &weapon, unit_object &shooter, world_object &target,
                     ammo_type &shot, const point3d &muzzle) {
-  projectile_object *p = AsProjectile(host.SpawnObject(shot, muzzle.x, muzzle.y, muzzle.z));
+  projectile_object *p = As<projectile_object>(host.SpawnObject(shot, muzzle.x, muzzle.y, muzzle.z));
   if (!p) return;
   p->TargetID = target.ID;
   p->ShooterID = shooter.ID;
@@ -136,7 +136,7 @@ void ProjectileShot(world &host, const weapon_type &weapon, unit_object &shooter
 }
 
 void Shoot(world &host, weapon_type &weapon, unit_object &shooter, world_object &target) {
-  ammo_type *ammo = AsShotType(host.FindType(weapon.AmmoType));
+  ammo_type *ammo = As<ammo_type>(host.FindType(weapon.AmmoType));
   if (!ammo) return;
   const unit_type &shooterType = *shooter.UnitType();
   const int32_t(&m)[3] = shooter.Lying ? shooterType.MuzzleLying : shooterType.MuzzleStanding;
@@ -155,7 +155,7 @@ void Shoot(world &host, weapon_type &weapon, unit_object &shooter, world_object 
 
 int weapon_type::Work(event_arg subject, int event, event_arg a, event_arg b) {
   if (event == EV_Fire) {
-    unit_object *shooter = AsUnit(EventPointer<world_object>(a));
+    unit_object *shooter = As<unit_object>(EventPointer<world_object>(a));
     world_object *target = EventPointer<world_object>(b);
     world *host = shooter ? shooter->Host() : nullptr;
     if (host && target && shooter->Type) Shoot(*host, *this, *shooter, *target);

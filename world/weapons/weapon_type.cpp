@@ -51,28 +51,3 @@ void weapon_type::SetDefaults() {
   Accuracy = 0;
   AmmoType = ImpactEffectType = TrailType = FlashType = 0;
 }
-
-std::unique_ptr<base_type> weapon_type::Clone() const {
-  return MakeCopy(*this);
-}
-
-void weapon_type::CopyFrom(const weapon_type &other) {
-  if (this == &other) return;
-  object_type::CopyFrom(other);
-  Mode = other.Mode;
-  Range = other.Range;
-  Spare = other.Spare;
-  ShotSpeed = other.ShotSpeed;
-  Magazine = other.Magazine;
-  AmmoPerShot = other.AmmoPerShot;
-  ShotDelay = other.ShotDelay;
-  Accuracy = other.Accuracy;
-  AmmoType = other.AmmoType;
-  ImpactEffectType = other.ImpactEffectType;
-  TrailType = other.TrailType;
-  FlashType = other.FlashType;
-}
-
-weapon_type *AsWeapon(object_type *type) {
-  return type && type->GetKind() == KIND_Weapon ? static_cast<weapon_type *>(type) : nullptr;
-}

@@ -21,15 +21,13 @@ enum : int32_t {
   WEAPON_Lobbed = 1,
 };
 
-class weapon_type : public object_type {
+class weapon_type : public family_kind<weapon_type, KIND_Weapon, object_type> {
 public:
   int Write(file_stream &f) const override;
   // RES_Ok; RES_Version for another version; RES_Fail for a short record or a
   // failing object_type record. Fields read before a failure stay.
   int Read(file_stream &f) override;
-  int32_t GetKind() const override { return KIND_Weapon; }
   void SetDefaults() override;
-  std::unique_ptr<base_type> Clone() const override;
 
   // EV_Fire (the subject the weapon type, a the shooting unit, b the
   // target) makes the shot: from the muzzle point, with the shot sound and
@@ -38,8 +36,6 @@ public:
   // (ShotSpeed not 0). No ammunition or projectile type of AmmoType, no
   // shot. Every event then goes on to object_type::Work.
   int Work(event_arg subject, int event, event_arg a, event_arg b) override;
-
-  void CopyFrom(const weapon_type &other);
 
   // 0 straight shot; 1 lobbed: its projectiles fall under gravity.
   int32_t Mode = 0;
@@ -64,6 +60,3 @@ public:
   int32_t TrailType = 0;
   int32_t FlashType = 0;
 };
-
-// The type as a weapon: null when it is null or of another kind.
-weapon_type *AsWeapon(object_type *type);

@@ -60,7 +60,7 @@ struct town {
     t->Seats.PushBack(Place(60, 32, SEAT_Firing, 128));
     object_type *type = World.FindType(t->TypeID);
     if (!type) type = &World.Hold(std::move(t));
-    building_object *b = AsBuilding(World.SpawnObject(type, fixed(x), fixed(y), fixed(0)));
+    building_object *b = As<building_object>(World.SpawnObject(type, fixed(x), fixed(y), fixed(0)));
     EXPECT_NE(b, nullptr);
     return *b;
   }

@@ -31,7 +31,7 @@ public:
   struct shot {
     world_object *Shooter, *Target;
   };
-  std::unique_ptr<base_type> Clone() const override { return MakeCopy(*this); }
+  std::unique_ptr<base_type> Clone() const override { return MakeNothrow<noting_weapon>(*this); }
   int Work(event_arg subject, int event, event_arg a, event_arg b) override {
     if (event == EV_Fire) Shots.push_back({EventPointer<world_object>(a), EventPointer<world_object>(b)});
     return weapon_type::Work(subject, event, a, b);
@@ -65,11 +65,7 @@ inline void AddRifle(world &w, int32_t typeId, int32_t range, int32_t accuracy, 
 // first part of the damage; raw fixed, 25600 is 100.0).
 class sure_shot_weapon : public weapon_type {
 public:
-  std::unique_ptr<base_type> Clone() const override { return MakeCopy(*this); }
-  void CopyFrom(const sure_shot_weapon &other) {
-    weapon_type::CopyFrom(other);
-    Damage = other.Damage;
-  }
+  std::unique_ptr<base_type> Clone() const override { return MakeNothrow<sure_shot_weapon>(*this); }
   int Work(event_arg subject, int event, event_arg a, event_arg b) override {
     if (event == EV_Fire)
       ApplyDamage(EventPointer<world_object>(b), EventPointer<world_object>(a), fixed::FromRaw(Damage),
@@ -93,7 +89,7 @@ inline std::unique_ptr<sure_shot_weapon> MakeSureShotWeapon(int32_t typeId, int3
 
 inline std::unique_ptr<noting_weapon> MakeNotingWeapon(int32_t typeId, int32_t range = 100) {
   auto w = std::make_unique<noting_weapon>();
-  w->CopyFrom(*unit_fixtures::MakeWeapon(typeId, range));
+  w->weapon_type::operator=(*unit_fixtures::MakeWeapon(typeId, range));
   return w;
 }
 

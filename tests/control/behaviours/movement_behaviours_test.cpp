@@ -224,7 +224,7 @@ struct shuttle_scene {
     combat_fixtures::MakeEnemies(World.W());
     Gun = &World.Hold(combat_fixtures::MakeNotingWeapon(2));
     auto type = std::make_unique<vehicle_stand_in_type>();
-    type->unit_type::CopyFrom(*MakeInfantry(1));
+    type->unit_type::operator=(*MakeInfantry(1));
     type->Flags = (type->Flags & ~0xFFu) | 0x4Bu;
     type->SizeX = type->SizeY = fixed(64);
     type->Speed = 5120;
@@ -241,12 +241,12 @@ struct shuttle_scene {
   // A shuttle from (x, 0) whose ticks start at tickCount.
   void Start(int x, int32_t tickCount = 0) {
     if (Bus) World.RemoveObject(*Bus);
-    vehicle_stand_in made;
-    EXPECT_EQ(made.Init(Type, fixed(x), fixed(0), fixed(0), &World.W()), RES_Ok);
-    made.Side = 1;
-    made.Facing = 128;
-    made.TickCount = tickCount;
-    Bus = static_cast<vehicle_stand_in *>(World.W().AddObject(made));
+    auto made = std::make_unique<vehicle_stand_in>();
+    EXPECT_EQ(made->Init(Type, fixed(x), fixed(0), fixed(0), &World.W()), RES_Ok);
+    made->Side = 1;
+    made->Facing = 128;
+    made->TickCount = tickCount;
+    Bus = static_cast<vehicle_stand_in *>(World.W().AddObject(std::move(made)));
   }
   behaviour_shuttle *Running() { return dynamic_cast<behaviour_shuttle *>(MindOf(*Bus)->List.Running()); }
 

@@ -270,7 +270,7 @@ TEST_F(Support, TreatAndRepairWorkOnThePatientUntilItIsWhole) {
 
 // A damaged vehicle, empty and so neutral, is repaired to full.
 TEST_F(Support, ARepairerMendsADamagedVehicle) {
-  vehicle_object *jeep = AsVehicle(World.SpawnObject(Jeep, fixed(100), fixed(0), fixed(0)));
+  vehicle_object *jeep = As<vehicle_object>(World.SpawnObject(Jeep, fixed(100), fixed(0), fixed(0)));
   ASSERT_NE(jeep, nullptr);
   jeep->Health = 1800;
   unit_object &u = Unit(*Medic, -150, 10);

@@ -192,9 +192,9 @@ TEST_F(TriggerTests, EveryKindAndItsNegation) {
 
 TEST_F(TriggerTests, SideCountsPassOverTheDeadAndHiddenTypeCountsDoNot) {
   const int32_t x0 = Px(150), y0 = Px(-350), x1 = Px(250), y1 = Px(-250);
-  unit_object &dead = Soldier(*AsUnitType(World.FindType(FIXTURE_Rifleman)), 160, -300, 2);
+  unit_object &dead = Soldier(*As<unit_type>(World.FindType(FIXTURE_Rifleman)), 160, -300, 2);
   dead.Health = 0;
-  Soldier(*AsUnitType(World.FindType(FIXTURE_Rifleman)), 200, -300, 2).Flags |= OF_Hidden;
+  Soldier(*As<unit_type>(World.FindType(FIXTURE_Rifleman)), 200, -300, 2).Flags |= OF_Hidden;
   EXPECT_FALSE(Test(TEST_SideInBox, {1, 2, x0, y0, x1, y1}));
   EXPECT_TRUE(Test(TEST_TypeInBox, {2, FIXTURE_Rifleman, x0, y0, x1, y1}));
   EXPECT_FALSE(Test(TEST_TypeInBox, {3, FIXTURE_Rifleman, x0, y0, x1, y1}));
@@ -286,12 +286,12 @@ TEST_F(TriggerTests, OccupantsCountTheUnitsInsideABuilding) {
   house->Flags |= TF_Active;
   house->Capacity = 3;
   house->SizeX = house->SizeY = fixed(64);
-  building_object *building =
-      AsBuilding(World.SpawnObject(&World.Hold(std::move(house)), fixed(-200), fixed(200), fixed(0)));
+  building_object *building = As<building_object>(
+      World.SpawnObject(&World.Hold(std::move(house)), fixed(-200), fixed(200), fixed(0)));
   ASSERT_NE(building, nullptr);
   EXPECT_TRUE(Test(TEST_Occupants, {building->ID, 0})) << "none needed";
   EXPECT_FALSE(Test(TEST_Occupants, {building->ID, 1}));
-  unit_type &rifleman = *AsUnitType(World.FindType(FIXTURE_Rifleman));
+  unit_type &rifleman = *As<unit_type>(World.FindType(FIXTURE_Rifleman));
   unit_object &a = Soldier(rifleman, -300, 250, 1), &b = Soldier(rifleman, -300, 280, 1);
   ASSERT_TRUE(building->Admit(a));
   ASSERT_TRUE(building->Admit(b));
@@ -306,12 +306,12 @@ TEST_F(TriggerTests, OccupantsCountTheUnitsInsideABuilding) {
 
 TEST_F(TriggerTests, OccupantsCountTheCrewOfAVehicle) {
   vehicle_type &car = World.Hold(vehicle_fixtures::MakeVehicle(10, VEHICLE_Car, 3, {}));
-  vehicle_object *vehicle = AsVehicle(World.SpawnObject(&car, fixed(200), fixed(-300), fixed(0)));
+  vehicle_object *vehicle = As<vehicle_object>(World.SpawnObject(&car, fixed(200), fixed(-300), fixed(0)));
   ASSERT_NE(vehicle, nullptr);
   vehicle->Side = 1;
   EXPECT_TRUE(Test(TEST_Occupants, {vehicle->ID, 0}));
   EXPECT_FALSE(Test(TEST_Occupants, {vehicle->ID, 1}));
-  unit_type &rifleman = *AsUnitType(World.FindType(FIXTURE_Rifleman));
+  unit_type &rifleman = *As<unit_type>(World.FindType(FIXTURE_Rifleman));
   unit_object &a = Soldier(rifleman, 300, -300, 1), &b = Soldier(rifleman, 300, -260, 1);
   ASSERT_TRUE(vehicle->TakeAboard(a));
   ASSERT_TRUE(vehicle->TakeAboard(b));
@@ -392,7 +392,7 @@ TEST(TriggerMission, RulesThatSearchTheWorldGiveTheSameStateTwice) {
 
     world.Steps(60);
     const world_object *gone = world.Objects().GetObject(firstId);
-    EXPECT_TRUE(!gone || AsUnit(gone)->Health == 0);
+    EXPECT_TRUE(!gone || As<unit_object>(gone)->Health == 0);
     EXPECT_EQ(leader.Side, 1) << "the leader and two spawned riflemen live";
     world.Steps(60);
     EXPECT_EQ(leader.Side, 3);

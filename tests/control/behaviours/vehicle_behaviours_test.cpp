@@ -37,7 +37,7 @@ struct VehicleBehaviours : ::testing::Test {
   vehicle_object &Car(int32_t room, int x = 0, int y = 0) {
     vehicle_type &t = World.Hold(MakeVehicle(FIXTURE_Car + 10 * room, VEHICLE_Car, room,
                                              {Place(0, 70, 64, SEAT_Door), Place(-10, 0, 0, SEAT_Firing)}));
-    vehicle_object &v = *AsVehicle(&World.Spawn(t, x, y));
+    vehicle_object &v = *As<vehicle_object>(&World.Spawn(t, x, y));
     Behave(v, BEHAVIOUR_Trigger, 0);
     return v;
   }
@@ -195,7 +195,7 @@ TEST_F(VehicleBehaviours, ADoorUnderTheVehicleLetsTheRiderOutOnTheNearestFreeCel
     SCOPED_TRACE(c.Blocked);
     mini_world w{64, 64};
     vehicle_type &t = w.Hold(MakeVehicle(FIXTURE_Car, VEHICLE_Car, 2, {Place(0, 10, 64, SEAT_Door)}));
-    vehicle_object &car = *AsVehicle(&w.Spawn(t, 0, 0));
+    vehicle_object &car = *As<vehicle_object>(&w.Spawn(t, 0, 0));
     Behave(car, BEHAVIOUR_Trigger, 0);
     unit_type &soldier = w.Hold(MakeSoldier(FIXTURE_Soldier, 0x13));
     unit_object &u = w.Spawn(soldier, 300, 300);
@@ -279,12 +279,35 @@ TEST_F(VehicleBehaviours, APassengerFiresFromAFiringSeatAtEnemiesInItsArc) {
   }
 }
 
+// As a garrison does, a passenger checks its enemy's side again at every
+// step it fires: one that came over to the passenger's side is not fired at
+// any more.
+TEST_F(VehicleBehaviours, APassengerStopsFiringAtAnEnemyThatCameOverToItsSide) {
+  vehicle_object &car = Car(2);
+  unit_object &u = Soldier(300, 300);
+  PutAboard(car, u, 1);
+  unit_object &enemy = Soldier(-80, 0, 2);
+  Behave(enemy, BEHAVIOUR_Trigger, 0);
+  auto firingAt = [&] {
+    auto *fire = dynamic_cast<order_attack *>(OrdersOf(u).Current());
+    return fire && fire->TargetID == enemy.ID;
+  };
+  for (int i = 0; i < 64 && !firingAt(); ++i)
+    World.Step();
+  ASSERT_TRUE(firingAt());
+  ASSERT_EQ(PassengerOf(u)->State, PASSENGER_Firing);
+  enemy.Side = u.Side;
+  World.Step();
+  EXPECT_EQ(PassengerOf(u)->State, PASSENGER_Riding);
+  EXPECT_FALSE(firingAt());
+}
+
 TEST_F(VehicleBehaviours, PassengersChangeSeatsEvery128TicksUnlessThereIsOnlyOne) {
   vehicle_type &two = World.Hold(MakeVehicle(
       50, VEHICLE_Car, 2, {Place(0, 40, 0, SEAT_Door | SEAT_Firing), Place(-10, 0, 0, SEAT_Firing)}));
   vehicle_type &one = World.Hold(MakeVehicle(51, VEHICLE_Car, 2, {Place(0, 40, 0, SEAT_Door | SEAT_Firing)}));
-  vehicle_object &a = *AsVehicle(&World.Spawn(two, -200, 0));
-  vehicle_object &b = *AsVehicle(&World.Spawn(one, 200, 0));
+  vehicle_object &a = *As<vehicle_object>(&World.Spawn(two, -200, 0));
+  vehicle_object &b = *As<vehicle_object>(&World.Spawn(one, 200, 0));
   unit_object &ua = Soldier(300, 300), &ub = Soldier(300, 300);
   PutAboard(a, ua, 0);
   PutAboard(b, ub, 0);

@@ -194,7 +194,7 @@ TEST_F(Orders, TheFirstShotWaitsOneShotDelayFacingTheTarget) {
 
 TEST_F(Orders, ATurretTurnsThreeStepsATickSnapsTheRestAndFiresWhenOnTarget) {
   vehicle_stand_in_type tankType;
-  tankType.unit_type::CopyFrom(*Soldier);
+  tankType.unit_type::operator=(*Soldier);
   tankType.Flags = (tankType.Flags & ~0xFFu) | 0x3B;
   vehicle_stand_in tank;
   ASSERT_EQ(tank.Init(&tankType, fixed(-40), fixed(-30), fixed(0), &World.W()), RES_Ok);

@@ -22,7 +22,7 @@ struct drive {
 // on the cell; the world holds the soldier type 1 and the car type 2.
 vehicle_object &MannedCar(mini_world &w, int cx, int cy) {
   const point2d at = w.CellPoint(cx, cy);
-  vehicle_object &v = *AsVehicle(&w.Spawn(*w.FindType(2), at.x.ToInt(), at.y.ToInt()));
+  vehicle_object &v = *As<vehicle_object>(&w.Spawn(*w.FindType(2), at.x.ToInt(), at.y.ToInt()));
   unit_object &driver = w.Spawn(*w.FindType(1), at.x.ToInt(), at.y.ToInt());
   driver.Side = 1;
   PutAboard(v, driver, 0);

@@ -31,9 +31,9 @@ void BuildLevel(const std::string &dir) {
   // Ground everywhere, so that every path cell may be crossed.
   built.AddGround(2, "turf");
   built.CoverWithGround(2);
-  unit_object *walker = AsUnit(built.AddObject(1, -100, -100, 0, 1));
+  unit_object *walker = As<unit_object>(built.AddObject(1, -100, -100, 0, 1));
   ASSERT_NE(walker, nullptr);
-  ASSERT_NE(AsUnit(built.AddObject(1, 50, 60, 0, 1)), nullptr);
+  ASSERT_NE(As<unit_object>(built.AddObject(1, 50, 60, 0, 1)), nullptr);
   MindOf(*walker)->Orders.SetOrder(std::make_unique<order_move>(fixed(200), fixed(150)));
   walker->Ammo = 7;
   ASSERT_EQ(built.Write(dir, "squad.lvl"), RES_Ok);
@@ -41,7 +41,7 @@ void BuildLevel(const std::string &dir) {
 
 unit_object *FirstUnit(world &w) {
   for (std::size_t i = 0; i < w.Objects.ActiveSlots(); ++i)
-    if (unit_object *u = AsUnit(w.Objects.ActiveSlot(i))) return u;
+    if (unit_object *u = As<unit_object>(w.Objects.ActiveSlot(i))) return u;
   return nullptr;
 }
 
@@ -78,7 +78,7 @@ TEST(UnitLevels, TheUnitsOfABuiltLevelHoldTheirPathCells) {
   ASSERT_EQ(h.Load(dir.Path(), "squad.lvl"), RES_Ok);
   int units = 0;
   for (std::size_t i = 0; i < h.World->Objects.ActiveSlots(); ++i) {
-    unit_object *u = AsUnit(h.World->Objects.ActiveSlot(i));
+    unit_object *u = As<unit_object>(h.World->Objects.ActiveSlot(i));
     if (!u) continue;
     ++units;
     ASSERT_NE(u->Mover, nullptr);

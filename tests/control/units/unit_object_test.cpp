@@ -107,7 +107,7 @@ TEST_F(Units, TheHitEffectAppearsForDamageOnAShownUnit) {
   v.Hit(nullptr, 500);
   int puffs = 0;
   for (size_t i = 0; i < World.Objects().ActiveSlots(); ++i)
-    if (particle_object *p = AsParticle(World.Objects().ActiveSlot(i)); p && p->Type == &puff) {
+    if (particle_object *p = As<particle_object>(World.Objects().ActiveSlot(i)); p && p->Type == &puff) {
       ++puffs;
       EXPECT_EQ(p->LifeTotal, 15);
       EXPECT_EQ(p->LifeLeft, 15);
@@ -150,7 +150,7 @@ TEST_F(Units, HitsAndAlarmsAreAnsweredByTheRunningBehaviour) {
     mini_world world(64, 64);
     auto &soldier = world.Hold(MakeInfantry(1));
     auto variant = std::make_unique<unit_variant_type>();
-    variant->unit_type::CopyFrom(soldier);
+    variant->unit_type::operator=(soldier);
     variant->TypeID = 2;
     auto &raider = world.Hold(std::move(variant));
     unit_object &u = world.Spawn(soldier, 0, 0);

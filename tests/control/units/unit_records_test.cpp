@@ -176,20 +176,45 @@ TEST_F(UnitRecords, ShortAndSpoiledRecordsAreRefused) {
   EXPECT_EQ(ReadBytes(Record, [&](file_stream &f) { return variant.Read(f); }), RES_Version);
 }
 
-TEST_F(UnitRecords, CloneCopiesDeeplyWithAMoverOfItsOwnOffTheGrid) {
+TEST_F(UnitRecords, CloneCopiesDeeplyButTakesNoMover) {
   std::unique_ptr<world_object> copy(Unit->Clone());
-  unit_object *u = AsUnit(copy.get());
+  unit_object *u = As<unit_object>(copy.get());
   ASSERT_NE(u, nullptr);
-  ASSERT_NE(u->Mover, nullptr);
-  EXPECT_NE(u->Mover, Unit->Mover);
-  EXPECT_EQ(u->Mover->X, Unit->Mover->X);
-  EXPECT_EQ(u->Mover->Y, Unit->Mover->Y);
-  EXPECT_FALSE(u->Mover->Placed);
+  EXPECT_EQ(u->Mover, nullptr);
   EXPECT_NE(OrdersOf(*u).Current(), OrdersOf(*Unit).Current());
   // Apart from the mover and the id the copy writes the same record.
   u->ID = Unit->ID;
   u->RefCount = Unit->RefCount;
   bytes record = Written(*u);
   const size_t at = Tail() + 13 * 4;
+  EXPECT_EQ(WordAt(record, at), uint32_t(-1));
   EXPECT_EQ(WithWord(record, at, 0), WithWord(Record, at, 0));
+  // The original keeps its mover when the copy goes.
+  path_mover *mover = Unit->Mover;
+  copy.reset();
+  EXPECT_EQ(Unit->Mover, mover);
+  EXPECT_TRUE(mover->Flags & MOVER_InUse);
+  EXPECT_TRUE(mover->Placed);
+}
+
+TEST_F(UnitRecords, AUnitTakenIntoTheWorldTradesItsMoverForOneOffTheGrid) {
+  auto made = std::make_unique<unit_object>();
+  ASSERT_EQ(made->Init(From.FindType(1), fixed(100), fixed(60), fixed(0), &From.W()), RES_Ok);
+  path_mover *first = made->Mover;
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->Placed);
+  const int x = first->X, y = first->Y;
+  unit_object *stored = As<unit_object>(From.W().AddObject(std::move(made)));
+  ASSERT_NE(stored, nullptr);
+  path_mover *mover = stored->Mover;
+  ASSERT_NE(mover, nullptr);
+  EXPECT_NE(mover, first);
+  EXPECT_FALSE(first->Flags & MOVER_InUse);
+  EXPECT_TRUE(mover->Claimed);
+  EXPECT_FALSE(mover->Placed);
+  EXPECT_EQ(mover->X, x);
+  EXPECT_EQ(mover->Y, y);
+  EXPECT_EQ(mover->Width, 1);
+  // A spawned unit stands on the grid at once.
+  EXPECT_TRUE(Unit->Mover->Placed);
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/files/file_stream.h"
@@ -56,7 +57,7 @@ limit_run RunAtTheLimit() {
     read->World = &into.W();
     EXPECT_EQ(ReadBytes(record, [&](file_stream &f) { return read->Read(f); }), RES_Ok);
     EXPECT_EQ(read->TickCount, INT32_MAX);
-    stored.push_back(AsUnit(into.W().AddObject(*read)));
+    stored.push_back(As<unit_object>(into.W().AddObject(std::move(read))));
     EXPECT_NE(stored.back(), nullptr);
   }
   unit_object &soldier = *stored[0];

@@ -15,11 +15,7 @@ namespace {
 // A vehicle type that notes the damage of each EV_Hit it is sent.
 class hit_noting_type : public vehicle_type {
 public:
-  std::unique_ptr<base_type> Clone() const override {
-    std::unique_ptr<hit_noting_type> copy(new (std::nothrow) hit_noting_type);
-    if (copy) copy->CopyFrom(*this);
-    return copy;
-  }
+  std::unique_ptr<base_type> Clone() const override { return MakeNothrow<hit_noting_type>(*this); }
   int Work(event_arg subject, int event, event_arg a, event_arg b) override {
     if (event == EV_Hit) Hits.push_back(int32_t(b));
     return vehicle_type::Work(subject, event, a, b);
@@ -34,11 +30,11 @@ struct VehicleDamage : ::testing::Test {
   // A vehicle of the subclass with a hull that ignores 10 health of a hit.
   vehicle_object &Vehicle(uint32_t subclass, int32_t cover) {
     auto t = std::make_unique<hit_noting_type>();
-    t->vehicle_type::CopyFrom(*MakeVehicle(++NextType, subclass, 4, {}));
+    t->vehicle_type::operator=(*MakeVehicle(++NextType, subclass, 4, {}));
     t->DamageThreshold = fixed(10).Raw;
     t->CrewCover = cover;
     Type = &World.Hold(std::move(t));
-    vehicle_object &v = *AsVehicle(&World.Spawn(*Type, 0, 0));
+    vehicle_object &v = *As<vehicle_object>(&World.Spawn(*Type, 0, 0));
     Behave(v, BEHAVIOUR_Trigger, 0);
     v.Side = 1;
     return v;

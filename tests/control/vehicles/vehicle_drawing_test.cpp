@@ -43,7 +43,7 @@ struct VehicleDrawing : ::testing::Test {
     World.Hold(std::move(soldier));
   }
   vehicle_object &Spawn(uint32_t subclass) {
-    vehicle_object &v = *AsVehicle(&World.Spawn(*World.FindType(int32_t(subclass)), 0, 0));
+    vehicle_object &v = *As<vehicle_object>(&World.Spawn(*World.FindType(int32_t(subclass)), 0, 0));
     Behave(v, BEHAVIOUR_Trigger, 0);
     return v;
   }

@@ -36,7 +36,7 @@ outcome Scene() {
   std::vector<unit_object *> soldiers;
   const int starts[4][2] = {{-600, -600}, {-200, -600}, {200, -600}, {600, -600}};
   for (int i = 0; i < 4; ++i) {
-    vehicle_object *v = AsVehicle(&w.Spawn(*w.FindType(i == 3 ? 3 : 2), starts[i][0], starts[i][1]));
+    vehicle_object *v = As<vehicle_object>(&w.Spawn(*w.FindType(i == 3 ? 3 : 2), starts[i][0], starts[i][1]));
     Behave(*v, BEHAVIOUR_Trigger, 0);
     vehicles.push_back(v);
   }
@@ -112,9 +112,9 @@ mixed_outcome MixedScene() {
   fire->LifeMax = 40;
   w.Hold(std::move(fire));
 
-  vehicle_object *car = AsVehicle(&w.Spawn(*w.FindType(2), -400, -400));
+  vehicle_object *car = As<vehicle_object>(&w.Spawn(*w.FindType(2), -400, -400));
   Behave(*car, BEHAVIOUR_Trigger, 0);
-  building_object *home = AsBuilding(w.SpawnObject(w.FindType(3), fixed(300), fixed(300), fixed(0)));
+  building_object *home = As<building_object>(w.SpawnObject(w.FindType(3), fixed(300), fixed(300), fixed(0)));
   w.SpawnObject(w.FindType(5), fixed(100), fixed(-100), fixed(0));
   std::vector<unit_object *> riders, holders;
   for (int i = 0; i < 2; ++i) {

@@ -29,7 +29,7 @@ struct VehicleRecords : ::testing::Test {
       w->Hold(MakeSoldier(1, 0x13));
       w->Hold(FilledVehicleType());
     }
-    Tank = AsVehicle(&From.Spawn(*From.FindType(7), 40, -24));
+    Tank = As<vehicle_object>(&From.Spawn(*From.FindType(7), 40, -24));
     for (int i = 0; i < 2; ++i) {
       unit_object &u = From.Spawn(*From.FindType(1), 100, 10 * i);
       u.Side = 2;
@@ -90,19 +90,19 @@ TEST_F(VehicleRecords, ShortSpoiledAndForeignRecordsAreRefused) {
   // The unit record names the soldier's type: no vehicle.
   Read(WithWord(Record, 4 + 4 + 16, 1), RES_Fail);
   // A soldier's record is no vehicle's.
-  unit_object *soldier = AsUnit(From.Objects().GetObject(Tank->Crew()[0]));
+  unit_object *soldier = As<unit_object>(From.Objects().GetObject(Tank->Crew()[0]));
   Read(Written(*soldier), RES_Fail);
 }
 
-TEST_F(VehicleRecords, CloneTakesTheCrewAndTurretButNotTheEngineChannel) {
+TEST_F(VehicleRecords, CloneTakesTheCrewAndTurretButNotTheEngineChannelNorTheMover) {
   Tank->EngineChannel = 12;
   std::unique_ptr<world_object> copy(Tank->Clone());
-  vehicle_object *v = AsVehicle(copy.get());
+  vehicle_object *v = As<vehicle_object>(copy.get());
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->Crew().Size(), 2u);
   EXPECT_EQ(v->Turret, 77);
   EXPECT_EQ(v->EngineChannel, -1);
-  ASSERT_NE(v->Mover, nullptr);
-  EXPECT_NE(v->Mover, Tank->Mover);
+  EXPECT_EQ(v->Mover, nullptr);
+  EXPECT_NE(Tank->Mover, nullptr);
   Tank->EngineChannel = -1;
 }

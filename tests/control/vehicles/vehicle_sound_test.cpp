@@ -28,7 +28,7 @@ struct VehicleSounds : ::testing::Test {
     World.Hold(MakeSoldier(1, 0x13));
   }
   vehicle_object &Drive() {
-    vehicle_object &car = *AsVehicle(&World.Spawn(*Type, -300, -300));
+    vehicle_object &car = *As<vehicle_object>(&World.Spawn(*Type, -300, -300));
     unit_object &driver = World.Spawn(*World.FindType(1), 300, 300);
     PutAboard(car, driver, UNIT_NoSeat);
     car.Action.SetAction(car, unit_action(UA_Walk, fixed(300).Raw, fixed(300).Raw), true);

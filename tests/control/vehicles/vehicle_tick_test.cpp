@@ -21,7 +21,7 @@ struct VehicleTick : ::testing::Test {
   vehicle_object &Vehicle(uint32_t subclass, int x = 0, int y = 0, int32_t capacity = 4) {
     static int32_t next = FIXTURE_CarType;
     vehicle_type &t = World.Hold(MakeVehicle(++next, subclass, capacity, {Place(10, 0, 0, SEAT_Door)}));
-    vehicle_object *v = AsVehicle(&World.Spawn(t, x, y));
+    vehicle_object *v = As<vehicle_object>(&World.Spawn(t, x, y));
     EXPECT_NE(v, nullptr);
     Behave(*v, BEHAVIOUR_Trigger, 0);
     return *v;
@@ -84,7 +84,7 @@ TEST_F(VehicleTick, CrewSitOnTheirSeatsTurnedWithTheHull) {
     SCOPED_TRACE(testing::Message() << c.X << "," << c.Y << " facing " << int(c.Hull));
     vehicle_type &t =
         World.Hold(MakeVehicle(40 + c.Hull + c.X, VEHICLE_Car, 2, {Place(c.X, c.Y, c.SeatFacing)}));
-    vehicle_object &car = *AsVehicle(&World.Spawn(t, -100, 60));
+    vehicle_object &car = *As<vehicle_object>(&World.Spawn(t, -100, 60));
     unit_object &u = Soldier(FIXTURE_DriverType);
     PutAboard(car, u, 0);
     car.Facing = c.Hull;
@@ -257,7 +257,7 @@ TEST_F(VehicleTick, ARandomSeatAmongThoseThatAllowTheUse) {
   vehicle_type &t = World.Hold(MakeVehicle(
       60, VEHICLE_Car, 4,
       {Place(0, 0, 0, SEAT_Door), Place(1, 0, 0, SEAT_Firing), Place(2, 0, 0, SEAT_Door | SEAT_Firing)}));
-  vehicle_object &car = *AsVehicle(&World.Spawn(t, 0, 0));
+  vehicle_object &car = *As<vehicle_object>(&World.Spawn(t, 0, 0));
   std::vector<int> seen(3, 0);
   for (int i = 0; i < 256; ++i)
     ++seen[size_t(car.FindRandomSeat(SEAT_Door)) % 3];

@@ -134,8 +134,8 @@ TEST(CommandButtons, LeaveLetsOutAGarrisonAndACrew) {
       auto g = std::make_unique<behaviour_garrison>();
       g->State = GARRISON_Inside;
       MindOf(inside)->List.Append(std::move(g));
-      AsBuilding(holder)->Occupants.PushBack(inside.ID);
-      AsBuilding(holder)->Occupants.PushBack(other.ID);
+      As<building_object>(holder)->Occupants.PushBack(inside.ID);
+      As<building_object>(holder)->Occupants.PushBack(other.ID);
     } else {
       auto p = std::make_unique<behaviour_passenger>();
       p->State = PASSENGER_Riding;
@@ -143,7 +143,7 @@ TEST(CommandButtons, LeaveLetsOutAGarrisonAndACrew) {
       array<int32_t> crew;
       crew.PushBack(inside.ID);
       crew.PushBack(other.ID);
-      AsVehicle(holder)->SetCrew(crew);
+      As<vehicle_object>(holder)->SetCrew(crew);
     }
     const int32_t otherState = Running(other)->State;
     h.Select({holder});

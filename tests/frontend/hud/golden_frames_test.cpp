@@ -64,7 +64,7 @@ void BuildCrew(hud_scene &h) {
   array<int32_t> crew;
   crew.PushBack(a.ID);
   crew.PushBack(b.ID);
-  AsVehicle(tank)->SetCrew(crew);
+  As<vehicle_object>(tank)->SetCrew(crew);
   for (int i = 0; i < 3; ++i)
     h.Static(ID_FirstSelectionIcon + i, GI_ObjectIcon, 4 + 24 * i, 60, h.Panel);
   h.Static(6003, GI_LocationIcon, 100, 60, h.Panel);

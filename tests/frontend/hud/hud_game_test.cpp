@@ -69,7 +69,7 @@ protected:
   unit_object *UnitOf(int32_t typeId) {
     for (std::size_t i = 0; i < World().Objects.ActiveSlots(); ++i)
       if (world_object *o = World().Objects.ActiveSlot(i); o && o->Type && o->Type->TypeID == typeId)
-        return AsUnit(o);
+        return As<unit_object>(o);
     return nullptr;
   }
 

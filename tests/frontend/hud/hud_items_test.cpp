@@ -133,12 +133,7 @@ namespace {
 // uses.
 class counted_item : public item_type {
 public:
-  std::unique_ptr<base_type> Clone() const override {
-    auto copy = std::make_unique<counted_item>();
-    copy->CopyFrom(*this);
-    copy->Uses = Uses;
-    return copy;
-  }
+  std::unique_ptr<base_type> Clone() const override { return MakeNothrow<counted_item>(*this); }
   int Work(event_arg subject, int event, event_arg a, event_arg b) override {
     if (event == EV_Use) ++*Uses;
     return item_type::Work(subject, event, a, b);

@@ -42,18 +42,19 @@ hud_world::hud_world(int minimapW, int minimapH, int32_t size)
       Builder.AddType(KIND_Item, TYPE_MedicKit, "medickit", WithSubclass(CLASS_Item, 4), 4, 4, 4)};
   for (object_type *t : types)
     if (t) GiveIcon(*t);
-  if (auto *weapon = AsWeapon(Builder.AddType(KIND_Weapon, TYPE_Rifle, "rifle", CLASS_Weapon, 0, 0, 0))) {
+  if (auto *weapon =
+          As<weapon_type>(Builder.AddType(KIND_Weapon, TYPE_Rifle, "rifle", CLASS_Weapon, 0, 0, 0))) {
     weapon->Magazine = 30;
     weapon->Range = 200;
   }
   for (int32_t id : {TYPE_Rifleman, TYPE_Medic})
-    if (auto *t = AsUnitType(W().Types.GetType(id))) {
+    if (auto *t = As<unit_type>(W().Types.GetType(id))) {
       t->WeaponType = TYPE_Rifle;
       t->Capabilities =
           CAP_Move | CAP_Attack | CAP_Guard | CAP_Lie | (id == TYPE_Medic ? uint32_t(CAP_Heal) : 0u);
     }
-  if (auto *house = AsBuildingType(W().Types.GetType(TYPE_House))) house->Capacity = 4;
-  if (auto *tank = AsVehicleType(W().Types.GetType(TYPE_Tank))) {
+  if (auto *house = As<building_type>(W().Types.GetType(TYPE_House))) house->Capacity = 4;
+  if (auto *tank = As<vehicle_type>(W().Types.GetType(TYPE_Tank))) {
     tank->Capacity = 3;
     tank->MaxHealth = 51200;
   }
@@ -61,7 +62,7 @@ hud_world::hud_world(int minimapW, int minimapH, int32_t size)
 }
 
 unit_object &hud_world::Unit(int32_t typeId, int x, int y, int32_t side) {
-  unit_object &u = *AsUnit(Builder.AddObject(typeId, x, y, 0, side));
+  unit_object &u = *As<unit_object>(Builder.AddObject(typeId, x, y, 0, side));
   u.Abilities = u.UnitType()->Capabilities;
   return u;
 }

@@ -82,7 +82,7 @@ TEST(ObjectIcon, RightClicksLetOutOrDeselect) {
   EXPECT_EQ(Selected(h.Control()), (std::vector<world_object *>{&a}));
 
   // The second occupant of an own building gets out, the first stays.
-  building_object *house = AsBuilding(h.Level.Builder.AddObject(TYPE_House, 300, 300, 0, 1));
+  building_object *house = As<building_object>(h.Level.Builder.AddObject(TYPE_House, 300, 300, 0, 1));
   for (unit_object *u : {&a, &b}) {
     auto g = std::make_unique<behaviour_garrison>();
     g->State = GARRISON_Inside;

@@ -46,10 +46,10 @@ pitch::pitch(bool indicators)
     type->WeaponType = weapon;
     HotSpot(type);
   };
-  auto *rifle = AsWeapon(Level.AddType(KIND_Weapon, TYPE_Rifle, "rifle", CLASS_Weapon, 1, 1, 1));
+  auto *rifle = As<weapon_type>(Level.AddType(KIND_Weapon, TYPE_Rifle, "rifle", CLASS_Weapon, 1, 1, 1));
   rifle->Range = 100;
   rifle->Magazine = 10;
-  auto *cannon = AsWeapon(Level.AddType(KIND_Weapon, TYPE_Cannon, "cannon", CLASS_Weapon, 1, 1, 1));
+  auto *cannon = As<weapon_type>(Level.AddType(KIND_Weapon, TYPE_Cannon, "cannon", CLASS_Weapon, 1, 1, 1));
   cannon->Range = 300;
   cannon->Magazine = 10;
   unitType(TYPE_Soldier, "soldier", 0, TYPE_Rifle);
@@ -59,11 +59,11 @@ pitch::pitch(bool indicators)
                                                       64, 64, 32, 1, PITCH_Frame, PITCH_Frame));
   tank->Capabilities = CAP_Move | CAP_Attack;
   tank->WeaponType = TYPE_Cannon;
-  if (vehicle_type *v = AsVehicleType(tank)) v->Capacity = 4;
+  if (vehicle_type *v = As<vehicle_type>(tank)) v->Capacity = 4;
   HotSpot(tank);
   object_type *house = Level.AddType(KIND_Building, TYPE_House, "house", Active | CLASS_Building, 64, 64, 64,
                                      1, PITCH_Frame, PITCH_Frame);
-  if (building_type *b = AsBuildingType(house)) b->Capacity = 4;
+  if (building_type *b = As<building_type>(house)) b->Capacity = 4;
   HotSpot(house);
   HotSpot(Level.AddType(KIND_Item, TYPE_Crate, "crate", Active | CLASS_Item, 8, 8, 8, 1, PITCH_Frame,
                         PITCH_Frame));
@@ -90,7 +90,7 @@ pitch::pitch(bool indicators)
 }
 
 unit_object *pitch::Unit(int32_t type, int x, int y, int32_t side) {
-  unit_object *unit = AsUnit(Level.AddObject(type, x, y, 0, side));
+  unit_object *unit = As<unit_object>(Level.AddObject(type, x, y, 0, side));
   if (unit) {
     unit->Abilities = unit->UnitType()->Capabilities;
     unit->Health = unit->UnitType()->MaxHealth;
@@ -109,7 +109,7 @@ unit_object *pitch::MannedTank(int x, int y, int32_t side) {
   driver->Flags |= OF_Hidden;
   array<int32_t> crew;
   crew.PushBack(driver->ID);
-  AsVehicle(tank)->SetCrew(crew);
+  As<vehicle_object>(tank)->SetCrew(crew);
   return tank;
 }
 

@@ -301,7 +301,7 @@ TEST(PlayedGame, DragSelectAndRightClickMoveTheSquad) {
     b.Button(1, KEY_Released);
     b.Frames(1);
     for (int i = 0; i < 2; ++i) {
-      const behaviour *running = MindOf(*AsUnit(c->SelectionAt(i)))->List.Running();
+      const behaviour *running = MindOf(*As<unit_object>(c->SelectionAt(i)))->List.Running();
       ASSERT_NE(running, nullptr);
       EXPECT_EQ(running->GetKind(), BEHAVIOUR_Move);
     }

@@ -74,7 +74,7 @@ TEST_F(SaveGame, RoundTripGivesTheSavedStateAndTheSameFuture) {
   ASSERT_EQ(ids.size(), std::size_t(frontend_fixture::bench::SQUAD_Units));
   // Group 3 holds a unit that has died: the save leaves it out and the ids
   // after it move up.
-  AsUnit(World()->Objects.GetObject(ids[1]))->Health = 0;
+  As<unit_object>(World()->Objects.GetObject(ids[1]))->Health = 0;
   game_controller *controller = Controller(B.Dialogs);
   ASSERT_NE(controller, nullptr);
   saved_selection groups;

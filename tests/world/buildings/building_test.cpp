@@ -55,7 +55,7 @@ int ReadType(const std::vector<uint8_t> &rec, building_type &into) {
 // A building type that notes the damage of every EV_Hit its buildings get.
 class hit_house : public building_type {
 public:
-  std::unique_ptr<base_type> Clone() const override { return MakeCopy(*this); }
+  std::unique_ptr<base_type> Clone() const override { return MakeNothrow<hit_house>(*this); }
   int Work(event_arg subject, int event, event_arg a, event_arg b) override {
     if (event == EV_Hit) Hits.push_back(b);
     return building_type::Work(subject, event, a, b);
@@ -88,13 +88,13 @@ struct town {
   }
   world &W() { return *Headless.World; }
   unit_object &Spawn(int32_t side, int x = 200, int y = 200) {
-    unit_object *u = AsUnit(W().SpawnObject(*Soldier, fixed(x), fixed(y), fixed(0)));
+    unit_object *u = As<unit_object>(W().SpawnObject(*Soldier, fixed(x), fixed(y), fixed(0)));
     EXPECT_NE(u, nullptr);
     u->Side = side;
     return *u;
   }
   building_object &Build(int x = 0, int y = 0) {
-    building_object *b = AsBuilding(W().SpawnObject(*House, fixed(x), fixed(y), fixed(0)));
+    building_object *b = As<building_object>(W().SpawnObject(*House, fixed(x), fixed(y), fixed(0)));
     EXPECT_NE(b, nullptr);
     return *b;
   }
@@ -200,7 +200,7 @@ TEST(BuildingObject, InitRecordsOfEveryVersionAndClone) {
   FillHouse(house);
   w.Hold(house);
   std::unique_ptr<world_object> made(CreateObject(KIND_Building));
-  building_object *b = AsBuilding(made.get());
+  building_object *b = As<building_object>(made.get());
   ASSERT_NE(b, nullptr);
   b->Occupants.PushBack(5);
   ASSERT_EQ(b->Init(&house, fixed(1), fixed(2), fixed(3), &w), RES_Ok);
@@ -228,9 +228,9 @@ TEST(BuildingObject, InitRecordsOfEveryVersionAndClone) {
   EXPECT_EQ(back.CapacityCopy, 11);
   EXPECT_EQ(IdsOf(back), IdsOf(*b));
   std::unique_ptr<world_object> copy(b->Clone());
-  ASSERT_NE(AsBuilding(copy.get()), nullptr);
-  EXPECT_EQ(IdsOf(*AsBuilding(copy.get())), IdsOf(*b));
-  EXPECT_EQ(AsBuilding(copy.get())->CapacityCopy, 11);
+  ASSERT_NE(As<building_object>(copy.get()), nullptr);
+  EXPECT_EQ(IdsOf(*As<building_object>(copy.get())), IdsOf(*b));
+  EXPECT_EQ(As<building_object>(copy.get())->CapacityCopy, 11);
 
   // Version 1 ends after CapacityCopy.
   std::vector<uint8_t> v1 = WithWord(rec, 0, 1);

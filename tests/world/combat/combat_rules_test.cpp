@@ -29,13 +29,7 @@ struct hit {
 // and may run a handler of the test inside the hit.
 template <typename Base> class hit_recorder : public Base {
 public:
-  std::unique_ptr<base_type> Clone() const override {
-    std::unique_ptr<hit_recorder> copy(new (std::nothrow) hit_recorder);
-    if (!copy) return nullptr;
-    copy->CopyFrom(*this);
-    copy->OnHit = OnHit;
-    return copy;
-  }
+  std::unique_ptr<base_type> Clone() const override { return MakeNothrow<hit_recorder>(*this); }
   int Work(event_arg subject, int event, event_arg a, event_arg b) override {
     if (event == EV_Hit) {
       Hits.push_back({EventPointer<world_object>(subject), EventPointer<world_object>(a), b});
@@ -80,9 +74,9 @@ struct combat_world : small_world {
 
   unit_object &Soldier(int32_t x, int32_t y, int32_t side = 1, object_type *type = nullptr) {
     world_object *obj = Place(type ? *type : *Infantry, x, y);
-    EXPECT_NE(AsUnit(obj), nullptr);
+    EXPECT_NE(As<unit_object>(obj), nullptr);
     obj->Side = side;
-    return *AsUnit(obj);
+    return *As<unit_object>(obj);
   }
   std::vector<event_arg> DamagesTo(const world_object &target) const {
     std::vector<event_arg> out;

@@ -127,7 +127,7 @@ struct ItemObjects : ::testing::Test {
 
 TEST_F(ItemObjects, InitRecordAndClone) {
   std::unique_ptr<world_object> made(CreateObject(KIND_Item));
-  ASSERT_NE(AsItem(made.get()), nullptr);
+  ASSERT_NE(As<item_object>(made.get()), nullptr);
   item_object still;
   ASSERT_EQ(still.Init(&Plain, fixed(1), fixed(2), fixed(3), &World), RES_Ok);
   EXPECT_EQ(still.Frame, 0); // no animation 1
@@ -152,7 +152,7 @@ TEST_F(ItemObjects, InitRecordAndClone) {
   back.World = &World;
   ASSERT_EQ(ReadBytes(rec, [&](file_stream &f) { return back.Read(f); }), RES_Ok);
   std::unique_ptr<world_object> copy(item.Clone());
-  for (const item_object *o : {&back, AsItem(copy.get())}) {
+  for (const item_object *o : {&back, As<item_object>(copy.get())}) {
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->Type, &Type);
     EXPECT_EQ(o->X, fixed(10));
@@ -198,9 +198,9 @@ TEST(ItemAnimation, ActiveItemsLoopAnimationOne) {
   proto.Flags |= TF_Active;
   proto.Anims.Clear();
   object_type &still = static_cast<object_type &>(*s.World.Types.Add(proto));
-  item_object *a = AsItem(s.Place(active, 0, 0));
-  item_object *p = AsItem(s.Place(passive, 40, 0));
-  item_object *n = AsItem(s.Place(still, 80, 0));
+  item_object *a = As<item_object>(s.Place(active, 0, 0));
+  item_object *p = As<item_object>(s.Place(passive, 40, 0));
+  item_object *n = As<item_object>(s.Place(still, 80, 0));
   ASSERT_TRUE(a && p && n);
   const int32_t progress[] = {6400, 12800, 19200, 25600, 0, 6400};
   const int32_t frames[] = {4, 5, 6, 7, 3, 4};
@@ -271,7 +271,7 @@ TEST(ItemFire, TheEffectAppearsCentredOnTheTarget) {
     s.World.Grid.Query(s.World.Bounds, found, 0, 0);
     const particle_object *p = nullptr;
     for (world_object *o : found)
-      if (o->Type == &held) p = AsParticle(o);
+      if (o->Type == &held) p = As<particle_object>(o);
     ASSERT_NE(p, nullptr) << held.TypeID;
     EXPECT_EQ(p->LifeTotal, c.Life);
     EXPECT_EQ(p->LifeLeft, c.Life);

@@ -29,13 +29,7 @@ public:
     Calls->push_back({subject, event, a, b});
     return 7;
   }
-  std::unique_ptr<base_type> Clone() const override {
-    std::unique_ptr<recording_type> copy(new (std::nothrow) recording_type);
-    if (!copy) return nullptr;
-    copy->CopyFrom(*this);
-    copy->Calls = Calls;
-    return copy;
-  }
+  std::unique_ptr<base_type> Clone() const override { return MakeNothrow<recording_type>(*this); }
   std::vector<call> *Calls = nullptr;
 };
 
@@ -77,24 +71,23 @@ struct workers : ::testing::Test {
   std::vector<particle_object *> Effects(int32_t typeId) {
     std::vector<particle_object *> found;
     for (std::size_t i = 0; i < W().Objects.OtherSlots(); ++i)
-      if (particle_object *p = AsParticle(W().Objects.OtherSlot(i));
+      if (particle_object *p = As<particle_object>(W().Objects.OtherSlot(i));
           p && !(p->Flags & OF_Removed) && p->Type->TypeID == typeId)
         found.push_back(p);
     return found;
   }
-  world_object &Thing() { return *W().AddObject(Plain()); }
-  world_object &Plain() {
-    PlainObject.Init(Recording, fixed(100), fixed(-40), fixed(6), &W());
-    return PlainObject;
+  world_object &Thing() {
+    auto plain = std::make_unique<world_object>();
+    plain->Init(Recording, fixed(100), fixed(-40), fixed(6), &W());
+    return *W().AddObject(std::move(plain));
   }
-  unit_object &Unit() { return *AsUnit(W().SpawnObject(*Soldier, fixed(0), fixed(0), fixed(0))); }
+  unit_object &Unit() { return *As<unit_object>(W().SpawnObject(*Soldier, fixed(0), fixed(0), fixed(0))); }
 
   headless_world Headless;
   std::vector<recording_type::call> Calls;
   recording_type *Recording = nullptr;
   recording_type *Box = nullptr;
   unit_type *Soldier = nullptr;
-  world_object PlainObject;
 };
 
 TEST_F(workers, SpawnedObjectsGetTheirFlashOrExplosion) {

@@ -87,8 +87,8 @@ TEST(ParticleTypes, FactoriesMakeTheParticleClasses) {
   ASSERT_TRUE(po && eo);
   EXPECT_EQ(po->GetKind(), KIND_Particle);
   EXPECT_EQ(eo->GetKind(), KIND_Emitter);
-  EXPECT_EQ(AsEmitter(po.get()), nullptr);
-  EXPECT_EQ(AsParticle(eo.get()), eo.get());
+  EXPECT_EQ(As<emitter_object>(po.get()), nullptr);
+  EXPECT_EQ(As<particle_object>(eo.get()), eo.get());
   // A new type and new objects hold what they hold before anything is read.
   auto &t = static_cast<emitter_type &>(*e);
   EXPECT_EQ(t.Directions, 1);
@@ -138,8 +138,7 @@ TEST(ParticleTypes, OlderEmitterVersionsReadWithoutTheirLaterFields) {
   FillEmitterType(e);
   const bytes v2 = EmitterRecord(e, 2), v1 = EmitterRecord(e, 1);
 
-  emitter_type expected;
-  expected.CopyFrom(e);
+  emitter_type expected = e;
   expected.Spin = point3d();
   emitter_type read2;
   ASSERT_EQ(ReadBytes(v2, [&](file_stream &f) { return read2.Read(f); }), RES_Ok);
@@ -262,9 +261,9 @@ TEST_F(object_records, ParticleAndEmitterRoundTrip) {
   EXPECT_EQ(e.Spawned, 6);
   ExpectSamePoint(e.Axis, Emitter.Axis);
   std::unique_ptr<world_object> clone(Emitter.Clone());
-  ASSERT_NE(AsEmitter(clone.get()), nullptr);
-  ExpectSameParticle(Emitter, *AsEmitter(clone.get()));
-  EXPECT_EQ(AsEmitter(clone.get())->Spawned, 6);
+  ASSERT_NE(As<emitter_object>(clone.get()), nullptr);
+  ExpectSameParticle(Emitter, *As<emitter_object>(clone.get()));
+  EXPECT_EQ(As<emitter_object>(clone.get())->Spawned, 6);
 }
 
 TEST_F(object_records, OlderParticleVersionsRead) {

@@ -40,7 +40,7 @@ struct particles : ::testing::Test {
   // A particle of type 1 at a point in whole pixels with a velocity and a
   // life.
   particle_object &Spawn(int32_t x, int32_t y, int32_t z, point3d v = point3d(), int32_t life = 100) {
-    particle_object *p = AsParticle(W.SpawnObject(ParticleType(), fixed(x), fixed(y), fixed(z)));
+    particle_object *p = As<particle_object>(W.SpawnObject(ParticleType(), fixed(x), fixed(y), fixed(z)));
     EXPECT_NE(p, nullptr);
     p->Velocity = v;
     p->LifeTotal = p->LifeLeft = life;
@@ -95,7 +95,7 @@ TEST_F(particles, EmittersSpreadTheirCountOverEachOnPhase) {
     Emitter.OnTicks = r.OnTicks;
     Emitter.OffTicks = r.OffTicks;
     emitter_type &type = AddEmitterType();
-    ASSERT_NE(AsEmitter(W.SpawnObject(type, fixed(0), fixed(0), fixed(0))), nullptr);
+    ASSERT_NE(As<emitter_object>(W.SpawnObject(type, fixed(0), fixed(0), fixed(0))), nullptr);
     std::vector<int> perStep;
     int before = 0;
     for (std::size_t i = 0; i < r.PerStep.size(); ++i) {
@@ -154,7 +154,7 @@ TEST_F(particles, SpawnedParticlesTakeTheEmittersLifeDampingSpinAndBox) {
   W.Step(1);
   ASSERT_EQ(Live(1), 40);
   for (std::size_t i = 0; i < W.Objects.ActiveSlots(); ++i) {
-    particle_object *p = AsParticle(W.Objects.ActiveSlot(i));
+    particle_object *p = As<particle_object>(W.Objects.ActiveSlot(i));
     if (!p || p == e) continue;
     EXPECT_GE(p->LifeTotal, 10);
     EXPECT_LT(p->LifeTotal, 20);
@@ -204,7 +204,7 @@ TEST_F(particles, EmittersTurnTheirAxisDuringOnPhasesAndEndWithTheirLife) {
   Emitter.Life = 7;
   Emitter.EmitAxis = Px(4, 0, 0);
   Emitter.AxisSpin = Px(0, 0, 64);
-  emitter_object *e = AsEmitter(W.SpawnObject(AddEmitterType(), fixed(0), fixed(0), fixed(0)));
+  emitter_object *e = As<emitter_object>(W.SpawnObject(AddEmitterType(), fixed(0), fixed(0), fixed(0)));
   ASSERT_NE(e, nullptr);
   const int32_t id = e->ID;
   point3d expected = Px(4, 0, 0);
@@ -375,7 +375,7 @@ TEST_F(particles, RadialEmittersSendParticlesAwayFromTheirCentre) {
   W.Step(1);
   int checked = 0;
   for (std::size_t i = 0; i < W.Objects.ActiveSlots(); ++i) {
-    particle_object *p = AsParticle(W.Objects.ActiveSlot(i));
+    particle_object *p = As<particle_object>(W.Objects.ActiveSlot(i));
     if (!p || p == e || (p->Flags & OF_Removed)) continue;
     // Its centre against the emitter's (the emitter has the first slot: the
     // particles born in its step were not ticked in it).
@@ -406,7 +406,7 @@ TEST_F(particles, RadialEmittersSendParticlesAwayFromTheirCentre) {
   W.Step(1);
   ASSERT_EQ(Live(1), 30);
   for (std::size_t i = 0; i < W.Objects.ActiveSlots(); ++i)
-    if (particle_object *p = AsParticle(W.Objects.ActiveSlot(i)); p && p->Type->TypeID == 1) {
+    if (particle_object *p = As<particle_object>(W.Objects.ActiveSlot(i)); p && p->Type->TypeID == 1) {
       EXPECT_EQ(p->Velocity.x, fixed(0));
       EXPECT_EQ(p->Velocity.y, fixed(0));
       EXPECT_EQ(p->Velocity.z, fixed(0));
@@ -474,8 +474,7 @@ uint64_t EmitterSceneHash(int steps) {
   };
   int32_t id = 2;
   for (const variant &v : variants) {
-    emitter_type t;
-    t.CopyFrom(base);
+    emitter_type t = base;
     t.TypeID = id++;
     t.Count = v.Count;
     t.OnTicks = v.On;

@@ -239,6 +239,22 @@ TEST(ObjectTypes, CloneIsDeepWithAHandleOfItsOwnAndNoGraphics) {
   EXPECT_NE(bc->Handle, b.Handle);
 }
 
+TEST(ObjectTypes, ATypeGivenAnothersFieldsKeepsItsOwnHandleAndLoadedState) {
+  object_type t;
+  FillType(t);
+  object_type u;
+  u.GraphicsLoaded = 1;
+  const int32_t handle = u.Handle;
+  u = t;
+  ExpectSameType(t, u);
+  EXPECT_EQ(u.Handle, handle);
+  EXPECT_EQ(u.GraphicsLoaded, 1);
+  EXPECT_NE(u.WorkerName(), t.WorkerName());
+  t.SetWorker(nullptr);
+  u = t;
+  EXPECT_EQ(u.WorkerName(), nullptr);
+}
+
 TEST(ObjectTypes, FramesOutsideTheArrayAreNotThere) {
   object_type t;
   t.Frames.Add("a.bmp", SPR_FormatKeyed, 0, 0, 1, 1, 0);

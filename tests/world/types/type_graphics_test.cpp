@@ -85,8 +85,7 @@ TEST_F(TypeGraphics, WithoutCompiledFramesTheSourcesAreRebuiltWithProgress) {
     int CompiledFrames; // 0: no compiled file at all
   } cases[] = {{"no compiled file", 0}, {"a compiled file of three frames", 3}, {"of one frame", 1}};
   for (const fallback_case &c : cases) {
-    object_type t;
-    t.CopyFrom(Type);
+    object_type t = Type;
     Loads = Progress.Pushes = Progress.Pops = 0;
     std::filesystem::remove(Dir.File("level.arh"));
     if (c.CompiledFrames) CompileInto("level.arh", c.CompiledFrames);
@@ -133,8 +132,7 @@ TEST_F(TypeGraphics, TheProgramsLevelDirectoryIsMadeCurrent) {
 TEST_F(TypeGraphics, WrittenFramesReadBack) {
   ASSERT_EQ(Type.CreateBitData(nullptr, Uses), RES_Ok);
   ASSERT_EQ(Type.WriteBitData("crate\\crate.tgd", "level.arh"), RES_Ok);
-  object_type back;
-  back.CopyFrom(Type);
+  object_type back = Type;
   back.FreeBitData();
   EXPECT_EQ(back.Frames[0].Data.get(), nullptr);
   ASSERT_EQ(back.ReadBitData("crate\\crate.tgd", "level.arh", &Progress), RES_Ok);

@@ -20,7 +20,7 @@ namespace {
 // A weapon that notes the progress of its shooter's action at each shot.
 class noting_weapon : public weapon_type {
 public:
-  std::unique_ptr<base_type> Clone() const override { return MakeCopy(*this); }
+  std::unique_ptr<base_type> Clone() const override { return MakeNothrow<noting_weapon>(*this); }
   int Work(event_arg subject, int event, event_arg a, event_arg b) override {
     if (event == EV_Fire) {
       Shots.push_back(EventPointer<unit_object>(a)->Action.Progress);
@@ -342,7 +342,7 @@ namespace {
 
 struct Vehicles : ::testing::Test {
   Vehicles() {
-    Type.unit_type::CopyFrom(*MakeInfantry(1));
+    Type.unit_type::operator=(*MakeInfantry(1));
     Type.Flags = (Type.Flags & ~0xFFu) | CLASS_Vehicle | (1u << 4);
     EXPECT_EQ(Jeep.Init(&Type, fixed(0), fixed(0), fixed(0), &World.W()), RES_Ok);
   }

@@ -29,8 +29,8 @@ unit_world::unit_world(int cellsX, int cellsY, std::unique_ptr<unit_control_make
 
 unit_object &unit_world::Spawn(object_type &type, int x, int y) {
   world_object *obj = SpawnObject(&type, fixed(x), fixed(y), fixed(0));
-  EXPECT_NE(AsUnit(obj), nullptr);
-  return *AsUnit(obj);
+  EXPECT_NE(As<unit_object>(obj), nullptr);
+  return *As<unit_object>(obj);
 }
 
 void unit_world::Wall(int x0, int y0, int x1, int y1) {
@@ -74,19 +74,14 @@ std::unique_ptr<weapon_type> MakeWeapon(int32_t typeId, int32_t range, int32_t m
 }
 
 std::unique_ptr<base_type> scripted_item::Clone() const {
-  std::unique_ptr<scripted_item> copy(new (std::nothrow) scripted_item);
-  if (!copy) return nullptr;
-  copy->CopyFrom(*this);
-  copy->OnCarry = OnCarry;
-  copy->OnUse = OnUse;
-  return copy;
+  return MakeNothrow<scripted_item>(*this);
 }
 
 int scripted_item::Work(event_arg subject, int event, event_arg a, event_arg) {
   Events.push_back(event);
   carried_item *record = EventPointer<carried_item>(subject);
   if (event == EV_Carry && OnCarry) return OnCarry(*record, *EventPointer<unit_object>(a));
-  if (event == EV_Use && OnUse) return OnUse(*record, *AsUnit(EventPointer<item_use>(a)->User));
+  if (event == EV_Use && OnUse) return OnUse(*record, *As<unit_object>(EventPointer<item_use>(a)->User));
   return 0;
 }
 
@@ -100,7 +95,7 @@ std::unique_ptr<scripted_item> MakeItem(int32_t typeId, uint32_t lowFlags) {
 }
 
 std::unique_ptr<base_type> vehicle_stand_in_type::Clone() const {
-  return MakeCopy(*this);
+  return MakeNothrow<vehicle_stand_in_type>(*this);
 }
 
 void vehicle_stand_in::RunEngineSound(float, float) {
@@ -113,16 +108,8 @@ void vehicle_stand_in::StopEngineSound() {
   Running = false;
 }
 
-std::unique_ptr<world_object> vehicle_stand_in::Clone() const {
-  std::unique_ptr<vehicle_stand_in> copy(new (std::nothrow) vehicle_stand_in);
-  if (!copy) return nullptr;
-  copy->CopyFrom(*this);
-  copy->Turret = Turret;
-  return copy;
-}
-
 std::unique_ptr<base_type> recording_type::Clone() const {
-  return MakeCopy(*this);
+  return MakeNothrow<recording_type>(*this);
 }
 
 int recording_type::Work(event_arg subject, int event, event_arg a, event_arg b) {

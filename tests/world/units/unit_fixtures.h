@@ -96,13 +96,11 @@ public:
   int32_t GetKind() const override { return KIND_Vehicle; }
   std::unique_ptr<base_type> Clone() const override;
 };
-class vehicle_stand_in : public unit_object {
+class vehicle_stand_in : public family_kind<vehicle_stand_in, KIND_Vehicle, unit_object> {
 public:
-  int32_t GetKind() const override { return KIND_Vehicle; }
   uint8_t *TurretAim() override { return &Turret; }
   void RunEngineSound(float vx, float vy) override;
   void StopEngineSound() override;
-  std::unique_ptr<world_object> Clone() const override;
 
   uint8_t Turret = 0;
   // Whether an engine sound runs, and how often one was started (a new

@@ -33,7 +33,7 @@ TEST(UnitItems, AnItemIsTakenUsedAndDroppedAsAnItemObject) {
   unit_type &soldier = world.Hold(MakeInfantry(1));
   item_type &medkit = world.Hold(MakeMedkit(3));
   unit_object &u = world.Spawn(soldier, 0, 0);
-  item_object *lying = AsItem(world.SpawnObject(&medkit, fixed(20), fixed(0), fixed(0)));
+  item_object *lying = As<item_object>(world.SpawnObject(&medkit, fixed(20), fixed(0), fixed(0)));
   ASSERT_NE(lying, nullptr);
   world.Step();
   EXPECT_EQ(lying->Progress, ANIM_Cycle / 2);
@@ -55,7 +55,7 @@ TEST(UnitItems, AnItemIsTakenUsedAndDroppedAsAnItemObject) {
   world.Grid().Query(all, found, TF_ClassMask, CLASS_Item);
   item_object *dropped = nullptr;
   for (world_object *o : found)
-    if (!(o->Flags & OF_Removed)) dropped = AsItem(o);
+    if (!(o->Flags & OF_Removed)) dropped = As<item_object>(o);
   ASSERT_NE(dropped, nullptr);
   EXPECT_EQ(dropped->Type, &medkit);
   EXPECT_EQ(dropped->X, u.X);

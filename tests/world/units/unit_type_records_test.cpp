@@ -109,7 +109,7 @@ TEST(UnitTypeRecords, RefusesOtherVersionsShortRecordsAndSpoiledCounts) {
 
 TEST(UnitTypeRecords, TheVariantWrapsTheUnitTypeRecordInAVersionOfItsOwn) {
   auto v = std::make_unique<unit_variant_type>();
-  v->unit_type::CopyFrom(*FilledType());
+  v->unit_type::operator=(*FilledType());
   const bytes record = Written(*v);
   EXPECT_EQ(WordAt(record, 0), 1);
   EXPECT_EQ(Unhandled(bytes(record.begin() + 4, record.end())), Unhandled(Written(*FilledType())));
@@ -154,7 +154,7 @@ TEST(WeaponTypeRecords, RoundTripAndTheOlderVersions) {
   ASSERT_EQ(read->GetKind(), KIND_Weapon);
   ASSERT_EQ(ReadBytes(v3, [&](file_stream &f) { return read->Read(f); }), RES_Ok);
   EXPECT_EQ(Unhandled(Written(*read)), Unhandled(v3));
-  weapon_type *back = AsWeapon(static_cast<object_type *>(read.get()));
+  weapon_type *back = As<weapon_type>(static_cast<object_type *>(read.get()));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->Range, 150);
   EXPECT_EQ(back->Spare, 2);
@@ -179,6 +179,6 @@ TEST(WeaponTypeRecords, RoundTripAndTheOlderVersions) {
     weapon_type t;
     return t.Read(f);
   });
-  EXPECT_EQ(AsWeapon(nullptr), nullptr);
-  EXPECT_EQ(AsWeapon(FilledType().get()), nullptr);
+  EXPECT_EQ(As<weapon_type>(static_cast<object_type *>(nullptr)), nullptr);
+  EXPECT_EQ(As<weapon_type>(FilledType().get()), nullptr);
 }

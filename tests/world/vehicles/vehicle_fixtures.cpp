@@ -15,7 +15,7 @@ std::unique_ptr<vehicle_type> MakeVehicle(int32_t typeId, uint32_t subclass, int
                                           std::initializer_list<seat_record> seats) {
   auto v = std::make_unique<vehicle_type>();
   v->SetDefaults();
-  v->unit_type::CopyFrom(*MakeInfantry(typeId));
+  v->unit_type::operator=(*MakeInfantry(typeId));
   v->SetName("jeep");
   v->SizeX = v->SizeY = fixed(48);
   v->SizeZ = fixed(24);

@@ -39,7 +39,7 @@ TEST(VehicleTypeRecords, RoundTripUnderBothKindsAndVersionOne) {
     EXPECT_EQ(read->GetKind(), KIND_Vehicle);
     ASSERT_EQ(ReadBytes(v2, [&](file_stream &f) { return read->Read(f); }), RES_Ok);
     EXPECT_EQ(Unhandled(Written(*read)), Unhandled(v2));
-    vehicle_type *back = AsVehicleType(static_cast<object_type *>(read.get()));
+    vehicle_type *back = As<vehicle_type>(static_cast<object_type *>(read.get()));
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->Seats.Size(), 2u);
     EXPECT_EQ(back->Seats[1], t->Seats[1]);

@@ -7,11 +7,7 @@
 namespace weapon_fixtures {
 
 std::unique_ptr<base_type> hit_noting_type::Clone() const {
-  std::unique_ptr<hit_noting_type> copy(new (std::nothrow) hit_noting_type);
-  if (!copy) return nullptr;
-  copy->CopyFrom(*this);
-  copy->Hits = Hits;
-  return copy;
+  return MakeNothrow<hit_noting_type>(*this);
 }
 
 int hit_noting_type::Work(event_arg subject, int event, event_arg a, event_arg b) {
@@ -90,13 +86,13 @@ range::range() {
 
 unit_object &range::Soldier(int x, int y, int32_t side, int32_t typeId) {
   world_object *made = W().SpawnObject(*W().FindType(typeId), fixed(x), fixed(y), fixed(0));
-  unit_object *unit = AsUnit(made);
+  unit_object *unit = As<unit_object>(made);
   unit->Side = side;
   return *unit;
 }
 
 projectile_object &range::LayMine(int x, int y, int32_t side, bool hidden) {
-  projectile_object *p = AsProjectile(W().SpawnObject(*MineType, fixed(x), fixed(y), fixed(0)));
+  projectile_object *p = As<projectile_object>(W().SpawnObject(*MineType, fixed(x), fixed(y), fixed(0)));
   p->Side = side;
   if (hidden) p->Flags |= OF_Hidden;
   return *p;
@@ -134,7 +130,7 @@ std::vector<world_object *> Live(world &w) {
 std::vector<particle_object *> range::Particles(int32_t typeId) {
   std::vector<particle_object *> found;
   for (world_object *o : Live(W()))
-    if (particle_object *p = AsParticle(o); p && p->Type->TypeID == typeId) found.push_back(p);
+    if (particle_object *p = As<particle_object>(o); p && p->Type->TypeID == typeId) found.push_back(p);
   return found;
 }
 
@@ -149,7 +145,7 @@ void range::Fire(unit_object &shooter, world_object &target) {
 std::vector<projectile_object *> range::Projectiles() {
   std::vector<projectile_object *> found;
   for (std::size_t i = 0; i < W().Objects.ActiveSlots(); ++i) {
-    projectile_object *p = AsProjectile(W().Objects.ActiveSlot(i));
+    projectile_object *p = As<projectile_object>(W().Objects.ActiveSlot(i));
     if (p && !(p->Flags & OF_Removed)) found.push_back(p);
   }
   return found;

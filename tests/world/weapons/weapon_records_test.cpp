@@ -48,7 +48,7 @@ TEST(ShotTypeRecords, BothKindsRoundTripThroughTheFactory) {
     ASSERT_EQ(read->GetKind(), t->GetKind());
     ASSERT_EQ(ReadBytes(record, [&](file_stream &f) { return read->Read(f); }), RES_Ok);
     EXPECT_EQ(Unhandled(Written(*read)), Unhandled(record));
-    ammo_type *back = AsShotType(static_cast<object_type *>(read.get()));
+    ammo_type *back = As<ammo_type>(static_cast<object_type *>(read.get()));
     ASSERT_NE(back, nullptr);
     ExpectSameType(*back, *t);
     EXPECT_EQ(back->DamageBlock[7], 693);
@@ -56,11 +56,12 @@ TEST(ShotTypeRecords, BothKindsRoundTripThroughTheFactory) {
     ASSERT_EQ(copy->GetKind(), t->GetKind());
     EXPECT_EQ(Unhandled(Written(*copy)), Unhandled(record));
   }
-  EXPECT_EQ(AsAmmo(shell.get()), nullptr);
-  EXPECT_EQ(AsProjectileType(ammo.get()), nullptr);
-  EXPECT_EQ(AsShotType(nullptr), nullptr);
+  // A projectile type is a shot type too, an ammunition type no projectile.
+  EXPECT_EQ(As<ammo_type>(shell.get()), shell.get());
+  EXPECT_EQ(As<projectile_type>(ammo.get()), nullptr);
+  EXPECT_EQ(As<ammo_type>(static_cast<object_type *>(nullptr)), nullptr);
   object_type plain;
-  EXPECT_EQ(AsShotType(&plain), nullptr);
+  EXPECT_EQ(As<ammo_type>(&plain), nullptr);
 }
 
 TEST(ShotTypeRecords, RefuseOtherVersionsShortRecordsAndASpoiledTypePart) {
@@ -163,9 +164,9 @@ TEST_F(ShotObjects, InitZeroesTheStateAndTakesTheFirstFrameOfAnimationOne) {
   ASSERT_EQ(p->Init(&Shell, fixed(1), fixed(2), fixed(3), &World), RES_Ok);
   EXPECT_EQ(a->Frame, 3);
   EXPECT_EQ(p->Frame, 3);
-  EXPECT_EQ(AsProjectile(p.get())->Ticks, 0);
-  EXPECT_EQ(AsProjectile(p.get())->VelX, 0.0f);
-  EXPECT_EQ(AsProjectile(a.get()), nullptr);
+  EXPECT_EQ(As<projectile_object>(p.get())->Ticks, 0);
+  EXPECT_EQ(As<projectile_object>(p.get())->VelX, 0.0f);
+  EXPECT_EQ(As<projectile_object>(a.get()), nullptr);
   // Each class takes only the types of its kind.
   EXPECT_EQ(a->Init(&Shell, fixed(1), fixed(2), fixed(3), &World), RES_Fail);
   EXPECT_EQ(p->Init(&Ammo, fixed(1), fixed(2), fixed(3), &World), RES_Fail);
