@@ -86,10 +86,6 @@ int dir_anim_record::Read(file_stream &f) {
   return RES_Ok;
 }
 
-std::unique_ptr<anim_record> dir_anim_record::Clone() const {
-  return std::unique_ptr<anim_record>(new (std::nothrow) dir_anim_record(*this));
-}
-
 int32_t dir_anim_record::DirectionalFrame(int facing, int32_t p) const {
   // Read refuses other counts; a record filled by hand may hold anything.
   if (Directions < 1 || Directions > ANIM_MaxDirections) return -1;
@@ -134,18 +130,14 @@ int anim_list_record::Read(file_stream &f) {
   return RES_Ok;
 }
 
-std::unique_ptr<anim_record> anim_list_record::Clone() const {
-  return std::unique_ptr<anim_record>(new (std::nothrow) anim_list_record(*this));
-}
-
 std::unique_ptr<anim_record> CreateAnimRecord(int32_t kind, int32_t id) {
   switch (kind) {
   case ANIM_Plain:
-    return std::unique_ptr<anim_record>(new (std::nothrow) anim_record);
+    return MakeNothrow<anim_record>();
   case ANIM_Directional:
-    return std::unique_ptr<anim_record>(new (std::nothrow) dir_anim_record(id));
+    return MakeNothrow<dir_anim_record>(id);
   case ANIM_List:
-    return std::unique_ptr<anim_record>(new (std::nothrow) anim_list_record);
+    return MakeNothrow<anim_list_record>();
   default:
     return nullptr;
   }

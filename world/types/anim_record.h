@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/class_family.h"
 #include "engine/containers/clone_list.h"
 #include "engine/containers/list.h"
 
@@ -53,6 +54,7 @@ public:
   virtual int Read(file_stream &f);
   // A copy outside any list; null without memory.
   virtual std::unique_ptr<anim_record> Clone() const;
+  static bool HoldsKind(int32_t) { return true; }
 
   // The frame a progress value p (0 to ANIM_Cycle) shows: the animation's
   // frames take equal shares of the progress, the last one only at the end.
@@ -71,17 +73,15 @@ public:
   int32_t Speed = 0;
 };
 
-class dir_anim_record : public anim_record {
+class dir_anim_record : public family_kind<dir_anim_record, ANIM_Directional, anim_record> {
 public:
   dir_anim_record() = default;
   explicit dir_anim_record(int32_t id) { ID = id; }
 
-  int32_t GetKind() const override { return ANIM_Directional; }
   int Write(file_stream &f) const override;
   // As the plain record's, and RES_Fail for a count of directions outside
   // 1..ANIM_MaxDirections.
   int Read(file_stream &f) override;
-  std::unique_ptr<anim_record> Clone() const override;
 
   // The frame for a facing (256 steps a turn) at progress p: direction 0 is
   // centred on facing 32, direction d on 32 + d x (256 / Directions); within
@@ -100,14 +100,12 @@ struct anim_list_entry {
   bool operator==(const anim_list_entry &) const = default;
 };
 
-class anim_list_record : public anim_record {
+class anim_list_record : public family_kind<anim_list_record, ANIM_List, anim_record> {
 public:
-  int32_t GetKind() const override { return ANIM_List; }
   int Write(file_stream &f) const override;
   // As the plain record's; the entry count is bounded by the stream and
   // ANIM_MaxEntries (255 beyond).
   int Read(file_stream &f) override;
-  std::unique_ptr<anim_record> Clone() const override;
 
   // Kept, copied and saved with the record.
   list<anim_list_entry> Entries;
