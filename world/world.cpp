@@ -62,9 +62,10 @@ object_type *world::FindType(int32_t typeId) {
 
 world_object *world::AddObject(std::unique_ptr<world_object> obj) {
   if (!obj) return nullptr;
-  // Units have always come in so, and saved worlds show it: the level
-  // builder's units stand off the grid until they first move, and the
-  // mover given up keeps its cell and size in the saved path finder.
+  // Units have always come in so, and saved worlds show it: the mover
+  // given up keeps its cell and size in the saved path finder (which
+  // writes free movers too). Who puts the unit on the grid takes a mover
+  // anew (SpawnObject, the level builder).
   if (unit_object *unit = As<unit_object>(obj.get())) unit->TradeMover();
   obj->World = this;
   obj->RefCount = 0;
