@@ -95,12 +95,7 @@ void AddHouse(level_builder &b) {
   house->Capacity = 2;
   house->OccupantCover = 60;
   auto seat = [&](int x, int y, uint8_t facing, uint32_t mask) {
-    seat_record s;
-    s.OffsetX = fixed(x);
-    s.OffsetY = fixed(y);
-    s.Facing = facing;
-    s.Mask = mask;
-    house->Seats.PushBack(s);
+    house->Seats.PushBack(seat_record::At(x, y, facing, mask));
   };
   seat(32, 74, 64, SEAT_Door);
   seat(16, 48, 64, SEAT_Firing);

@@ -36,6 +36,18 @@ struct seat_record {
   int32_t Spare = 0;
   uint32_t Mask = 0;
 
+  // A place at (x, y, z) px from the object's origin, looking along facing,
+  // for the uses in mask.
+  static seat_record At(int32_t x, int32_t y, uint8_t facing, uint32_t mask, int32_t z = 0) {
+    seat_record s;
+    s.OffsetX = fixed(x);
+    s.OffsetY = fixed(y);
+    s.OffsetZ = fixed(z);
+    s.Facing = facing;
+    s.Mask = mask;
+    return s;
+  }
+
   // Whether the place allows every use of mask (mask 0: any place).
   bool Allows(uint32_t mask) const { return (Mask & mask) == mask; }
   friend bool operator==(const seat_record &, const seat_record &) = default;

@@ -23,13 +23,7 @@ namespace {
 constexpr int32_t FIXTURE_Soldier = 1, FIXTURE_Gun = 2, FIXTURE_SureGun = 3, FIXTURE_House = 10;
 
 seat_record Place(int x, int y, uint32_t mask, uint8_t facing = 0) {
-  seat_record s;
-  s.OffsetX = fixed(x);
-  s.OffsetY = fixed(y);
-  s.OffsetZ = fixed(8);
-  s.Facing = facing;
-  s.Mask = mask;
-  return s;
+  return seat_record::At(x, y, facing, mask, 8);
 }
 
 // A world of 1024 x 1024 px with sides 1 and 2 hostile toward each other,

@@ -3,12 +3,7 @@
 namespace vehicle_fixtures {
 
 seat_record Place(int x, int y, uint8_t facing, uint32_t mask) {
-  seat_record s;
-  s.OffsetX = fixed(x);
-  s.OffsetY = fixed(y);
-  s.Facing = facing;
-  s.Mask = mask;
-  return s;
+  return seat_record::At(x, y, facing, mask);
 }
 
 std::unique_ptr<vehicle_type> MakeVehicle(int32_t typeId, uint32_t subclass, int32_t capacity,
